@@ -68,10 +68,13 @@ Dialog WaitForWindow(const std::function<bool(HWND)>& wanted, const std::string&
 
 // Does to a button what the mouse does before its parent is told. Real input would race with other tests' windows.
 HWND Operate(HWND button) {
-  if (!IsWindowEnabled(button)) throw std::runtime_error("the button is disabled");
+  if (!IsWindowEnabled(button))
+    throw std::runtime_error("the button is disabled");
   const LONG type = GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK;
-  if (type == BS_AUTOCHECKBOX) SendMessageW(button, BM_SETCHECK, !SendMessageW(button, BM_GETCHECK, 0, 0), 0);
-  if (type == BS_AUTORADIOBUTTON) SendMessageW(button, BM_SETCHECK, BST_CHECKED, 0);
+  if (type == BS_AUTOCHECKBOX)
+    SendMessageW(button, BM_SETCHECK, !SendMessageW(button, BM_GETCHECK, 0, 0), 0);
+  if (type == BS_AUTORADIOBUTTON)
+    SendMessageW(button, BM_SETCHECK, BST_CHECKED, 0);
   return button;
 }
 
@@ -79,7 +82,8 @@ void DismissWindowsUntil(const std::stop_token& stop) {
   while (!stop.stop_requested()) {
     for (HWND window : ShownWindows()) {
       for (int id : {IDNO, IDCANCEL, IDOK}) {
-        if (HWND button = GetDlgItem(window, id)) PostMessageW(window, WM_COMMAND, id, reinterpret_cast<LPARAM>(button));
+        if (HWND button = GetDlgItem(window, id))
+          PostMessageW(window, WM_COMMAND, id, reinterpret_cast<LPARAM>(button));
       }
     }
     Sleep(10 * kPollMs);
@@ -90,7 +94,8 @@ void DismissWindowsUntil(const std::stop_token& stop) {
 
 void WaitUntil(const std::function<bool()>& condition, const std::string& what) {
   for (const ULONGLONG start = GetTickCount64(); !condition(); Sleep(kPollMs)) {
-    if (GetTickCount64() - start > kPatienceMs) throw std::runtime_error("waited in vain for " + what);
+    if (GetTickCount64() - start > kPatienceMs)
+      throw std::runtime_error("waited in vain for " + what);
   }
 }
 
@@ -106,20 +111,32 @@ Dialog Dialog::WithText(std::wstring_view text) {
 
 HWND Dialog::Control(int id) const {
   HWND control = GetDlgItem(window_, id);
-  if (!control) control = FindControl(window_, id);
-  if (!control) throw std::runtime_error("no control " + std::to_string(id));
+  if (!control)
+    control = FindControl(window_, id);
+  if (!control)
+    throw std::runtime_error("no control " + std::to_string(id));
   return control;
 }
 
-std::wstring Dialog::Title() const { return TextOf(window_); }
+std::wstring Dialog::Title() const {
+  return TextOf(window_);
+}
 
-std::wstring Dialog::Text(int id) const { return TextOf(Control(id)); }
+std::wstring Dialog::Text(int id) const {
+  return TextOf(Control(id));
+}
 
-bool Dialog::IsChecked(int id) const { return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool Dialog::IsChecked(int id) const {
+  return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
-bool Dialog::IsEnabled(int id) const { return IsWindowEnabled(Control(id)); }
+bool Dialog::IsEnabled(int id) const {
+  return IsWindowEnabled(Control(id));
+}
 
-bool Dialog::IsMirrored() const { return GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL; }
+bool Dialog::IsMirrored() const {
+  return GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL;
+}
 
 std::vector<std::wstring> Dialog::Items(int id) const {
   HWND list = Control(id);
@@ -132,7 +149,9 @@ std::vector<std::wstring> Dialog::Items(int id) const {
   return items;
 }
 
-void Dialog::SetText(int id, const std::wstring& text) const { SetWindowTextW(Control(id), text.c_str()); }
+void Dialog::SetText(int id, const std::wstring& text) const {
+  SetWindowTextW(Control(id), text.c_str());
+}
 
 void Dialog::Select(int id, const std::wstring& item) const {
   const std::vector<std::wstring> items = Items(id);
@@ -165,20 +184,23 @@ void Dialog::Close(int id) const {
 
 void Dialog::ChooseFile(const std::wstring& path) const {
   HWND name = FindDescendant(window_, [](HWND child) { return IsOfClass(child, L"Edit") && IsWindowVisible(child); });
-  if (!name) throw std::runtime_error("no field for the file name");
+  if (!name)
+    throw std::runtime_error("no field for the file name");
   SetWindowTextW(name, path.c_str());
   Press(IDOK);
 }
 
 void Dialog::TakePicture(const std::string& name) const {
   const char* folder = std::getenv("HALVANE_PICTURES");
-  if (!folder) return;
+  if (!folder)
+    return;
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   Sleep(100 * kPollMs);
   RECT bounds{};
   GetWindowRect(window_, &bounds);
-  const std::string area = std::to_string(bounds.right - bounds.left) + "x" + std::to_string(bounds.bottom - bounds.top) +
-                           "+" + std::to_string(bounds.left) + "+" + std::to_string(bounds.top);
+  const std::string area = std::to_string(bounds.right - bounds.left) + "x" +
+                           std::to_string(bounds.bottom - bounds.top) + "+" + std::to_string(bounds.left) + "+" +
+                           std::to_string(bounds.top);
   ToolOutput({"import", "-window", "root", "-crop", area, "+repage", "-strip", folder + ("/" + name + ".png")});
 }
 

@@ -19,10 +19,13 @@ bool HoldsACheck(HWND button) {
 
 std::vector<HWND> ComboBoxesOf(HWND dialog, std::span<const int> ids) {
   std::vector<HWND> combos;
-  for (int id : ids) combos.push_back(GetDlgItem(dialog, id));
-  if (!ids.empty()) return combos;
+  for (int id : ids)
+    combos.push_back(GetDlgItem(dialog, id));
+  if (!ids.empty())
+    return combos;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (WindowClassName(child) == WC_COMBOBOXW) combos.push_back(child);
+    if (WindowClassName(child) == WC_COMBOBOXW)
+      combos.push_back(child);
   }
   return combos;
 }
@@ -30,7 +33,8 @@ std::vector<HWND> ComboBoxesOf(HWND dialog, std::span<const int> ids) {
 }  // namespace
 
 CBL_Dialog::~CBL_Dialog() {
-  if (window_) EndDialog(0);
+  if (window_)
+    EndDialog(0);
 }
 
 INT_PTR CBL_Dialog::DoModal() {
@@ -51,7 +55,8 @@ bool CBL_Dialog::EndDialog(INT_PTR result) {
 }
 
 bool CBL_Dialog::OnClicked(HWND, int id) {
-  if (id == IDOK) return OnOK();
+  if (id == IDOK)
+    return OnOK();
   return id == IDCANCEL && OnCancel();
 }
 
@@ -98,7 +103,8 @@ bool CBL_Dialog::RouteNotification(int id, NMHDR* header) {
     case UDN_DELTAPOS:
       return OnNotify(id, header);
     case PSN_APPLY:
-      if (!OnApply(header)) return OnNotify(id, header);
+      if (!OnApply(header))
+        return OnNotify(id, header);
       SetWindowLongPtrW(window_, DWLP_MSGRESULT, PSNRET_NOERROR);
       return true;
     case NM_SETFOCUS:
@@ -118,17 +124,22 @@ bool CBL_Dialog::RouteNotification(int id, NMHDR* header) {
 
 bool CBL_Dialog::RouteCommand(HWND control, int id, UINT code, LRESULT& result) {
   const std::wstring kind = WindowClassName(control);
-  if (kind == WC_BUTTONW) return RouteButtonCommand(control, id, code, result);
-  if (kind == WC_EDITW) return RouteEditCommand(control, id, code);
-  if (kind == WC_COMBOBOXW) return RouteComboCommand(control, id, code);
-  if (kind == WC_LISTBOXW) return code == LBN_SELCHANGE && OnSelChange(control, id);
+  if (kind == WC_BUTTONW)
+    return RouteButtonCommand(control, id, code, result);
+  if (kind == WC_EDITW)
+    return RouteEditCommand(control, id, code);
+  if (kind == WC_COMBOBOXW)
+    return RouteComboCommand(control, id, code);
+  if (kind == WC_LISTBOXW)
+    return code == LBN_SELCHANGE && OnSelChange(control, id);
   return kind == WC_STATICW && code == STN_CLICKED && OnClicked(control, id);
 }
 
 bool CBL_Dialog::RouteButtonCommand(HWND control, int id, UINT code, LRESULT& result) {
   switch (code) {
     case BN_CLICKED:
-      if (HoldsACheck(control)) EnableApply();
+      if (HoldsACheck(control))
+        EnableApply();
       result = OnClicked(control, id) ? 0 : 1;
       return true;
     case BN_DOUBLECLICKED:
@@ -178,22 +189,28 @@ bool CBL_Dialog::RouteComboCommand(HWND control, int id, UINT code) {
 }
 
 void CBL_Dialog::EnableApply() const {
-  if (initializing_) return;
-  if (HWND apply = ::GetDlgItem(GetParent(window_), kApplyButton)) ::EnableWindow(apply, TRUE);
+  if (initializing_)
+    return;
+  if (HWND apply = ::GetDlgItem(GetParent(window_), kApplyButton))
+    ::EnableWindow(apply, TRUE);
 }
 
 void CBL_Dialog::EnableApplyIfCheckChanged(int id, const NMHDR* header) const {
   // Only a list view answers with this style, and only its notifications carry item states.
-  if (!(SendMessageW(GetDlgItem(id), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES)) return;
+  if (!(SendMessageW(GetDlgItem(id), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES))
+    return;
   const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
-  if ((change->uNewState ^ change->uOldState) >> CBL_ListCtrl::kStateImageShift) EnableApply();
+  if ((change->uNewState ^ change->uOldState) >> CBL_ListCtrl::kStateImageShift)
+    EnableApply();
 }
 
 bool CBL_Dialog::AdjustComboBoxes(std::span<const int> ids, UINT flags) {
   const WindowDC dc(window_);
   for (HWND combo : ComboBoxesOf(window_, ids)) {
-    if (flags & kFitDroppedWidth) FitDroppedWidth(combo, dc.get());
-    if (flags & kAdjustItemHeight) AdjustItemHeight(combo, dc.get());
+    if (flags & kFitDroppedWidth)
+      FitDroppedWidth(combo, dc.get());
+    if (flags & kAdjustItemHeight)
+      AdjustItemHeight(combo, dc.get());
   }
   return true;
 }
@@ -206,7 +223,8 @@ void CBL_Dialog::FitDroppedWidth(HWND combo, HDC dc) {
 }
 
 void CBL_Dialog::AdjustItemHeight(HWND combo, HDC dc) {
-  if (!adjusted_combos_.insert(combo).second) return;
+  if (!adjusted_combos_.insert(combo).second)
+    return;
   // The frame takes 5 pixels of the window's height at 100 %; each further 10 % gives the field one more.
   constexpr double kFrameHeight = 5;
   constexpr int kSelectionField = -1;

@@ -1,7 +1,7 @@
 #include "BaseLib/src/ui/file_dialog_thread.h"
 
-#include "BaseLib/src/win/message_pump.h"
 #include "BaseLib/src/ui/thread_hook.h"
+#include "BaseLib/src/win/message_pump.h"
 #include "BaseLib/src/win/unique_handle.h"
 
 namespace {
@@ -13,7 +13,8 @@ struct FileDialogRun {
 
 void BringToForeground(HWND window) {
   HWND foreground = GetForegroundWindow();
-  if (window == foreground) return;
+  if (window == foreground)
+    return;
   // Only a thread that shares the foreground thread's input may take the foreground from it.
   const DWORD other_thread = GetWindowThreadProcessId(foreground, nullptr);
   AttachThreadInput(GetCurrentThreadId(), other_thread, TRUE);
@@ -40,7 +41,8 @@ DWORD WINAPI FileDialogThreadProc(void* parameter) {
 bool ShowFileDialogOnThread(bool open, OPENFILENAMEW& dialog) {
   FileDialogRun run{&dialog, open ? GetOpenFileNameW : GetSaveFileNameW};
   UniqueHandle thread(CreateThread(nullptr, 0, FileDialogThreadProc, &run, 0, nullptr));
-  if (!thread) return false;
+  if (!thread)
+    return false;
 
   const bool waited = WaitPumpingMessages(thread.get());
   const DWORD error = waited ? ERROR_SUCCESS : GetLastError();

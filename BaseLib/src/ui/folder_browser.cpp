@@ -12,7 +12,8 @@ class ComScope {
  public:
   ComScope() : joined_(SUCCEEDED(CoInitialize(nullptr))) {}
   ~ComScope() {
-    if (joined_) CoUninitialize();
+    if (joined_)
+      CoUninitialize();
   }
   ComScope(const ComScope&) = delete;
   ComScope& operator=(const ComScope&) = delete;
@@ -31,6 +32,7 @@ std::optional<std::wstring> PickFolder(HWND owner, const wchar_t* title, UINT fl
   request.ulFlags = flags;
   const std::unique_ptr<ITEMIDLIST, decltype(&CoTaskMemFree)> item(SHBrowseForFolderW(&request), CoTaskMemFree);
   wchar_t path[MAX_PATH];
-  if (!item || !SHGetPathFromIDListW(item.get(), path)) return std::nullopt;
+  if (!item || !SHGetPathFromIDListW(item.get(), path))
+    return std::nullopt;
   return path;
 }

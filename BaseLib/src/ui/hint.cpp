@@ -25,14 +25,17 @@ constexpr int kCrossSize = 10;
 }  // namespace
 
 CBL_Hint::~CBL_Hint() {
-  if (window_) DestroyWindow();
+  if (window_)
+    DestroyWindow();
   // The class names a procedure of this module, which may be unloaded. This fails while another hint exists.
   UnregisterClassW(kClassName, instance_);
 }
 
 bool CBL_Hint::Create() {
-  if (!font_) font_.reset(CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial"));
-  if (!icon_) SetIcon(Icon::Exclamation);
+  if (!font_)
+    font_.reset(CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial"));
+  if (!icon_)
+    SetIcon(Icon::Exclamation);
 
   WNDCLASSW window_class{};
   window_class.style = CS_HREDRAW | CS_VREDRAW;
@@ -42,7 +45,8 @@ bool CBL_Hint::Create() {
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   window_class.lpszClassName = kClassName;
-  if (!RegisterClassW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  if (!RegisterClassW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    return false;
 
   const CreationScope creating(this);
   window_ = CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, 0, 0, parent_, nullptr, instance_, nullptr);
@@ -50,7 +54,9 @@ bool CBL_Hint::Create() {
   return window_ && font_;
 }
 
-void CBL_Hint::SetText(std::wstring_view text) { text_ = text.substr(0, kLongestText); }
+void CBL_Hint::SetText(std::wstring_view text) {
+  text_ = text.substr(0, kLongestText);
+}
 
 void CBL_Hint::SetIcon(Icon icon) {
   const wchar_t* name = icon == Icon::Exclamation   ? IDI_EXCLAMATION
@@ -61,24 +67,29 @@ void CBL_Hint::SetIcon(Icon icon) {
 }
 
 void CBL_Hint::Show(int command) {
-  if (!window_) return;
-  if (anchor_.IsZero()) GetCursorPos(&anchor_);
+  if (!window_)
+    return;
+  if (anchor_.IsZero())
+    GetCursorPos(&anchor_);
   Shape shape = BuildRegion(WindowDC(window_).get());
   // The system owns the region from here on.
   SetWindowRgn(window_, shape.region.release(), TRUE);
   ::SetWindowPos(window_, nullptr, anchor_.x - shape.size.cx + kMarginX, anchor_.y - shape.size.cy + kMarginY,
                  shape.size.cx, shape.size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   ShowWindow(command);
-  if (!timer_active_) timer_active_ = SetTimer(window_, kHideTimer, kHideAfterMs, TimerProc) != 0;
+  if (!timer_active_)
+    timer_active_ = SetTimer(window_, kHideTimer, kHideAfterMs, TimerProc) != 0;
 }
 
 void CBL_Hint::MoveTo(CBL_Point anchor) {
   anchor_ = anchor;
-  if (IsWindowVisible(window_)) Show(SW_SHOWNORMAL);
+  if (IsWindowVisible(window_))
+    Show(SW_SHOWNORMAL);
 }
 
 void CALLBACK CBL_Hint::TimerProc(HWND window, UINT, UINT_PTR id, DWORD) {
-  if (auto* hint = reinterpret_cast<CBL_Hint*>(GetWindowLongPtrW(window, GWLP_USERDATA))) hint->timer_active_ = false;
+  if (auto* hint = reinterpret_cast<CBL_Hint*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+    hint->timer_active_ = false;
   ::ShowWindow(window, SW_HIDE);
   KillTimer(window, id);
 }
@@ -91,7 +102,8 @@ CBL_Hint::Shape CBL_Hint::BuildRegion(HDC dc) const {
   const int height = text.Height() + kPaddingY;
 
   Shape shape{UniqueGdiObject<HRGN>(CreateRoundRectRgn(0, 0, width, height, kMarginX, kMarginY)), {width, height}};
-  if (style_ == Style::CloseBox) return shape;
+  if (style_ == Style::CloseBox)
+    return shape;
   const int tip_x = width - kMarginX;
   const POINT corners[] = {
       {tip_x, height - kMarginY}, {tip_x - kTailSize, height - kTailSize}, {tip_x, height + kTailSize - kMarginY}};
@@ -115,8 +127,10 @@ bool CBL_Hint::OnPaint() {
   const ScopedSelectObject font(dc, font_.get());
   SetBkMode(dc, TRANSPARENT);
   DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &text, 0);
-  if (icon_) DrawIconEx(dc, kMarginX, kMarginY, icon_, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
-  if (style_ != Style::Tail) DrawCloseBox(dc, text.right);
+  if (icon_)
+    DrawIconEx(dc, kMarginX, kMarginY, icon_, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+  if (style_ != Style::Tail)
+    DrawCloseBox(dc, text.right);
   return true;
 }
 
@@ -131,10 +145,12 @@ void CBL_Hint::DrawCloseBox(HDC dc, int right) const {
 }
 
 bool CBL_Hint::OnLButtonDown(UINT, int x, int y) {
-  if (style_ == Style::Tail) return false;
+  if (style_ == Style::Tail)
+    return false;
   CBL_Rect bounds = WindowRect(window_);
   ScreenToClient(bounds);
-  if (x > bounds.right - kCloseBoxSize && y < bounds.top + kCloseBoxSize) DestroyWindow();
+  if (x > bounds.right - kCloseBoxSize && y < bounds.top + kCloseBoxSize)
+    DestroyWindow();
   return true;
 }
 

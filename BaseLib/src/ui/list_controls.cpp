@@ -20,28 +20,33 @@ LVITEMW ListItem(int index, UINT mask) {
 
 std::wstring CBL_TextList::GetText(int index) const {
   const LRESULT length = SendMessageW(window_, messages_.text_length, index, 0);
-  if (length <= 0) return {};
+  if (length <= 0)
+    return {};
   std::wstring text(length, L'\0');
-  text.resize(std::max<LRESULT>(0, SendMessageW(window_, messages_.text, index, reinterpret_cast<LPARAM>(text.data()))));
+  text.resize(
+      std::max<LRESULT>(0, SendMessageW(window_, messages_.text, index, reinterpret_cast<LPARAM>(text.data()))));
   return text;
 }
 
 int CBL_TextList::InsertString(int index, const std::wstring& text, LPARAM data) const {
   const LRESULT position = SendMessageW(window_, messages_.insert, index, reinterpret_cast<LPARAM>(text.c_str()));
-  if (position >= 0) SendMessageW(window_, messages_.set_data, position, data);
+  if (position >= 0)
+    SendMessageW(window_, messages_.set_data, position, data);
   return static_cast<int>(position);
 }
 
 int CBL_TextList::FindInsertIndex(const std::wstring& text) const {
   for (int i = 0, count = GetCount(); i < count; ++i) {
-    if (_wcsicmp(text.c_str(), GetText(i).c_str()) < 0) return i;
+    if (_wcsicmp(text.c_str(), GetText(i).c_str()) < 0)
+      return i;
   }
   return kNone;
 }
 
 int CBL_TextList::WidestText(HDC dc) const {
   LONG widest = 0;
-  for (int i = 0, count = GetCount(); i < count; ++i) widest = std::max(widest, TextExtent(dc, GetText(i)).cx);
+  for (int i = 0, count = GetCount(); i < count; ++i)
+    widest = std::max(widest, TextExtent(dc, GetText(i)).cx);
   return widest;
 }
 
@@ -52,8 +57,8 @@ int CBL_ComboBox::AddString(const std::wstring& text) const {
 void CBL_ComboBox::FitDroppedWidth() const {
   const WindowDC dc(window_);
   const ScopedSelectObject font(dc.get(), GetWindowFont(window_));
-  SendMessageW(window_, CB_SETDROPPEDWIDTH, WidestText(dc.get()) + TextExtent(dc.get(), L"0").cx + GetSystemMetrics(SM_CXVSCROLL),
-               0);
+  SendMessageW(window_, CB_SETDROPPEDWIDTH,
+               WidestText(dc.get()) + TextExtent(dc.get(), L"0").cx + GetSystemMetrics(SM_CXVSCROLL), 0);
 }
 
 int CBL_ListCtrl::InsertColumn(int column, const wchar_t* text, int format, int width, int sub_item) const {

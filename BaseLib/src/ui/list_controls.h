@@ -54,8 +54,8 @@ class CBL_ComboBox : public CBL_TextList {
 class CBL_ListBox : public CBL_TextList {
  public:
   explicit CBL_ListBox(HWND window)
-      : CBL_TextList(window, {LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_INSERTSTRING, LB_GETITEMDATA, LB_SETITEMDATA}) {
-  }
+      : CBL_TextList(window,
+                     {LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_INSERTSTRING, LB_GETITEMDATA, LB_SETITEMDATA}) {}
 
   bool IsSelected(int index) const { return SendMessageW(window_, LB_GETSEL, index, 0) > 0; }
   void DeleteString(int index) const { SendMessageW(window_, LB_DELETESTRING, index, 0); }

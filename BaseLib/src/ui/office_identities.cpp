@@ -14,9 +14,11 @@ constexpr int kOffice2013 = 15;
 constexpr int kOffice2016 = 16;
 
 bool Matches(std::wstring_view identity, std::wstring_view filter) {
-  if (filter.empty()) return true;
+  if (filter.empty())
+    return true;
   for (size_t at = 0; at < identity.size(); ++at) {
-    if (StartsWithIgnoreCase(identity.substr(at), filter)) return at > 0;
+    if (StartsWithIgnoreCase(identity.substr(at), filter))
+      return at > 0;
   }
   return false;
 }
@@ -34,9 +36,11 @@ std::wstring SignInNames(int version, std::wstring_view filter) {
   const RegistryKey identities = root.OpenSubKey(L"Identities");
   std::wstring names;
   for (const std::wstring& id : identities.SubKeyNames()) {
-    if (std::ranges::find(profiles, id) == profiles.end()) continue;
+    if (std::ranges::find(profiles, id) == profiles.end())
+      continue;
     const std::wstring name = ReadIdentity(identities.OpenSubKey(id), L"SigninName", filter);
-    if (!name.empty()) names += (names.empty() ? L"" : L"|") + name;
+    if (!name.empty())
+      names += (names.empty() ? L"" : L"|") + name;
   }
   return names;
 }
@@ -46,7 +50,8 @@ std::wstring CachedAddress(std::wstring_view filter) {
       RegistryKey::Open(HKEY_CURRENT_USER, L"Software\\Classes\\Local Settings\\Software\\Microsoft\\MSIPC");
   for (const std::wstring& server : cache.SubKeyNames()) {
     std::wstring address = ReadIdentity(cache.OpenSubKey(server + L"\\Identities"), L"Email", filter);
-    if (!address.empty()) return address;
+    if (!address.empty())
+      return address;
   }
   return {};
 }
@@ -68,7 +73,8 @@ std::wstring LicensedAddress(std::wstring_view filter) {
 }  // namespace
 
 std::wstring GetOfficeRMSUserEmails(int office_version, std::wstring_view filter) {
-  if (office_version < kOffice2013) return LicensedAddress(filter);
+  if (office_version < kOffice2013)
+    return LicensedAddress(filter);
   const std::wstring names = office_version <= kOffice2016 ? SignInNames(office_version, filter) : L"";
   return names.empty() ? CachedAddress(filter) : names;
 }

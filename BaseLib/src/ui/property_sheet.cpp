@@ -17,9 +17,13 @@ CBL_PropertySheet* g_active_sheet = nullptr;
 WNDPROC g_system_sheet_proc = nullptr;
 UniqueHook g_rtl_hook;
 
-double LayoutScale(HWND window) { return window ? std::max(1.0, DisplayScale(window)) : 1.0; }
+double LayoutScale(HWND window) {
+  return window ? std::max(1.0, DisplayScale(window)) : 1.0;
+}
 
-HWND TabControl(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)); }
+HWND TabControl(HWND sheet) {
+  return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+}
 
 // In the sheet's client coordinates, which run the same way as the layout also when the sheet is mirrored.
 CBL_Rect RectInSheet(HWND sheet, HWND window) {
@@ -30,7 +34,8 @@ CBL_Rect RectInSheet(HWND sheet, HWND window) {
 
 bool Resize(HWND window, int width, int height) {
   const CBL_Rect now = WindowRect(window);
-  if (now.Width() == width && now.Height() == height) return false;
+  if (now.Width() == width && now.Height() == height)
+    return false;
   SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
 }
@@ -38,24 +43,29 @@ bool Resize(HWND window, int width, int height) {
 }  // namespace
 
 CBL_PropertySheet::~CBL_PropertySheet() {
-  if (g_active_sheet == this) g_active_sheet = nullptr;
+  if (g_active_sheet == this)
+    g_active_sheet = nullptr;
 }
 
 void CBL_PropertySheet::AddPage(CBL_PropertyPage* page, HWND parent) {
-  if (!page) return;
+  if (!page)
+    return;
   page->AttachToSheet(parent);
   page->index_ = static_cast<int>(pages_.size());
   pages_.push_back(page);
 }
 
 CBL_PropertyPage* CBL_PropertySheet::GetNextPage(int64_t& position) const {
-  if (position < 1 || position > std::ssize(pages_)) return nullptr;
+  if (position < 1 || position > std::ssize(pages_))
+    return nullptr;
   CBL_PropertyPage* page = pages_[position - 1];
   position = position == std::ssize(pages_) ? 0 : position + 1;
   return page;
 }
 
-void CBL_PropertySheet::SetActiveSheet(CBL_PropertySheet* sheet) { g_active_sheet = sheet; }
+void CBL_PropertySheet::SetActiveSheet(CBL_PropertySheet* sheet) {
+  g_active_sheet = sheet;
+}
 
 INT_PTR CBL_PropertySheet::DoModal(const wchar_t* caption, bool right_to_left) {
   std::vector<HPROPSHEETPAGE> handles;
@@ -81,7 +91,8 @@ INT_PTR CBL_PropertySheet::DoModal(const wchar_t* caption, bool right_to_left) {
   header.phpage = handles.data();
   header.pfnCallback = PropSheetCallback;
 
-  if (right_to_left) InstallRtlHook();
+  if (right_to_left)
+    InstallRtlHook();
   largest_page_ = GetMaxPageSize(LayoutScale(parent_)).value_or(largest_page_);
   const INT_PTR result = pages_.empty() ? -1 : PropertySheetW(&header);
   // A sheet that failed never reported PSCB_INITIALIZED.
@@ -90,7 +101,8 @@ INT_PTR CBL_PropertySheet::DoModal(const wchar_t* caption, bool right_to_left) {
 }
 
 std::optional<CBL_Size> CBL_PropertySheet::GetMaxPageSize(double scale) const {
-  if (pages_.empty()) return std::nullopt;
+  if (pages_.empty())
+    return std::nullopt;
   CBL_Size largest;
   for (const CBL_PropertyPage* page : pages_) {
     const CBL_Size preferred = page->GetPreferredSize();
@@ -104,14 +116,16 @@ std::optional<CBL_Size> CBL_PropertySheet::GetMaxPageSize(double scale) const {
 
 CBL_Size CBL_PropertySheet::MeasurePage(const CBL_PropertyPage& page) {
   HWND window = CreateDialogParamW(page.Instance(), MAKEINTRESOURCEW(page.TemplateId()), nullptr, MeasureDialogProc, 0);
-  if (!window) return {};
+  if (!window)
+    return {};
   const CBL_Rect rect = WindowRect(window);
   DestroyWindow(window);
   return {rect.Width(), rect.Height()};
 }
 
 INT_PTR CALLBACK CBL_PropertySheet::MeasureDialogProc(HWND window, UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) ShowWindow(window, SW_HIDE);
+  if (message == WM_INITDIALOG)
+    ShowWindow(window, SW_HIDE);
   // Unhandled, so that the window takes no focus and the dialog manager frees its font.
   return FALSE;
 }
@@ -121,11 +135,14 @@ bool CBL_PropertySheet::InstallRtlHook() {
   return g_rtl_hook != nullptr;
 }
 
-void CBL_PropertySheet::RemoveRtlHook() { g_rtl_hook.reset(); }
+void CBL_PropertySheet::RemoveRtlHook() {
+  g_rtl_hook.reset();
+}
 
 LRESULT CALLBACK CBL_PropertySheet::RtlHookProc(int code, WPARAM wparam, LPARAM lparam) {
   const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
-  if (code >= 0 && call->message == WM_NCCREATE) MirrorWindow(call->hwnd);
+  if (code >= 0 && call->message == WM_NCCREATE)
+    MirrorWindow(call->hwnd);
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
@@ -140,7 +157,8 @@ int CALLBACK CBL_PropertySheet::PropSheetCallback(HWND window, UINT message, LPA
 LRESULT CALLBACK CBL_PropertySheet::SheetProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   try {
     const auto answer = g_active_sheet ? g_active_sheet->OnMessage(window, message, wparam, lparam) : std::nullopt;
-    if (answer) return *answer;
+    if (answer)
+      return *answer;
   } catch (...) {
     // An exception cannot unwind through the system's frames. The command that raised it is not carried out.
     return 0;
@@ -149,8 +167,10 @@ LRESULT CALLBACK CBL_PropertySheet::SheetProc(HWND window, UINT message, WPARAM 
 }
 
 std::optional<LRESULT> CBL_PropertySheet::OnMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COMMAND) return OnCommand(window, LOWORD(wparam), reinterpret_cast<HWND>(lparam));
-  if (message == WM_SIZE) FitToLargestPage(window);
+  if (message == WM_COMMAND)
+    return OnCommand(window, LOWORD(wparam), reinterpret_cast<HWND>(lparam));
+  if (message == WM_SIZE)
+    FitToLargestPage(window);
   if (message == WM_SHOWWINDOW || message == kPlaceButtonsMessage) {
     const int gap = std::abs(RectInSheet(window, GetDlgItem(window, IDCANCEL)).left -
                              RectInSheet(window, GetDlgItem(window, IDOK)).right);
@@ -168,10 +188,12 @@ std::optional<LRESULT> CBL_PropertySheet::OnCommand(HWND window, int id, HWND co
     SendToPages(id, nullptr);
     OnSheetCancel();
   } else if (id == IDOK && own_button) {
-    if (!std::ranges::all_of(pages_, &CBL_PropertyPage::OnValidate)) return 1;
+    if (!std::ranges::all_of(pages_, &CBL_PropertyPage::OnValidate))
+      return 1;
     const bool refused = SendToPages(id, control);
     OnSheetOK();
-    if (refused) return 0;
+    if (refused)
+      return 0;
   }
   return std::nullopt;
 }
@@ -180,7 +202,8 @@ bool CBL_PropertySheet::SendToPages(int id, HWND control) const {
   bool refused = false;
   for (const CBL_PropertyPage* page : pages_) {
     // A page that was never visited has no window.
-    if (page->Handle()) refused |= SendMessageW(page->Handle(), WM_COMMAND, id, reinterpret_cast<LPARAM>(control)) == 1;
+    if (page->Handle())
+      refused |= SendMessageW(page->Handle(), WM_COMMAND, id, reinterpret_cast<LPARAM>(control)) == 1;
   }
   return refused;
 }
@@ -194,7 +217,8 @@ void CBL_PropertySheet::PlaceButton(HWND window, int id, int gap) {
 }
 
 void CBL_PropertySheet::FitToLargestPage(HWND window) const {
-  if (largest_page_ == CBL_Size()) return;
+  if (largest_page_ == CBL_Size())
+    return;
   HWND tab_control = TabControl(window);
   const CBL_Rect sheet = WindowRect(window);
   const CBL_Rect tabs = WindowRect(tab_control);

@@ -18,14 +18,16 @@ std::wstring CutToCapacity(std::wstring_view text) {
 }  // namespace
 
 CBL_Tooltip::~CBL_Tooltip() {
-  if (window_) DestroyWindow(window_);
+  if (window_)
+    DestroyWindow(window_);
   g_tooltips.EraseObject(this);
 }
 
 bool CBL_Tooltip::Create(HWND parent, DWORD style, DWORD extended_style) {
   window_ = CreateWindowExW(extended_style, WC_STATICW, L"", style | WS_CHILD, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, instance_, nullptr);
-  if (!window_) return false;
+  if (!window_)
+    return false;
   SetBackColor(kYellow);
   g_tooltips.Set(window_, this);
   previous_proc_ = ReplaceWindowProc(window_, SubclassProc);
@@ -39,12 +41,14 @@ void CBL_Tooltip::Show(HWND control, const wchar_t* text, bool show) {
   }
   wchar_t asked[kTextCapacity + 1] = {};
   if (!text)
-    SendMessageW(GetParent(window_), kGetTextMessage, reinterpret_cast<WPARAM>(control), reinterpret_cast<LPARAM>(asked));
+    SendMessageW(GetParent(window_), kGetTextMessage, reinterpret_cast<WPARAM>(control),
+                 reinterpret_cast<LPARAM>(asked));
   ShowFor(control, text ? text : asked);
 }
 
 void CBL_Tooltip::ShowFor(HWND control, std::wstring_view text) {
-  if (!window_) return;
+  if (!window_)
+    return;
   text_ = CutToCapacity(text);
   MoveAbove(control);
   ShowWindow(window_, SW_SHOW);
@@ -61,7 +65,8 @@ void CBL_Tooltip::MoveAbove(HWND control) {
 }
 
 bool CBL_Tooltip::OnEraseBkgnd(HDC dc) {
-  if (!background_) return false;
+  if (!background_)
+    return false;
   RECT client{};
   GetClientRect(window_, &client);
   FillRect(dc, &client, background_.get());
@@ -76,9 +81,12 @@ bool CBL_Tooltip::OnPaint(HDC dc) {
 
 LRESULT CALLBACK CBL_Tooltip::SubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   CBL_Tooltip* tip = g_tooltips.Find(window);
-  if (!tip) return DefWindowProcW(window, message, wparam, lparam);
-  if (message == WM_PAINT && tip->OnPaint(PaintDC(window))) return 1;
-  if (message == WM_ERASEBKGND && tip->OnEraseBkgnd(reinterpret_cast<HDC>(wparam))) return 1;
+  if (!tip)
+    return DefWindowProcW(window, message, wparam, lparam);
+  if (message == WM_PAINT && tip->OnPaint(PaintDC(window)))
+    return 1;
+  if (message == WM_ERASEBKGND && tip->OnEraseBkgnd(reinterpret_cast<HDC>(wparam)))
+    return 1;
   if (message == WM_NCDESTROY) {
     // The parent may go first, and the handle may then be given to another window.
     g_tooltips.EraseWindow(window);
@@ -88,7 +96,8 @@ LRESULT CALLBACK CBL_Tooltip::SubclassProc(HWND window, UINT message, WPARAM wpa
 }
 
 bool CBL_ToolTipCtrl::Create(DWORD style) {
-  if (window_) return true;
+  if (window_)
+    return true;
   const INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&classes);
   window_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -97,9 +106,11 @@ bool CBL_ToolTipCtrl::Create(DWORD style) {
 }
 
 void CBL_ToolTipCtrl::AddTool(HWND control, const wchar_t* text) {
-  if (!text || !*text) return;
+  if (!text || !*text)
+    return;
   if (!window_) {
-    if (!Create(WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON)) return;
+    if (!Create(WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON))
+      return;
     SetDelayTime(TTDT_INITIAL, 0);
     SetDelayTime(TTDT_AUTOPOP, kBalloonDisplayMs);
   }

@@ -55,6 +55,7 @@ class CBL_ToolTipCtrl : public CBL_Window {
 
  private:
   void Send(UINT message, WPARAM wparam, LPARAM lparam) {
-    if (window_) SendMessageW(window_, message, wparam, lparam);
+    if (window_)
+      SendMessageW(window_, message, wparam, lparam);
   }
 };

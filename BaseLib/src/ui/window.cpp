@@ -30,15 +30,20 @@ UINT ScrollPosition(WPARAM wparam) {
 
 CBL_Window::~CBL_Window() {
   g_windows.EraseObject(this);
-  if (g_creating == this) g_creating = nullptr;
-  if (window_) DestroyWindow();
+  if (g_creating == this)
+    g_creating = nullptr;
+  if (window_)
+    DestroyWindow();
 }
 
-void CBL_Window::SetCreatingWindow(CBL_Window* object) { g_creating = object; }
+void CBL_Window::SetCreatingWindow(CBL_Window* object) {
+  g_creating = object;
+}
 
 LRESULT CALLBACK CBL_Window::StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   CBL_Window* object = std::exchange(g_creating, nullptr);
-  if (!object) return DefWindowProcW(window, message, wparam, lparam);
+  if (!object)
+    return DefWindowProcW(window, message, wparam, lparam);
   try {
     g_windows.Set(window, object);
   } catch (const std::bad_alloc&) {
@@ -51,10 +56,12 @@ LRESULT CALLBACK CBL_Window::StaticWindowProc(HWND window, UINT message, WPARAM 
 
 LRESULT CALLBACK CBL_Window::SubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (CBL_Window* object = g_windows.Find(window)) {
-    if (message == WM_NCDESTROY && !object->parent_) PostQuitMessage(0);
+    if (message == WM_NCDESTROY && !object->parent_)
+      PostQuitMessage(0);
     try {
       LRESULT result = 0;
-      if (object->DialogProc(window, message, wparam, lparam, result)) return result;
+      if (object->DialogProc(window, message, wparam, lparam, result))
+        return result;
     } catch (...) {
       // An exception cannot unwind through the system's frames; the message counts as not handled.
     }
@@ -80,9 +87,13 @@ bool CBL_Window::MoveWindow(const CBL_Rect& rect, bool repaint) {
   return ::MoveWindow(window_, rect.left, rect.top, rect.Width(), rect.Height(), repaint);
 }
 
-void CBL_Window::ClientToScreen(HWND window, CBL_Rect& rect) { ConvertCorners(window, rect, ::ClientToScreen); }
+void CBL_Window::ClientToScreen(HWND window, CBL_Rect& rect) {
+  ConvertCorners(window, rect, ::ClientToScreen);
+}
 
-void CBL_Window::ScreenToClient(HWND window, CBL_Rect& rect) { ConvertCorners(window, rect, ::ScreenToClient); }
+void CBL_Window::ScreenToClient(HWND window, CBL_Rect& rect) {
+  ConvertCorners(window, rect, ::ScreenToClient);
+}
 
 bool CBL_Window::IsHighContrast() {
   HIGHCONTRASTW contrast{};
@@ -92,11 +103,13 @@ bool CBL_Window::IsHighContrast() {
 }
 
 bool CBL_Window::BrowseForFolder(HWND owner, std::span<wchar_t> path, const wchar_t* title) {
-  if (path.empty()) return false;
+  if (path.empty())
+    return false;
   path[0] = L'\0';
   const auto folder =
       PickFolder(owner, title, BIF_RETURNONLYFSDIRS | BIF_DONTGOBELOWDOMAIN | BIF_EDITBOX | BIF_NEWDIALOGSTYLE);
-  if (!folder || folder->size() >= path.size()) return false;
+  if (!folder || folder->size() >= path.size())
+    return false;
   path[folder->copy(path.data(), path.size())] = L'\0';
   return true;
 }
@@ -113,7 +126,8 @@ bool CBL_Window::OnCtlColor(HDC dc, HWND, LRESULT& result) {
 
 bool CBL_Window::OnDestroy(HWND window) {
   g_windows.EraseWindow(window);
-  if (!window_) return false;
+  if (!window_)
+    return false;
   window_ = nullptr;
   parent_ = nullptr;
   return true;
@@ -126,11 +140,13 @@ bool CBL_Window::OnThemeChanged() {
 
 bool CBL_Window::OnPaint() {
   // An ended dialog has no handle left to validate; unless the default procedure does, WM_PAINT never stops.
-  if (!window_) return false;
+  if (!window_)
+    return false;
   const PaintDC dc(window_);
   SetBkMode(dc, TRANSPARENT);
   SetBkColor(dc, GetWindowColor());
-  if (IsHighContrast()) SetTextColor(dc, GetTextColor());
+  if (IsHighContrast())
+    SetTextColor(dc, GetTextColor());
   CBL_Rect client;
   GetClientRect(client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));

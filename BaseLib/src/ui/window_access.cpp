@@ -15,7 +15,8 @@ std::wstring WindowClassName(HWND window) {
 
 void MirrorWindow(HWND window) {
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
-  if (!(style & WS_EX_LAYOUTRTL)) SetWindowLongPtrW(window, GWL_EXSTYLE, style | WS_EX_LAYOUTRTL);
+  if (!(style & WS_EX_LAYOUTRTL))
+    SetWindowLongPtrW(window, GWL_EXSTYLE, style | WS_EX_LAYOUTRTL);
 }
 
 WNDPROC ReplaceWindowProc(HWND window, WNDPROC procedure) {
