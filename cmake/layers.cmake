@@ -1,0 +1,77 @@
+# One static library, halvane_NAME, for each layer. The link step refuses a call that points up the layers, and
+# tools/check_layers.py, which reads the list written here, refuses such an include.
+
+set(HALVANE_GENERATED ${PROJECT_BINARY_DIR}/generated)
+set(HALVANE_LAYER_LIST ${PROJECT_BINARY_DIR}/layers.txt)
+file(WRITE ${HALVANE_LAYER_LIST} "")
+
+# halvane_layer(NAME FOLDERS folder... [USES layer...] [LIBRARIES dep::name...])
+function(halvane_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;USES;LIBRARIES")
+  file(APPEND ${HALVANE_LAYER_LIST} "${name}|${arg_FOLDERS}|${arg_USES}\n")
+  set_property(GLOBAL APPEND PROPERTY HALVANE_FOLDERS ${arg_FOLDERS})
+
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/empty.cpp CONTENT "")
+  add_library(halvane_${name} STATIC ${PROJECT_BINARY_DIR}/empty.cpp)
+  target_include_directories(halvane_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${HALVANE_GENERATED})
+  list(TRANSFORM arg_USES PREPEND halvane_)
+  target_link_libraries(halvane_${name} PUBLIC ${arg_USES} PRIVATE ${arg_LIBRARIES})
+  if(HALVANE_FUZZING)
+    target_compile_options(halvane_${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
+function(halvane_add_layer_folders)
+  get_property(folders GLOBAL PROPERTY HALVANE_FOLDERS)
+  foreach(folder IN LISTS folders)
+    file(GLOB present CONFIGURE_DEPENDS ${folder}/CMakeLists.txt)
+    if(present)
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
+endfunction()
+
+# Drops the *_win.cpp or *_posix.cpp files of the other platform from a list.
+macro(halvane_keep_this_platform sources)
+  if(WIN32)
+    list(FILTER ${sources} EXCLUDE REGEX "_posix(_test)?\\.cpp$")
+  else()
+    list(FILTER ${sources} EXCLUDE REGEX "_win(_test)?\\.cpp$")
+  endif()
+endmacro()
+
+# halvane_sources(LAYER file...) adds files of the current folder to a layer.
+function(halvane_sources layer)
+  set(sources ${ARGN})
+  halvane_keep_this_platform(sources)
+  target_sources(halvane_${layer} PRIVATE ${sources})
+endfunction()
+
+# halvane_system_libraries(LAYER name...) names Windows' own libraries that a layer calls.
+function(halvane_system_libraries layer)
+  if(WIN32)
+    target_link_libraries(halvane_${layer} PUBLIC ${ARGN})
+  endif()
+endfunction()
+
+# halvane_generate(LAYER SCRIPT tools/x.py OUTPUTS file... [ARGUMENTS text...] [DEPENDS file...])
+#
+# Runs `SCRIPT OUTPUTS... ARGUMENTS...` at build time. The outputs lie under generated/ at the current folder's path,
+# so they are included from the root like any other file; those that end in .cpp are compiled into the layer.
+function(halvane_generate layer)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" SCRIPT "OUTPUTS;ARGUMENTS;DEPENDS")
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  file(MAKE_DIRECTORY ${HALVANE_GENERATED}/${folder})
+  list(GET arg_OUTPUTS 0 first)
+  string(MAKE_C_IDENTIFIER generate_${folder}_${first} target)
+  list(TRANSFORM arg_OUTPUTS PREPEND ${HALVANE_GENERATED}/${folder}/)
+
+  add_custom_command(OUTPUT ${arg_OUTPUTS}
+    COMMAND ${HALVANE_PYTHON} -B ${PROJECT_SOURCE_DIR}/${arg_SCRIPT} ${arg_OUTPUTS} ${arg_ARGUMENTS}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${arg_SCRIPT} ${arg_DEPENDS}
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${arg_OUTPUTS})
+  add_dependencies(halvane_${layer} ${target})
+  list(FILTER arg_OUTPUTS INCLUDE REGEX "\\.cpp$")
+  target_sources(halvane_${layer} PRIVATE ${arg_OUTPUTS})
+endfunction()

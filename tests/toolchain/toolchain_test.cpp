@@ -1,0 +1,37 @@
+#include <gmock/gmock.h>
+#include <windows.h>
+
+#include <regex>
+
+#include "tests/support/locations.h"
+#include "tests/support/tool.h"
+
+namespace {
+
+TEST(Toolchain, OneModuleCallsEveryDependency) {
+  const HMODULE module = LoadLibraryW(L"every_dependency.dll");
+  ASSERT_NE(module, nullptr);
+  void* const entry = reinterpret_cast<void*>(GetProcAddress(module, "FirstBrokenDependency"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char* (*)()>(entry)(), "");
+  EXPECT_TRUE(FreeLibrary(module));
+}
+
+TEST(Toolchain, ThatModuleImportsOnlyWindows) {
+  const std::string headers =
+      test::ToolOutput({"x86_64-w64-mingw32-objdump", "-p", test::BuildPath("bin/every_dependency.dll")});
+  const std::regex import("DLL Name: (\\S+)");
+  std::vector<std::string> imports(std::sregex_token_iterator(headers.begin(), headers.end(), import, 1), {});
+  EXPECT_THAT(imports, testing::Contains("KERNEL32.dll"));
+  EXPECT_THAT(imports, testing::IsSubsetOf({"KERNEL32.dll", "msvcrt.dll", "USER32.dll", "GDI32.dll"}));
+}
+
+TEST(Toolchain, EachTestHasARegistryOfItsOwn) {
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, L"Hardware", &key), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RegSetValueW(HKEY_LOCAL_MACHINE, L"Software\\Isolated", REG_SZ, L"1", 1), ERROR_SUCCESS);
+  EXPECT_EQ(test::RunTool({"reg.exe", "query", "HKLM\\Hardware"}).exit_code, 0);
+  EXPECT_NE(test::RunTool({"reg.exe", "query", "HKLM\\Software\\Isolated"}).exit_code, 0);
+}
+
+}  // namespace
