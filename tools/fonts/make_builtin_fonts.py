@@ -1,4 +1,4 @@
-"""make_builtin_fonts.py GLYPH_LIST_FOLDER TEX_GYRE_FOLDER DEJAVU_SANS OUTPUT: the sixteen built-in fonts.
+"""make_builtin_fonts.py OUTPUT GLYPH_LIST_FOLDER TEX_GYRE_FOLDER DEJAVU_SANS: the sixteen built-in fonts.
 
 The text fonts are made from TeX Gyre Cursor, Heros and Termes, the symbol fonts from DejaVu Sans. All get new names,
 as both licences ask of derived fonts, and the widths of the standard fonts that they stand in for.
@@ -106,7 +106,7 @@ def font_programs(lists, tex_gyre, dejavu_sans):
     yield multiple_master.to_pfb(latin_subset(lists, text["heros", "regular"], "TolvaSansMM"), (50, 1450), (50, 1450))
 
 
-def main(glyph_list_folder, tex_gyre, dejavu_sans, output):
+def main(output, glyph_list_folder, tex_gyre, dejavu_sans):
     programs = font_programs(glyph_names.GlyphLists(glyph_list_folder), tex_gyre, dejavu_sans)
     arrays = [array(f"constexpr uint8_t kFont{index}[]", data, 32) for index, data in enumerate(programs)]
     names = (f"kFont{index}" for index in range(len(arrays)))

@@ -1,4 +1,4 @@
-"""make_cjk_tables.py CMAP_FOLDER ORDERING OUTPUT: the built-in CMaps and CID texts of one character collection."""
+"""make_cjk_tables.py OUTPUT CMAP_FOLDER ORDERING: the built-in CMaps and CID texts of one character collection."""
 import sys
 
 import adobe_cmap
@@ -80,7 +80,7 @@ def supplement_table(collection, name):
     return array(f"constinit const PDF_CIDUnicodeSupplementEntry {name}[{len(collection.supplement)}]", rows, 4)
 
 
-def main(root, ordering, output):
+def main(output, root, ordering):
     folder = adobe_cmap.CMapFolder(root, ordering)
     collection = cid_texts.COLLECTIONS[ordering](folder)
     supplement = f"PDF_{ordering}UnicodeSupplement"

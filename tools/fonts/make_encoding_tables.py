@@ -1,4 +1,4 @@
-"""make_encoding_tables.py GLYPH_LIST_FOLDER OUTPUT: the predefined encodings and the glyph list."""
+"""make_encoding_tables.py OUTPUT GLYPH_LIST_FOLDER: the predefined encodings and the glyph list."""
 import sys
 
 import glyph_names
@@ -37,7 +37,7 @@ def name_rows(encodings):
         yield "{" + ",".join(f'"{names[code]}"' if code in names else "nullptr" for code in range(256)) + "}"
 
 
-def main(folder, output):
+def main(output, folder):
     lists = glyph_names.GlyphLists(folder)
     encodings = glyph_names.encodings(lists)
     rows = (f'{{"{name}",{value},{str(name in lists.short).lower()}}}' for name, value in sorted(lists.full.items()))
