@@ -23,7 +23,9 @@ class VUZE_CMapCache {
   VUZE_CMapCache();
   ~VUZE_CMapCache();
 
-  void SetTables(CharacterCollection collection, const CollectionTables& tables) { tables_[IndexOf(collection)] = tables; }
+  void SetTables(CharacterCollection collection, const CollectionTables& tables) {
+    tables_[IndexOf(collection)] = tables;
+  }
   // Empty for a collection that has none registered.
   const CollectionTables& GetTables(CharacterCollection collection) const { return tables_[IndexOf(collection)]; }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-
 #include "font/character_code.h"
 #include "font/encoding/predefined_encodings.h"
 
