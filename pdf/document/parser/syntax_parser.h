@@ -1,0 +1,171 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "core/io/stream.h"
+#include "pdf/document/objects/objects.h"
+#include "pdf/document/parser/file_window.h"
+#include "pdf/document/parser/load_settings.h"
+#include "pdf/document/security/crypt_policy.h"
+
+// The "12 0 obj" before an indirect object. Its numbers key the object's encryption.
+struct ObjectHeader {
+  uint32_t number = 0;
+  uint32_t generation = 0;
+};
+
+// The bytes of an indirect object in the file.
+struct RawObjectExtent {
+  int64_t start = 0;
+  int64_t end = 0;
+  // An object stream or cross-reference stream, which describes the old file and has no place in a new one.
+  bool is_file_structure = false;
+};
+
+// Reads tokens and objects from a file or from memory. Positions count from the file's header. Not safe for
+// concurrent use.
+class VUZE_SyntaxParser : public CQX_Object {
+ public:
+  // A token, which lives until the next call on the parser. It is empty at the end of the data.
+  struct Word {
+    CQX_ByteStringView text;
+    // Whether all its bytes are of the numeric class.
+    bool is_number = false;
+  };
+
+  // Restores the position at the end of a scope.
+  class [[nodiscard]] SavedPosition {
+   public:
+    explicit SavedPosition(VUZE_SyntaxParser& parser) : parser_(parser), position_(parser.position_) {}
+    ~SavedPosition() { parser_.position_ = position_; }
+    SavedPosition(const SavedPosition&) = delete;
+    SavedPosition& operator=(const SavedPosition&) = delete;
+
+   private:
+    VUZE_SyntaxParser& parser_;
+    const int64_t position_;
+  };
+
+  VUZE_SyntaxParser() = default;
+  // The data is borrowed.
+  explicit VUZE_SyntaxParser(std::span<const uint8_t> data) : window_(data) {}
+  // Starts afresh on a borrowed file.
+  void Attach(IQX_FileRead& file, int64_t header_offset, const VUZE_ParserLoadSettings& limits);
+
+  int64_t GetPosition() const { return position_; }
+  void SetPosition(int64_t position) { position_ = position; }
+  int64_t GetLength() const { return window_.GetLength(); }
+  FileWindow& GetWindow() { return window_; }
+  bool HasReadFailed() const { return window_.HasFailed(); }
+  const CryptPolicy& GetCryptPolicy() const { return crypt_; }
+  void SetCryptPolicy(CryptPolicy policy) { crypt_ = std::move(policy); }
+
+  // Both answer -1 where there is no byte.
+  int PeekByteAt(int64_t position) { return window_.ByteAt(position); }
+  int ReadNextByte() {
+    const int byte = PeekByteAt(position_);
+    position_ += byte >= 0;
+    return byte;
+  }
+
+  // Keeps the first 256 bytes of a longer token.
+  Word ReadWord();
+  CQX_ByteStringView ReadKeyword() { return ReadWord().text; }
+  // 0 for a token that is no number.
+  int64_t ReadInteger64();
+  void SkipSpacesAndComments();
+  void SkipLineEnd();
+
+  // Moves to the start of the nearest whole-word match that lies within `limit` bytes of the position.
+  [[nodiscard]] bool SearchKeyword(CQX_ByteStringView keyword, bool forward, int64_t limit);
+
+  // Reads "number generation obj"; the position is undefined when that is not there.
+  std::optional<ObjectHeader> ReadObjectHeader();
+  // The next value, or null. References point into `store`, which may be null.
+  std::unique_ptr<VUZE_Object> ReadObject(VUZE_IndirectObjectStore* store, ObjectHeader owner = {},
+                                          const VUZE_ObjectReadOptions& options = {});
+  // For the repair scan: refuses unclosed arrays and keys without a value, follows no reference, and leaves stream
+  // data in the file.
+  std::unique_ptr<VUZE_Object> ReadRepairObject(VUZE_IndirectObjectStore* store);
+  // The kind of the next value, told by its first tokens.
+  ObjectKind ReadObjectKind();
+  // Reads a stream's dictionary anew and points the stream at its data. The position is after the object's header.
+  bool ReloadStream(VUZE_IndirectObjectStore& store, ObjectHeader owner, VUZE_Stream& stream);
+
+  // Moves past the next value without building it; false when it is cut short.
+  [[nodiscard]] bool SkipValue();
+  // From after an object's header to after its "endobj", skipping stream data by its length. Nothing for an object
+  // that is not well formed. The extent's start is left to the caller.
+  std::optional<RawObjectExtent> SkipObjectBody(VUZE_IndirectObjectStore& store);
+
+ private:
+  struct ReadContext {
+    VUZE_IndirectObjectStore* store = nullptr;
+    ObjectHeader owner = {};
+    VUZE_ObjectReadOptions options = {};
+    bool repairing = false;
+    int level = 0;
+
+    ReadContext Inner() const { return {store, owner, {}, repairing, level + 1}; }
+    // The repair scan is strict about the outermost value only.
+    bool IsStrict() const { return repairing && level == 0; }
+  };
+
+  struct StreamExtent {
+    int64_t start = 0;
+    int64_t length = 0;
+    // The declared length was wrong.
+    bool repaired = false;
+  };
+
+  // Remembers the last search for a keyword, so that a run of damaged streams does not scan the same bytes again.
+  struct KeywordSearch {
+    int64_t from = INT64_MAX;
+    std::optional<int64_t> found;
+  };
+
+  static constexpr size_t kMaxWordLength = 256;
+
+  Word ReadLongWord(Word start);
+  bool IsWholeWordAt(int64_t position, CQX_ByteStringView keyword);
+  std::optional<int64_t> FindClosingKeyword(CQX_ByteStringView keyword, int64_t from, KeywordSearch& last);
+
+  std::unique_ptr<VUZE_Object> ReadValue(const ReadContext& context);
+  std::unique_ptr<VUZE_Object> ReadNumberOrReference(CQX_ByteStringView text, const ReadContext& context);
+  std::optional<uint32_t> ReadReferenceTail();
+  std::unique_ptr<VUZE_Object> ReadString(bool hex, const ReadContext& context);
+  CQX_ByteString ReadLiteralStringBody();
+  CQX_ByteString ReadHexStringBody();
+  std::unique_ptr<VUZE_Object> ReadArray(const ReadContext& context);
+  std::unique_ptr<VUZE_Dictionary> ReadDictionary(const ReadContext& context);
+  std::unique_ptr<VUZE_Object> ReadDictionaryOrStream(const ReadContext& context);
+  void RestoreSignatureContents(VUZE_Dictionary& dictionary, int64_t contents_position, const ReadContext& context);
+  CQX_ByteString InternName(CQX_ByteStringView token);
+
+  std::unique_ptr<VUZE_Stream> ReadStreamBody(std::unique_ptr<VUZE_Dictionary> dictionary, const ReadContext& context);
+  static int64_t ResolveStreamLength(const VUZE_Dictionary& dictionary, const ReadContext& context);
+  std::optional<StreamExtent> MeasureStream(VUZE_Dictionary& dictionary, const ReadContext& context);
+  bool SkipEndOfStream();
+  std::optional<int64_t> SearchStreamLength(int64_t start, int64_t declared_length);
+  bool StaysInFile(int64_t length, const ReadContext& context) const;
+  StreamFileRange RangeOf(const StreamExtent& extent, const VUZE_Dictionary& dictionary, ObjectHeader owner) const;
+
+  FileWindow window_;
+  int64_t position_ = 0;
+  VUZE_ParserLoadSettings limits_;
+  CryptPolicy crypt_;
+  uint64_t in_memory_total_ = 0;
+  KeywordSearch last_endstream_;
+  KeywordSearch last_endobj_;
+  CQX_ByteString long_word_;
+  // Recent names by hash. Files repeat a few names endlessly, and sharing them saves most allocations.
+  std::array<CQX_ByteString, 256> names_;
+};
+
+// Gives a stream's dictionary the entries of `reread`. It keeps its own "ColorSpace" and its "Resources" object, to
+// which cached resources point.
+void PDF_MergeStreamDictionary(VUZE_Dictionary& current, VUZE_Dictionary& reread);
