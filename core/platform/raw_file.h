@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/memory/allocator.h"
+#include "core/text/string_view.h"
+
+// How a file is opened. Others may read and write it meanwhile.
+inline constexpr uint32_t kFileModeReadWrite = 0;  // Opened, or created when it is missing.
+inline constexpr uint32_t kFileModeReadOnly = 1;   // It must exist. Wins over kFileModeTruncate.
+inline constexpr uint32_t kFileModeTruncate = 2;   // Created or emptied, for reading and writing.
+
+// An unbuffered file of the system, for one thread at a time. Positions are -1 and counts 0 on failure. Byte paths are
+// in the default code page on Windows and UTF-8 elsewhere.
+class IQXCRT_FileAccess {
+ public:
+  virtual ~IQXCRT_FileAccess() = default;
+
+  // False also when a file is already open.
+  [[nodiscard]] virtual bool Open(CQX_WideStringView path, uint32_t modes) = 0;
+  [[nodiscard]] virtual bool Open(CQX_ByteStringView path, uint32_t modes) = 0;
+  virtual void Close() = 0;
+  // Destroys the object; the allocator is the one that it was made with.
+  virtual void Release(IQX_Allocator* allocator) = 0;
+
+  virtual int64_t GetSize() const = 0;
+  virtual int64_t GetPosition() const = 0;
+  virtual int64_t SetPosition(int64_t position) = 0;
+  // All four leave the position after the last byte moved.
+  [[nodiscard]] virtual size_t Read(void* buffer, size_t size) = 0;
+  [[nodiscard]] virtual size_t Write(const void* buffer, size_t size) = 0;
+  [[nodiscard]] virtual size_t ReadPos(void* buffer, size_t size, int64_t position) = 0;
+  [[nodiscard]] virtual size_t WritePos(const void* buffer, size_t size, int64_t position) = 0;
+  [[nodiscard]] virtual bool Flush() = 0;
+  [[nodiscard]] virtual bool Truncate(int64_t size) = 0;
+};
+
+// Not yet opened; null when memory is short.
+[[nodiscard]] IQXCRT_FileAccess* QxCreateFileAccess(IQX_Allocator* allocator = nullptr);
