@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/platform/mutex.h"
+#include "pdf/page/resource_ref.h"
+
+// Owns resources by key and hands out uses of them. The uses do not own, so resources that use each other in a circle,
+// as a Type 3 font and its own glyphs can, still go at a forced Clear. No use may outlive the cache.
+template <class Key, class T>
+class UseCountedCache {
+ public:
+  // Loads nest, as when a colour space needs its base. Deeper ones fail, and so does one that asks for its own key.
+  static constexpr int kMaxLoadDepth = 32;
+
+  // `load` answers an owner, null on failure, and runs under the cache's lock.
+  template <class Load>
+  ResourceRef<T> Get(const Key& key, Load&& load) {
+    const CQX_MutexGuard guard(mutex_);
+    if (entries_.contains(key) || load_depth_ == kMaxLoadDepth)
+      return GetCached(key);
+    const PendingEntry pending(*this, key);
+    std::shared_ptr<T> resource = load();
+    entries_[key].resource = std::move(resource);
+    return GetCached(key);
+  }
+
+  ResourceRef<T> GetCached(const Key& key) {
+    const CQX_MutexGuard guard(mutex_);
+    const auto found = entries_.find(key);
+    if (found == entries_.end() || !found->second.resource)
+      return nullptr;
+    Entry& entry = found->second;
+    ResourceRef<T> use = entry.use.lock();
+    if (!use)
+      entry.use = use = ResourceRef<T>(entry.resource.get(), [](T*) {});
+    return use;
+  }
+
+  T* Find(const Key& key) {
+    const CQX_MutexGuard guard(mutex_);
+    const auto found = entries_.find(key);
+    return found == entries_.end() ? nullptr : found->second.resource.get();
+  }
+
+  std::vector<Key> Keys() {
+    const CQX_MutexGuard guard(mutex_);
+    std::vector<Key> keys;
+    for (const auto& [key, entry] : entries_) {
+      if (entry.resource)
+        keys.push_back(key);
+    }
+    return keys;
+  }
+
+  // Does nothing while another thread holds the lock.
+  void Clear(bool force) {
+    if (!QxMutexTryLock(&mutex_))
+      return;
+    std::erase_if(entries_,
+                  [force](const auto& item) { return item.second.resource && (force || item.second.use.expired()); });
+    QxMutexUnlock(&mutex_);
+  }
+
+ private:
+  struct Entry {
+    std::shared_ptr<T> resource;  // Null while it is being loaded.
+    std::weak_ptr<T> use;         // Counts the users.
+  };
+
+  // Marks a key as being loaded, and forgets it again when the load gave nothing.
+  class PendingEntry {
+   public:
+    PendingEntry(UseCountedCache& cache, const Key& key) : cache_(cache), key_(key) {
+      cache_.entries_.try_emplace(key_);
+      ++cache_.load_depth_;
+    }
+    ~PendingEntry() {
+      --cache_.load_depth_;
+      if (!cache_.Find(key_))
+        cache_.entries_.erase(key_);
+    }
+
+   private:
+    UseCountedCache& cache_;
+    const Key& key_;
+  };
+
+  QxMutex mutex_;
+  std::unordered_map<Key, Entry> entries_;
+  int load_depth_ = 0;
+};

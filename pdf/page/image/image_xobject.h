@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/platform/mutex.h"
+#include "pdf/document/objects/stream.h"
+#include "pdf/page/resource_ref.h"
+
+class VUZE_Document;
+
+// An image resource: the stream of an image XObject or of an inline image. The document's cache shares the image of an
+// indirect stream among all objects that draw it; any other image belongs to one object.
+class VUZE_ImageXObject : public CQX_LockObject {
+ public:
+  explicit VUZE_ImageXObject(VUZE_Document& document) : document_(document) {}
+
+  // Borrows a stream of the document. False for null.
+  bool BindStream(VUZE_Stream* stream);
+  // Takes over a stream that nothing else holds. The dictionary of an inline image has its keys and names in full.
+  void AdoptStream(std::unique_ptr<VUZE_Stream> stream, bool is_inline);
+  // Hands an adopted stream to the document, after which the image is an XObject; any other stream stays as it is.
+  void MakeStreamIndirect();
+  // What a copy of an image object draws: the shared image of an indirect stream, else a copy. Null without a stream.
+  ResourceRef<VUZE_ImageXObject> CloneForObject() const;
+
+  VUZE_Document& document() const { return document_; }
+  // Null until one is bound or written.
+  VUZE_Stream* stream() const { return stream_; }
+  bool is_inline() const { return is_inline_; }
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  bool is_stencil() const { return is_stencil_; }
+  bool interpolates() const { return interpolates_; }
+  VUZE_Dictionary* optional_content() const { return optional_content_; }
+
+  // The resource that the "ColorSpace" name of an inline image stands for; null when it names none.
+  VUZE_Object* inline_color_space() const { return inline_color_space_; }
+  void set_inline_color_space(VUZE_Object* resource) { inline_color_space_ = resource; }
+
+ private:
+  void ReadDictionary();
+
+  VUZE_Document& document_;
+  VUZE_Stream* stream_ = nullptr;
+  std::unique_ptr<VUZE_Stream> owned_stream_;
+  VUZE_Object* inline_color_space_ = nullptr;
+  VUZE_Dictionary* optional_content_ = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  bool is_inline_ = false;
+  bool is_stencil_ = false;
+  bool interpolates_ = false;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "pdf/page/objects/graphics_object.h"
+
+// A character, or the adjustment between two strings of a TJ array.
+struct TextItem {
+  static constexpr uint32_t kKerning = 0xFFFFFFFF;
+
+  bool IsKerning() const { return code == kKerning; }
+
+  uint32_t code = 0;
+  // For a character, where it starts along the writing direction, in text space; the layout computes it. For kerning,
+  // the adjustment in thousandths of the font size.
+  float position = 0;
+};
+
+// A string of a TJ array and the adjustment that follows it.
+struct TextSegment {
+  CQX_ByteStringView bytes;
+  float kerning = 0;
+};
+
+// What one text-showing operator draws. Without a font in its text state it reads no codes and has no extent.
+class VUZE_TextObject final : public VUZE_GraphicsObject {
+ public:
+  static constexpr PageObjectType kType = PageObjectType::Text;
+  static constexpr int32_t kNoBlock = -1;
+
+  VUZE_TextObject() : VUZE_GraphicsObject(kType) {}
+
+  VUZE_Font* font() const { return text_state ? text_state->font.get() : nullptr; }
+  bool IsVertical() const;
+  std::span<const TextItem> items() const { return items_; }
+  // The items that are characters.
+  size_t CodeCount() const;
+  // In the holder's space.
+  PointF origin() const { return origin_; }
+  // How far the run moves the text position, in the space of TextMatrix(), which holds the horizontal scale.
+  PointF advance() const { return advance_; }
+  // Text space to the holder's space.
+  CQX_AffineMatrix TextMatrix() const;
+
+  // These lay the text out.
+  void SetTextBytes(CQX_ByteStringView bytes);
+  void SetItems(std::span<const TextItem> items, PointF origin);
+  void SetTextState(const VUZE_TextStateRef& state);
+  void UpdateLayout();
+  void Transform(const CQX_AffineMatrix& transform) override;
+
+  // Does not lay out. The last segment's kerning makes no item.
+  void SetSegments(std::span<const TextSegment> segments);
+  void FreeItems();
+  void MoveTo(float x, float y);
+
+  // In text space: the glyph box of an item that is a character, and of the n-th character.
+  CQX_RectF ItemBox(const TextItem& item) const;
+  std::optional<CQX_RectF> CharBox(size_t n) const;
+  // In text space: a character's width, or its signed vertical advance, without any spacing.
+  float ItemAdvance(const TextItem& item) const;
+  // Where each character starts and ends along the writing direction.
+  std::vector<ValueRange> CharAdvances() const;
+
+  // Objects that follow each other with the same number are written into one text block.
+  int32_t block_number = kNoBlock;
+
+ private:
+  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;
+  // Places the characters and answers the box of their glyphs in text space.
+  CQX_RectF ComputeLayout();
+
+  std::vector<TextItem> items_;
+  PointF origin_;
+  PointF advance_;
+};
