@@ -1,0 +1,45 @@
+#include "core/crypto/rc4.h"
+
+#include <numeric>
+#include <utility>
+
+void QxRc4Init(CQX_Rc4Context& context, std::span<const uint8_t> key) {
+  auto& state = context.permutation;
+  context.x = context.y = 0;
+  std::iota(state.begin(), state.end(), 0);
+  uint8_t j = 0;
+  for (size_t i = 0, k = 0; i < state.size(); ++i) {
+    j += state[i] + (key.empty() ? 0 : key[k]);
+    std::swap(state[i], state[j]);
+    if (++k >= key.size())
+      k = 0;
+  }
+}
+
+void QxRc4Process(CQX_Rc4Context& context, std::span<uint8_t> data) {
+  auto& state = context.permutation;
+  uint8_t x = context.x + 1;
+  uint8_t y = context.y;
+  uint32_t at_x = state[x];
+  for (uint8_t& byte : data) {
+    y += at_x;
+    const uint32_t at_y = state[y];
+    // Loading the next entry before the swap spares the processor a wait for the stores.
+    const uint8_t next_x = x + 1;
+    const uint32_t at_next_x = state[next_x];
+    state[x] = at_y;
+    state[y] = at_x;
+    byte ^= state[static_cast<uint8_t>(at_x + at_y)];
+    if (next_x != y)
+      at_x = at_next_x;
+    x = next_x;
+  }
+  context.x = x - 1;
+  context.y = y;
+}
+
+void QxRc4Crypt(std::span<uint8_t> data, std::span<const uint8_t> key) {
+  CQX_Rc4Context context;
+  QxRc4Init(context, key);
+  QxRc4Process(context, data);
+}
