@@ -1,0 +1,106 @@
+#include "codec/filters/zlib_stream.h"
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <algorithm>
+#include <new>
+
+#include "core/memory/memory.h"
+
+static_assert(kFlateOk == Z_OK && kFlateStreamEnd == Z_STREAM_END && kFlateNoProgress == Z_BUF_ERROR);
+
+namespace {
+
+uInt ClampSize(size_t size) {
+  return static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
+}
+
+FlateStream* AllocateStream(FlateAllocFunction allocate, FlateFreeFunction free) {
+  void* block = allocate(nullptr, 1, sizeof(FlateStream));
+  if (!block)
+    return nullptr;
+  FlateStream* stream = new (block) FlateStream{};
+  stream->zalloc = allocate;
+  stream->zfree = free;
+  return stream;
+}
+
+void SetOutput(FlateStream& stream, std::span<uint8_t> output) {
+  stream.next_out = output.data();
+  stream.avail_out = ClampSize(output.size());
+}
+
+}  // namespace
+
+void* QxFlateAlloc(void*, unsigned items, unsigned size) {
+  return QxMemAllocArray(items, size);
+}
+
+void QxFlateFree(void*, void* block) {
+  QxMemFree(block);
+}
+
+InflateStreamPtr QxFlateDecompressStart(FlateAllocFunction allocate, FlateFreeFunction free) {
+  InflateStreamPtr stream(AllocateStream(allocate, free));
+  return stream && inflateInit(stream.get()) == Z_OK ? std::move(stream) : nullptr;
+}
+
+DeflateStreamPtr QxFlateCompressStart(FlateAllocFunction allocate, FlateFreeFunction free) {
+  DeflateStreamPtr stream(AllocateStream(allocate, free));
+  return stream && deflateInit(stream.get(), Z_DEFAULT_COMPRESSION) == Z_OK ? std::move(stream) : nullptr;
+}
+
+void QxFlateDecompressEnd(FlateStream* stream) {
+  inflateEnd(stream);
+  stream->zfree(nullptr, stream);
+}
+
+void QxFlateCompressEnd(FlateStream* stream) {
+  deflateEnd(stream);
+  stream->zfree(nullptr, stream);
+}
+
+void QxFlateSetInput(FlateStream& stream, std::span<const uint8_t> data) {
+  stream.next_in = data.data();
+  stream.avail_in = ClampSize(data.size());
+}
+
+int QxFlateDecompress(FlateStream& stream, std::span<uint8_t> output) {
+  SetOutput(stream, output);
+  const int status = inflate(&stream, Z_SYNC_FLUSH);
+  std::fill_n(stream.next_out, stream.avail_out, uint8_t{0});
+  return status;
+}
+
+int QxFlateCompress(FlateStream& stream, std::span<uint8_t> output, size_t& written, bool finish) {
+  SetOutput(stream, output);
+  const int status = deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
+  written = stream.next_out - output.data();
+  return status;
+}
+
+std::optional<size_t> QxFlateCompressOnce(std::span<uint8_t> output, std::span<const uint8_t> source) {
+  const DeflateStreamPtr stream = QxFlateCompressStart();
+  if (!stream || source.size() > UINT32_MAX)
+    return std::nullopt;
+  QxFlateSetInput(*stream, source);
+  size_t written = 0;
+  return QxFlateCompress(*stream, output, written, true) == Z_STREAM_END ? std::optional(written) : std::nullopt;
+}
+
+uint32_t QxFlateGetAvailIn(const FlateStream& stream) {
+  return stream.avail_in;
+}
+
+uint32_t QxFlateGetAvailOut(const FlateStream& stream) {
+  return stream.avail_out;
+}
+
+uint32_t QxFlateGetTotalIn(const FlateStream& stream) {
+  return static_cast<uint32_t>(stream.total_in);
+}
+
+uint32_t QxFlateGetTotalOut(const FlateStream& stream) {
+  return static_cast<uint32_t>(stream.total_out);
+}

@@ -1,0 +1,27 @@
+#include "codec/module_registry.h"
+
+#include "codec/color/lcms_icc_module.h"
+#include "codec/filters/ascii85_module.h"
+#include "codec/filters/ascii_hex_module.h"
+#include "codec/filters/basic_module.h"
+#include "codec/filters/fax_module.h"
+#include "codec/filters/flate_module.h"
+#include "codec/jpeg/jpeg_module.h"
+#include "codec/png/png_module.h"
+
+std::unique_ptr<CCodec_ModuleRegistry> CCodec_ModuleRegistry::Create() {
+  return QxTryMakeUnique<CCodec_ModuleRegistry>();
+}
+
+CCodec_ModuleRegistry::CCodec_ModuleRegistry() {
+  basic_ = QxTryMakeUnique<CCodec_BasicModule>();
+  ascii_hex_ = QxTryMakeUnique<CCodec_ASCIIHexModule>();
+  ascii85_ = QxTryMakeUnique<CCodec_ASCII85Module>();
+  fax_ = QxTryMakeUnique<CCodec_FaxModule>();
+  jpeg_ = QxTryMakeUnique<CCodec_JpegModule>();
+  icc_ = QxTryMakeUnique<CCodec_IccModule>();
+  flate_ = QxTryMakeUnique<CCodec_FlateModule>();
+  png_ = QxTryMakeUnique<CCodec_PngModule>();
+}
+
+CCodec_ModuleRegistry::~CCodec_ModuleRegistry() = default;
