@@ -1,5 +1,7 @@
 #include "graphics/path/bezier.h"
 
+#include <agg_curves.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -71,6 +73,23 @@ CQX_RectF QxBezierBounds(const Bezier& curve) {
   const auto [left, right] = Extremes(curve[0].x, curve[1].x, curve[2].x, curve[3].x);
   const auto [bottom, top] = Extremes(curve[0].y, curve[1].y, curve[2].y, curve[3].y);
   return {left, right, bottom, top};
+}
+
+void QxFlattenCurve(const Bezier& q, std::vector<PointF>& polyline) {
+  // Larger curves are followed less closely, which bounds the number of vertices.
+  constexpr double kLargestExact = 1e6;
+  double extent = 0;
+  for (const PointF point : q)
+    extent += std::fabs(double{point.x}) + std::fabs(double{point.y});
+  if (!std::isfinite(extent)) {
+    polyline.insert(polyline.end(), {q[0], q[3]});
+    return;
+  }
+  agg::curve4_div curve;
+  curve.approximation_scale(kLargestExact / std::max(extent, kLargestExact));
+  curve.init(q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y);
+  for (double x = 0, y = 0; !agg::is_stop(curve.vertex(&x, &y));)
+    polyline.push_back({static_cast<float>(x), static_cast<float>(y)});
 }
 
 BezierHalves QxBezierSplit(const Bezier& curve, float t) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "graphics/path/path.h"
 
@@ -17,6 +18,9 @@ inline Bezier BezierOf(std::span<const CQX_PathPoint, 4> points) {
 double QxBezierPoint(double t, double p0, double p1, double p2, double p3);
 // The tight box around the curve.
 CQX_RectF QxBezierBounds(const Bezier& curve);
+
+// Appends a polyline that follows the curve from its start to its end, to within about a tenth of a unit.
+void QxFlattenCurve(const Bezier& curve, std::vector<PointF>& polyline);
 
 struct BezierHalves {
   Bezier left;
