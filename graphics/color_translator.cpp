@@ -85,7 +85,7 @@ void ColorTranslator::TranslateRow(ColorModel from, const uint8_t* source, int s
   for (ptrdiff_t done = 0; done < count; done += kBatch) {
     const int batch = std::min(kBatch, static_cast<int>(count - done));
     CopyPixels(from, source + done * source_step, source_step, in.data(), ComponentCount(from), batch);
-    module_->TranslateScanline(transform_, out, in, batch);
+    module_->TranslateScanline(transform_, out.data(), in.data(), batch);
     CopyPixels(to, out.data(), ComponentCount(to), dest + done * dest_step, dest_step, batch);
   }
 }

@@ -9,7 +9,7 @@ class ICodec_IccModule;
 
 // A transform made by the ICC module, or null. Its pixels must be those of the two formats it is used between: blue,
 // green, red; C, M, Y, K; or one gray byte.
-using ColorTransform = CCodec_IccTransform*;
+using ColorTransform = const CCodec_IccTransform*;
 
 enum class ColorModel { Gray = 1, Rgb = 3, Cmyk = 4 };
 

@@ -74,6 +74,13 @@ constexpr uint8_t UniteAlpha(uint32_t backdrop, uint32_t source) {
 struct AlphaFlag {
   constexpr uint8_t FillAlpha(uint32_t color) const { return cmyk ? fill_alpha : AlphaOf(color); }
   constexpr uint8_t StrokeAlpha(uint32_t color) const { return cmyk ? stroke_alpha : AlphaOf(color); }
+  // Puts the alpha where FillAlpha will find it.
+  constexpr void SetFillAlpha(uint32_t& color, uint8_t alpha) {
+    if (cmyk)
+      fill_alpha = alpha;
+    else
+      color = WithAlpha(color, alpha);
+  }
 
   uint8_t fill_alpha = 0;
   bool cmyk = false;

@@ -162,7 +162,7 @@ bool CQX_DIBitmap::TransferBitmap(const BlitArea& wanted, const CQX_DIBSource& s
   const size_t size = BytesPerPixel(GetFormat());
   if (GetFormat() != source.GetFormat() || transform) {
     const PixelBuffer dest{GetBpp() == 8 ? QxFormat8bppMask : GetFormat(),
-                           GetWritableScanline(area.dest_top) + area.dest_left * size, GetPitch()};
+                           GetWritablePixel(area.dest_left, area.dest_top), GetPitch()};
     const CQX_RectI rect = CQX_RectI::FromSize(area.source_left, area.source_top, area.width, area.height);
     std::vector<uint32_t> no_palette;
     return !HasPalette() && QxConvertBuffer(dest, source, rect, no_palette, transform);

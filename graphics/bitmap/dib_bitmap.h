@@ -20,8 +20,20 @@ struct BitmapOptions {
   void* extra_data = nullptr;
 };
 
+// How a colour is painted.
+struct PaintOptions {
+  AlphaFlag alpha_flag = {};
+  ColorTransform transform = nullptr;
+  QxBlendMode blend = QxBlendMode::Normal;
+};
+
 // How pixels are laid over a bitmap.
 struct CompositeOptions {
+  static CompositeOptions From(const PaintOptions& paint, const CQX_ClipRegion* clip = nullptr,
+                               bool rgb_byte_order = false) {
+    return {paint.blend, clip, rgb_byte_order, paint.alpha_flag, paint.transform};
+  }
+
   QxBlendMode blend = QxBlendMode::Normal;
   const CQX_ClipRegion* clip = nullptr;
   // The destination holds red, green, blue instead of blue, green, red.
@@ -51,6 +63,8 @@ class CQX_DIBitmap : public CQX_DIBSource {
   // GetPitch() bytes; null outside the bitmap.
   uint8_t* GetWritableScanline(int line) { return const_cast<uint8_t*>(GetScanline(line)); }
   uint8_t* GetWritableAlphaScanline(int line) { return const_cast<uint8_t*>(GetAlphaScanline(line)); }
+  uint8_t* GetWritablePixel(int x, int y) { return const_cast<uint8_t*>(GetPixel(x, y)); }
+  uint8_t* GetWritableAlpha(int x, int y) { return const_cast<uint8_t*>(GetAlpha(x, y)); }
   void* GetExtraData() const override { return extra_data_; }
   bool IsBitmap() const override { return true; }
 
@@ -69,13 +83,14 @@ class CQX_DIBitmap : public CQX_DIBSource {
   [[nodiscard]] bool TransferBitmap(const BlitArea& area, const CQX_DIBSource& source,
                                     ColorTransform transform = nullptr);
 
-  // Lay a bitmap, one colour through a mask, or one colour over the pixels. The first two need 8 bits or more;
-  // CompositeRect takes no clip region.
+  // Lay a bitmap, one colour through a mask, or one colour over the pixels. The first two refuse a destination of
+  // 1 bit or with a palette of colours, which CompositeRect paints unmixed; when a source or clip row is missing, they
+  // fail with the rows above it painted.
   [[nodiscard]] bool CompositeBitmap(const BlitArea& area, const CQX_DIBSource& source,
                                      const CompositeOptions& options = {});
   [[nodiscard]] bool CompositeMask(const BlitArea& area, const CQX_DIBSource& mask, uint32_t color,
                                    const CompositeOptions& options = {});
-  [[nodiscard]] bool CompositeRect(const CQX_RectI& rect, uint32_t color, const CompositeOptions& options = {});
+  [[nodiscard]] bool CompositeRect(const CQX_RectI& rect, uint32_t color, const PaintOptions& options = {});
 
  protected:
   const uint8_t* GetScanlineImpl(int line) const override;

@@ -140,8 +140,8 @@ int CQX_DIBSource::FindNearestPaletteIndex(uint32_t color) const {
   return NearestPaletteIndex(palette_, color);
 }
 
-const uint8_t* CQX_DIBSource::GetAlphaScanline(int line) const {
-  return alpha_mask_ ? alpha_mask_->GetScanline(line) : nullptr;
+const uint8_t* CQX_DIBSource::GetAlpha(int x, int y) const {
+  return alpha_mask_ ? alpha_mask_->GetPixel(x, y) : nullptr;
 }
 
 bool CQX_DIBSource::BuildAlphaMask() {

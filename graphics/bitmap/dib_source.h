@@ -50,6 +50,11 @@ class CQX_DIBSource : public CQX_Object {
   virtual const uint8_t* GetBuffer() const { return nullptr; }
   // At least RowBytes(format, width) bytes, valid until the next call; null when the row cannot be had.
   const uint8_t* GetScanline(int line) const { return line >= 0 && line < height_ ? GetScanlineImpl(line) : nullptr; }
+  // The same from the byte that holds column `x`, which lies within the width.
+  const uint8_t* GetPixel(int x, int y) const {
+    const uint8_t* row = GetScanline(y);
+    return row ? row + static_cast<size_t>(x) * GetBpp() / 8 : nullptr;
+  }
   // Decodes up to `line`; true when it paused before getting there.
   virtual bool SkipToScanline(int /*line*/, IQX_Pause* /*pause*/) const { return false; }
   // Picks pixels `clip_left` to `clip_left + clip_width` of the row as it would be at `dest_width` pixels. By default
@@ -81,7 +86,8 @@ class CQX_DIBSource : public CQX_Object {
   // The separate alpha of formats that have one, else null.
   CQX_DIBitmap* GetAlphaMask() const { return alpha_mask_.get(); }
   // Null without a separate alpha.
-  const uint8_t* GetAlphaScanline(int line) const;
+  const uint8_t* GetAlphaScanline(int line) const { return GetAlpha(0, line); }
+  const uint8_t* GetAlpha(int x, int y) const;
   // Makes a transparent mask unless there is one.
   [[nodiscard]] bool BuildAlphaMask();
   // Fills the separate alpha from a rectangle of `mask` that has this source's size, or with 255 when it is null.

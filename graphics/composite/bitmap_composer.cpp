@@ -28,9 +28,9 @@ bool CQX_BitmapComposer::SetInfo(int width, int height, QxPixelFormat format, st
   if (!compositor_.Init(dest_->GetFormat(), {format, palette, mask_color_}, width, faded || HasClipMask(), options_) ||
       !alpha_clip_.Allocate(faded ? width : 0))
     return false;
-  if (vertical && !(column_.Allocate(RowBytes(dest_->GetFormat(), width)) &&
-                    alpha_column_.Allocate(dest_->GetAlphaMask() ? width : 0) &&
-                    clip_column_.Allocate(HasClipMask() ? width : 0)))
+  if (vertical &&
+      !(column_.Allocate(RowBytes(dest_->GetFormat(), width)) &&
+        alpha_column_.Allocate(dest_->GetAlphaMask() ? width : 0) && clip_column_.Allocate(HasClipMask() ? width : 0)))
     return false;
   line_count_ = height;
   return true;

@@ -18,7 +18,8 @@ bool CompositeArea(CQX_DIBitmap& dest, const BlitArea& wanted, const CQX_DIBSour
     return true;
   const bool clipped = clip && clip->IsMask();
   CQX_RowCompositor compositor;
-  if (!compositor.Init(dest.GetFormat(), {source.GetFormat(), source.GetPalette(), color}, area.width, clipped, options))
+  if (!compositor.Init(dest.GetFormat(), {source.GetFormat(), source.GetPalette(), color}, area.width, clipped,
+                       options))
     return false;
   for (int y = 0; y < area.height; ++y) {
     const LineBuffers line{

@@ -66,7 +66,6 @@ bool BitForColor(const CQX_DIBSource& bitmap, uint32_t color, bool cmyk) {
 
 bool HasIrregularPalette(const CQX_DIBSource& bitmap) {
   int index = 0;
-  return !std::ranges::all_of(bitmap.GetPalette(), [&](uint32_t entry) {
-    return entry == DefaultPaletteEntry(bitmap.GetFormat(), index++);
-  });
+  return !std::ranges::all_of(
+      bitmap.GetPalette(), [&](uint32_t entry) { return entry == DefaultPaletteEntry(bitmap.GetFormat(), index++); });
 }

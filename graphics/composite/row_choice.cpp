@@ -37,13 +37,19 @@ constexpr auto QxCompositeRow_Rgb2Mask = CompositeRow<OpaquePixels, ToMask, Neve
 constexpr auto QxCompositeRow_Argb2Argb_RgbByteOrder = CompositeRow<AlphaPixels, ToArgb, ByMode, Optional, Rgb>;
 constexpr auto QxCompositeRow_Argb2Rgb_Blend_RgbByteOrder = CompositeRow<AlphaPixels, ToRgb, ByMode, Optional, Rgb>;
 constexpr auto QxCompositeRow_Argb2Rgb_NoBlend_RgbByteOrder = CompositeRow<AlphaPixels, ToRgb, Never, Optional, Rgb>;
-constexpr auto QxCompositeRow_Rgb2Argb_Blend_Clip_RgbByteOrder = CompositeRow<OpaquePixels, ToArgb, ByMode, Required, Rgb>;
-constexpr auto QxCompositeRow_Rgb2Argb_Blend_NoClip_RgbByteOrder = CompositeRow<OpaquePixels, ToArgb, ByMode, None, Rgb>;
-constexpr auto QxCompositeRow_Rgb2Argb_NoBlend_Clip_RgbByteOrder = CompositeRow<OpaquePixels, ToArgb, Never, Required, Rgb>;
-constexpr auto QxCompositeRow_Rgb2Argb_NoBlend_NoClip_RgbByteOrder = CompositeRow<OpaquePixels, ToArgb, Never, None, Rgb>;
-constexpr auto QxCompositeRow_Rgb2Rgb_Blend_Clip_RgbByteOrder = CompositeRow<OpaquePixels, ToRgb, ByMode, Required, Rgb>;
+constexpr auto QxCompositeRow_Rgb2Argb_Blend_Clip_RgbByteOrder =
+    CompositeRow<OpaquePixels, ToArgb, ByMode, Required, Rgb>;
+constexpr auto QxCompositeRow_Rgb2Argb_Blend_NoClip_RgbByteOrder =
+    CompositeRow<OpaquePixels, ToArgb, ByMode, None, Rgb>;
+constexpr auto QxCompositeRow_Rgb2Argb_NoBlend_Clip_RgbByteOrder =
+    CompositeRow<OpaquePixels, ToArgb, Never, Required, Rgb>;
+constexpr auto QxCompositeRow_Rgb2Argb_NoBlend_NoClip_RgbByteOrder =
+    CompositeRow<OpaquePixels, ToArgb, Never, None, Rgb>;
+constexpr auto QxCompositeRow_Rgb2Rgb_Blend_Clip_RgbByteOrder =
+    CompositeRow<OpaquePixels, ToRgb, ByMode, Required, Rgb>;
 constexpr auto QxCompositeRow_Rgb2Rgb_Blend_NoClip_RgbByteOrder = CompositeRow<OpaquePixels, ToRgb, ByMode, None, Rgb>;
-constexpr auto QxCompositeRow_Rgb2Rgb_NoBlend_Clip_RgbByteOrder = CompositeRow<OpaquePixels, ToRgb, Never, Required, Rgb>;
+constexpr auto QxCompositeRow_Rgb2Rgb_NoBlend_Clip_RgbByteOrder =
+    CompositeRow<OpaquePixels, ToRgb, Never, Required, Rgb>;
 constexpr auto QxCompositeRow_Rgb2Rgb_NoBlend_NoClip_RgbByteOrder = CompositeRow<OpaquePixels, ToRgb, Never, None, Rgb>;
 
 // CMYK sources.
@@ -89,9 +95,11 @@ constexpr auto QxCompositeRow_1bppRgb2Argb_NoBlend = CompositeRow<BitIndexes, To
 constexpr auto QxCompositeRow_1bppCmyk2Cmyk_NoBlend = CompositeRow<BitIndexes, ToCmyk, Never>;
 constexpr auto QxCompositeRow_1bppCmyk2Cmyka_NoBlend = CompositeRow<BitIndexes, ToCmyka, Never>;
 constexpr auto QxCompositeRow_1bppRgb2Rgb_NoBlend_RgbByteOrder = CompositeRow<BitIndexes, ToRgb, Never, Optional, Rgb>;
-constexpr auto QxCompositeRow_1bppRgb2Argb_NoBlend_RgbByteOrder = CompositeRow<BitIndexes, ToArgb, Never, Optional, Rgb>;
+constexpr auto QxCompositeRow_1bppRgb2Argb_NoBlend_RgbByteOrder =
+    CompositeRow<BitIndexes, ToArgb, Never, Optional, Rgb>;
 constexpr auto QxCompositeRow_8bppPal2Gray = CompositeRowByAlpha<ByteIndexes, ToGray, ByMode>;
-constexpr auto QxCompositeRow_8bppPal2Graya = CompositeRowByAlpha<ByteIndexes, ToGraya, ByMode, Bgr, EdgesEvenOnNothing>;
+constexpr auto QxCompositeRow_8bppPal2Graya =
+    CompositeRowByAlpha<ByteIndexes, ToGraya, ByMode, Bgr, EdgesEvenOnNothing>;
 constexpr auto QxCompositeRow_8bppRgb2Rgb_NoBlend = CompositeRowByAlpha<ByteIndexes, ToRgb, Never>;
 constexpr auto QxCompositeRow_8bppRgb2Rgba_NoBlend = CompositeRowByAlpha<ByteIndexes, ToArgb, Never>;
 constexpr auto QxCompositeRow_8bppRgb2Argb_NoBlend = CompositeRowByAlpha<ByteIndexes, ToArgb, Never>;
@@ -138,38 +146,52 @@ struct DirectRows {
 };
 
 constexpr DirectRows kRgbRows{
-.alpha_onto_alpha = QxCompositeRow_Argb2Argb,
-.alpha_onto_opaque = {QxCompositeRow_Argb2Rgb_NoBlend, QxCompositeRow_Argb2Rgb_Blend},
-.opaque_onto_alpha = {QxCompositeRow_Rgb2Argb_NoBlend_NoClip, QxCompositeRow_Rgb2Argb_NoBlend_Clip, QxCompositeRow_Rgb2Argb_Blend_NoClip, QxCompositeRow_Rgb2Argb_Blend_Clip},
-.opaque_onto_opaque = {QxCompositeRow_Rgb2Rgb_NoBlend_NoClip, QxCompositeRow_Rgb2Rgb_NoBlend_Clip, QxCompositeRow_Rgb2Rgb_Blend_NoClip, QxCompositeRow_Rgb2Rgb_Blend_Clip},
+    .alpha_onto_alpha = QxCompositeRow_Argb2Argb,
+    .alpha_onto_opaque = {QxCompositeRow_Argb2Rgb_NoBlend, QxCompositeRow_Argb2Rgb_Blend},
+    .opaque_onto_alpha = {QxCompositeRow_Rgb2Argb_NoBlend_NoClip, QxCompositeRow_Rgb2Argb_NoBlend_Clip,
+                          QxCompositeRow_Rgb2Argb_Blend_NoClip, QxCompositeRow_Rgb2Argb_Blend_Clip},
+    .opaque_onto_opaque = {QxCompositeRow_Rgb2Rgb_NoBlend_NoClip, QxCompositeRow_Rgb2Rgb_NoBlend_Clip,
+                           QxCompositeRow_Rgb2Rgb_Blend_NoClip, QxCompositeRow_Rgb2Rgb_Blend_Clip},
 };
 
 constexpr DirectRows kRedFirstRows{
-.alpha_onto_alpha = QxCompositeRow_Argb2Argb_RgbByteOrder,
-.alpha_onto_opaque = {QxCompositeRow_Argb2Rgb_NoBlend_RgbByteOrder, QxCompositeRow_Argb2Rgb_Blend_RgbByteOrder},
-.opaque_onto_alpha = {QxCompositeRow_Rgb2Argb_NoBlend_NoClip_RgbByteOrder, QxCompositeRow_Rgb2Argb_NoBlend_Clip_RgbByteOrder, QxCompositeRow_Rgb2Argb_Blend_NoClip_RgbByteOrder, QxCompositeRow_Rgb2Argb_Blend_Clip_RgbByteOrder},
-.opaque_onto_opaque = {QxCompositeRow_Rgb2Rgb_NoBlend_NoClip_RgbByteOrder, QxCompositeRow_Rgb2Rgb_NoBlend_Clip_RgbByteOrder, QxCompositeRow_Rgb2Rgb_Blend_NoClip_RgbByteOrder, QxCompositeRow_Rgb2Rgb_Blend_Clip_RgbByteOrder},
+    .alpha_onto_alpha = QxCompositeRow_Argb2Argb_RgbByteOrder,
+    .alpha_onto_opaque = {QxCompositeRow_Argb2Rgb_NoBlend_RgbByteOrder, QxCompositeRow_Argb2Rgb_Blend_RgbByteOrder},
+    .opaque_onto_alpha = {QxCompositeRow_Rgb2Argb_NoBlend_NoClip_RgbByteOrder,
+                          QxCompositeRow_Rgb2Argb_NoBlend_Clip_RgbByteOrder,
+                          QxCompositeRow_Rgb2Argb_Blend_NoClip_RgbByteOrder,
+                          QxCompositeRow_Rgb2Argb_Blend_Clip_RgbByteOrder},
+    .opaque_onto_opaque = {QxCompositeRow_Rgb2Rgb_NoBlend_NoClip_RgbByteOrder,
+                           QxCompositeRow_Rgb2Rgb_NoBlend_Clip_RgbByteOrder,
+                           QxCompositeRow_Rgb2Rgb_Blend_NoClip_RgbByteOrder,
+                           QxCompositeRow_Rgb2Rgb_Blend_Clip_RgbByteOrder},
 };
 
 constexpr DirectRows kCmykRows{
-.alpha_onto_alpha = QxCompositeRow_Cmyka2Cmyka,
-.alpha_onto_opaque = {QxCompositeRow_Cmyka2Cmyk_NoBlend, QxCompositeRow_Cmyka2Cmyk_Blend},
-.opaque_onto_alpha = {QxCompositeRow_Cmyk2Cmyka_NoBlend_NoClip, QxCompositeRow_Cmyk2Cmyka_NoBlend_Clip, QxCompositeRow_Cmyk2Cmyka_Blend_NoClip, QxCompositeRow_Cmyk2Cmyka_Blend_Clip},
-.opaque_onto_opaque = {QxCompositeRow_Cmyk2Cmyk_NoBlend_NoClip, QxCompositeRow_Cmyk2Cmyk_NoBlend_Clip, QxCompositeRow_Cmyk2Cmyk_Blend_NoClip, QxCompositeRow_Cmyk2Cmyk_Blend_Clip},
+    .alpha_onto_alpha = QxCompositeRow_Cmyka2Cmyka,
+    .alpha_onto_opaque = {QxCompositeRow_Cmyka2Cmyk_NoBlend, QxCompositeRow_Cmyka2Cmyk_Blend},
+    .opaque_onto_alpha = {QxCompositeRow_Cmyk2Cmyka_NoBlend_NoClip, QxCompositeRow_Cmyk2Cmyka_NoBlend_Clip,
+                          QxCompositeRow_Cmyk2Cmyka_Blend_NoClip, QxCompositeRow_Cmyk2Cmyka_Blend_Clip},
+    .opaque_onto_opaque = {QxCompositeRow_Cmyk2Cmyk_NoBlend_NoClip, QxCompositeRow_Cmyk2Cmyk_NoBlend_Clip,
+                           QxCompositeRow_Cmyk2Cmyk_Blend_NoClip, QxCompositeRow_Cmyk2Cmyk_Blend_Clip},
 };
 
 constexpr DirectRows kCmykOntoRgbRows{
-.alpha_onto_alpha = QxCompositeRow_Cmyka2Argb,
-.alpha_onto_opaque = {QxCompositeRow_Cmyka2Rgb_NoBlend, QxCompositeRow_Cmyka2Rgb_Blend},
-.opaque_onto_alpha = {QxCompositeRow_Cmyk2Argb_NoBlend, QxCompositeRow_Cmyk2Argb_NoBlend, QxCompositeRow_Cmyk2Argb_Blend, QxCompositeRow_Cmyk2Argb_Blend},
-.opaque_onto_opaque = {QxCompositeRow_Cmyk2Rgb_NoBlend, QxCompositeRow_Cmyk2Rgb_NoBlend, QxCompositeRow_Cmyk2Rgb_Blend, QxCompositeRow_Cmyk2Rgb_Blend},
+    .alpha_onto_alpha = QxCompositeRow_Cmyka2Argb,
+    .alpha_onto_opaque = {QxCompositeRow_Cmyka2Rgb_NoBlend, QxCompositeRow_Cmyka2Rgb_Blend},
+    .opaque_onto_alpha = {QxCompositeRow_Cmyk2Argb_NoBlend, QxCompositeRow_Cmyk2Argb_NoBlend,
+                          QxCompositeRow_Cmyk2Argb_Blend, QxCompositeRow_Cmyk2Argb_Blend},
+    .opaque_onto_opaque = {QxCompositeRow_Cmyk2Rgb_NoBlend, QxCompositeRow_Cmyk2Rgb_NoBlend,
+                           QxCompositeRow_Cmyk2Rgb_Blend, QxCompositeRow_Cmyk2Rgb_Blend},
 };
 
 constexpr DirectRows kInkRows{
-.alpha_onto_alpha = QxCompositeRectRow_Alpha_SrcAlpha,
-.alpha_onto_opaque = {nullptr, nullptr},
-.opaque_onto_alpha = {QxCompositeRectRow_Alpha_NoBlend_NoClip, QxCompositeRectRow_Alpha_NoBlend_Clip, QxCompositeRectRow_Alpha_Blend_NoClip, QxCompositeRectRow_Alpha_Blend_Clip},
-.opaque_onto_opaque = {QxCompositeRectRow_NoBlend_NoClip, QxCompositeRectRow_NoBlend_Clip, QxCompositeRectRow_Blend_NoClip, QxCompositeRectRow_Blend_Clip},
+    .alpha_onto_alpha = QxCompositeRectRow_Alpha_SrcAlpha,
+    .alpha_onto_opaque = {nullptr, nullptr},
+    .opaque_onto_alpha = {QxCompositeRectRow_Alpha_NoBlend_NoClip, QxCompositeRectRow_Alpha_NoBlend_Clip,
+                          QxCompositeRectRow_Alpha_Blend_NoClip, QxCompositeRectRow_Alpha_Blend_Clip},
+    .opaque_onto_opaque = {QxCompositeRectRow_NoBlend_NoClip, QxCompositeRectRow_NoBlend_Clip,
+                           QxCompositeRectRow_Blend_NoClip, QxCompositeRectRow_Blend_Clip},
 };
 
 // The rows for one kind of palette, mask or solid source.
@@ -192,55 +214,55 @@ struct RowsByDestination {
 };
 
 constexpr RowsByDestination kBitPaletteRows{
-.mask = QxCompositeRow_Rgb2Mask,
-.gray = QxCompositeRow_1bppPal2Gray,
-.graya = QxCompositeRow_1bppPal2Graya,
-.rgb = QxCompositeRow_1bppRgb2Rgb_NoBlend,
-.rgba = QxCompositeRow_1bppRgb2Rgba_NoBlend,
-.argb = QxCompositeRow_1bppRgb2Argb_NoBlend,
-.cmyk = QxCompositeRow_1bppCmyk2Cmyk_NoBlend,
-.cmyka = QxCompositeRow_1bppCmyk2Cmyka_NoBlend,
-.rgb_red_first = QxCompositeRow_1bppRgb2Rgb_NoBlend_RgbByteOrder,
-.argb_red_first = QxCompositeRow_1bppRgb2Argb_NoBlend_RgbByteOrder,
+    .mask = QxCompositeRow_Rgb2Mask,
+    .gray = QxCompositeRow_1bppPal2Gray,
+    .graya = QxCompositeRow_1bppPal2Graya,
+    .rgb = QxCompositeRow_1bppRgb2Rgb_NoBlend,
+    .rgba = QxCompositeRow_1bppRgb2Rgba_NoBlend,
+    .argb = QxCompositeRow_1bppRgb2Argb_NoBlend,
+    .cmyk = QxCompositeRow_1bppCmyk2Cmyk_NoBlend,
+    .cmyka = QxCompositeRow_1bppCmyk2Cmyka_NoBlend,
+    .rgb_red_first = QxCompositeRow_1bppRgb2Rgb_NoBlend_RgbByteOrder,
+    .argb_red_first = QxCompositeRow_1bppRgb2Argb_NoBlend_RgbByteOrder,
 };
 
 constexpr RowsByDestination kBytePaletteRows{
-.mask = QxCompositeRow_Cmyka2Mask,
-.gray = QxCompositeRow_8bppPal2Gray,
-.graya = QxCompositeRow_8bppPal2Graya,
-.rgb = QxCompositeRow_8bppRgb2Rgb_NoBlend,
-.rgba = QxCompositeRow_8bppRgb2Rgba_NoBlend,
-.argb = QxCompositeRow_8bppRgb2Argb_NoBlend,
-.cmyk = QxCompositeRow_8bppCmyk2Cmyk_NoBlend,
-.cmyka = QxCompositeRow_8bppCmyk2Cmyka_NoBlend,
-.rgb_red_first = QxCompositeRow_8bppRgb2Rgb_NoBlend_RgbByteOrder,
-.argb_red_first = QxCompositeRow_8bppRgb2Argb_NoBlend_RgbByteOrder,
+    .mask = QxCompositeRow_Cmyka2Mask,
+    .gray = QxCompositeRow_8bppPal2Gray,
+    .graya = QxCompositeRow_8bppPal2Graya,
+    .rgb = QxCompositeRow_8bppRgb2Rgb_NoBlend,
+    .rgba = QxCompositeRow_8bppRgb2Rgba_NoBlend,
+    .argb = QxCompositeRow_8bppRgb2Argb_NoBlend,
+    .cmyk = QxCompositeRow_8bppCmyk2Cmyk_NoBlend,
+    .cmyka = QxCompositeRow_8bppCmyk2Cmyka_NoBlend,
+    .rgb_red_first = QxCompositeRow_8bppRgb2Rgb_NoBlend_RgbByteOrder,
+    .argb_red_first = QxCompositeRow_8bppRgb2Argb_NoBlend_RgbByteOrder,
 };
 
 constexpr RowsByDestination kBitMaskRows{
-.mask = QxCompositeRow_BitMask2Mask,
-.gray = QxCompositeRow_BitMask2Gray,
-.graya = QxCompositeRow_BitMask2Graya,
-.rgb = QxCompositeRow_BitMask2Rgb,
-.rgba = nullptr,
-.argb = QxCompositeRow_BitMask2Argb,
-.cmyk = QxCompositeRow_BitMask2Cmyk,
-.cmyka = QxCompositeRow_BitMask2Cmyka,
-.rgb_red_first = QxCompositeRow_BitMask2Rgb_RgbByteOrder,
-.argb_red_first = QxCompositeRow_BitMask2Argb_RgbByteOrder,
+    .mask = QxCompositeRow_BitMask2Mask,
+    .gray = QxCompositeRow_BitMask2Gray,
+    .graya = QxCompositeRow_BitMask2Graya,
+    .rgb = QxCompositeRow_BitMask2Rgb,
+    .rgba = nullptr,
+    .argb = QxCompositeRow_BitMask2Argb,
+    .cmyk = QxCompositeRow_BitMask2Cmyk,
+    .cmyka = QxCompositeRow_BitMask2Cmyka,
+    .rgb_red_first = QxCompositeRow_BitMask2Rgb_RgbByteOrder,
+    .argb_red_first = QxCompositeRow_BitMask2Argb_RgbByteOrder,
 };
 
 constexpr RowsByDestination kByteMaskRows{
-.mask = QxCompositeRow_ByteMask2Mask,
-.gray = QxCompositeRow_ByteMask2Gray,
-.graya = QxCompositeRow_ByteMask2Graya,
-.rgb = QxCompositeRow_ByteMask2Rgb,
-.rgba = QxCompositeRow_ByteMask2Rgba,
-.argb = QxCompositeRow_ByteMask2Argb,
-.cmyk = QxCompositeRow_ByteMask2Cmyk,
-.cmyka = QxCompositeRow_ByteMask2Cmyka,
-.rgb_red_first = QxCompositeRow_ByteMask2Rgb_RgbByteOrder,
-.argb_red_first = QxCompositeRow_ByteMask2Argb_RgbByteOrder,
+    .mask = QxCompositeRow_ByteMask2Mask,
+    .gray = QxCompositeRow_ByteMask2Gray,
+    .graya = QxCompositeRow_ByteMask2Graya,
+    .rgb = QxCompositeRow_ByteMask2Rgb,
+    .rgba = QxCompositeRow_ByteMask2Rgba,
+    .argb = QxCompositeRow_ByteMask2Argb,
+    .cmyk = QxCompositeRow_ByteMask2Cmyk,
+    .cmyka = QxCompositeRow_ByteMask2Cmyka,
+    .rgb_red_first = QxCompositeRow_ByteMask2Rgb_RgbByteOrder,
+    .argb_red_first = QxCompositeRow_ByteMask2Argb_RgbByteOrder,
 };
 
 template <class Dest, Order kOrder = Bgr>
@@ -248,16 +270,16 @@ constexpr RowFunction kSolidRow = CompositeRow<SolidColor, Dest, ByMode, None, k
 
 // On a mask, a rectangle is the gray 255.
 constexpr RowsByDestination kSolidRows{
-.mask = kSolidRow<ToGray>,
-.gray = kSolidRow<ToGray>,
-.graya = kSolidRow<ToGraya>,
-.rgb = kSolidRow<ToRgb>,
-.rgba = kSolidRow<ToArgb>,
-.argb = kSolidRow<ToArgb>,
-.cmyk = kSolidRow<ToCmyk>,
-.cmyka = kSolidRow<ToCmyka>,
-.rgb_red_first = nullptr,
-.argb_red_first = nullptr,
+    .mask = kSolidRow<ToGray>,
+    .gray = kSolidRow<ToGray>,
+    .graya = kSolidRow<ToGraya>,
+    .rgb = kSolidRow<ToRgb>,
+    .rgba = kSolidRow<ToArgb>,
+    .argb = kSolidRow<ToArgb>,
+    .cmyk = kSolidRow<ToCmyk>,
+    .cmyka = kSolidRow<ToCmyka>,
+    .rgb_red_first = nullptr,
+    .argb_red_first = nullptr,
 };
 
 RowFunction ChooseDirectRowOntoBytes(QxPixelFormat source, QxPixelFormat dest) {

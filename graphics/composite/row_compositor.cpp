@@ -47,7 +47,8 @@ bool CQX_RowCompositor::PrepareSource(const Source& source, const AlphaFlag& alp
     return true;
   }
   const bool converts = translator_.HasTransform() || ColorModelOf(source.format) != PaintModelOf(dest);
-  return !converts || scratch_.AllocateUninitialized(CheckedSize(constants_.width) * ComponentCount(PaintModelOf(dest)));
+  return !converts ||
+         scratch_.AllocateUninitialized(CheckedSize(constants_.width) * ComponentCount(PaintModelOf(dest)));
 }
 
 RowArgs CQX_RowCompositor::ArgsFor(const LineBuffers& line) const {
