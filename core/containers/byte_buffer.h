@@ -40,7 +40,13 @@ class CQX_ByteBuffer : public CQX_Object {
   bool Resize(CQX_CheckedInt32 size);
 
   // With null data the size grows and the new bytes are left for the caller to fill.
-  bool AppendBlock(const void* data, CQX_CheckedInt32 size) { return InsertBlock(size_, data, size); }
+  bool AppendBlock(const void* data, CQX_CheckedInt32 size) {
+    const int count = size.ValueOr(-1);
+    if (count < 0 || count > capacity_ - size_) return InsertBlock(size_, data, size);
+    QxMemMove(end(), data, static_cast<size_t>(count));
+    size_ += count;
+    return true;
+  }
   bool Append(std::span<const uint8_t> bytes) { return AppendBlock(bytes.data(), bytes.size()); }
   bool AppendByte(uint8_t byte) {
     if (size_ == capacity_ && !ExpandBuf(kGrowthForByte))

@@ -116,3 +116,9 @@ constexpr bool RangeFits(CheckedInt64 offset, CheckedInt64 size, CheckedInt64 to
   return offset.IsValid() && size.IsValid() && total.IsValid() && offset.Value() >= 0 && size.Value() >= 0 &&
          offset.Value() <= total.Value() && size.Value() <= total.Value() - offset.Value();
 }
+
+// The smallest multiple of `step` that is not below `value`, which must not be negative.
+template <std::integral T>
+constexpr CheckedInteger<T> RoundUpToMultiple(CheckedInteger<T> value, std::integral auto step) {
+  return (value + step - 1) / step * step;
+}
