@@ -153,7 +153,7 @@ class SharedString {
 
  protected:
   void AssignRaw(View text);
-  // Takes one of the text's own parts as the new text, in place when the buffer is not shared.
+  // As AssignRaw, but a buffer that is not shared is kept even for an empty text.
   void Keep(View part);
 
  private:

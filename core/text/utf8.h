@@ -12,6 +12,8 @@ class CQX_Utf8Builder : public CQX_ByteBuffer {
 
   void AppendChar(QxWChar unit);
   void AppendText(CQX_WideStringView text);
+  // Drops a waiting high surrogate, so that it cannot pair with a unit of the next text.
+  void EndText() { pending_high_ = 0; }
 
  private:
   void AppendCodePoint(char32_t code_point);
