@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/memory/allocator.h"
-#include "core/text/string_view.h"
+#include "core/platform/native_path.h"
 
 // How a file is opened. Others may read and write it meanwhile.
 inline constexpr uint32_t kFileModeReadWrite = 0;  // Opened, or created when it is missing.
@@ -18,8 +18,8 @@ class IQXCRT_FileAccess {
   virtual ~IQXCRT_FileAccess() = default;
 
   // False also when a file is already open.
-  [[nodiscard]] virtual bool Open(CQX_WideStringView path, uint32_t modes) = 0;
-  [[nodiscard]] virtual bool Open(CQX_ByteStringView path, uint32_t modes) = 0;
+  [[nodiscard]] bool Open(CQX_WideStringView path, uint32_t modes) { return OpenNative(ToNativePath(path), modes); }
+  [[nodiscard]] bool Open(CQX_ByteStringView path, uint32_t modes) { return OpenNative(ToNativePath(path), modes); }
   virtual void Close() = 0;
   // Destroys the object; the allocator is the one that it was made with.
   virtual void Release(IQX_Allocator* allocator) = 0;
@@ -30,10 +30,13 @@ class IQXCRT_FileAccess {
   // All four leave the position after the last byte moved.
   [[nodiscard]] virtual size_t Read(void* buffer, size_t size) = 0;
   [[nodiscard]] virtual size_t Write(const void* buffer, size_t size) = 0;
-  [[nodiscard]] virtual size_t ReadPos(void* buffer, size_t size, int64_t position) = 0;
-  [[nodiscard]] virtual size_t WritePos(const void* buffer, size_t size, int64_t position) = 0;
+  [[nodiscard]] size_t ReadPos(void* buffer, size_t size, int64_t position) { return position < GetSize() && SetPosition(position) >= 0 ? Read(buffer, size) : 0; }
+  [[nodiscard]] size_t WritePos(const void* buffer, size_t size, int64_t position) { return SetPosition(position) >= 0 ? Write(buffer, size) : 0; }
   [[nodiscard]] virtual bool Flush() = 0;
   [[nodiscard]] virtual bool Truncate(int64_t size) = 0;
+
+ private:
+  virtual bool OpenNative(const NativePath& path, uint32_t modes) = 0;
 };
 
 // Not yet opened; null when memory is short.
