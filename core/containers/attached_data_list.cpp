@@ -4,7 +4,8 @@
 #include <utility>
 
 void QxFreeAttachedDataEntry(const AttachedDataEntry& entry) {
-  if (!entry.object) return;
+  if (!entry.object)
+    return;
   if (entry.destroy_object)
     delete static_cast<AttachedObject*>(entry.object);
   else if (entry.free_callback)
@@ -34,10 +35,12 @@ bool CQX_AttachedDataList::Set(const AttachedDataEntry& entry) {
   AttachedDataEntry* existing = std::ranges::find(entries_, entry.key, &AttachedDataEntry::key);
   if (existing != entries_.end()) {
     const AttachedDataEntry old = std::exchange(*existing, entry);
-    if (old.object != entry.object) QxFreeAttachedDataEntry(old);
+    if (old.object != entry.object)
+      QxFreeAttachedDataEntry(old);
     return true;
   }
   const bool added = entries_.Add(entry);
-  if (!added) QxFreeAttachedDataEntry(entry);
+  if (!added)
+    QxFreeAttachedDataEntry(entry);
   return added;
 }

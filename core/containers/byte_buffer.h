@@ -42,7 +42,8 @@ class CQX_ByteBuffer : public CQX_Object {
   // With null data the size grows and the new bytes are left for the caller to fill.
   bool AppendBlock(const void* data, CQX_CheckedInt32 size) {
     const int count = size.ValueOr(-1);
-    if (count < 0 || count > capacity_ - size_) return InsertBlock(size_, data, size);
+    if (count < 0 || count > capacity_ - size_)
+      return InsertBlock(size_, data, size);
     QxMemMove(end(), data, static_cast<size_t>(count));
     size_ += count;
     return true;

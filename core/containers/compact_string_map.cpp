@@ -22,7 +22,8 @@ bool CQX_CompactStringMap::SetAt(CQX_ByteStringView key, void* value) {
   }
   Slot slot{};
   slot.value = value;
-  if (!StoreSlotKey(slot, key)) return false;
+  if (!StoreSlotKey(slot, key))
+    return false;
   Slot* added = slots_.Add();
   if (added)
     *added = slot;
@@ -33,12 +34,14 @@ bool CQX_CompactStringMap::SetAt(CQX_ByteStringView key, void* value) {
 
 bool CQX_CompactStringMap::Lookup(CQX_ByteStringView key, void*& value) const {
   const Slot* slot = FindSlot(key);
-  if (slot) value = slot->value;
+  if (slot)
+    value = slot->value;
   return slot != nullptr;
 }
 
 void CQX_CompactStringMap::RemoveAll() {
-  for (int i = 0; i < GetCount(); ++i) FreeSlotKey(*slots_.GetAt(i));
+  for (int i = 0; i < GetCount(); ++i)
+    FreeSlotKey(*slots_.GetAt(i));
   slots_.RemoveAll();
 }
 
@@ -55,7 +58,8 @@ CQX_CompactStringMap::Slot* CQX_CompactStringMap::FindSlot(CQX_ByteStringView ke
 }
 
 bool CQX_CompactStringMap::StoreSlotKey(Slot& slot, CQX_ByteStringView key) {
-  if (!std::in_range<uint16_t>(key.size())) return false;
+  if (!std::in_range<uint16_t>(key.size()))
+    return false;
   slot.code = QxCompactStringKeyCode(key);
   slot.length = static_cast<uint16_t>(key.size());
   char* bytes = slot.inline_key;
@@ -65,5 +69,6 @@ bool CQX_CompactStringMap::StoreSlotKey(Slot& slot, CQX_ByteStringView key) {
 }
 
 void CQX_CompactStringMap::FreeSlotKey(Slot& slot) {
-  if (slot.HasHeapKey()) QxFreeWithAllocator(slot.heap_key, slots_.GetAllocator());
+  if (slot.HasHeapKey())
+    QxFreeWithAllocator(slot.heap_key, slots_.GetAllocator());
 }

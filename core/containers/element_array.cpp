@@ -16,7 +16,8 @@ constexpr int kFallbackUnitSize = 4;
 void QxReportArrayError(const void*, ArrayError kind, int index) {
   static constexpr const char* kMessages[] = {"Invalid array size", "Memory allocation error", "Invalid index:"};
   std::fprintf(stderr, "%s\n", kMessages[static_cast<int>(kind)]);
-  if (kind == ArrayError::InvalidIndex) std::fprintf(stderr, "%i\n", index);
+  if (kind == ArrayError::InvalidIndex)
+    std::fprintf(stderr, "%i\n", index);
   std::fflush(stderr);
   std::abort();
 }
@@ -34,7 +35,8 @@ CQX_ElementArray::CQX_ElementArray(CQX_ElementArray&& other) noexcept : CQX_Elem
 }
 
 CQX_ElementArray& CQX_ElementArray::operator=(CQX_ElementArray&& other) noexcept {
-  if (this == &other) return *this;
+  if (this == &other)
+    return *this;
   RemoveAll();
   allocator_ = other.allocator_;
   data_ = std::exchange(other.data_, nullptr);
@@ -46,11 +48,16 @@ CQX_ElementArray& CQX_ElementArray::operator=(CQX_ElementArray&& other) noexcept
 }
 
 bool CQX_ElementArray::SetSize(int new_size, int grow_by) {
-  if (new_size < 0 || new_size > MaxUnits()) return false;
-  if (grow_by >= 0) grow_by_ = std::min(grow_by, MaxUnits());
-  if (new_size == 0) RemoveAll();
-  if (new_size > capacity_ && !Grow(new_size)) return false;
-  if (new_size > size_) QxMemSet(Unit(size_), 0, Bytes(new_size - size_));
+  if (new_size < 0 || new_size > MaxUnits())
+    return false;
+  if (grow_by >= 0)
+    grow_by_ = std::min(grow_by, MaxUnits());
+  if (new_size == 0)
+    RemoveAll();
+  if (new_size > capacity_ && !Grow(new_size))
+    return false;
+  if (new_size > size_)
+    QxMemSet(Unit(size_), 0, Bytes(new_size - size_));
   size_ = new_size;
   return true;
 }
@@ -59,14 +66,16 @@ bool CQX_ElementArray::Grow(int new_size) {
   const int step = grow_by_ ? grow_by_ : std::max(1, size_ / 2);
   const int capacity = data_ ? std::clamp(capacity_ + step, new_size, MaxUnits()) : new_size;
   void* block = QxReallocWithAllocator(data_, Bytes(capacity), allocator_);
-  if (!block) return false;
+  if (!block)
+    return false;
   data_ = static_cast<uint8_t*>(block);
   capacity_ = capacity;
   return true;
 }
 
 bool CQX_ElementArray::Copy(const CQX_ElementArray& source) {
-  if (source.unit_size_ != unit_size_ || !SetSize(source.size_)) return false;
+  if (source.unit_size_ != unit_size_ || !SetSize(source.size_))
+    return false;
   QxMemMove(data_, source.data_, Bytes(size_));
   return true;
 }
@@ -83,7 +92,8 @@ void* CQX_ElementArray::OpenGap(int index, int count) {
 }
 
 bool CQX_ElementArray::RemoveAt(int index, int count) {
-  if (count < 1 || !RangeFits(index, count, size_)) return false;
+  if (count < 1 || !RangeFits(index, count, size_))
+    return false;
   size_ -= count;
   QxMemCopy(Unit(index), Unit(index + count), Bytes(size_ - index));
   return true;

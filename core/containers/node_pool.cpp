@@ -9,7 +9,8 @@ NodeBlock* QxPlexAllocBlock(IQX_Allocator* allocator, NodeBlock*& head, uint32_t
 }
 
 void QxPlexFreeChain(NodeBlock* head, IQX_Allocator* allocator) {
-  while (head) QxFreeWithAllocator(std::exchange(head, head->next), allocator);
+  while (head)
+    QxFreeWithAllocator(std::exchange(head, head->next), allocator);
 }
 
 void NodePool::FreeAll() {
@@ -27,7 +28,9 @@ void NodePool::Swap(NodePool& other) {
 
 bool NodePool::AddBlock() {
   NodeBlock* block = QxPlexAllocBlock(allocator_, blocks_, nodes_per_block_, node_size_);
-  if (!block) return false;
-  for (size_t i = nodes_per_block_; i-- > 0;) Return(static_cast<uint8_t*>(block->Nodes()) + i * node_size_);
+  if (!block)
+    return false;
+  for (size_t i = nodes_per_block_; i-- > 0;)
+    Return(static_cast<uint8_t*>(block->Nodes()) + i * node_size_);
   return true;
 }

@@ -6,7 +6,8 @@ QxPosition CQX_PointerList::InsertAfter(QxPosition position, void* data) {
 
 void CQX_PointerList::RemoveAt(QxPosition position) {
   Node* node = NodeAt(position);
-  if (!node) return;
+  if (!node)
+    return;
   (node->previous ? node->previous->next : head_) = node->next;
   (node->next ? node->next->previous : tail_) = node->previous;
   FreeNode(node);
@@ -20,7 +21,8 @@ void CQX_PointerList::RemoveAll() {
 
 CQX_PointerList::Node* CQX_PointerList::NewNode(Node* previous, Node* next, void* data) {
   void* memory = pool_.Take();
-  if (!memory) return nullptr;
+  if (!memory)
+    return nullptr;
   Node* node = ::new (memory) Node{next, previous, data};
   (previous ? previous->next : head_) = node;
   (next ? next->previous : tail_) = node;
@@ -30,5 +32,6 @@ CQX_PointerList::Node* CQX_PointerList::NewNode(Node* previous, Node* next, void
 
 void CQX_PointerList::FreeNode(Node* node) {
   pool_.Return(node);
-  if (--count_ == 0) RemoveAll();
+  if (--count_ == 0)
+    RemoveAll();
 }

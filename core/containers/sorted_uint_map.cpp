@@ -5,9 +5,11 @@
 #include "core/memory/checked_integer.h"
 
 bool CQX_SortedUIntMap::SetAt(uint32_t key, uint32_t value) {
-  if (pairs_.empty() || key > pairs_.back().key) return pairs_.Add({key, value});
+  if (pairs_.empty() || key > pairs_.back().key)
+    return pairs_.Add({key, value});
   const int index = LowerBound(key);
-  if (pairs_[index].key != key) return pairs_.InsertAt(index, {key, value});
+  if (pairs_[index].key != key)
+    return pairs_.InsertAt(index, {key, value});
   pairs_[index].value = value;
   return true;
 }
@@ -27,14 +29,16 @@ void CQX_SortedUIntMap::EstimateSize(uint32_t pairs, uint32_t grow_pairs) {
   const int count = GetCount();
   const int reserved = std::max(count, CQX_CheckedInt32(pairs).ValueOr(0));
   // Removal keeps the block.
-  if (pairs_.SetSize(reserved, CQX_CheckedInt32(grow_pairs).ValueOr(0))) pairs_.RemoveAt(count, reserved - count);
+  if (pairs_.SetSize(reserved, CQX_CheckedInt32(grow_pairs).ValueOr(0)))
+    pairs_.RemoveAt(count, reserved - count);
 }
 
 void CQX_SortedUIntMap::GetNextAssoc(QxPosition& position, uint32_t& key, uint32_t& value) const {
   const int index = IndexOfPosition(position);
   const Pair* pair = pairs_.ElementAddress(index);
   position = pair ? PositionOfIndex(index + 1, GetCount()) : nullptr;
-  if (!pair) return;
+  if (!pair)
+    return;
   key = pair->key;
   value = pair->value;
 }

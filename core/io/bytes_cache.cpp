@@ -13,15 +13,18 @@ bool IsFileRange(int64_t offset, CheckedInt64 size) {
 
 std::unique_ptr<CQX_ContinuousBytesCache> CQX_ContinuousBytesCache::Create(size_t capacity) {
   std::unique_ptr<CQX_ContinuousBytesCache> cache(new (std::nothrow) CQX_ContinuousBytesCache);
-  if (!cache || capacity == 0 || !cache->buffer_.AllocateUninitialized(capacity)) return nullptr;
+  if (!cache || capacity == 0 || !cache->buffer_.AllocateUninitialized(capacity))
+    return nullptr;
   return cache;
 }
 
 void CQX_ContinuousBytesCache::LoadFromFile(IQX_FileRead* file, int64_t offset, size_t size) {
-  if (!file) return;
+  if (!file)
+    return;
   Clear();
   const size_t count = std::min(size, buffer_.size());
-  if (!IsFileRange(offset, count) || !file->ReadBlock(buffer_.data(), offset, count)) return;
+  if (!IsFileRange(offset, count) || !file->ReadBlock(buffer_.data(), offset, count))
+    return;
   start_ = offset;
   length_ = count;
 }
@@ -29,13 +32,15 @@ void CQX_ContinuousBytesCache::LoadFromFile(IQX_FileRead* file, int64_t offset, 
 ByteRange CQX_ContinuousBytesCache::CopyCached(void* destination, const ByteRange& request) const {
   const int64_t begin = std::max(request.offset, start_);
   const int64_t end = IsFileRange(request.offset, request.size) ? std::min(request.offset + request.size, End()) : 0;
-  if (begin >= end) return {request.offset, 0};
+  if (begin >= end)
+    return {request.offset, 0};
   QxMemCopy(static_cast<uint8_t*>(destination) + (begin - request.offset), &buffer_[begin - start_], end - begin);
   return {begin, end - begin};
 }
 
 void CQX_ContinuousBytesCache::AddBytes(const uint8_t* data, int64_t offset, size_t size) {
-  if (!data || size == 0 || !IsFileRange(offset, size)) return;
+  if (!data || size == 0 || !IsFileRange(offset, size))
+    return;
   const int64_t end = offset + static_cast<int64_t>(size);
   const size_t added = std::min(size, buffer_.size());
   const size_t kept = offset == End() || end == start_ ? std::min(length_, buffer_.size() - added) : 0;
@@ -45,7 +50,8 @@ void CQX_ContinuousBytesCache::AddBytes(const uint8_t* data, int64_t offset, siz
     QxMemCopy(window, data, added);
     start_ = offset;
   } else {
-    if (kept < length_) QxMemCopy(window, window + (length_ - kept), kept);
+    if (kept < length_)
+      QxMemCopy(window, window + (length_ - kept), kept);
     QxMemCopy(window + kept, data + (size - added), added);
     start_ = end - static_cast<int64_t>(kept + added);
   }

@@ -29,7 +29,9 @@ class CQX_CRTFileStream final : public WindowedStream<CQX_CRTFileStream, IQX_Fil
  private:
   int64_t StorageSize() const override { return file_->GetSize(); }
 
-  size_t ReadStorage(void* buffer, int64_t offset, size_t size) override { return file_->ReadPos(buffer, size, offset); }
+  size_t ReadStorage(void* buffer, int64_t offset, size_t size) override {
+    return file_->ReadPos(buffer, size, offset);
+  }
 
   bool WriteStorage(const void* data, int64_t offset, size_t size) override {
     return file_->WritePos(data, size, offset) == size;
@@ -43,7 +45,8 @@ class CQX_CRTFileAccess final : public IQX_FileAccess, public CQX_Object {
   CQX_CRTFileAccess(CQX_WideString path, IQX_Allocator* allocator) : path_(std::move(path)), allocator_(allocator) {}
 
   void Release() override {
-    if (--references_ == 0) QxDeleteWithAllocator(this, allocator_);
+    if (--references_ == 0)
+      QxDeleteWithAllocator(this, allocator_);
   }
 
   IQX_FileAccess* Retain() override {
@@ -66,7 +69,8 @@ class CQX_CRTFileAccess final : public IQX_FileAccess, public CQX_Object {
 template <class Char>
 ReleasePtr<IQX_FileStream> OpenFileStream(BasicStringView<Char> path, uint32_t modes, IQX_Allocator* allocator) {
   RawFilePtr file(QxCreateFileAccess(allocator), {allocator});
-  if (!file || !file->Open(path, modes)) return nullptr;
+  if (!file || !file->Open(path, modes))
+    return nullptr;
   return ReleasePtr<IQX_FileStream>(QxNewWithAllocator<CQX_CRTFileStream>(allocator, std::move(file), allocator));
 }
 
@@ -98,6 +102,7 @@ ReleasePtr<IQX_FileWrite> QxCreateFileWrite(const QxWChar* path, IQX_Allocator* 
 
 ReleasePtr<IQX_FileAccess> QxCreateFileAccessFromPath(CQX_WideStringView path, IQX_Allocator* allocator) {
   CQX_WideString copy(path);
-  if (copy.IsEmpty()) return nullptr;
+  if (copy.IsEmpty())
+    return nullptr;
   return ReleasePtr<IQX_FileAccess>(QxNewWithAllocator<CQX_CRTFileAccess>(allocator, std::move(copy), allocator));
 }

@@ -18,7 +18,8 @@ bool GrowToCover(ScratchFile& file, CheckedInt64 end) {
 CQX_MMapedFile::CQX_MMapedFile(const CQX_WideString& path, int64_t view_offset, size_t view_size)
     : file_(ScratchFile::Open(path)), view_offset_(view_offset) {
   const CheckedInt64 view_end = CheckedInt64(view_offset) + view_size;
-  if (!file_ || view_offset < 0 || view_offset % kAlignment != 0 || !view_end.IsValid()) return;
+  if (!file_ || view_offset < 0 || view_offset % kAlignment != 0 || !view_end.IsValid())
+    return;
   const CheckedInt64 size = std::max({view_end.Value(), file_->GetSize(), int64_t{1}});
   if (GrowToCover(*file_, RoundUpToMultiple(size, QxGetPageSize())))
     static_cast<void>(file_->Map(view_offset, view_size ? view_size : file_->GetSize() - view_offset));
@@ -34,7 +35,8 @@ std::span<uint8_t> CQX_MMapedFile::MappedFrom(int64_t offset) const {
 ScratchFile::MapResult CQX_MMapedFile::MapRange(int64_t offset, size_t size) {
   file_->Unmap();
   const CheckedInt64 end = RoundUpToMultiple(CheckedInt64(offset) + size, kAlignment);
-  if (!GrowToCover(*file_, end)) return ScratchFile::MapResult::Failed;
+  if (!GrowToCover(*file_, end))
+    return ScratchFile::MapResult::Failed;
   view_offset_ = offset - offset % kAlignment;
   return file_->Map(view_offset_, end.Value() - view_offset_);
 }
@@ -48,10 +50,13 @@ bool CQX_MMapedFile::MapAsMuchAsPossible(int64_t offset, size_t size) {
 
 template <class Copy>
 bool CQX_MMapedFile::Transfer(int64_t offset, size_t size, Copy copy) {
-  if (size == 0) return true;
-  if (!file_ || offset < 0 || !(CheckedInt64(offset) + size).IsValid()) return false;
+  if (size == 0)
+    return true;
+  if (!file_ || offset < 0 || !(CheckedInt64(offset) + size).IsValid())
+    return false;
   for (size_t done = 0; done < size;) {
-    if (MappedFrom(offset).empty() && !MapAsMuchAsPossible(offset, size - done)) return false;
+    if (MappedFrom(offset).empty() && !MapAsMuchAsPossible(offset, size - done))
+      return false;
     const std::span<uint8_t> mapped = MappedFrom(offset);
     const size_t count = std::min(mapped.size(), size - done);
     copy(mapped.data(), count, done);

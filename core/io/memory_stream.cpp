@@ -18,7 +18,8 @@ class CQX_MemoryStream final : public WindowedStream<CQX_MemoryStream, IQX_Memor
       : WindowedStream(allocator), is_single_(single), chunks_(allocator) {}
 
   ~CQX_MemoryStream() override {
-    if (owns_block_) QxFreeWithAllocator(block_, GetAllocator());
+    if (owns_block_)
+      QxFreeWithAllocator(block_, GetAllocator());
     FreeChunksFrom(0);
   }
 
@@ -29,8 +30,10 @@ class CQX_MemoryStream final : public WindowedStream<CQX_MemoryStream, IQX_Memor
 
   void SetSizeHint(size_t initial, size_t grow) override {
     const CQX_MutexGuard guard(*this);
-    if (!chunks_.empty()) return;
-    if (is_single_ && !block_) ResizeBlock(std::max(initial, kMinBlockSize));
+    if (!chunks_.empty())
+      return;
+    if (is_single_ && !block_)
+      ResizeBlock(std::max(initial, kMinBlockSize));
     block_size_ = std::max(grow, kMinBlockSize);
   }
 
@@ -41,7 +44,8 @@ class CQX_MemoryStream final : public WindowedStream<CQX_MemoryStream, IQX_Memor
 
   void AdoptBlock(uint8_t* data, size_t size, bool take_over) override {
     const CQX_MutexGuard guard(*this);
-    if (!is_single_) return;
+    if (!is_single_)
+      return;
     block_ = data;
     size_ = block_capacity_ = data ? size : 0;
     owns_block_ = take_over;
@@ -65,8 +69,10 @@ class CQX_MemoryStream final : public WindowedStream<CQX_MemoryStream, IQX_Memor
 
   bool WriteStorage(const void* data, int64_t offset, size_t size) override {
     const auto start = static_cast<size_t>(offset);
-    if (!(is_single_ ? GrowBlock(start + size) : GrowChunks(start + size))) return false;
-    if (start > size_) ForEachPiece(size_, start - size_, [](uint8_t* piece, size_t count, size_t) { QxMemSet(piece, 0, count); });
+    if (!(is_single_ ? GrowBlock(start + size) : GrowChunks(start + size)))
+      return false;
+    if (start > size_)
+      ForEachPiece(size_, start - size_, [](uint8_t* piece, size_t count, size_t) { QxMemSet(piece, 0, count); });
     const auto* in = static_cast<const uint8_t*>(data);
     ForEachPiece(start, size, [&](uint8_t* piece, size_t count, size_t done) { QxMemCopy(piece, in + done, count); });
     size_ = std::max(size_, start + size);
@@ -75,7 +81,8 @@ class CQX_MemoryStream final : public WindowedStream<CQX_MemoryStream, IQX_Memor
 
   // Visits the contiguous pieces of a range, with the number of bytes that came before each.
   void ForEachPiece(size_t offset, size_t size, auto visit) {
-    if (is_single_) return visit(block_ + offset, size, 0);
+    if (is_single_)
+      return visit(block_ + offset, size, 0);
     for (size_t done = 0, count = 0; done < size; done += count) {
       const size_t in_chunk = (offset + done) % block_size_;
       count = std::min(block_size_ - in_chunk, size - done);
@@ -84,7 +91,8 @@ class CQX_MemoryStream final : public WindowedStream<CQX_MemoryStream, IQX_Memor
   }
 
   bool GrowBlock(size_t end) {
-    if (end <= block_capacity_) return true;
+    if (end <= block_capacity_)
+      return true;
     // Growing by a share of the size keeps a long run of appends linear.
     const size_t wanted = std::max(end, block_capacity_ + block_capacity_ / 4);
     return ResizeBlock(RoundUpToMultiple(CheckedSize(wanted), block_size_).ValueOr(end));
@@ -92,7 +100,8 @@ class CQX_MemoryStream final : public WindowedStream<CQX_MemoryStream, IQX_Memor
 
   bool ResizeBlock(size_t capacity) {
     void* block = owns_block_ ? QxReallocWithAllocator(block_, capacity, GetAllocator()) : nullptr;
-    if (!block) return false;
+    if (!block)
+      return false;
     block_ = static_cast<uint8_t*>(block);
     block_capacity_ = capacity;
     return true;
@@ -101,8 +110,10 @@ class CQX_MemoryStream final : public WindowedStream<CQX_MemoryStream, IQX_Memor
   bool GrowChunks(size_t end) {
     const int old_count = chunks_.GetSize();
     const int count = CQX_CheckedInt32((end - 1) / block_size_ + 1).ValueOr(-1);
-    if (count >= 0 && count <= old_count) return true;
-    if (!chunks_.SetSize(count)) return false;
+    if (count >= 0 && count <= old_count)
+      return true;
+    if (!chunks_.SetSize(count))
+      return false;
     for (int i = old_count; i < count; ++i) {
       chunks_[i] = static_cast<uint8_t*>(QxAllocWithAllocator(block_size_, GetAllocator()));
       if (!chunks_[i]) {
@@ -114,7 +125,8 @@ class CQX_MemoryStream final : public WindowedStream<CQX_MemoryStream, IQX_Memor
   }
 
   void FreeChunksFrom(int first) {
-    for (int i = first; i < chunks_.GetSize(); ++i) QxFreeWithAllocator(chunks_[i], GetAllocator());
+    for (int i = first; i < chunks_.GetSize(); ++i)
+      QxFreeWithAllocator(chunks_[i], GetAllocator());
     chunks_.RemoveAt(first, chunks_.GetSize() - first);
   }
 
@@ -133,9 +145,11 @@ class CQX_MemoryStream final : public WindowedStream<CQX_MemoryStream, IQX_Memor
 
 }  // namespace
 
-ReleasePtr<IQX_MemoryStream> QxCreateMemoryStream(uint8_t* data, size_t size, bool take_over, IQX_Allocator* allocator) {
+ReleasePtr<IQX_MemoryStream> QxCreateMemoryStream(uint8_t* data, size_t size, bool take_over,
+                                                  IQX_Allocator* allocator) {
   ReleasePtr<IQX_MemoryStream> stream = QxCreateMemoryStream(true, allocator);
-  if (stream) stream->AdoptBlock(data, size, take_over);
+  if (stream)
+    stream->AdoptBlock(data, size, take_over);
   return stream;
 }
 

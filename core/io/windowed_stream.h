@@ -24,7 +24,8 @@ class WindowedStream : public Interface, public CQX_LockObject {
   }
 
   void Release() override {
-    if (DropReference()) QxDeleteWithAllocator(static_cast<Stream*>(this), allocator_);
+    if (DropReference())
+      QxDeleteWithAllocator(static_cast<Stream*>(this), allocator_);
   }
 
   int64_t GetSize() override {
@@ -44,14 +45,16 @@ class WindowedStream : public Interface, public CQX_LockObject {
 
   int64_t SetPosition(int64_t position) override {
     const CQX_MutexGuard guard(*this);
-    if (position < 0 || position > GetSize()) return kInvalidStreamPosition;
+    if (position < 0 || position > GetSize())
+      return kInvalidStreamPosition;
     position_ = Origin() + position;
     return position;
   }
 
   bool SetWindow(int64_t offset, int64_t size) override {
     const CQX_MutexGuard guard(*this);
-    if (!RangeFits(offset, size, StorageSize())) return false;
+    if (!RangeFits(offset, size, StorageSize()))
+      return false;
     window_ = Window{offset, size};
     position_ = offset;
     return true;
@@ -65,7 +68,8 @@ class WindowedStream : public Interface, public CQX_LockObject {
   size_t ReadBlock(void* buffer, size_t size) override {
     const CQX_MutexGuard guard(*this);
     const int64_t remaining = GetSize() - GetPosition();
-    if (!buffer || remaining <= 0) return 0;
+    if (!buffer || remaining <= 0)
+      return 0;
     const size_t read = ReadStorage(buffer, position_, std::min(size, static_cast<size_t>(remaining)));
     position_ += static_cast<int64_t>(read);
     return read;
@@ -73,8 +77,10 @@ class WindowedStream : public Interface, public CQX_LockObject {
 
   bool ReadBlock(void* buffer, int64_t offset, size_t size) override {
     const CQX_MutexGuard guard(*this);
-    if (size == 0) return Stream::kAcceptsEmptyBlocks;
-    if (!buffer || !RangeFits(offset, size, GetSize())) return false;
+    if (size == 0)
+      return Stream::kAcceptsEmptyBlocks;
+    if (!buffer || !RangeFits(offset, size, GetSize()))
+      return false;
     position_ = Origin() + offset;
     const size_t read = ReadStorage(buffer, position_, size);
     position_ += static_cast<int64_t>(read);
@@ -84,9 +90,11 @@ class WindowedStream : public Interface, public CQX_LockObject {
   // The window does not bound a write.
   bool WriteBlock(const void* data, int64_t offset, size_t size) override {
     const CQX_MutexGuard guard(*this);
-    if (size == 0) return Stream::kAcceptsEmptyBlocks;
+    if (size == 0)
+      return Stream::kAcceptsEmptyBlocks;
     const CheckedInt64 end = CheckedInt64(offset) + Origin() + size;
-    if (!data || offset < 0 || !end.IsValid() || !WriteStorage(data, Origin() + offset, size)) return false;
+    if (!data || offset < 0 || !end.IsValid() || !WriteStorage(data, Origin() + offset, size))
+      return false;
     position_ = end.Value();
     return true;
   }

@@ -21,48 +21,62 @@ constinit CQX_MemoryManager default_manager(standard_heap);
 
 void* CQX_MemoryManager::Alloc(size_t size, uint32_t flags) {
   void* result = system_->Alloc(size, flags);
-  if (hook_) hook_->AfterAlloc(*this, result, size, flags);
+  if (hook_)
+    hook_->AfterAlloc(*this, result, size, flags);
   return ReportIfFailed(result, flags);
 }
 
 void* CQX_MemoryManager::AllocDebug(size_t size, uint32_t flags, const char* file, int line) {
   void* result = system_->AllocDebug(size, flags, file, line);
-  if (hook_) hook_->AfterAllocDebug(*this, result, size, flags, file, line);
+  if (hook_)
+    hook_->AfterAllocDebug(*this, result, size, flags, file, line);
   return ReportIfFailed(result, flags);
 }
 
 void* CQX_MemoryManager::Realloc(void* block, size_t size, uint32_t flags) {
   void* result = system_->Realloc(block, size, flags);
-  if (hook_) hook_->AfterRealloc(*this, block, result, size, flags);
+  if (hook_)
+    hook_->AfterRealloc(*this, block, result, size, flags);
   return ReportIfFailed(result, flags);
 }
 
 void* CQX_MemoryManager::ReallocDebug(void* block, size_t size, uint32_t flags, const char* file, int line) {
   void* result = system_->ReallocDebug(block, size, flags, file, line);
-  if (hook_) hook_->AfterReallocDebug(*this, block, result, size, flags, file, line);
+  if (hook_)
+    hook_->AfterReallocDebug(*this, block, result, size, flags, file, line);
   return ReportIfFailed(result, flags);
 }
 
 void CQX_MemoryManager::Free(void* block, uint32_t flags) {
-  if (!block) return;
-  if (hook_) hook_->BeforeFree(*this, block, flags);
+  if (!block)
+    return;
+  if (hook_)
+    hook_->BeforeFree(*this, block, flags);
   system_->Free(block, flags);
 }
 
 void CQX_MemoryManager::ReportOutOfMemory() {
-  if (handler_) handler_(*this, handler_data_);
+  if (handler_)
+    handler_(*this, handler_data_);
 }
 
 void* CQX_MemoryManager::ReportIfFailed(void* result, uint32_t flags) {
-  if (!result && !(flags & QXMEM_MAY_FAIL)) ReportOutOfMemory();
+  if (!result && !(flags & QXMEM_MAY_FAIL))
+    ReportOutOfMemory();
   return result;
 }
 
-CQX_MemoryManager* QxGetMemoryManager() { return &default_manager; }
+CQX_MemoryManager* QxGetMemoryManager() {
+  return &default_manager;
+}
 
-void* QxMemAlloc(size_t size) { return default_manager.Alloc(size, 0); }
+void* QxMemAlloc(size_t size) {
+  return default_manager.Alloc(size, 0);
+}
 
-void* QxMemAllocFlags(size_t size, uint32_t flags) { return default_manager.Alloc(size, flags); }
+void* QxMemAllocFlags(size_t size, uint32_t flags) {
+  return default_manager.Alloc(size, flags);
+}
 
 void* QxMemAllocArray(size_t count, size_t unit_size, uint32_t flags) {
   return QxMemReallocArray(nullptr, count, unit_size, flags);
@@ -76,15 +90,24 @@ void* QxMemReallocArray(void* block, size_t count, size_t unit_size, uint32_t fl
   return QxMemCheckArraySize(count, unit_size, flags) ? QxMemRealloc(block, count * unit_size, flags) : nullptr;
 }
 
-void QxMemFree(void* block) { default_manager.Free(block, 0); }
+void QxMemFree(void* block) {
+  default_manager.Free(block, 0);
+}
 
-void QxMemFreeFlags(void* block, uint32_t flags) { default_manager.Free(block, flags); }
+void QxMemFreeFlags(void* block, uint32_t flags) {
+  default_manager.Free(block, flags);
+}
 
-void QxMemFreeCallback(void* block) { QxMemFree(block); }
+void QxMemFreeCallback(void* block) {
+  QxMemFree(block);
+}
 
 bool QxMemCheckArraySize(size_t count, size_t unit_size, uint32_t flags) {
-  if (count == 0 || unit_size == 0) return false;
-  if ((CheckedInt64(count) * unit_size).IsValid()) return true;
-  if (!(flags & QXMEM_MAY_FAIL)) default_manager.ReportOutOfMemory();
+  if (count == 0 || unit_size == 0)
+    return false;
+  if ((CheckedInt64(count) * unit_size).IsValid())
+    return true;
+  if (!(flags & QXMEM_MAY_FAIL))
+    default_manager.ReportOutOfMemory();
   return false;
 }

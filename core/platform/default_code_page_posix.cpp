@@ -7,6 +7,10 @@ constexpr CQX_CharMap kWesternEuropean{1252};
 
 }  // namespace
 
-CQX_WideString DefaultCodePageToWide(CQX_ByteStringView text) { return kWesternEuropean.BytesToWide(text); }
+CQX_WideString DefaultCodePageToWide(CQX_ByteStringView text) {
+  return kWesternEuropean.BytesToWide(text);
+}
 
-CQX_ByteString WideToDefaultCodePage(CQX_WideStringView text) { return kWesternEuropean.WideToBytes(text); }
+CQX_ByteString WideToDefaultCodePage(CQX_WideStringView text) {
+  return kWesternEuropean.WideToBytes(text);
+}

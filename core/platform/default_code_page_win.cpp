@@ -8,15 +8,17 @@ template <class String>
 String MeasureAndConvert(auto convert) {
   String result;
   const int length = convert(nullptr, 0);
-  if (auto* buffer = result.GetBuffer(length)) result.ReleaseBuffer(convert(buffer, length));
+  if (auto* buffer = result.GetBuffer(length))
+    result.ReleaseBuffer(convert(buffer, length));
   return result;
 }
 
 }  // namespace
 
 CQX_WideString DefaultCodePageToWide(CQX_ByteStringView text) {
-  return MeasureAndConvert<CQX_WideString>(
-      [text](wchar_t* out, int room) { return MultiByteToWideChar(CP_ACP, 0, text.data(), text.GetLength(), out, room); });
+  return MeasureAndConvert<CQX_WideString>([text](wchar_t* out, int room) {
+    return MultiByteToWideChar(CP_ACP, 0, text.data(), text.GetLength(), out, room);
+  });
 }
 
 CQX_ByteString WideToDefaultCodePage(CQX_WideStringView text) {

@@ -14,7 +14,8 @@ class PosixListing final : public CFindFileData {
 
   bool Next(CQX_WideString& name, bool& is_folder) override {
     const dirent* entry = readdir(folder_.get());
-    if (!entry) return false;
+    if (!entry)
+      return false;
     name = CQX_WideString::FromUTF8Text(entry->d_name);
     struct stat status;
     is_folder = fstatat(dirfd(folder_.get()), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
@@ -32,4 +33,6 @@ FindFileHandle QxFindFileOpen(const QxWChar* folder) {
   return listing && listing->IsOpen() ? std::move(listing) : nullptr;
 }
 
-QxWChar QxGetPathSeparator() { return '/'; }
+QxWChar QxGetPathSeparator() {
+  return '/';
+}

@@ -11,13 +11,15 @@ class CFindFileDataW final : public CFindFileData {
       : search_(FindFirstFileW(pattern.c_str(), &entry_)), at_end_(!IsOpen()) {}
 
   ~CFindFileDataW() override {
-    if (IsOpen()) FindClose(search_);
+    if (IsOpen())
+      FindClose(search_);
   }
 
   bool IsOpen() const { return search_ != INVALID_HANDLE_VALUE; }
 
   bool Next(CQX_WideString& name, bool& is_folder) override {
-    if (at_end_) return false;
+    if (at_end_)
+      return false;
     name = entry_.cFileName;
     is_folder = entry_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
     at_end_ = !FindNextFileW(search_, &entry_);
@@ -34,9 +36,12 @@ class CFindFileDataW final : public CFindFileData {
 
 FindFileHandle QxFindFileOpen(const QxWChar* folder) {
   // An empty folder would make the pattern list the root of the current drive.
-  if (QxWideStrLen(folder) == 0) return nullptr;
+  if (QxWideStrLen(folder) == 0)
+    return nullptr;
   auto listing = QxTryMakeUnique<CFindFileDataW>(ToNativePath(CQX_WideString(folder, L"/*.*")));
   return listing && listing->IsOpen() ? std::move(listing) : nullptr;
 }
 
-QxWChar QxGetPathSeparator() { return '\\'; }
+QxWChar QxGetPathSeparator() {
+  return '\\';
+}

@@ -17,13 +17,17 @@ CQX_WideString FullPath(const CQX_WideString& path) {
 }  // namespace
 
 NativePath ToNativePath(CQX_WideStringView path) {
-  if (path.UpToTerminator() != path) return {};
+  if (path.UpToTerminator() != path)
+    return {};
   const CQX_WideString given(path);
-  if (given.StartsWith(LR"(\\?\)") || given.StartsWith(LR"(\\.\)")) return given;
+  if (given.StartsWith(LR"(\\?\)") || given.StartsWith(LR"(\\.\)"))
+    return given;
   // The prefix switches off the system's handling of "/", ".." and relative paths, so that has to be done first.
   const CQX_WideString full = FullPath(given);
-  if (full.GetLength() < MAX_PATH) return given.GetLength() < MAX_PATH ? given : full;
-  if (full.StartsWith(LR"(\\)")) return {LR"(\\?\UNC\)", full.AsView().Mid(2)};
+  if (full.GetLength() < MAX_PATH)
+    return given.GetLength() < MAX_PATH ? given : full;
+  if (full.StartsWith(LR"(\\)"))
+    return {LR"(\\?\UNC\)", full.AsView().Mid(2)};
   return {LR"(\\?\)", full.AsView()};
 }
 

@@ -30,8 +30,12 @@ class IQXCRT_FileAccess {
   // All four leave the position after the last byte moved.
   [[nodiscard]] virtual size_t Read(void* buffer, size_t size) = 0;
   [[nodiscard]] virtual size_t Write(const void* buffer, size_t size) = 0;
-  [[nodiscard]] size_t ReadPos(void* buffer, size_t size, int64_t position) { return position < GetSize() && SetPosition(position) >= 0 ? Read(buffer, size) : 0; }
-  [[nodiscard]] size_t WritePos(const void* buffer, size_t size, int64_t position) { return SetPosition(position) >= 0 ? Write(buffer, size) : 0; }
+  [[nodiscard]] size_t ReadPos(void* buffer, size_t size, int64_t position) {
+    return position < GetSize() && SetPosition(position) >= 0 ? Read(buffer, size) : 0;
+  }
+  [[nodiscard]] size_t WritePos(const void* buffer, size_t size, int64_t position) {
+    return SetPosition(position) >= 0 ? Write(buffer, size) : 0;
+  }
   [[nodiscard]] virtual bool Flush() = 0;
   [[nodiscard]] virtual bool Truncate(int64_t size) = 0;
 

@@ -13,7 +13,8 @@ namespace {
 constexpr mode_t kNewFilePermissions = 0666;
 
 int QxGetFileOpenFlags(uint32_t modes) {
-  if (modes & kFileModeReadOnly) return O_RDONLY;
+  if (modes & kFileModeReadOnly)
+    return O_RDONLY;
   return O_RDWR | O_CREAT | (modes & kFileModeTruncate ? O_TRUNC : 0);
 }
 
@@ -22,7 +23,8 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
   ~PosixFileAccess() override { Close(); }
 
   void Close() override {
-    if (IsOpen()) close(std::exchange(descriptor_, -1));
+    if (IsOpen())
+      close(std::exchange(descriptor_, -1));
   }
 
   void Release(IQX_Allocator* allocator) override { QxDeleteWithAllocator(this, allocator); }
@@ -48,11 +50,13 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
   bool IsOpen() const { return descriptor_ >= 0; }
 
   bool OpenNative(const NativePath& path, uint32_t modes) override {
-    if (IsOpen()) return false;
+    if (IsOpen())
+      return false;
     descriptor_ = open(path.c_str(), QxGetFileOpenFlags(modes) | O_CLOEXEC, kNewFilePermissions);
     position_ = 0;
     struct stat status;
-    if (fstat(descriptor_, &status) != 0 || S_ISDIR(status.st_mode)) Close();
+    if (fstat(descriptor_, &status) != 0 || S_ISDIR(status.st_mode))
+      Close();
     return IsOpen();
   }
 
@@ -60,8 +64,10 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
     size_t done = 0;
     while (done < size) {
       const ssize_t moved = move(descriptor_, bytes + done, size - done, position_);
-      if (moved < 0 && errno == EINTR) continue;
-      if (moved <= 0) break;
+      if (moved < 0 && errno == EINTR)
+        continue;
+      if (moved <= 0)
+        break;
       done += moved;
       position_ += moved;
     }
@@ -74,4 +80,6 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
 
 }  // namespace
 
-IQXCRT_FileAccess* QxCreateFileAccess(IQX_Allocator* allocator) { return QxNewWithAllocator<PosixFileAccess>(allocator); }
+IQXCRT_FileAccess* QxCreateFileAccess(IQX_Allocator* allocator) {
+  return QxNewWithAllocator<PosixFileAccess>(allocator);
+}

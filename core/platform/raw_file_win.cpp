@@ -16,7 +16,8 @@ size_t Transfer(auto move, HANDLE handle, auto* bytes, size_t size) {
   while (done < size) {
     DWORD moved = 0;
     const auto piece = static_cast<DWORD>(std::min(size - done, kMaxPieceSize));
-    if (!move(handle, bytes + done, piece, &moved, nullptr) || moved == 0) break;
+    if (!move(handle, bytes + done, piece, &moved, nullptr) || moved == 0)
+      break;
     done += moved;
   }
   return done;
@@ -34,7 +35,8 @@ struct FileOpenFlags {
 };
 
 FileOpenFlags QxGetFileOpenFlags(uint32_t modes) {
-  if (modes & kFileModeReadOnly) return {GENERIC_READ, OPEN_EXISTING};
+  if (modes & kFileModeReadOnly)
+    return {GENERIC_READ, OPEN_EXISTING};
   return {GENERIC_READ | GENERIC_WRITE, static_cast<DWORD>(modes & kFileModeTruncate ? CREATE_ALWAYS : OPEN_ALWAYS)};
 }
 
@@ -57,7 +59,8 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
 
  private:
   bool OpenNative(const NativePath& path, uint32_t modes) override {
-    if (file_) return false;
+    if (file_)
+      return false;
     const FileOpenFlags flags = QxGetFileOpenFlags(modes);
     file_ = win32::OwnFileHandle(
         CreateFileW(path.c_str(), flags.access, flags.share, nullptr, flags.creation, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -71,22 +74,30 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
 
 namespace win32 {
 
-void HandleCloser::operator()(void* handle) const { CloseHandle(handle); }
+void HandleCloser::operator()(void* handle) const {
+  CloseHandle(handle);
+}
 
-Handle OwnFileHandle(void* handle) { return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle); }
+Handle OwnFileHandle(void* handle) {
+  return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
 
 int64_t FileSize(void* handle) {
   LARGE_INTEGER size;
   return GetFileSizeEx(handle, &size) ? size.QuadPart : 0;
 }
 
-int64_t Seek(void* handle, int64_t position) { return position < 0 ? -1 : MoveFilePointer(handle, position, FILE_BEGIN); }
+int64_t Seek(void* handle, int64_t position) {
+  return position < 0 ? -1 : MoveFilePointer(handle, position, FILE_BEGIN);
+}
 
 size_t Write(void* handle, const void* data, size_t size) {
   return Transfer(WriteFile, handle, static_cast<const uint8_t*>(data), size);
 }
 
-bool QxTruncateFileHandle(void* handle, int64_t size) { return Seek(handle, size) >= 0 && SetEndOfFile(handle); }
+bool QxTruncateFileHandle(void* handle, int64_t size) {
+  return Seek(handle, size) >= 0 && SetEndOfFile(handle);
+}
 
 }  // namespace win32
 

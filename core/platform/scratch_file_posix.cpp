@@ -16,7 +16,8 @@ class PosixScratchFile final : public ScratchFile {
       : path_(std::move(path)), descriptor_(open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR)) {}
 
   ~PosixScratchFile() override {
-    if (!IsOpen()) return;
+    if (!IsOpen())
+      return;
     Unmap();
     close(descriptor_);
     unlink(path_.c_str());
@@ -29,13 +30,15 @@ class PosixScratchFile final : public ScratchFile {
   MapResult Map(int64_t offset, size_t size) override {
     Unmap();
     void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor_, offset);
-    if (address == MAP_FAILED) return errno == ENOMEM ? MapResult::OutOfAddressSpace : MapResult::Failed;
+    if (address == MAP_FAILED)
+      return errno == ENOMEM ? MapResult::OutOfAddressSpace : MapResult::Failed;
     view_ = {static_cast<uint8_t*>(address), size};
     return MapResult::Mapped;
   }
 
   void Unmap() override {
-    if (!view_.empty()) munmap(view_.data(), view_.size());
+    if (!view_.empty())
+      munmap(view_.data(), view_.size());
     view_ = {};
   }
 

@@ -12,10 +12,12 @@ namespace {
 // In compressed and sparse files, only bytes that were written have room on the disk.
 bool QxFillFileRange(HANDLE handle, int64_t offset, uint64_t size) {
   static constexpr uint8_t kZeros[4096] = {};
-  if (win32::Seek(handle, offset) < 0) return false;
+  if (win32::Seek(handle, offset) < 0)
+    return false;
   while (size > 0) {
     const size_t count = std::min(size, sizeof kZeros);
-    if (win32::Write(handle, kZeros, count) != count) return false;
+    if (win32::Write(handle, kZeros, count) != count)
+      return false;
     size -= count;
   }
   return true;
@@ -43,13 +45,15 @@ class WindowsScratchFile final : public ScratchFile {
     void* address = mapping ? MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, static_cast<DWORD>(offset >> 32),
                                             static_cast<DWORD>(offset), size)
                             : nullptr;
-    if (!address) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? MapResult::OutOfAddressSpace : MapResult::Failed;
+    if (!address)
+      return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? MapResult::OutOfAddressSpace : MapResult::Failed;
     view_ = {static_cast<uint8_t*>(address), size};
     return MapResult::Mapped;
   }
 
   void Unmap() override {
-    if (view_.data()) UnmapViewOfFile(view_.data());
+    if (view_.data())
+      UnmapViewOfFile(view_.data());
     view_ = {};
   }
 

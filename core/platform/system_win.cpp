@@ -10,7 +10,8 @@
 void QxGetSystemTime(QxSystemTime* time) {
   SYSTEMTIME now;
   GetSystemTime(&now);
-  if (time) *time = std::bit_cast<QxSystemTime>(now);
+  if (time)
+    *time = std::bit_cast<QxSystemTime>(now);
 }
 
 size_t QxGetPageSize() {
@@ -19,10 +20,13 @@ size_t QxGetPageSize() {
   return info.dwPageSize;
 }
 
-void* QxPageAlloc(size_t size) { return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE); }
+void* QxPageAlloc(size_t size) {
+  return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
 
 void QxPageFree(void* address) {
-  if (address) VirtualFree(address, 0, MEM_RELEASE);
+  if (address)
+    VirtualFree(address, 0, MEM_RELEASE);
 }
 
 bool QxSystemRandom(uint32_t* buffer, int count) {

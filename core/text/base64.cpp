@@ -12,7 +12,8 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 constexpr auto kValues = [] {
   std::array<uint8_t, 128> values{};
   values.fill(0xFF);
-  for (size_t i = 0; i < kAlphabet.size(); ++i) values[kAlphabet[i]] = static_cast<uint8_t>(i);
+  for (size_t i = 0; i < kAlphabet.size(); ++i)
+    values[kAlphabet[i]] = static_cast<uint8_t>(i);
   return values;
 }();
 
@@ -30,12 +31,14 @@ int EncodeText(CQX_ByteStringView data, Char padding, Char* out) {
 template <class Char>
 int DecodeText(BasicStringView<Char> text, Char padding, uint8_t* out) {
   static constexpr int kBytesOfGroup[] = {0, 1, 1, 2, 3};
-  while (text.ends_with(padding)) text.remove_suffix(1);
+  while (text.ends_with(padding))
+    text.remove_suffix(1);
   const int size = text.GetLength() / 4 * 3 + kBytesOfGroup[text.GetLength() % 4];
   for (; out && !text.empty(); text = text.Mid(4)) {
     const int count = text.Left(4).GetLength();
     unsigned values[4] = {};
-    for (int i = 0; i < count; ++i) values[i] = kValues[text[i] & 0x7F];
+    for (int i = 0; i < count; ++i)
+      values[i] = kValues[text[i] & 0x7F];
     for (int i = 0; i < kBytesOfGroup[count]; ++i)
       *out++ = static_cast<uint8_t>(values[i] << (2 + 2 * i) | values[i + 1] >> (4 - 2 * i));
   }
@@ -48,7 +51,8 @@ int ConvertInto(String& out, auto convert) {
   const int length = convert(nullptr);
   String result;
   auto* buffer = result.GetBuffer(length);
-  if (!buffer) return 0;
+  if (!buffer)
+    return 0;
   result.ReleaseBuffer(convert(buffer));
   out = std::move(result);
   return length;
@@ -70,7 +74,8 @@ int CQX_Base64Encoder::Encode(CQX_ByteStringView data, CQX_WideString& out) cons
 
 int CQX_Base64Encoder::Encode(CQX_ByteStringView data, CQX_ByteString& out) const {
   CQX_WideString text;
-  if (Encode(data, text) == 0) return 0;
+  if (Encode(data, text) == 0)
+    return 0;
   out = text.EncodeUTF8();
   return out.GetLength();
 }

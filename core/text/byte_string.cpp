@@ -31,4 +31,6 @@ void CQX_ByteString::ConvertFrom(const CQX_WideString& text, const CQX_CharMap* 
   *this = map ? map->WideToBytes(text) : FromWideText(text);
 }
 
-CQX_WideString CQX_ByteString::DecodeUTF8() const { return CQX_WideString::FromUTF8Text(AsView()); }
+CQX_WideString CQX_ByteString::DecodeUTF8() const {
+  return CQX_WideString::FromUTF8Text(AsView());
+}

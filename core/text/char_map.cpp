@@ -7,8 +7,21 @@
 
 namespace {
 
-constexpr CQX_CharMap kCharMaps[] = {{kDefaultCodePage}, {874}, {932}, {936}, {949}, {950}, {1250}, {1251},
-                                     {1252}, {1253}, {1254}, {1255}, {1256}, {1257}, {1258}};
+constexpr CQX_CharMap kCharMaps[] = {{kDefaultCodePage},
+                                     {874},
+                                     {932},
+                                     {936},
+                                     {949},
+                                     {950},
+                                     {1250},
+                                     {1251},
+                                     {1252},
+                                     {1253},
+                                     {1254},
+                                     {1255},
+                                     {1256},
+                                     {1257},
+                                     {1258}};
 
 template <class String, class In, class Out>
 String ConvertWithTables(uint16_t code_page, std::span<const In> text,
@@ -27,12 +40,14 @@ String ConvertWithTables(uint16_t code_page, std::span<const In> text,
 }  // namespace
 
 CQX_WideString CQX_CharMap::BytesToWide(CQX_ByteStringView text) const {
-  if (code_page == kDefaultCodePage) return DefaultCodePageToWide(text);
+  if (code_page == kDefaultCodePage)
+    return DefaultCodePageToWide(text);
   return ConvertWithTables<CQX_WideString>(code_page, text.Bytes(), QxMultiByteToUtf16);
 }
 
 CQX_ByteString CQX_CharMap::WideToBytes(CQX_WideStringView text) const {
-  if (code_page == kDefaultCodePage) return WideToDefaultCodePage(text);
+  if (code_page == kDefaultCodePage)
+    return WideToDefaultCodePage(text);
   return ConvertWithTables<CQX_ByteString>(code_page, std::span(text.data(), text.size()), QxUtf16ToMultiByte);
 }
 

@@ -15,9 +15,12 @@ constexpr int kDefaultFloatPrecision = 6;
 enum class ArgumentSize { Default, Char, Short, Long, Int64, LongDouble };
 
 // Longer prefixes come before those that they start with.
-    constexpr std::pair<std::string_view, ArgumentSize> kSizePrefixes[] = {
-        {"hh", ArgumentSize::Char},     {"h", ArgumentSize::Short}, {"ll", ArgumentSize::Int64}, {"l", ArgumentSize::Long},  {"w", ArgumentSize::Long},       {"I64", ArgumentSize::Int64}, {"I32", ArgumentSize::Default},
-        {"I", ArgumentSize::Int64},     {"z", ArgumentSize::Int64}, {"j", ArgumentSize::Int64},  {"t", ArgumentSize::Int64}, {"L", ArgumentSize::LongDouble}, {"F", ArgumentSize::Default}, {"N", ArgumentSize::Default}};
+constexpr std::pair<std::string_view, ArgumentSize> kSizePrefixes[] = {
+    {"hh", ArgumentSize::Char},     {"h", ArgumentSize::Short},  {"ll", ArgumentSize::Int64},
+    {"l", ArgumentSize::Long},      {"w", ArgumentSize::Long},   {"I64", ArgumentSize::Int64},
+    {"I32", ArgumentSize::Default}, {"I", ArgumentSize::Int64},  {"z", ArgumentSize::Int64},
+    {"j", ArgumentSize::Int64},     {"t", ArgumentSize::Int64},  {"L", ArgumentSize::LongDouble},
+    {"F", ArgumentSize::Default},   {"N", ArgumentSize::Default}};
 
 // What stands between the "%" and the end of a conversion.
 struct Conversion {
@@ -48,12 +51,14 @@ CQX_ByteString FloatDigits(double value, std::chars_format style, std::optional<
 CQX_ByteString AlternateGeneralDigits(double value, int significant) {
   const CQX_ByteString scientific = FloatDigits(value, std::chars_format::scientific, significant - 1);
   const int exponent = scientific.AsView().Mid(scientific.Find('e') + 1).ToInteger();
-  if (exponent < -4 || exponent >= significant) return scientific;
+  if (exponent < -4 || exponent >= significant)
+    return scientific;
   return FloatDigits(value, std::chars_format::fixed, significant - 1 - exponent);
 }
 
 CQX_ByteString FloatBody(double magnitude, const Conversion& conversion) {
-  if (!std::isfinite(magnitude)) return std::isnan(magnitude) ? "nan" : "inf";
+  if (!std::isfinite(magnitude))
+    return std::isnan(magnitude) ? "nan" : "inf";
   const int precision = conversion.precision.value_or(kDefaultFloatPrecision);
   const char type = ToAsciiLower(conversion.type);
   CQX_ByteString body;
@@ -86,9 +91,11 @@ class Formatter {
       const View literal = format_.substr(0, format_.find('%'));
       Put(literal);
       format_.remove_prefix(literal.size());
-      if (Take("%") && !Convert()) break;
+      if (Take("%") && !Convert())
+        break;
     }
-    if (!out_.Ok()) return {};
+    if (!out_.Ok())
+      return {};
     return View(reinterpret_cast<const Char*>(out_.data()), out_.size() / sizeof(Char)).UpToTerminator();
   }
 
@@ -97,7 +104,8 @@ class Formatter {
 
   bool Take(std::string_view wanted) {
     const bool found = std::ranges::equal(format_.substr(0, wanted.size()), wanted);
-    if (found) format_.remove_prefix(wanted.size());
+    if (found)
+      format_.remove_prefix(wanted.size());
     return found;
   }
 
@@ -121,7 +129,8 @@ class Formatter {
   // A width or precision; nothing when it is out of range.
   std::optional<int> ReadField() {
     int value = 0;
-    if (Take("*")) value = va_arg(arguments_, int);
+    if (Take("*"))
+      value = va_arg(arguments_, int);
     for (; value >= 0 && value <= kMaxField && IsAsciiDigit(format_.GetAt(0)); format_.remove_prefix(1))
       value = value * 10 + (format_.front() - '0');
     return value >= 0 && value <= kMaxField ? std::optional(value) : std::nullopt;
@@ -129,7 +138,8 @@ class Formatter {
 
   ArgumentSize ReadSize() {
     for (const auto& [prefix, size] : kSizePrefixes) {
-      if (Take(prefix)) return size;
+      if (Take(prefix))
+        return size;
     }
     return ArgumentSize::Default;
   }
@@ -139,14 +149,17 @@ class Formatter {
     Conversion conversion;
     ReadFlags(conversion);
     const std::optional<int> width = ReadField();
-    if (!width) return Abandon("Bad width");
+    if (!width)
+      return Abandon("Bad width");
     conversion.width = *width;
-    if (Take(".") && !(conversion.precision = ReadField())) return Abandon("Bad precision");
+    if (Take(".") && !(conversion.precision = ReadField()))
+      return Abandon("Bad precision");
     conversion.size = ReadSize();
     const View type = format_.Left(1);
     format_.remove_prefix(type.size());
     conversion.type = std::in_range<int8_t>(+type.GetAt(0)) ? static_cast<char>(type.GetAt(0)) : '\0';
-    if (!PutArgument(conversion)) Put(type);
+    if (!PutArgument(conversion))
+      Put(type);
     return true;
   }
 
@@ -166,7 +179,12 @@ class Formatter {
     else if (is_one_of("feEgGaA"))
       PutFloat(conversion);
     else if (conversion.type == 'p')
-      PutInteger({.left = conversion.left, .positive_sign = {}, .width = conversion.width, .precision = 2 * sizeof(void*), .size = ArgumentSize::Int64, .type = 'X'});
+      PutInteger({.left = conversion.left,
+                  .positive_sign = {},
+                  .width = conversion.width,
+                  .precision = 2 * sizeof(void*),
+                  .size = ArgumentSize::Int64,
+                  .type = 'X'});
     else if (conversion.type == 'n')
       static_cast<void>(va_arg(arguments_, void*));
     else
@@ -211,7 +229,8 @@ class Formatter {
     const bool needs_leading_zero = conversion.alternate && radix == 8;
     const int zeros = std::max<int>(conversion.precision.value_or(1) - digits.GetLength(), needs_leading_zero);
     CQX_ByteStringView prefix = conversion.alternate && radix == 16 && bits ? "0x" : "";
-    if (is_signed) prefix = negative ? "-" : conversion.positive_sign;
+    if (is_signed)
+      prefix = negative ? "-" : conversion.positive_sign;
     conversion.zero_padded &= !conversion.precision;
     PutNumber(conversion, prefix, zeros, digits);
   }
@@ -244,14 +263,16 @@ class Formatter {
     }
     const Source* text = va_arg(arguments_, const Source*);
     const int limit = conversion.precision.value_or(-1);
-    if (!text) return PutText(conversion, "(null)", BoundedLength("(null)", limit));
+    if (!text)
+      return PutText(conversion, "(null)", BoundedLength("(null)", limit));
     PutText(conversion, text, BoundedLength(text, limit));
   }
 
   // A text with a precision need not be terminated.
   static int BoundedLength(const auto* text, int limit) {
     int length = 0;
-    while (length != limit && text[length]) ++length;
+    while (length != limit && text[length])
+      ++length;
     return length;
   }
 
@@ -267,13 +288,16 @@ class Formatter {
   }
 
   void PutPadded(const Conversion& conversion, int length, auto put_field) {
-    if (!conversion.left) Repeat(' ', conversion.width - length);
+    if (!conversion.left)
+      Repeat(' ', conversion.width - length);
     put_field();
-    if (conversion.left) Repeat(' ', conversion.width - length);
+    if (conversion.left)
+      Repeat(' ', conversion.width - length);
   }
 
   void PutAscii(CQX_ByteStringView text, bool upper_case) {
-    for (const char c : text) Repeat(static_cast<Char>(upper_case ? ToAsciiUpper(c) : c), 1);
+    for (const char c : text)
+      Repeat(static_cast<Char>(upper_case ? ToAsciiUpper(c) : c), 1);
   }
 
   void Repeat(Char unit, int count) {
@@ -291,12 +315,17 @@ class Formatter {
 
 }  // namespace
 
-CQX_ByteString FormatText(const char* format, va_list arguments) { return Formatter(format, arguments).Run(); }
+CQX_ByteString FormatText(const char* format, va_list arguments) {
+  return Formatter(format, arguments).Run();
+}
 
-CQX_WideString FormatText(const QxWChar* format, va_list arguments) { return Formatter(format, arguments).Run(); }
+CQX_WideString FormatText(const QxWChar* format, va_list arguments) {
+  return Formatter(format, arguments).Run();
+}
 
 int QxSnprintf(char* buffer, size_t size, const char* format, ...) {
-  if (!buffer || size == 0) return -1;
+  if (!buffer || size == 0)
+    return -1;
   va_list arguments;
   va_start(arguments, format);
   const CQX_ByteString text = FormatText(format, arguments);

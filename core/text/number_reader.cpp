@@ -14,7 +14,8 @@ constexpr float kLargestFloat = std::numeric_limits<float>::max();
 template <class Char>
 bool Take(BasicStringView<Char>& text, char wanted) {
   const bool found = !text.empty() && text.front() == wanted;
-  if (found) text.remove_prefix(1);
+  if (found)
+    text.remove_prefix(1);
   return found;
 }
 
@@ -27,7 +28,8 @@ bool TakeSign(BasicStringView<Char>& text) {
 // Feeds the value of each leading digit to `consume`.
 template <class Char>
 void TakeDigits(BasicStringView<Char>& text, auto consume) {
-  for (; !text.empty() && IsAsciiDigit(text.front()); text.remove_prefix(1)) consume(text.front() - '0');
+  for (; !text.empty() && IsAsciiDigit(text.front()); text.remove_prefix(1))
+    consume(text.front() - '0');
 }
 
 template <class Char>
@@ -46,28 +48,37 @@ float ReadMagnitude(CQX_ByteStringView text) {
   size_t decimals = 0;
   if (Take(text, '.')) {
     TakeDigits(text, [&](int digit) {
-      if (decimals < std::size(kWeights)) value += static_cast<float>(digit) * kWeights[decimals];
+      if (decimals < std::size(kWeights))
+        value += static_cast<float>(digit) * kWeights[decimals];
       ++decimals;
     });
   }
   // Long fractions get the exact conversion, which leaves the value alone when it is out of range.
-  if (decimals > std::size(kWeights)) std::from_chars(start, text.data(), value, std::chars_format::fixed);
+  if (decimals > std::size(kWeights))
+    std::from_chars(start, text.data(), value, std::chars_format::fixed);
   return std::min(value, kLargestFloat);
 }
 
 }  // namespace
 
-int32_t QxTextToInt(CQX_ByteStringView text) { return static_cast<int32_t>(ReadWrappingInteger(text)); }
+int32_t QxTextToInt(CQX_ByteStringView text) {
+  return static_cast<int32_t>(ReadWrappingInteger(text));
+}
 
-int32_t QxWideTextToInt(CQX_WideStringView text) { return static_cast<int32_t>(ReadWrappingInteger(text)); }
+int32_t QxWideTextToInt(CQX_WideStringView text) {
+  return static_cast<int32_t>(ReadWrappingInteger(text));
+}
 
-int64_t QxTextToInt64(CQX_ByteStringView text) { return ReadWrappingInteger(text); }
+int64_t QxTextToInt64(CQX_ByteStringView text) {
+  return ReadWrappingInteger(text);
+}
 
 float QxByteTextToFloat(CQX_ByteStringView text) {
   const bool negative = text.starts_with('-');
   while (Take(text, '-') || Take(text, '+')) {
   }
-  if (text.empty()) return 0;
+  if (text.empty())
+    return 0;
   const float magnitude = ReadMagnitude(text);
   return negative ? -magnitude : magnitude;
 }

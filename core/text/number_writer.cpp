@@ -25,7 +25,8 @@ int WriteDecimal(char* buffer, bool negative, int64_t whole, int fraction, int s
     return 1;
   }
   char* out = buffer;
-  if (negative) *out++ = '-';
+  if (negative)
+    *out++ = '-';
   out = WriteInteger(out, whole);
   if (fraction != 0 || always_point) {
     *out++ = '.';
@@ -44,7 +45,8 @@ int QxIntegerToText(char* buffer, int value, uint32_t flags) {
   const int radix = flags & kIntegerHex ? 16 : 10;
   char* end = flags & kIntegerSigned ? WriteInteger(buffer, value, radix)
                                      : WriteInteger(buffer, static_cast<uint32_t>(value), radix);
-  if (flags & kIntegerUpperCase) std::transform(buffer, end, buffer, ToAsciiUpper<char>);
+  if (flags & kIntegerUpperCase)
+    std::transform(buffer, end, buffer, ToAsciiUpper<char>);
   return static_cast<int>(end - buffer);
 }
 
@@ -54,7 +56,8 @@ char* QxInt64ToText(int64_t value, char* buffer, int radix) {
 }
 
 int QxFloatToText(float value, char* buffer, int option) {
-  if (fraction_digits > 0) return QxFloatToFixedText(value, buffer);
+  if (fraction_digits > 0)
+    return QxFloatToFixedText(value, buffer);
   constexpr int kSmallestOfSixDigits = 100000;
   const float magnitude = std::fabs(value);
   const int max_scale = magnitude > 10 ? 1000 : 1000000;
@@ -64,20 +67,26 @@ int QxFloatToText(float value, char* buffer, int option) {
     scale *= 10;
     scaled = QxRoundFloatToInt(static_cast<float>(scale) * magnitude);
   }
-  return WriteDecimal(buffer, value < 0, scaled / scale, scaled % scale, scale, option > 0);
+  return WriteDecimal(buffer, value<0, scaled / scale, scaled % scale, scale, option> 0);
 }
 
 int QxFloatToFixedText(float value, char* buffer) {
   constexpr float kBeyondInt64 = 0x1p63f;
   const float magnitude = std::isnan(value) ? 0 : std::fabs(value);
-  if (magnitude >= kBeyondInt64) return WriteDecimal(buffer, value < 0, std::numeric_limits<int64_t>::max(), 0, 1, true);
+  if (magnitude >= kBeyondInt64)
+    return WriteDecimal(buffer, value < 0, std::numeric_limits<int64_t>::max(), 0, 1, true);
   int scale = 1;
-  for (int i = 0; i < std::min(fraction_digits, kMaxFractionDigits); ++i) scale *= 10;
+  for (int i = 0; i < std::min(fraction_digits, kMaxFractionDigits); ++i)
+    scale *= 10;
   const auto whole = static_cast<int64_t>(magnitude);
   const int fraction = QxRoundFloatToInt(static_cast<float>(scale) * (magnitude - static_cast<float>(whole)));
   return WriteDecimal(buffer, value < 0, whole + fraction / scale, fraction % scale, scale, true);
 }
 
-int QxGetFractionDigits() { return fraction_digits; }
+int QxGetFractionDigits() {
+  return fraction_digits;
+}
 
-void QxSetFractionDigits(int digits) { fraction_digits = digits; }
+void QxSetFractionDigits(int digits) {
+  fraction_digits = digits;
+}

@@ -28,7 +28,8 @@ BasicStringView<Char> Searchable(BasicStringView<Char> text) {
 template <class Char>
 size_t CountOccurrences(BasicStringView<Char> text, BasicStringView<Char> needle) {
   size_t count = 0;
-  for (size_t at = text.find(needle); at != text.npos; at = text.find(needle, at + needle.size())) ++count;
+  for (size_t at = text.find(needle); at != text.npos; at = text.find(needle, at + needle.size()))
+    ++count;
   return count;
 }
 
@@ -40,9 +41,11 @@ SharedString<String, Char>::SharedString(View first, View second)
 
 template <class String, class Char>
 StringData<Char>* SharedString<String, Char>::CreateData(size_t capacity, View first, View second) {
-  if (capacity == 0 || capacity > kMaxLength) return nullptr;
+  if (capacity == 0 || capacity > kMaxLength)
+    return nullptr;
   void* block = QxMemAlloc(sizeof(Data) + (capacity + 1) * sizeof(Char));
-  if (!block) return nullptr;
+  if (!block)
+    return nullptr;
   Data* data = new (block) Data{1, first.GetLength() + second.GetLength(), static_cast<int32_t>(capacity)};
   *MoveText(MoveText(data->Text(), first), second) = 0;
   // Bounds the search for the end of a text that a GetBuffer caller left unterminated.
@@ -52,22 +55,26 @@ StringData<Char>* SharedString<String, Char>::CreateData(size_t capacity, View f
 
 template <class String, class Char>
 void SharedString<String, Char>::AssignRaw(View text) {
-  if (text.empty()) return Empty();
+  if (text.empty())
+    return Empty();
   Keep(text);
 }
 
 template <class String, class Char>
 void SharedString<String, Char>::Keep(View part) {
-  if (!OwnsRoomFor(part.size())) return Adopt(CreateData(part.size(), part));
+  if (!OwnsRoomFor(part.size()))
+    return Adopt(CreateData(part.size(), part));
   MoveText(data_->Text(), part);
   SetLength(part.size());
 }
 
 template <class String, class Char>
 void SharedString<String, Char>::AppendRaw(View text) {
-  if (text.empty()) return;
+  if (text.empty())
+    return;
   const size_t length = size() + text.size();
-  if (!OwnsRoomFor(length)) return Adopt(CreateData(std::max(length, GrowForAppend(text.size())), AsView(), text));
+  if (!OwnsRoomFor(length))
+    return Adopt(CreateData(std::max(length, GrowForAppend(text.size())), AsView(), text));
   MoveText(data_->Text() + size(), text);
   SetLength(length);
 }
@@ -77,7 +84,8 @@ size_t SharedString<String, Char>::GrowForAppend(size_t added) const {
   size_t capacity = size() + std::max(size() / 2, added);
   if (kIsWide<Char> && data_) {
     capacity = std::max(2, data_->capacity);
-    while (capacity < size() + added) capacity += capacity / 2;
+    while (capacity < size() + added)
+      capacity += capacity / 2;
   }
   return std::min(capacity, kMaxLength);
 }
@@ -85,9 +93,11 @@ size_t SharedString<String, Char>::GrowForAppend(size_t added) const {
 template <class String, class Char>
 int SharedString<String, Char>::Delete(int index, int count) {
   index = std::max(index, 0);
-  if (count <= 0 || index >= GetLength()) return GetLength();
+  if (count <= 0 || index >= GetLength())
+    return GetLength();
   Char* text = Unshare();
-  if (!text) return 0;
+  if (!text)
+    return 0;
   const View tail = AsView().Mid(index).Mid(count);
   SetLength(MoveText(text + index, tail) - text);
   return GetLength();
@@ -97,7 +107,8 @@ template <class String, class Char>
 int SharedString<String, Char>::Insert(int index, Char unit) {
   index = std::clamp(index, 0, GetLength());
   Char* text = GetBuffer(GetLength() + 1);
-  if (!text) return 0;
+  if (!text)
+    return 0;
   MoveText(text + index + 1, AsView().Mid(index));
   text[index] = unit;
   SetLength(size() + 1);
@@ -108,7 +119,8 @@ template <class String, class Char>
 int SharedString<String, Char>::Remove(Char unit) {
   const int old_length = GetLength();
   Char* text = AsView().find(unit) == View::npos ? nullptr : Unshare();
-  if (!text) return 0;
+  if (!text)
+    return 0;
   SetLength(std::remove(text, text + old_length, unit) - text);
   return old_length - GetLength();
 }
@@ -116,7 +128,8 @@ int SharedString<String, Char>::Remove(Char unit) {
 template <class String, class Char>
 int SharedString<String, Char>::Replace(View old_text, View new_text) {
   const size_t count = old_text.empty() ? 0 : CountOccurrences(Searchable(AsView()), old_text);
-  if (count == 0) return 0;
+  if (count == 0)
+    return 0;
   Data* result = CreateData(size() - count * old_text.size() + count * new_text.size(), {});
   if (result) {
     Char* out = result->Text();
@@ -135,26 +148,31 @@ int SharedString<String, Char>::Replace(View old_text, View new_text) {
 
 template <class String, class Char>
 void SharedString<String, Char>::SetAt(int index, Char unit) {
-  if (Char* text = index >= 0 && index < GetLength() ? Unshare() : nullptr) text[index] = unit;
+  if (Char* text = index >= 0 && index < GetLength() ? Unshare() : nullptr)
+    text[index] = unit;
 }
 
 template <class String, class Char>
 void SharedString<String, Char>::MakeLower() {
-  for (Char* text = Unshare(); text && *text; ++text) *text = ToAsciiLower(*text);
+  for (Char* text = Unshare(); text && *text; ++text)
+    *text = ToAsciiLower(*text);
 }
 
 template <class String, class Char>
 int SharedString<String, Char>::Find(View needle, int start) const {
-  if (start < 0 || needle.empty()) return -1;
+  if (start < 0 || needle.empty())
+    return -1;
   const size_t at = Searchable(AsView().Mid(start)).find(needle);
   return at == View::npos ? -1 : start + static_cast<int>(at);
 }
 
 template <class String, class Char>
 int SharedString<String, Char>::Find(Char unit, int start) const {
-  if (start < 0 || start >= GetLength()) return -1;
+  if (start < 0 || start >= GetLength())
+    return -1;
   const Char* at = c_str() + start;
-  while (*at && *at != unit) ++at;
+  while (*at && *at != unit)
+    ++at;
   return *at == unit ? static_cast<int>(at - c_str()) : -1;
 }
 
@@ -167,14 +185,16 @@ int SharedString<String, Char>::ReverseFind(Char unit) const {
 template <class String, class Char>
 Char* SharedString<String, Char>::GetBuffer(int min_length) {
   const size_t capacity = std::max(min_length, GetLength());
-  if (!OwnsRoomFor(capacity)) Adopt(CreateData(capacity, AsView()));
+  if (!OwnsRoomFor(capacity))
+    Adopt(CreateData(capacity, AsView()));
   return data_ ? data_->Text() : nullptr;
 }
 
 template <class String, class Char>
 void SharedString<String, Char>::ReleaseBuffer(int new_length) {
   const Char* text = Unshare();
-  if (!text) return;
+  if (!text)
+    return;
   const View room(text, GetCapacity());
   const size_t length = (new_length < 0 ? room.UpToTerminator() : room.Left(new_length)).size();
   length ? SetLength(length) : Empty();
@@ -190,7 +210,8 @@ void SharedString<String, Char>::Format(const Char* format, ...) {
 
 template <class String, class Char>
 void SharedString<String, Char>::FormatV(const Char* format, va_list arguments) {
-  if (kIsWide<Char> && View(format).empty()) return;
+  if (kIsWide<Char> && View(format).empty())
+    return;
   Self() = FormatText(format, arguments);
 }
 

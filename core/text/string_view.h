@@ -24,7 +24,9 @@ class BasicStringView : public std::basic_string_view<Char> {
   constexpr BasicStringView(Base text) : Base(text) {}
   constexpr BasicStringView(const Char* text) : Base(text ? Base(text) : Base()) {}
   constexpr BasicStringView(const Char* text, std::integral auto length)
-      : Base(!text ? Base() : std::cmp_less(+length, 0) ? Base(text) : Base(text, static_cast<size_t>(length))) {}
+      : Base(!text                       ? Base()
+             : std::cmp_less(+length, 0) ? Base(text)
+                                         : Base(text, static_cast<size_t>(length))) {}
   BasicStringView(const std::basic_string<Char>& text) : Base(text) {}
 
   // Raw bytes have no terminator: a negative length gives the empty view.

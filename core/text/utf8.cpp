@@ -14,7 +14,8 @@ constexpr int kLongestSequence = 6;
 
 void CQX_Utf8Builder::AppendChar(QxWChar unit) {
   if (const QxWChar high = std::exchange(pending_high_, 0)) {
-    if (IsLowSurrogate(unit)) return AppendCodePoint(CombineSurrogates(high, unit));
+    if (IsLowSurrogate(unit))
+      return AppendCodePoint(CombineSurrogates(high, unit));
     AppendCodePoint(kReplacementCharacter);
   }
   if (IsHighSurrogate(unit))
@@ -24,7 +25,8 @@ void CQX_Utf8Builder::AppendChar(QxWChar unit) {
 }
 
 void CQX_Utf8Builder::AppendText(CQX_WideStringView text) {
-  for (const QxWChar unit : text) AppendChar(unit);
+  for (const QxWChar unit : text)
+    AppendChar(unit);
 }
 
 void CQX_Utf8Builder::AppendCodePoint(char32_t code_point) {
@@ -42,7 +44,8 @@ void CQX_Utf8Decoder::Input(uint8_t byte) {
     output_.AppendChar(byte);
   } else if (leading_ones == 1 && expected_ > 0) {
     code_point_ = code_point_ << kBitsPerContinuation | (byte & kContinuationBits);
-    if (--expected_ == 0) AppendCodePoint(code_point_ ? code_point_ : kReplacementCharacter);
+    if (--expected_ == 0)
+      AppendCodePoint(code_point_ ? code_point_ : kReplacementCharacter);
   } else if (leading_ones > 1 && leading_ones <= kLongestSequence) {
     expected_ = leading_ones - 1;
     code_point_ = byte & 0x7F >> leading_ones;
@@ -50,7 +53,8 @@ void CQX_Utf8Decoder::Input(uint8_t byte) {
 }
 
 void CQX_Utf8Decoder::Input(CQX_ByteStringView bytes) {
-  for (const uint8_t byte : bytes.Bytes()) Input(byte);
+  for (const uint8_t byte : bytes.Bytes())
+    Input(byte);
 }
 
 void CQX_Utf8Decoder::AppendCodePoint(uint32_t code_point) {

@@ -8,9 +8,13 @@
 
 namespace {
 
-int Sign(std::strong_ordering order) { return (order > 0) - (order < 0); }
+int Sign(std::strong_ordering order) {
+  return (order > 0) - (order < 0);
+}
 
-bool IsTrimmed(QxWChar unit, CQX_WideStringView set) { return unit == 0 ? !set.empty() : set.find(unit) != set.npos; }
+bool IsTrimmed(QxWChar unit, CQX_WideStringView set) {
+  return unit == 0 ? !set.empty() : set.find(unit) != set.npos;
+}
 
 }  // namespace
 
@@ -30,13 +34,15 @@ CQX_WideString CQX_WideString::FromCodePageText(const char* text, int length) {
 
 CQX_WideString CQX_WideString::FromBigEndianUTF16(const QxWChar* units, int length) {
   CQX_WideString result(units, length);
-  if (QxWChar* text = result.GetBuffer(0)) std::transform(text, text + result.size(), text, SwapBytes<QxWChar>);
+  if (QxWChar* text = result.GetBuffer(0))
+    std::transform(text, text + result.size(), text, SwapBytes<QxWChar>);
   return result;
 }
 
 CQX_WideString CQX_WideString::FromLittleEndianUTF16(const QxWChar* units, int length) {
   int end = 0;
-  while (units && end != length && units[end]) ++end;
+  while (units && end != length && units[end])
+    ++end;
   return {units, end};
 }
 
@@ -44,7 +50,9 @@ void CQX_WideString::ConvertFrom(const CQX_ByteString& text, const CQX_CharMap* 
   *this = map ? map->BytesToWide(text) : FromCodePageText(text.c_str(), text.GetLength());
 }
 
-int CQX_WideString::Compare(const QxWChar* text) const { return Sign(AsView().UpToTerminator() <=> View(text)); }
+int CQX_WideString::Compare(const QxWChar* text) const {
+  return Sign(AsView().UpToTerminator() <=> View(text));
+}
 
 int CQX_WideString::CompareIgnoringCase(View text) const {
   const View mine = AsView().UpToTerminator();
@@ -55,14 +63,20 @@ int CQX_WideString::CompareIgnoringCase(View text) const {
 
 void CQX_WideString::TrimLeft(View set) {
   View rest = AsView();
-  while (!rest.empty() && IsTrimmed(rest.front(), set)) rest.remove_prefix(1);
-  if (rest.size() != size()) Keep(rest);
+  while (!rest.empty() && IsTrimmed(rest.front(), set))
+    rest.remove_prefix(1);
+  if (rest.size() != size())
+    Keep(rest);
 }
 
 void CQX_WideString::TrimRight(View set) {
   View rest = AsView();
-  while (!rest.empty() && IsTrimmed(rest.back(), set)) rest.remove_suffix(1);
-  if (rest.size() != size()) Keep(rest);
+  while (!rest.empty() && IsTrimmed(rest.back(), set))
+    rest.remove_suffix(1);
+  if (rest.size() != size())
+    Keep(rest);
 }
 
-CQX_ByteString CQX_WideString::EncodeUTF8() const { return QxUtf16ToUtf8(c_str(), GetLength()); }
+CQX_ByteString CQX_WideString::EncodeUTF8() const {
+  return QxUtf16ToUtf8(c_str(), GetLength());
+}
