@@ -7,11 +7,8 @@ bool CQX_BitmapStorer::ComposeScanline(int line, const uint8_t* row, const uint8
   if (!dest || !row)
     return false;
   std::memcpy(dest, row, RowBytes(bitmap_->GetFormat(), bitmap_->GetWidth()));
-  uint8_t* dest_alpha = bitmap_->GetWritableAlphaScanline(line);
-  if (dest_alpha && alpha_row)
-    std::memcpy(dest_alpha, alpha_row, bitmap_->GetWidth());
-  else if (dest_alpha)
-    std::memset(dest_alpha, kOpaque, bitmap_->GetWidth());
+  if (uint8_t* dest_alpha = bitmap_->GetWritableAlphaScanline(line))
+    CopyAlphaRow(dest_alpha, alpha_row, bitmap_->GetWidth());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "graphics/bitmap/pixel_format.h"
@@ -16,4 +17,12 @@ class IQX_ScanlineComposer {
                                      std::span<const uint32_t> palette) = 0;
   // How many rows the receiver likes to get between pauses; 0 for no preference.
   virtual int GetCacheLineCount() const { return 0; }
+
+ protected:
+  static void CopyAlphaRow(uint8_t* dest, const uint8_t* alpha_row, size_t width) {
+    if (alpha_row)
+      std::memcpy(dest, alpha_row, width);
+    else
+      std::memset(dest, kOpaque, width);
+  }
 };
