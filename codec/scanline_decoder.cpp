@@ -61,7 +61,8 @@ bool CCodec_ScanlineDecoder::RewindIfPast(int line) {
 
 void CCodec_ScanlineDecoder::Advance() {
   last_row_ = ReadNextLine();
-  if (!last_row_.empty() && next_line_ == cached_rows_ && (cached_rows_ + size_t{1}) * pitch_ <= cache_.size())
+  const bool cache_has_room = !cache_.empty() && (cached_rows_ + size_t{1}) * pitch_ <= cache_.size();
+  if (cache_has_room && next_line_ == cached_rows_ && !last_row_.empty())
     std::copy_n(last_row_.data(), pitch_, &cache_[cached_rows_++ * pitch_]);
   ++next_line_;
 }
