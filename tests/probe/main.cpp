@@ -14,7 +14,10 @@ struct Verb {
   void (*run)(const probe::Arguments&);
 };
 
-const std::vector<Verb> kVerbs = {};
+const std::vector<Verb> kVerbs = {
+    {"decode", "IN OUT.pam", 2, probe::Decode},
+    {"encode", "IN.pam OUT", 2, probe::Encode},
+};
 
 void Run(std::string_view name, const probe::Arguments& arguments) {
   std::string usage = "usage:";
@@ -32,7 +35,7 @@ int main(int argc, char** argv) {
   try {
     Run(argc > 1 ? argv[1] : "", argc > 2 ? probe::Arguments(argv + 2, argv + argc) : probe::Arguments());
     return 0;
-  } catch (const probe::Failure& failure) {
+  } catch (const std::exception& failure) {
     std::fprintf(stderr, "halvane-probe: %s\n", failure.what());
     return 1;
   }

@@ -14,4 +14,7 @@ struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+void Decode(const Arguments& arguments);
+void Encode(const Arguments& arguments);
+
 }  // namespace probe

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "codec/module_registry.h"
+#include "graphics/bitmap/dib_bitmap.h"
+#include "tests/probe/pam_writer.h"
+
+// How the decode and encode verbs drive each codec. A format has a file of its own and a row in image_verbs.cpp.
+// A decoder answers false, and an encoder nothing, when the codec refuses.
+namespace probe {
+
+bool DecodeJpeg(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
+std::optional<HeapBytes> EncodeJpeg(CCodec_ModuleRegistry& codecs, CQX_DIBitmap& bitmap);
+
+bool DecodePng(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
+std::optional<HeapBytes> EncodePng(CCodec_ModuleRegistry& codecs, CQX_DIBitmap& bitmap);
+
+}  // namespace probe
