@@ -1,0 +1,47 @@
+#include "codec/dib_attribute.h"
+#include "codec/jpeg/jpeg_module.h"
+#include "tests/fuzz/scanline_rows.h"
+
+namespace {
+
+constexpr int64_t kMaxPixels = 1 << 20;
+
+void DecodeInTwoPieces(ICodec_JpegModule& jpeg, std::span<const uint8_t> file) {
+  const auto context = jpeg.Start();
+  JpegImageInfo info;
+  CQX_DIBAttribute attribute;
+  const size_t half = file.size() / 2;
+  jpeg.Input(*context, file.first(half));
+  JpegHeaderStatus status = jpeg.ReadHeader(*context, info, &attribute);
+  jpeg.Input(*context, file.subspan(half - jpeg.GetAvailInput(*context).size()));
+  if (status == JpegHeaderStatus::NeedInput)
+    status = jpeg.ReadHeader(*context, info, &attribute);
+  if (status != JpegHeaderStatus::Done || int64_t{info.width} * info.height > kMaxPixels ||
+      !jpeg.StartScanline(*context, 1))
+    return;
+  std::vector<uint8_t> row(info.width * info.components);
+  while (jpeg.ReadScanline(*context, row))
+    continue;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span file(data, size);
+  CCodec_JpegModule jpeg;
+  DecodeInTwoPieces(jpeg, file);
+
+  HeapBytes profile;
+  CQX_DIBAttribute attribute;
+  const JpegImageInfo info =
+      jpeg.ReadImageInfo(file, &profile, &attribute).value_or(JpegImageInfo{80, 80, 1, 8, true, {}});
+  const auto decoder = jpeg.CreateDecoder(file, info.width, info.height, 1, size & 1);
+  if (!decoder || int64_t{info.width} * info.height > kMaxPixels)
+    return 0;
+  if (size & 2)
+    decoder->SetOutputSize(100, 100, info.width, info.height);
+  if (size & 4)
+    decoder->RequestGrayOutput();
+  CheckScanlineRows(decoder.get());
+  return 0;
+}
