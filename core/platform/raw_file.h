@@ -10,6 +10,7 @@
 inline constexpr uint32_t kFileModeReadWrite = 0;  // Opened, or created when it is missing.
 inline constexpr uint32_t kFileModeReadOnly = 1;   // It must exist. Wins over kFileModeTruncate.
 inline constexpr uint32_t kFileModeTruncate = 2;   // Created or emptied, for reading and writing.
+inline constexpr uint32_t kFileModeCreateNew = 4;  // Created for reading and writing; it must not exist yet.
 
 // An unbuffered file of the system, for one thread at a time. Positions are -1 and counts 0 on failure. Byte paths are
 // in the default code page on Windows and UTF-8 elsewhere.
@@ -45,3 +46,7 @@ class IQXCRT_FileAccess {
 
 // Not yet opened; null when memory is short.
 [[nodiscard]] IQXCRT_FileAccess* QxCreateFileAccess(IQX_Allocator* allocator = nullptr);
+
+bool QxRemoveFile(CQX_WideStringView path);
+// Renames a file within its volume, in one step, replacing any file at `target`.
+[[nodiscard]] bool QxRenameFile(CQX_WideStringView source, CQX_WideStringView target);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "core/memory/object.h"
@@ -15,6 +16,8 @@ constexpr mode_t kNewFilePermissions = 0666;
 int QxGetFileOpenFlags(uint32_t modes) {
   if (modes & kFileModeReadOnly)
     return O_RDONLY;
+  if (modes & kFileModeCreateNew)
+    return O_RDWR | O_CREAT | O_EXCL;
   return O_RDWR | O_CREAT | (modes & kFileModeTruncate ? O_TRUNC : 0);
 }
 
@@ -82,4 +85,12 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
 
 IQXCRT_FileAccess* QxCreateFileAccess(IQX_Allocator* allocator) {
   return QxNewWithAllocator<PosixFileAccess>(allocator);
+}
+
+bool QxRemoveFile(CQX_WideStringView path) {
+  return unlink(ToNativePath(path).c_str()) == 0;
+}
+
+bool QxRenameFile(CQX_WideStringView source, CQX_WideStringView target) {
+  return std::rename(ToNativePath(source).c_str(), ToNativePath(target).c_str()) == 0;
 }

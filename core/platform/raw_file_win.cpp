@@ -37,6 +37,8 @@ struct FileOpenFlags {
 FileOpenFlags QxGetFileOpenFlags(uint32_t modes) {
   if (modes & kFileModeReadOnly)
     return {GENERIC_READ, OPEN_EXISTING};
+  if (modes & kFileModeCreateNew)
+    return {GENERIC_READ | GENERIC_WRITE, CREATE_NEW};
   return {GENERIC_READ | GENERIC_WRITE, static_cast<DWORD>(modes & kFileModeTruncate ? CREATE_ALWAYS : OPEN_ALWAYS)};
 }
 
@@ -103,4 +105,13 @@ bool QxTruncateFileHandle(void* handle, int64_t size) {
 
 IQXCRT_FileAccess* QxCreateFileAccess(IQX_Allocator* allocator) {
   return QxNewWithAllocator<CQXCRT_FileAccess_Win64>(allocator);
+}
+
+bool QxRemoveFile(CQX_WideStringView path) {
+  return DeleteFileW(ToNativePath(path).c_str());
+}
+
+bool QxRenameFile(CQX_WideStringView source, CQX_WideStringView target) {
+  return MoveFileExW(ToNativePath(source).c_str(), ToNativePath(target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }

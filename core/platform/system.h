@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/text/wide_char.h"
+
 // A calendar time in the field order of the Windows SYSTEMTIME.
 struct QxSystemTime {
   uint16_t year = 0;
@@ -17,6 +19,9 @@ struct QxSystemTime {
 
 // The current UTC time. Ignores null.
 void QxGetSystemTime(QxSystemTime* time);
+
+// Shows a text to an attached debugger, on the platform that has such a channel.
+void QxDebugOutput(const QxWChar* text);
 
 size_t QxGetPageSize();
 // Zeroed, page-aligned memory straight from the system; null when there is none.

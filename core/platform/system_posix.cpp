@@ -18,6 +18,8 @@ void QxGetSystemTime(QxSystemTime* time) {
            field(utc.tm_hour),        field(utc.tm_min),     field(utc.tm_sec),  field(now.tv_nsec / 1'000'000)};
 }
 
+void QxDebugOutput(const QxWChar*) {}
+
 size_t QxGetPageSize() {
   return static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }

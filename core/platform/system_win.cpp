@@ -14,6 +14,10 @@ void QxGetSystemTime(QxSystemTime* time) {
     *time = std::bit_cast<QxSystemTime>(now);
 }
 
+void QxDebugOutput(const QxWChar* text) {
+  OutputDebugStringW(text);
+}
+
 size_t QxGetPageSize() {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
