@@ -1,7 +1,10 @@
 #include "codec/filters/predictor.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "codec/scanline_decoder.h"
@@ -29,18 +32,51 @@ void WithPngPredictor(PngFilter filter, Run run) {
   }
 }
 
+// Undoes Paeth, the usual and the slowest filter, a pixel at a time for as long as four bytes can be loaded. Returns
+// the count of bytes done.
+template <size_t PixelSize>
+size_t DecodePaethPixels(std::span<const uint8_t> source, uint8_t* destination, const uint8_t* above_row) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto load = [zero](const uint8_t* bytes) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(LoadLittleEndian<int32_t>(bytes)), zero);
+  };
+  const auto abs = [zero](__m128i value) { return _mm_max_epi16(value, _mm_sub_epi16(zero, value)); };
+  const auto select = [](__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+  };
+  __m128i left = zero;
+  __m128i upper_left = zero;
+  size_t i = 0;
+  for (; i + sizeof(int32_t) <= source.size(); i += PixelSize) {
+    const __m128i above = load(above_row + i);
+    const __m128i across = _mm_sub_epi16(above, upper_left);
+    const __m128i down = _mm_sub_epi16(left, upper_left);
+    const __m128i nearer = select(_mm_cmplt_epi16(abs(down), abs(across)), above, left);
+    const __m128i corner_is_nearest =
+        _mm_cmplt_epi16(abs(_mm_add_epi16(across, down)), _mm_min_epi16(abs(across), abs(down)));
+    left = _mm_add_epi8(load(&source[i]), select(corner_is_nearest, upper_left, nearer));
+    upper_left = above;
+    const int32_t pixel = _mm_cvtsi128_si32(_mm_packus_epi16(left, left));
+    std::memcpy(destination + i, &pixel, PixelSize);
+  }
+  return i;
+}
+
 // Writes source + Sign * prediction. `plain` is the unfiltered row: the destination when decoding, the source when
 // encoding. `above` is null for the first row. The destination may be the source or lie before it.
 template <int Sign>
 void FilterPngRow(PngFilter filter, std::span<const uint8_t> source, uint8_t* destination, const uint8_t* above,
                   size_t pixel_size) {
   const uint8_t* plain = Sign > 0 ? destination : source.data();
+  size_t done = 0;
+  if (Sign > 0 && filter == PngFilter::Paeth && above && (pixel_size == 3 || pixel_size == 4))
+    done = (pixel_size == 3 ? DecodePaethPixels<3> : DecodePaethPixels<4>)(source, destination, above);
   WithPngPredictor(filter, [=](auto predict) {
     const auto put = [=](size_t i, int prediction) { destination[i] = uint8_t(source[i] + Sign * prediction); };
-    for (size_t i = 0; i < std::min(pixel_size, source.size()); ++i)
+    for (size_t i = done; i < std::min(pixel_size, source.size()); ++i)
       put(i, predict(0, above ? above[i] : 0, 0));
     if (above) {
-      for (size_t i = pixel_size; i < source.size(); ++i)
+      for (size_t i = std::max(done, pixel_size); i < source.size(); ++i)
         put(i, predict(plain[i - pixel_size], above[i], above[i - pixel_size]));
     } else {
       for (size_t i = pixel_size; i < source.size(); ++i)
