@@ -316,11 +316,11 @@ class Formatter {
 }  // namespace
 
 CQX_ByteString FormatText(const char* format, va_list arguments) {
-  return Formatter(format, arguments).Run();
+  return Formatter<char>(format, arguments).Run();
 }
 
 CQX_WideString FormatText(const QxWChar* format, va_list arguments) {
-  return Formatter(format, arguments).Run();
+  return Formatter<QxWChar>(format, arguments).Run();
 }
 
 int QxSnprintf(char* buffer, size_t size, const char* format, ...) {
