@@ -38,7 +38,7 @@ FindFileHandle QxFindFileOpen(const QxWChar* folder) {
   // An empty folder would make the pattern list the root of the current drive.
   if (QxWideStrLen(folder) == 0)
     return nullptr;
-  auto listing = QxTryMakeUnique<CFindFileDataW>(ToNativePath(CQX_WideString(folder, L"/*.*")));
+  auto listing = QxTryMakeUnique<CFindFileDataW>(ToNativePath(CQX_WideString(folder, L"\\*.*")));
   return listing && listing->IsOpen() ? std::move(listing) : nullptr;
 }
 

@@ -83,9 +83,9 @@ template <class String, class Char>
 size_t SharedString<String, Char>::GrowForAppend(size_t added) const {
   size_t capacity = size() + std::max(size() / 2, added);
   if (kIsWide<Char> && data_) {
-    capacity = std::max(2, data_->capacity);
+    capacity = data_->capacity;
     while (capacity < size() + added)
-      capacity += capacity / 2;
+      capacity = std::max<size_t>(capacity, 2) * 3 / 2;
   }
   return std::min(capacity, kMaxLength);
 }

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+
+#include "core/memory/memory_manager.h"
+
+namespace test {
+
+// Stands behind the core heap for its scope: refuses one request in `one_in` (none for 0), and fails the test when a
+// block that it handed out is still there at the end. For one thread.
+class FailingHeap final : public IQX_SystemAllocator {
+ public:
+  explicit FailingHeap(unsigned one_in = 0, unsigned seed = 1)
+      : system_(QxGetMemoryManager()->GetSystemAllocator()), one_in_(one_in), random_(seed) {
+    QxGetMemoryManager()->SetSystemAllocator(*this);
+  }
+
+  ~FailingHeap() {
+    QxGetMemoryManager()->SetSystemAllocator(system_);
+    EXPECT_EQ(LiveBlocks(), 0u) << "blocks of the core heap leaked";
+  }
+
+  size_t LiveBlocks() const { return live_.size(); }
+  // Whether a request was refused since the last call.
+  bool TakeFailure() { return std::exchange(failed_, false); }
+
+  void* Alloc(size_t size, uint32_t flags) override { return Refuse() ? nullptr : Track(system_.Alloc(size, flags)); }
+
+  void* Realloc(void* block, size_t size, uint32_t flags) override {
+    void* moved = Refuse() ? nullptr : system_.Realloc(block, size, flags);
+    return moved && live_.erase(block) ? Track(moved) : moved;
+  }
+
+  void Free(void* block, uint32_t flags) override {
+    live_.erase(block);
+    system_.Free(block, flags);
+  }
+
+ private:
+  bool Refuse() {
+    const bool refuse = one_in_ != 0 && random_() % one_in_ == 0;
+    failed_ |= refuse;
+    return refuse;
+  }
+
+  void* Track(void* block) {
+    if (block) live_.insert(block);
+    return block;
+  }
+
+  IQX_SystemAllocator& system_;
+  unsigned one_in_;
+  std::mt19937 random_;
+  bool failed_ = false;
+  std::set<void*> live_;
+};
+
+// An allocator object that fails the test when it is handed a foreign block or does not get all of its own back.
+class CheckingAllocator final : public IQX_Allocator {
+ public:
+  ~CheckingAllocator() { EXPECT_EQ(LiveBlocks(), 0u) << "blocks of the allocator leaked"; }
+
+  size_t LiveBlocks() const { return live_.size(); }
+
+  void* Alloc(size_t size) override { return *live_.insert(std::malloc(size)).first; }
+
+  void* Realloc(void* block, size_t size) override {
+    EXPECT_EQ(live_.erase(block), 1u);
+    return *live_.insert(std::realloc(block, size)).first;
+  }
+
+  void Free(void* block) override {
+    EXPECT_EQ(live_.erase(block), 1u);
+    std::free(block);
+  }
+
+ private:
+  std::set<void*> live_;
+};
+
+// The rates at which model tests run: without failures, and with many.
+inline constexpr unsigned kFailureRates[] = {0, 7};
+
+// Repeatable choices for model tests, the same on every platform.
+class Dice {
+ public:
+  // Both ends included.
+  int Between(int low, int high) { return low + static_cast<int>(random_() % static_cast<unsigned>(high - low + 1)); }
+
+ private:
+  std::mt19937 random_;
+};
+
+}  // namespace test
