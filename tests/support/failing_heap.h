@@ -48,7 +48,8 @@ class FailingHeap final : public IQX_SystemAllocator {
   }
 
   void* Track(void* block) {
-    if (block) live_.insert(block);
+    if (block)
+      live_.insert(block);
     return block;
   }
 

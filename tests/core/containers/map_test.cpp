@@ -26,10 +26,13 @@ void CompareWithStandardMap(test::FailingHeap& heap, auto key_of) {
     } else {
       ASSERT_TRUE(heap.TakeFailure());
     }
-    if (step % 1000 == 0) map.InitHashTable(dice.Between(0, 200));
+    if (step % 1000 == 0)
+      map.InitHashTable(dice.Between(0, 200));
     ASSERT_EQ(map.size(), model.size());
-    if (step % 100 != 0) continue;
-    for (const auto& [model_key, value] : model) ASSERT_EQ(map.GetValueAt(model_key), value);
+    if (step % 100 != 0)
+      continue;
+    for (const auto& [model_key, value] : model)
+      ASSERT_EQ(map.GetValueAt(model_key), value);
     ASSERT_EQ(std::distance(map.begin(), map.end()), std::ssize(model));
   }
 }
@@ -38,7 +41,8 @@ TEST(HashMap, AgreesWithAStandardMap) {
   for (const unsigned rate : test::kFailureRates) {
     test::FailingHeap heap(rate);
     CompareWithStandardMap<HashMap<uint64_t, int>>(heap, [](int n) { return uint64_t{0x10010} * n; });
-    CompareWithStandardMap<StringMap<int>>(heap, [](int n) { return std::string(n % 3, '\0') + std::string(n / 3, 'k'); });
+    CompareWithStandardMap<StringMap<int>>(heap,
+                                           [](int n) { return std::string(n % 3, '\0') + std::string(n / 3, 'k'); });
   }
 }
 
@@ -55,10 +59,12 @@ std::string Walk(const CQX_StringHashMap& map) {
 
 // Written files list dictionary entries in this order.
 TEST(HashMap, WalksBucketsUpwardsAndChainsFromTheNewest) {
-  EXPECT_EQ(CQX_PtrHashMap::HashKey(reinterpret_cast<void*>(0x0001000200030004)), ((4u * 1313 + 3) * 1313 + 2) * 1313 + 1);
+  EXPECT_EQ(CQX_PtrHashMap::HashKey(reinterpret_cast<void*>(0x0001000200030004)),
+            ((4u * 1313 + 3) * 1313 + 2) * 1313 + 1);
   EXPECT_EQ(CQX_StringHashMap::HashKey("a\xFF"), 'a' * 31u + 255);
   CQX_StringHashMap map;
-  for (const char* key : {"b", "A", "a", "Q"}) map[key] = nullptr;
+  for (const char* key : {"b", "A", "a", "Q"})
+    map[key] = nullptr;
   EXPECT_EQ(Walk(map), "QaAb");
   map.InitHashTable(32);
   EXPECT_EQ(Walk(map), "AabQ");
@@ -72,9 +78,11 @@ TEST(HashMap, DoublesItsBucketsUpToALimit) {
     test::CheckingAllocator allocator;
     CQX_MapPtrTemplate<uint32_t, uint32_t> map(10, &allocator);
     map.InitHashTable(c.initial);
-    for (uint32_t key = 0; key < c.entries; ++key) map[key] = ~key;
+    for (uint32_t key = 0; key < c.entries; ++key)
+      map[key] = ~key;
     EXPECT_EQ(map.GetHashTableSize(), c.buckets);
-    for (uint32_t key = 0; key < c.entries; ++key) ASSERT_TRUE(map.GetValueAt(key) == ~key && map.RemoveKey(key));
+    for (uint32_t key = 0; key < c.entries; ++key)
+      ASSERT_TRUE(map.GetValueAt(key) == ~key && map.RemoveKey(key));
     EXPECT_EQ(allocator.LiveBlocks(), 0u);
   }
 }
@@ -118,9 +126,11 @@ TEST(CompactStringMap, KeepsShortAndLongKeysInOrder) {
     std::vector<void*> expected, walked;
     for (size_t length = 0; length < std::size(values); ++length) {
       const std::string key(length, 'k');
-      if (map.SetAt(key, nullptr) && map.SetAt(key, &values[length])) expected.push_back(&values[length]);
+      if (map.SetAt(key, nullptr) && map.SetAt(key, &values[length]))
+        expected.push_back(&values[length]);
     }
-    for (QxPosition position = map.GetStartPosition(); position;) walked.push_back(map.GetNextValue(position));
+    for (QxPosition position = map.GetStartPosition(); position;)
+      walked.push_back(map.GetNextValue(position));
     EXPECT_EQ(walked, expected);
     EXPECT_GT(walked.size(), 50u);
   }
@@ -134,7 +144,8 @@ TEST(SortedUIntMap, AgreesWithAStandardMap) {
     const uint32_t key = dice.Between(-500, 500);
     ASSERT_EQ(map.Find(key), model.contains(key) ? std::optional(model[key]) : std::nullopt);
     ASSERT_TRUE(map.SetAt(key, model[key] = step));
-    if (step % 500 == 0) map.EstimateSize(700, 10);
+    if (step % 500 == 0)
+      map.EstimateSize(700, 10);
   }
   QxPosition position = map.GetStartPosition();
   for (const std::pair<uint32_t, uint32_t> expected : model) {

@@ -28,10 +28,12 @@ TEST(TypedArray, AgreesWithAVector) {
       bool done = false;
       if (operation == 0) {
         valid = index >= 0;
-        if ((done = array.SetSize(index))) model.resize(index);
+        if ((done = array.SetSize(index)))
+          model.resize(index);
       } else if (operation == 1) {
         valid &= index + count <= size;
-        if ((done = array.RemoveAt(index, count))) model.erase(model.begin() + index, model.begin() + index + count);
+        if ((done = array.RemoveAt(index, count)))
+          model.erase(model.begin() + index, model.begin() + index + count);
       } else if (operation == 2) {
         if ((done = array.OpenGap(index, count))) {
           model.resize(std::max(size, index));
@@ -39,7 +41,8 @@ TEST(TypedArray, AgreesWithAVector) {
         }
       } else {
         valid = true;
-        if ((done = array.Add(step))) model.push_back(step);
+        if ((done = array.Add(step)))
+          model.push_back(step);
       }
       ASSERT_EQ(done, valid && !heap.TakeFailure()) << step;
       ASSERT_TRUE(std::ranges::equal(array, model)) << step;
@@ -66,7 +69,8 @@ TEST(TypedArrayDeathTest, EndsTheProcessForAnIndexOutside) {
 TEST(ObjectArray, DestroysItsElements) {
   const test::FailingHeap heap;
   CQX_ObjectArray<CQX_WideString> names;
-  for (const QxWChar* name : {QX_WIDE("a"), QX_WIDE("b"), QX_WIDE("c")}) ASSERT_TRUE(names.InsertAt(0, name));
+  for (const QxWChar* name : {QX_WIDE("a"), QX_WIDE("b"), QX_WIDE("c")})
+    ASSERT_TRUE(names.InsertAt(0, name));
   names.RemoveAt(1);
   EXPECT_EQ(names[0] + names[1], QX_WIDE("ca"));
   names = CQX_ObjectArray<CQX_WideString>();
@@ -81,7 +85,8 @@ TEST(SegmentedArray, NeverMovesAnElement) {
     while (addresses.size() < 5000) {
       int* element = array.Add();
       ASSERT_EQ(element == nullptr, heap.TakeFailure());
-      if (!element) continue;
+      if (!element)
+        continue;
       *element = static_cast<int>(addresses.size());
       addresses.push_back(element);
     }
@@ -109,8 +114,10 @@ TEST(PointerList, AgreesWithAVectorInBothDirections) {
         model.insert(model.begin() + index, list.GetAt(added) = added);
       }
       std::vector<QxPosition> forward, backward;
-      for (void* data : list) forward.push_back(data);
-      for (QxPosition at = list.GetTailPosition(); at;) backward.insert(backward.begin(), list.GetPrev(at));
+      for (void* data : list)
+        forward.push_back(data);
+      for (QxPosition at = list.GetTailPosition(); at;)
+        backward.insert(backward.begin(), list.GetPrev(at));
       ASSERT_TRUE(forward == model && backward == model);
       ASSERT_EQ(heap.LiveBlocks() == 0, model.empty());
     }
@@ -148,7 +155,8 @@ TEST(ByteBuffer, AgreesWithAStringAlsoWhenFedItsOwnBytes) {
         model.clear();
       } else if (operation == 1) {
         buffer.Delete(position, 20);
-        if (position + 20 <= size) model.erase(position, 20);
+        if (position + 20 <= size)
+          model.erase(position, 20);
       } else if (operation == 2 && buffer.InsertBlock(position, part.data(), part.size())) {
         model.insert(position, copy);
       } else if (operation == 3 && buffer.Append(part.Bytes())) {

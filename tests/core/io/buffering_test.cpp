@@ -56,7 +56,7 @@ TEST(BinaryWriter, WritesLittleEndianAndRemembersAFailure) {
 TEST(BytesCache, SlidesOverAdjacentBytesAndRestartsForOthers) {
   const std::string file = "abcdefghijklmnopqrstuvwxyz";
   const std::pair<ByteRange, ByteRange> added_and_window[] = {
-      {{14, 2}, {10, 6}}, {{14, 6}, {12, 8}}, {{8, 2}, {8, 6}},  {{4, 6}, {4, 8}},
+      {{14, 2}, {10, 6}}, {{14, 6}, {12, 8}},  {{8, 2}, {8, 6}},   {{4, 6}, {4, 8}},
       {{0, 10}, {2, 8}},  {{14, 12}, {18, 8}}, {{15, 2}, {15, 2}}, {{12, 3}, {12, 3}}};
   for (const auto& [added, window] : added_and_window) {
     const auto cache = CQX_ContinuousBytesCache::Create(8);

@@ -17,7 +17,9 @@ namespace {
 
 using namespace std::string_literals;
 
-CQX_WideString Wide(const std::string& path) { return CQX_WideString::FromUTF8Text(path); }
+CQX_WideString Wide(const std::string& path) {
+  return CQX_WideString::FromUTF8Text(path);
+}
 
 bool Write(IQX_FileWrite& stream, int64_t offset, const std::string& bytes) {
   return stream.WriteBlock(bytes.data(), offset, bytes.size());
@@ -66,7 +68,8 @@ TEST(Streams, MemoryStreamsAgreeWithAString) {
     for (const unsigned rate : test::kFailureRates) {
       test::FailingHeap heap(rate);
       ReleasePtr<IQX_MemoryStream> stream;
-      while (!stream) stream = QxCreateMemoryStream(single);
+      while (!stream)
+        stream = QxCreateMemoryStream(single);
       stream->SetSizeHint(0, 100);
       CompareWithString(*stream, heap);
     }
@@ -138,7 +141,8 @@ TEST(MemoryStream, RespectsWhoOwnsTheBlock) {
 TEST(MemoryStream, LosesNoAppendBetweenThreads) {
   const auto stream = QxCreateMemoryStream(true);
   const auto append = [](ReleasePtr<IQX_FileStream> shared) {
-    for (int i = 0; i < 20000; ++i) ASSERT_TRUE(shared->WriteBlock("12345", 5));
+    for (int i = 0; i < 20000; ++i)
+      ASSERT_TRUE(shared->WriteBlock("12345", 5));
   };
   std::thread other(append, ReleasePtr<IQX_FileStream>(stream->Retain()));
   append(ReleasePtr<IQX_FileStream>(stream->Retain()));

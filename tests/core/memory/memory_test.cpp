@@ -25,7 +25,9 @@ class Watcher final : public IQX_MemoryHook {
 
   std::string Take() { return std::exchange(log_, ""); }
 
-  void AfterAlloc(CQX_MemoryManager&, void* result, size_t, uint32_t) override { log_ += result ? "alloc " : "failed "; }
+  void AfterAlloc(CQX_MemoryManager&, void* result, size_t, uint32_t) override {
+    log_ += result ? "alloc " : "failed ";
+  }
   void AfterAllocDebug(CQX_MemoryManager&, void*, size_t, uint32_t, const char* file, int) override { log_ += file; }
   void AfterRealloc(CQX_MemoryManager&, void*, void*, size_t, uint32_t) override { log_ += "realloc "; }
   void AfterReallocDebug(CQX_MemoryManager&, void*, void*, size_t, uint32_t, const char* file, int) override {
@@ -89,7 +91,9 @@ template <class T>
 void ExpectExact(CheckedInteger<T> result, Exact exact) {
   using Limits = std::numeric_limits<T>;
   EXPECT_EQ(result.Value(), static_cast<T>(exact));
-  EXPECT_EQ(result.State(), exact < Limits::min() ? result.kBelowRange : exact > Limits::max() ? result.kAboveRange : 0);
+  EXPECT_EQ(result.State(), exact < Limits::min()   ? result.kBelowRange
+                            : exact > Limits::max() ? result.kAboveRange
+                                                    : 0);
 }
 
 TEST(CheckedInteger, AgreesWithWideArithmetic) {

@@ -17,7 +17,8 @@ namespace {
 bool AnotherThreadGets(QxMutex& mutex) {
   bool taken = false;
   std::thread([&] {
-    if ((taken = QxMutexTryLock(&mutex))) QxMutexUnlock(&mutex);
+    if ((taken = QxMutexTryLock(&mutex)))
+      QxMutexUnlock(&mutex);
   }).join();
   return taken;
 }
@@ -70,7 +71,8 @@ TEST(Folder, ListsFilesAndFolders) {
   FindFileHandle listing = QxFindFileOpen(CQX_WideString::FromUTF8Text(folder.Path()).c_str());
   std::map<std::string, bool> entries;
   CQX_WideString name;
-  for (bool is_folder = false; QxFindFileNext(listing, name, is_folder);) entries[name.EncodeUTF8().c_str()] = is_folder;
+  for (bool is_folder = false; QxFindFileNext(listing, name, is_folder);)
+    entries[name.EncodeUTF8().c_str()] = is_folder;
   EXPECT_EQ(entries, (decltype(entries){{".", true}, {"..", true}, {"a.ttf", false}, {"caf\xC3\xA9", true}}));
   QxFindFileClose(listing);
   EXPECT_EQ(QxFindFileOpen(CQX_WideString::FromUTF8Text(folder.Path("missing")).c_str()), nullptr);

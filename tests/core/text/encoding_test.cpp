@@ -14,7 +14,9 @@ namespace {
 
 using WideText = std::basic_string<QxWChar>;
 
-std::string RawBytes(CQX_WideStringView text) { return {reinterpret_cast<const char*>(text.data()), text.size() * 2}; }
+std::string RawBytes(CQX_WideStringView text) {
+  return {reinterpret_cast<const char*>(text.data()), text.size() * 2};
+}
 
 TEST(Utf8, AgreesWithIconvOnEveryPlane) {
   WideText text;
@@ -34,11 +36,13 @@ TEST(Utf8, GetsPastBrokenText) {
                                                       {{0xD83D, 0xD83D, 0xDE00}, "efbfbdf09f9880"},
                                                       {{0xDC00}, "edb080"},
                                                       {{'a', 0xD83D}, "61"}};
-  for (const auto& [units, hex] : encoded) EXPECT_EQ(test::ToHex(CQX_WideString(units).EncodeUTF8().Bytes()), hex);
+  for (const auto& [units, hex] : encoded)
+    EXPECT_EQ(test::ToHex(CQX_WideString(units).EncodeUTF8().Bytes()), hex);
 
-  const std::pair<const char*, WideText> decoded[] = {{"c080", {0xFFFD}}, {"8061", {'a'}}, {"e28261", {'a'}},
+  const std::pair<const char*, WideText> decoded[] = {{"c080", {0xFFFD}}, {"8061", {'a'}},    {"e28261", {'a'}},
                                                       {"e2c3a9", {0xE9}}, {"c3ffa9", {0xE9}}, {"fdbfbfbfbfbf", {}}};
-  for (const auto& [hex, units] : decoded) EXPECT_EQ(CQX_ByteString(test::FromHex(hex)).DecodeUTF8(), units) << hex;
+  for (const auto& [hex, units] : decoded)
+    EXPECT_EQ(CQX_ByteString(test::FromHex(hex)).DecodeUTF8(), units) << hex;
 }
 
 TEST(Base64, MatchesRfc4648) {
@@ -68,10 +72,12 @@ TEST(Base64, DecodesLeniently) {
 // Converts each item on a line of its own; an item that iconv refuses comes back empty or as ASCII.
 std::vector<std::string> Iconv(const std::string& from, const std::string& to, const std::vector<std::string>& items) {
   std::string input;
-  for (const std::string& item : items) input += item + "  \n";
+  for (const std::string& item : items)
+    input += item + "  \n";
   std::istringstream output(test::RunTool({"iconv", "-c", "-f", from, "-t", to}, input).out);
   std::vector<std::string> results;
-  for (std::string line; std::getline(output, line);) results.push_back(line.substr(0, line.find(' ')));
+  for (std::string line; std::getline(output, line);)
+    results.push_back(line.substr(0, line.find(' ')));
   return results;
 }
 
@@ -90,7 +96,8 @@ TEST_P(CodePages, AgreeWithIconv) {
   std::vector<std::string> codes;
   for (int first = 0x80; first <= 0xFF; ++first) {
     const std::string lead(1, static_cast<char>(first));
-    if (!map.BytesToWide(lead).IsEmpty()) codes.push_back(lead);
+    if (!map.BytesToWide(lead).IsEmpty())
+      codes.push_back(lead);
     for (int trail = 0x40; map.BytesToWide(lead).IsEmpty() && trail <= 0xFE; ++trail)
       codes.push_back(lead + static_cast<char>(trail));
   }
@@ -106,13 +113,15 @@ TEST_P(CodePages, AgreeWithIconv) {
     const bool refused = theirs.IsEmpty() || (codes[i].size() == 2 && written[i].size() == 1 && ours == QX_WIDE("?"));
     const bool agree = refused ? ours == QX_WIDE("?") : ours == theirs && map.WideToBytes(ours) == written[i];
     const std::string hex = test::ToHex(test::AsBytes(codes[i]));
-    if (!agree && !IsListedDifference(page, std::stoul(hex, nullptr, 16))) differences += hex + " ";
+    if (!agree && !IsListedDifference(page, std::stoul(hex, nullptr, 16)))
+      differences += hex + " ";
   }
   EXPECT_EQ(differences.substr(0, 300), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, CodePages,
-                         testing::Values(874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258));
+                         testing::Values(874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257,
+                                         1258));
 
 TEST(CodePage, StopsAtTheEndOfTheRoomOrAnUnmappableCharacter) {
   const QxWChar text[] = {'a', 0x3042, 0xE9};

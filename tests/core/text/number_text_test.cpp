@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string Text(const CQX_ByteString& text) { return std::string(text.AsView()); }
+std::string Text(const CQX_ByteString& text) {
+  return std::string(text.AsView());
+}
 
 TEST(NumberText, WritesIntegers) {
   EXPECT_EQ(Text(CQX_ByteString::FromInteger(-255, kIntegerSigned | kIntegerHex)), "-ff");
@@ -27,12 +29,27 @@ TEST(NumberText, WritesFloats) {
     int digits;
     float value;
     const char* text;
-  } cases[] = {{0, 0.5f, "0.5"}, {0, 12, "12"}, {0, 123.456789f, "123.457"}, {0, 12.34567f, "12.346"},
-               {0, 1.234567f, "1.23457"}, {0, 0.00001234f, "0.000012"}, {0, 123456.7f, "123457"},
-               {0, -1e-7f, "0"}, {0, -3.25f, "-3.25"}, {0, 3e9f, "2147483647"}, {0, NAN, "0"},
-               {0, -INFINITY, "-2147483647"}, {2, 1.5f, "1.5"}, {2, -0.004f, "0"}, {2, 7, "7.0"},
-               {2, -0.05f, "-0.05"}, {2, 1.999f, "2.0"}, {2, 3e9f, "3000000000.0"}, {2, NAN, "0"},
-               {2, 1e30f, "9223372036854775807.0"}, {20, 0.99609375f, "0.99609376"}};
+  } cases[] = {{0, 0.5f, "0.5"},
+               {0, 12, "12"},
+               {0, 123.456789f, "123.457"},
+               {0, 12.34567f, "12.346"},
+               {0, 1.234567f, "1.23457"},
+               {0, 0.00001234f, "0.000012"},
+               {0, 123456.7f, "123457"},
+               {0, -1e-7f, "0"},
+               {0, -3.25f, "-3.25"},
+               {0, 3e9f, "2147483647"},
+               {0, NAN, "0"},
+               {0, -INFINITY, "-2147483647"},
+               {2, 1.5f, "1.5"},
+               {2, -0.004f, "0"},
+               {2, 7, "7.0"},
+               {2, -0.05f, "-0.05"},
+               {2, 1.999f, "2.0"},
+               {2, 3e9f, "3000000000.0"},
+               {2, NAN, "0"},
+               {2, 1e30f, "9223372036854775807.0"},
+               {20, 0.99609375f, "0.99609376"}};
   for (const auto& c : cases) {
     const ScopedFractionDigits digits(c.digits);
     EXPECT_EQ(Text(CQX_ByteString::FromFloat(c.value)), c.text);
@@ -46,11 +63,21 @@ TEST(NumberText, KeepsFractionDigitsToOneThread) {
 }
 
 TEST(NumberText, ReadsFloatsUpToTheFirstStranger) {
-  const std::pair<const char*, float> cases[] = {
-      {"-1.5", -1.5f}, {"--3", -3}, {"+-3", 3}, {".25", 0.25f}, {"4.", 4}, {"", 0}, {"-", 0}, {"12x3", 12},
-      {"1.5-2", 1.5f}, {"1.2.3", 1.2f}, {"1e5", 1}, {"0.1234567890123e5", 0.1234567890123f},
-      {"0.00000000000025", 2.5e-13f}};
-  for (const auto& [text, value] : cases) EXPECT_FLOAT_EQ(QxByteTextToFloat(text), value) << text;
+  const std::pair<const char*, float> cases[] = {{"-1.5", -1.5f},
+                                                 {"--3", -3},
+                                                 {"+-3", 3},
+                                                 {".25", 0.25f},
+                                                 {"4.", 4},
+                                                 {"", 0},
+                                                 {"-", 0},
+                                                 {"12x3", 12},
+                                                 {"1.5-2", 1.5f},
+                                                 {"1.2.3", 1.2f},
+                                                 {"1e5", 1},
+                                                 {"0.1234567890123e5", 0.1234567890123f},
+                                                 {"0.00000000000025", 2.5e-13f}};
+  for (const auto& [text, value] : cases)
+    EXPECT_FLOAT_EQ(QxByteTextToFloat(text), value) << text;
   EXPECT_EQ(QxByteTextToFloat(CQX_ByteStringView("0.000000000000199", 15)), 1e-13f);
   EXPECT_EQ(QxByteTextToFloat(std::string(60, '9') + ".123456789012"), std::numeric_limits<float>::max());
   EXPECT_EQ(CQX_WideString(QX_WIDE("-12.5pt")).ToFloat(), -12.5f);
@@ -94,8 +121,10 @@ TEST(Formatter, AgreesWithTheCLibrary) {
     for (const std::string field : {"", "1", "12", ".0", ".3", "12.5"}) {
       for (const char* type : {"d", "u", "o", "x", "X", "hd", "hhu"}) {
         // mingw's library, against the standard, gives unsigned numbers the blank too.
-        if (flags.find(' ') != flags.npos && !std::string_view(type).ends_with('d')) continue;
-        for (const int value : {1, 255, -70000, INT32_MIN}) ExpectAsTheCLibrary(flags + field + type, value);
+        if (flags.find(' ') != flags.npos && !std::string_view(type).ends_with('d'))
+          continue;
+        for (const int value : {1, 255, -70000, INT32_MIN})
+          ExpectAsTheCLibrary(flags + field + type, value);
       }
       ExpectAsTheCLibrary(flags + field + "d", 0);
       ExpectAsTheCLibrary(flags + field + PRId64, INT64_MIN);
@@ -105,7 +134,8 @@ TEST(Formatter, AgreesWithTheCLibrary) {
       }
     }
   }
-  for (const char* format : {"%s|", "%8s|", "%-8s|", "%.2s|", "100%% %s"}) ExpectAsTheCLibrary(format, "abc");
+  for (const char* format : {"%s|", "%8s|", "%-8s|", "%.2s|", "100%% %s"})
+    ExpectAsTheCLibrary(format, "abc");
 }
 
 TEST(Formatter, TakesTextOfEitherKind) {

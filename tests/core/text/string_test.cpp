@@ -86,7 +86,8 @@ class StringModel {
         break;
       case 8:
         string.SetAt(index, unit);
-        if (index >= 0 && index < length) model[index] = unit;
+        if (index >= 0 && index < length)
+          model[index] = unit;
         break;
       case 9:
         string.Replace(other.AsView().Left(2), other.AsView().Mid(1, count));
@@ -127,7 +128,8 @@ TEST(Strings, ShareBuffersAndGrowByHalf) {
 
   CQX_WideString wide;
   std::vector<int> capacities;
-  while (wide.GetLength() < 7) capacities.push_back((wide += QX_WIDE('a')).GetCapacity());
+  while (wide.GetLength() < 7)
+    capacities.push_back((wide += QX_WIDE('a')).GetCapacity());
   EXPECT_EQ(capacities, (std::vector{1, 3, 3, 4, 6, 6, 9}));
 }
 

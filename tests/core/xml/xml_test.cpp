@@ -13,11 +13,14 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Utf8(CQX_WideStringView text) { return std::string(CQX_WideString(text).EncodeUTF8().AsView()); }
+std::string Utf8(CQX_WideStringView text) {
+  return std::string(CQX_WideString(text).EncodeUTF8().AsView());
+}
 
 // name[attribute=value](child 'text' #'CDATA'), independent of the writer.
 std::string Outline(const CXML_ElementNode* element) {
-  if (!element) return "null";
+  if (!element)
+    return "null";
   CQX_ByteString name;
   element->GetName(name, true);
   std::string outline = name.c_str();
@@ -26,12 +29,15 @@ std::string Outline(const CXML_ElementNode* element) {
   for (int i = 0; i < element->ChildCount(); ++i) {
     const CXML_ContentNode* content = element->ChildContentAt(i);
     outline += i == 0 ? "(" : " ";
-    outline += content ? (content->is_cdata ? "#'" : "'") + Utf8(content->text) + "'" : Outline(element->ChildElementAt(i));
+    outline +=
+        content ? (content->is_cdata ? "#'" : "'") + Utf8(content->text) + "'" : Outline(element->ChildElementAt(i));
   }
   return outline + (element->ChildCount() ? ")" : "");
 }
 
-XmlElementPtr Parse(const std::string& xml) { return CXML_ElementNode::Parse(xml.data(), xml.size()); }
+XmlElementPtr Parse(const std::string& xml) {
+  return CXML_ElementNode::Parse(xml.data(), xml.size());
+}
 
 std::string Serialized(const CXML_ElementNode& element, bool raw_text = false, bool compact = false) {
   CQX_ByteString text;
@@ -61,7 +67,8 @@ const std::pair<std::string, std::string> kDocuments[] = {
 };
 
 TEST(XmlParser, ReadsWhatItUnderstands) {
-  for (const auto& [xml, outline] : kDocuments) EXPECT_EQ(Outline(Parse(xml).get()), outline) << xml;
+  for (const auto& [xml, outline] : kDocuments)
+    EXPECT_EQ(Outline(Parse(xml).get()), outline) << xml;
 }
 
 TEST(XmlParser, ReadsAcrossTheBlocksOfAFile) {
@@ -70,7 +77,8 @@ TEST(XmlParser, ReadsAcrossTheBlocksOfAFile) {
     const std::string xml = "<!--" + std::string(32768 - 4 - in_first_block, '.') + tail + "<Sign>";
     test::CheckingAllocator allocator;
     size_t parsed = 0;
-    const auto root = CXML_ElementNode::Parse(QxCreateMemoryReader(test::AsBytes(xml)).get(), false, &parsed, &allocator);
+    const auto root =
+        CXML_ElementNode::Parse(QxCreateMemoryReader(test::AsBytes(xml)).get(), false, &parsed, &allocator);
     ASSERT_EQ(Outline(root.get()), "w:a[key=\xC3\xA9&]('xB' #'c' b)");
     ASSERT_EQ(xml.substr(parsed), "<Sign>");
   }
@@ -79,7 +87,8 @@ TEST(XmlParser, ReadsAcrossTheBlocksOfAFile) {
 TEST(XmlParser, FollowsItsOptions) {
   const std::string xml = "<a>\n\t <b> &lt; </b></a>";
   const auto outline = [&](bool white_space, bool references, bool formatting) {
-    return Outline(CXML_ElementNode::Parse(xml.data(), xml.size(), white_space, nullptr, nullptr, references, formatting).get());
+    return Outline(
+        CXML_ElementNode::Parse(xml.data(), xml.size(), white_space, nullptr, nullptr, references, formatting).get());
   };
   EXPECT_EQ(outline(true, false, false), "a('\n\t ' b(' < '))");
   EXPECT_EQ(outline(false, true, false), "a(b('&lt;'))");
@@ -94,7 +103,8 @@ TEST(XmlParser, DropsWhatIsNestedTooDeeply) {
   }
   const XmlElementPtr root = Parse("<a>" + open + close + "<after/></a>");
   int depth = 0;
-  for (const CXML_ElementNode* element = root.get(); element; element = element->ChildElementAt(0)) ++depth;
+  for (const CXML_ElementNode* element = root.get(); element; element = element->ChildElementAt(0))
+    ++depth;
   EXPECT_EQ(depth, 512);
   EXPECT_NE(root->FindChildElement("", "after"), nullptr);
 }
@@ -132,7 +142,8 @@ TEST(XmlWriter, EscapesValuesAndText) {
   element.SetAttribute("v", QX_WIDE("\"<&>'"));
   element.AppendContent(QX_WIDE(" a b\t\r\"<&>'\U0001F600 "));
   EXPECT_EQ(Serialized(element),
-            "<w:p v=\"&quot;&lt;&amp;>'\"\r\n>&#x20;a b&#x09;&#x0D;&quot;&lt;&amp;&gt;&apos;\xF0\x9F\x98\x80&#x20;</w:p\r\n>");
+            "<w:p v=\"&quot;&lt;&amp;>'\"\r\n>&#x20;a "
+            "b&#x09;&#x0D;&quot;&lt;&amp;&gt;&apos;\xF0\x9F\x98\x80&#x20;</w:p\r\n>");
   EXPECT_EQ(Serialized(element, true, true), "<w:p v=\"&quot;&lt;&amp;>'\"> a b\t\r\"<&>'\xF0\x9F\x98\x80 </w:p>");
 }
 
@@ -151,7 +162,8 @@ TEST(XmlWriter, WritesWhatXmllintAndTheParserReadBack) {
   ASSERT_TRUE(root.Serialize(QxCreateFileWrite(folder.Path("a.xml").c_str()).get()));
   EXPECT_TRUE(folder.Read("a.xml") == Serialized(root));
   const std::string text = Utf8(awkward);
-  EXPECT_EQ(test::ToolOutput({"xmllint", "--xpath", "concat(//item[1000]/@value, //item[1000], //data)", folder.Path("a.xml")}),
+  EXPECT_EQ(test::ToolOutput(
+                {"xmllint", "--xpath", "concat(//item[1000]/@value, //item[1000], //data)", folder.Path("a.xml")}),
             text + text + "\n" + text + text + "\n");
 }
 
