@@ -41,6 +41,23 @@ void CopyBits(const uint8_t* source, int source_left, uint8_t* dest, int dest_le
     SetRowBit(dest, dest_left + i, GetRowBit(source, source_left + i));
 }
 
+template <size_t kSize>
+void RepeatPixel(uint8_t* dest, const PixelBytes pixel, int count) {
+  // Sixteen pixels are a whole number of vector registers at either size.
+  constexpr int kBlock = 16;
+  std::array<uint8_t, kBlock * kSize> block;
+  for (int i = 0; i < kBlock; ++i)
+    std::memcpy(&block[i * kSize], pixel.data(), kSize);
+  if (count < kBlock) {
+    std::memcpy(dest, block.data(), count * kSize);
+    return;
+  }
+  // The last block may overlap the one before it.
+  for (int i = 0; i + kBlock < count; i += kBlock)
+    std::memcpy(dest + i * kSize, block.data(), block.size());
+  std::memcpy(dest + (count - kBlock) * kSize, block.data(), block.size());
+}
+
 }  // namespace
 
 void FillPixels(uint8_t* dest, const PixelBytes& pixel, int size, int count) {
@@ -48,20 +65,10 @@ void FillPixels(uint8_t* dest, const PixelBytes& pixel, int size, int count) {
     std::memset(dest, pixel[0], static_cast<size_t>(count) * size);
     return;
   }
-  // Sixteen pixels are a whole number of vector registers at either size.
-  constexpr int kBlock = 16;
-  const auto fill = [&]<int kSize>(std::integral_constant<int, kSize>) {
-    std::array<uint8_t, kBlock * kSize> block;
-    for (int i = 0; i < kBlock; ++i)
-      std::memcpy(&block[i * kSize], pixel.data(), kSize);
-    for (; count >= kBlock; count -= kBlock, dest += block.size())
-      std::memcpy(dest, block.data(), block.size());
-    std::memcpy(dest, block.data(), static_cast<size_t>(count) * kSize);
-  };
   if (size == 3)
-    fill(std::integral_constant<int, 3>());
+    RepeatPixel<3>(dest, pixel, count);
   else
-    fill(std::integral_constant<int, 4>());
+    RepeatPixel<4>(dest, pixel, count);
 }
 
 std::unique_ptr<CQX_DIBitmap> CQX_DIBitmap::Make(int width, int height, QxPixelFormat format) {

@@ -21,18 +21,26 @@ int SpanAlpha(const Paint& paint, const Run& run, int i) {
   return run.clip ? Scale255(cover, run.clip[i], paint.alpha) : Scale255(cover, paint.alpha);
 }
 
-bool IsSolidBlock(const uint8_t* values) {
-  std::array<uint64_t, kBlock / sizeof(uint64_t)> words;
-  std::memcpy(words.data(), values, kBlock);
-  return (words[0] & words[1]) == UINT64_MAX;
+// How many of the first `length` values are 255.
+int CountSolid(const uint8_t* values, int length) {
+  constexpr int kWord = sizeof(uint64_t);
+  int count = 0;
+  for (uint64_t word; count + kWord <= length; count += kWord) {
+    std::memcpy(&word, values + count, kWord);
+    if (word != UINT64_MAX)
+      break;
+  }
+  while (count < length && values[count] == kOpaque)
+    ++count;
+  return count;
 }
 
-// How many pixels from `i` on, in whole blocks, neither the shape's edge nor the clip's touches.
+// How many pixels from `i` on neither the shape's edge nor the clip's touches.
 int SolidLength(const Run& run, int i) {
-  int end = i;
-  while (end + kBlock <= run.length && IsSolidBlock(run.covers + end) && (!run.clip || IsSolidBlock(run.clip + end)))
-    end += kBlock;
-  return end - i;
+  if (run.covers[i] != kOpaque || ClipAt(run, i) != kOpaque)
+    return 0;
+  const int covered = CountSolid(run.covers + i, run.length - i);
+  return run.clip ? CountSolid(run.clip + i, covered) : covered;
 }
 
 // Where the destination keeps its alpha.
@@ -40,7 +48,7 @@ enum class Alpha { None, Inline, Plane };
 
 // Mixes the colour into whole blocks of opaque pixels, in a form that compilers vectorise.
 template <int kComponents, int kStep>
-void MixBlocks(const Paint& paint, uint8_t* dest, int length) {
+void MixBlocks(const Paint& paint, uint8_t* dest, int blocks) {
   std::array<uint16_t, kBlock * kStep> kept;
   std::array<uint16_t, kBlock * kStep> added;
   for (size_t k = 0; k < kept.size(); ++k) {
@@ -48,7 +56,7 @@ void MixBlocks(const Paint& paint, uint8_t* dest, int length) {
     kept[k] = static_cast<uint16_t>(255 - weight);
     added[k] = static_cast<uint16_t>(paint.pixel[k % kStep] * weight);
   }
-  for (; length > 0; length -= kBlock, dest += kept.size()) {
+  for (; blocks > 0; --blocks, dest += kept.size()) {
     for (size_t k = 0; k < kept.size(); ++k)
       dest[k] = static_cast<uint8_t>(static_cast<uint16_t>(dest[k] * kept[k] + added[k]) / 255);
   }
@@ -77,20 +85,23 @@ void CompositeSpan(const Paint& shared_paint, const Run& shared_run) {
   // Copies, which writing pixels cannot change.
   const Paint paint = shared_paint;
   const Run run = shared_run;
-  const bool by_blocks = paint.alpha == kOpaque || kAlpha == Alpha::None;
   for (int i = 0; i < run.length;) {
-    const int solid = by_blocks && run.covers[i] == kOpaque ? SolidLength(run, i) : 0;
-    if (solid == 0) {
-      if (const int alpha = SpanAlpha(paint, run, i))
-        PaintPixel<kComponents, kStep, kAlpha>(paint, run, i, alpha);
-    } else if (paint.alpha == kOpaque) {
+    const int solid = SolidLength(run, i);
+    const int end = i + std::max(solid, 1);
+    if (solid >= kBlock && paint.alpha == kOpaque) {
       FillPixels(run.dest + i * kStep, paint.pixel, kStep, solid);
       if (kAlpha == Alpha::Plane)
         std::memset(run.dest_alpha + i, kOpaque, solid);
-    } else {
-      MixBlocks<kComponents, kStep>(paint, run.dest + i * kStep, solid);
+      i = end;
+    } else if (solid >= kBlock && kAlpha == Alpha::None) {
+      MixBlocks<kComponents, kStep>(paint, run.dest + i * kStep, solid / kBlock);
+      i = end - solid % kBlock;
     }
-    i += std::max(solid, 1);
+    // What is left up to `end` is one pixel, or solid.
+    const int alpha = solid ? paint.alpha : SpanAlpha(paint, run, i);
+    for (; alpha && i < end; ++i)
+      PaintPixel<kComponents, kStep, kAlpha>(paint, run, i, alpha);
+    i = end;
   }
 }
 
