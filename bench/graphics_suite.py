@@ -21,7 +21,7 @@ def rows():
         yield Row("fill " + scene.replace("_", " "), costs["Fill/" + scene], "cairo", costs["CairoFill/" + scene], time_goal=1)
 
     convert = ["convert", "-limit", "thread", "1", input_file("noise.ppm", write_noise)]
-    reading = measure(*convert, "null:").seconds
+    reading = measure(*convert, "null:", runs=7).seconds
     for name, options in STRETCHES.items():
-        peer = Cost(measure(*convert, *options, "null:").seconds - reading)
+        peer = Cost(measure(*convert, *options, "null:", runs=7).seconds - reading)
         yield Row("stretch, " + name, costs["Stretch/" + name], "ImageMagick", peer, time_goal=1)

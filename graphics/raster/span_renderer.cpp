@@ -1,6 +1,7 @@
 #include "graphics/raster/span_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "graphics/composite/paint_color.h"
@@ -23,12 +24,20 @@ int SpanAlpha(const Paint& paint, const Run& run, int i) {
 
 // How many of the first `length` values are 255.
 int CountSolid(const uint8_t* values, int length) {
+  static_assert(std::endian::native == std::endian::little);
   constexpr int kWord = sizeof(uint64_t);
+  const auto word_at = [values](int i) {
+    uint64_t word;
+    std::memcpy(&word, values + i, kWord);
+    return word;
+  };
   int count = 0;
-  for (uint64_t word; count + kWord <= length; count += kWord) {
-    std::memcpy(&word, values + count, kWord);
-    if (word != UINT64_MAX)
-      break;
+  while (count + 4 * kWord <= length && (word_at(count) & word_at(count + kWord) & word_at(count + 2 * kWord) &
+                                         word_at(count + 3 * kWord)) == UINT64_MAX)
+    count += 4 * kWord;
+  for (; count + kWord <= length; count += kWord) {
+    if (word_at(count) != UINT64_MAX)
+      return count + std::countr_one(word_at(count)) / 8;
   }
   while (count < length && values[count] == kOpaque)
     ++count;
@@ -37,8 +46,6 @@ int CountSolid(const uint8_t* values, int length) {
 
 // How many pixels from `i` on neither the shape's edge nor the clip's touches.
 int SolidLength(const Run& run, int i) {
-  if (run.covers[i] != kOpaque || ClipAt(run, i) != kOpaque)
-    return 0;
   const int covered = CountSolid(run.covers + i, run.length - i);
   return run.clip ? CountSolid(run.clip + i, covered) : covered;
 }
@@ -86,8 +93,14 @@ void CompositeSpan(const Paint& shared_paint, const Run& shared_run) {
   const Paint paint = shared_paint;
   const Run run = shared_run;
   for (int i = 0; i < run.length;) {
+    if (run.covers[i] != kOpaque || ClipAt(run, i) != kOpaque) {
+      if (const int alpha = SpanAlpha(paint, run, i))
+        PaintPixel<kComponents, kStep, kAlpha>(paint, run, i, alpha);
+      ++i;
+      continue;
+    }
     const int solid = SolidLength(run, i);
-    const int end = i + std::max(solid, 1);
+    const int end = i + solid;
     if (solid >= kBlock && paint.alpha == kOpaque) {
       FillPixels(run.dest + i * kStep, paint.pixel, kStep, solid);
       if (kAlpha == Alpha::Plane)
@@ -97,10 +110,8 @@ void CompositeSpan(const Paint& shared_paint, const Run& shared_run) {
       MixBlocks<kComponents, kStep>(paint, run.dest + i * kStep, solid / kBlock);
       i = end - solid % kBlock;
     }
-    // What is left up to `end` is one pixel, or solid.
-    const int alpha = solid ? paint.alpha : SpanAlpha(paint, run, i);
-    for (; alpha && i < end; ++i)
-      PaintPixel<kComponents, kStep, kAlpha>(paint, run, i, alpha);
+    for (; paint.alpha && i < end; ++i)
+      PaintPixel<kComponents, kStep, kAlpha>(paint, run, i, paint.alpha);
     i = end;
   }
 }

@@ -27,7 +27,8 @@ class Input : public FuzzedDataProvider {
   BlitArea Area() { return {Integer(), Integer(), Integer(), Integer(), Integer(), Integer()}; }
 
   CQX_AffineMatrix Matrix() {
-    return ConsumeBool() ? CQX_AffineMatrix{Number(), Number(), Number(), Number(), Number(), Number()} : CQX_AffineMatrix();
+    return ConsumeBool() ? CQX_AffineMatrix{Number(), Number(), Number(), Number(), Number(), Number()}
+                         : CQX_AffineMatrix();
   }
 
   CQX_Path Path() {
@@ -66,7 +67,8 @@ class Input : public FuzzedDataProvider {
   }
 
   PaintOptions Options() {
-    return {{ConsumeIntegral<uint8_t>(), ConsumeBool(), ConsumeIntegral<uint8_t>(), ConsumeBool()}, nullptr,
+    return {{ConsumeIntegral<uint8_t>(), ConsumeBool(), ConsumeIntegral<uint8_t>(), ConsumeBool()},
+            nullptr,
             QxBlendMode(ConsumeBool() ? Upto(26) - 1 : 0)};
   }
 };
@@ -77,7 +79,8 @@ bool DrawPath(Input& in, CQX_QxgeDevice& device) {
   const CQX_StrokeState stroke = in.Stroke();
   path.GetBoundingBoxWithStroke(stroke.line_width, stroke.miter_limit);
   path.IsRectWithMatrix(&matrix, true);
-  return device.DrawPath(path, &matrix, &stroke, in.Word(), in.ConsumeBool() ? in.Word() : 0, in.Upto(0x7FF), in.Options());
+  return device.DrawPath(path, &matrix, &stroke, in.Word(), in.ConsumeBool() ? in.Word() : 0, in.Upto(0x7FF),
+                         in.Options());
 }
 
 bool Clip(Input& in, IQX_RenderDeviceDriver& driver) {

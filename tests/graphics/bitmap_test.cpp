@@ -66,7 +66,9 @@ TEST(Bitmap, ClearAndSetPixelAgreeInEveryFormat) {
   for (const QxPixelFormat format : kAllFormats) {
     SCOPED_TRACE(format);
     const auto bitmap = RandomBitmap(21, 2, format, 1, true);
-    const uint32_t color = bitmap->HasPalette() ? bitmap->GetPaletteArgb(1) : BitsPerPixel(format) > 8 ? 0xFF102030 : kOpaqueWhite;
+    const uint32_t color = bitmap->HasPalette()       ? bitmap->GetPaletteArgb(1)
+                           : BitsPerPixel(format) > 8 ? 0xFF102030
+                                                      : kOpaqueWhite;
     bitmap->SetPixel(20, 1, color);
     EXPECT_EQ(ColorAt(*bitmap, 20, 1) == color, format != QxFormat8bppCmyka);
     bitmap->Clear(color);

@@ -186,7 +186,8 @@ void CheckPair(QxPixelFormat from, QxPixelFormat to, QxBlendMode mode, bool clip
   const auto composite = [&](CQX_DIBitmap& dest, bool red_first) {
     const CompositeOptions options{mode, &clip, red_first, {PixelModel::kMaskAlpha, IsCmykFormat(to)}};
     const BlitArea area{0, 0, kWidth, 1, kSourceLeft, 0};
-    return source->IsMask() ? dest.CompositeMask(area, *source, kMaskColor, options) : dest.CompositeBitmap(area, *source, options);
+    return source->IsMask() ? dest.CompositeMask(area, *source, kMaskColor, options)
+                            : dest.CompositeBitmap(area, *source, options);
   };
 
   const auto result = before->Clone();
@@ -199,7 +200,8 @@ void CheckPair(QxPixelFormat from, QxPixelFormat to, QxBlendMode mode, bool clip
   }
   const PixelModel model(*source, *before, mode);
   for (int x = 0; !(IsCmykFormat(to) && BitsPerPixel(to) == 8) && x < kWidth; ++x)
-    ASSERT_NO_FATAL_FAILURE(model.Check(*result, x, x + kSourceLeft, kMaskColor, clipped ? *coverage->GetPixel(x, 0) : 255));
+    ASSERT_NO_FATAL_FAILURE(
+        model.Check(*result, x, x + kSourceLeft, kMaskColor, clipped ? *coverage->GetPixel(x, 0) : 255));
 
   const auto red_first = before->Clone();
   SwapRedAndBlue(*red_first);
@@ -213,7 +215,8 @@ TEST(Composite, EveryFormatPairFollowsTheCompositingFormula) {
     for (const QxPixelFormat to : kAllFormats) {
       for (const QxBlendMode mode : {Normal, HardLight, Hue, Luminosity}) {
         for (const bool clipped : {false, true}) {
-          SCOPED_TRACE(testing::Message() << std::hex << from << " onto " << to << " mode " << int(mode) << " clip " << clipped);
+          SCOPED_TRACE(testing::Message()
+                       << std::hex << from << " onto " << to << " mode " << int(mode) << " clip " << clipped);
           ASSERT_NO_FATAL_FAILURE(CheckPair(from, to, mode, clipped));
         }
       }
@@ -246,7 +249,8 @@ TEST(Composite, ATransformActsLikeConvertingTheSourceFirst) {
         const auto expected = direct->Clone();
         const auto converted = source->CloneConvert(from, nullptr, engine.SwapRedAndBlue());
         ASSERT_TRUE(expected->CompositeBitmap({0, 0, 300, 2}, *converted, {Screen, nullptr, red_first}));
-        ASSERT_TRUE(direct->CompositeBitmap({0, 0, 300, 2}, *source, {Screen, nullptr, red_first, {}, engine.SwapRedAndBlue()}));
+        ASSERT_TRUE(direct->CompositeBitmap({0, 0, 300, 2}, *source,
+                                            {Screen, nullptr, red_first, {}, engine.SwapRedAndBlue()}));
         EXPECT_EQ(BytesOf(*direct), BytesOf(*expected)) << from << " " << to;
       }
     }

@@ -5,6 +5,7 @@
 
 #include "graphics/raster/qxge_device.h"
 #include "tests/graphics/test_bitmaps.h"
+#include "tests/support/failing_heap.h"
 #include "tests/support/files.h"
 #include "tests/support/tool.h"
 
@@ -23,14 +24,16 @@ constexpr char kEverything[] = "-1 -1 m 300 -1 l -1 300 l h";
 
 // A white bitmap with a device on it.
 struct Canvas {
-  explicit Canvas(QxPixelFormat format = QxFormatRgb, int width = kSize, int height = kSize, const BitmapDeviceOptions& options = {})
+  explicit Canvas(QxPixelFormat format = QxFormatRgb, int width = kSize, int height = kSize,
+                  const BitmapDeviceOptions& options = {})
       : bitmap(CQX_DIBitmap::Make(width, height, format)) {
     bitmap->Clear(bitmap->IsCmyk() ? 0 : kOpaqueWhite);
     EXPECT_TRUE(device.Attach(bitmap.get(), options));
   }
 
   CQX_AggDeviceDriver& Driver() const { return static_cast<CQX_AggDeviceDriver&>(*device.GetDeviceDriver()); }
-  bool Fill(const std::string& path, uint32_t color = kOpaqueBlack, uint32_t mode = kFillNonZero, const PaintOptions& options = {}) {
+  bool Fill(const std::string& path, uint32_t color = kOpaqueBlack, uint32_t mode = kFillNonZero,
+            const PaintOptions& options = {}) {
     return device.DrawPath(ParsePath(path), nullptr, nullptr, color, 0, mode, options);
   }
   bool Stroke(const std::string& path, const CQX_StrokeState& stroke, const CQX_AffineMatrix& matrix = {}) {
@@ -62,7 +65,8 @@ bool IsFlatAround(const Picture& picture, int x, int y) {
   return true;
 }
 
-// Exactly away from edges, and to within two fifths of a pixel on them. `content` has y growing downwards.
+// Exactly away from edges, and on them to within half a pixel: where two edges overlap, our coverages add up.
+// `content` has y growing downwards.
 void ExpectAsMutoolDraws(const Canvas& canvas, const std::string& content) {
   const ScratchFolder folder;
   const std::string page = folder.Write("page.txt", "%%MediaBox 0 0 120 120\n1 0 0 -1 0 120 cm " + content + "\n");
@@ -76,7 +80,7 @@ void ExpectAsMutoolDraws(const Canvas& canvas, const std::string& content) {
   }
   EXPECT_GT(canvas.Ink(), 100) << content;
   EXPECT_EQ(wrong_inside, 0) << content;
-  EXPECT_EQ(CountDifferentPixels(ours, expected, 102), 0u) << content;
+  EXPECT_EQ(CountDifferentPixels(ours, expected, 128), 0u) << content;
 }
 
 TEST(Device, FillsAgreeWithMutool) {
@@ -101,9 +105,14 @@ TEST(Device, StrokesAndDashesAgreeWithMutool) {
       {kZigzag, {LineCap::Round, {}, 0, LineJoin::Round, 10, 9}, {}, "9 w 1 J 1 j"},
       {kZigzag, {LineCap::Square, {}, 0, LineJoin::Bevel, 10, 9}, {}, "9 w 2 J 2 j"},
       {kZigzag, {.dashes = {}, .miter_limit = 1.5, .line_width = 9}, {}, "9 w 1.5 M"},
-      {"10 10 m 110 30 l 20 60 m 100 110 l", {.dashes = {12, 5, 3}, .dash_phase = 47, .line_width = 6}, {}, "6 w [12 5 3] 47 d"},
+      {"10 10 m 110 30 l 20 60 m 100 110 l",
+       {.dashes = {12, 5, 3}, .dash_phase = 47, .line_width = 6},
+       {},
+       "6 w [12 5 3] 47 d"},
       {"10 10 m 110 100 l", {.line_cap = LineCap::Round, .dashes = {0, 14}, .line_width = 8}, {}, "8 w 1 J [0 14] 0 d"},
-      {"5 5 m 40 10 l 10 40 l h 45 50 l", {LineCap::Round, {}, 0, LineJoin::Round, 10, 4}, {2, 0.5, 0.25, 1.5, 3, 4},
+      {"5 5 m 40 10 l 10 40 l h 45 50 l",
+       {LineCap::Round, {}, 0, LineJoin::Round, 10, 4},
+       {2, 0.5, 0.25, 1.5, 3, 4},
        "2 0.5 0.25 1.5 3 4 cm 4 w 1 J 1 j"},
   };
   for (const Case& c : cases) {
@@ -216,7 +225,10 @@ void ExpectPainted(QxPixelFormat format, bool with_palette, const char* shape, b
   const auto bitmap = RandomBitmap(kSize, kSize, format, 1, with_palette);
   const auto before = bitmap->Clone();
   const bool plain_gray = BitsPerPixel(format) <= 8 && !bitmap->HasPalette();
-  const uint32_t own = bitmap->HasPalette() ? bitmap->GetPaletteArgb(1) : cmyk ? 0 : plain_gray ? kOpaqueWhite : 0xFF3366CC;
+  const uint32_t own = bitmap->HasPalette() ? bitmap->GetPaletteArgb(1)
+                       : cmyk               ? 0
+                       : plain_gray         ? kOpaqueWhite
+                                            : 0xFF3366CC;
   CQX_QxgeDevice device;
   ASSERT_TRUE(device.Attach(bitmap.get()));
   ASSERT_TRUE(!clipped || device.GetDeviceDriver()->ClipToFilledPath(ParsePath(kBlob), nullptr, kFillNonZero));
@@ -331,7 +343,10 @@ TEST(Device, HandlesDegenerateStrokes) {
       {line, {.dashes = {80, 80}, .dash_phase = -30, .line_width = 2}, {}, 140},
       {line, {.dashes = {5}, .dash_phase = 1e30f, .line_width = 2}, {}, 100},
       {line, {}, {0, 0, 1, 1, 0, 0}, 0},
-      {"nan nan m 1e30 -1e30 inf 0 0 nan c", {.line_cap = LineCap::Round, .dashes = {}, .line_width = 1e30f}, {}, kSize * kSize},
+      {"nan nan m 1e30 -1e30 inf 0 0 nan c",
+       {.line_cap = LineCap::Round, .dashes = {}, .line_width = 1e30f},
+       {},
+       kSize * kSize},
   };
   for (const Case& c : cases) {
     Canvas canvas;
@@ -376,6 +391,37 @@ TEST(Device, BlendsRectanglesThroughAReadBack) {
     ASSERT_TRUE(canvas.Driver().SetPixel(0, 0, 0xFF010203, {}));
     EXPECT_EQ(BytesOf(*canvas.bitmap), (red_first ? Bytes{1, 2, 3, 128, 128, 0} : Bytes{3, 2, 1, 0, 128, 128}));
   }
+}
+
+TEST(Driver, ShortOfMemoryFailsAndNeverPaintsOutsideTheClip) {
+  const CQX_Path blob = ParsePath(kBlob), zigzag = ParsePath(kZigzag), everything = ParsePath(kEverything);
+  const CQX_StrokeState wide{.dashes = {}, .line_width = 30};
+  const auto image = RandomBitmap(9, 9, QxFormatCmyka, 3);
+  const auto draw = [&](CQX_DIBitmap& bitmap) {
+    CQX_AggDeviceDriver driver(bitmap);
+    std::unique_ptr<TransformedBitmapJob> job;
+    return driver.ClipToFilledPath(blob, nullptr, kFillNonZero) &&
+           driver.ClipToStrokedPath(zigzag, nullptr, wide, nullptr) &&
+           driver.ClipToFilledPath(everything, nullptr, kFillNonZero) &&
+           driver.DrawPath(everything, nullptr, nullptr, 0x80FF0000, 0, kFillNonZero, {}) &&
+           driver.FillRect(nullptr, 0x8000FF00, {}) &&
+           driver.BeginTransformedBitmap(*image, 99, 0, {90, 30, -30, 90, 30, 0}, 0, job, {}) &&
+           driver.ContinueTransformedBitmap(job.get(), nullptr) == ProgressStatus::Done;
+  };
+  const Canvas expected;
+  ASSERT_TRUE(draw(*expected.bitmap));
+  int failures = 0;
+  for (unsigned seed = 0; seed < 100; ++seed) {
+    const Canvas canvas;
+    const FailingHeap heap(60, seed);
+    const bool drawn = draw(*canvas.bitmap);
+    failures += !drawn;
+    const Bytes ours = BytesOf(*canvas.bitmap);
+    ASSERT_TRUE(std::ranges::equal(ours, BytesOf(*expected.bitmap), [&](uint8_t got, uint8_t whole) {
+      return got == whole || (!drawn && whole != 255);
+    })) << seed;
+  }
+  EXPECT_GT(failures, 30);
 }
 
 TEST(Driver, ReadsBackOverItsBackdropAndReportsItsKind) {

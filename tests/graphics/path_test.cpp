@@ -129,7 +129,8 @@ TEST(Path, FindsLinesAndPartsWithoutArea) {
     EXPECT_EQ(found.thin, c.thin) << c.path;
   }
   CQX_AffineMatrix twice(2, 0, 0, 2, 0, 0);
-  EXPECT_EQ(PointsOf(ParsePath("0 0 m 5.4 0 l 0 0 l").GetZeroAreaPath(&twice, true)->path), PointsOf(ParsePath("0.5 0.5 m 10.5 0.5 l")));
+  EXPECT_EQ(PointsOf(ParsePath("0 0 m 5.4 0 l 0 0 l").GetZeroAreaPath(&twice, true)->path),
+            PointsOf(ParsePath("0.5 0.5 m 10.5 0.5 l")));
   EXPECT_TRUE(twice.IsIdentity());
 }
 
@@ -237,7 +238,8 @@ TEST(Clipper, RestoresTheCurvesOfACutCircle) {
 
 TEST(Bezier, FindsThePieceBetweenTwoPoints) {
   // The second has no closed form, its last three points being in line.
-  for (const Bezier& curve : {Bezier{{{0, 0}, {10, 50}, {70, 60}, {90, 0}}}, Bezier{{{0, 0}, {0, 50}, {40, 50}, {90, 50}}}}) {
+  for (const Bezier& curve :
+       {Bezier{{{0, 0}, {10, 50}, {70, 60}, {90, 0}}}, Bezier{{{0, 0}, {0, 50}, {40, 50}, {90, 50}}}}) {
     const Bezier piece = QxBezierSplit(QxBezierSplit(curve, 0.2f).right, 0.5).left;
     const Bezier found = QxCurveSubSegment(curve, piece[3], piece[0]);
     for (int i = 0; i < 4; ++i)

@@ -52,7 +52,8 @@ TEST(WeightTable, FollowsEachRule) {
                         {8, 4, 1, QXSTRETCH_BICUBIC, 0, {(228 - 35) * 256, 76 * 256, -11 * 256}}};
   for (const Case& c : cases) {
     CQX_ResampleWeightTable table;
-    ASSERT_TRUE(table.Calc({c.dest_length, 0, std::abs(c.dest_length)}, {c.source_length, 0, c.source_length}, c.flags));
+    ASSERT_TRUE(
+        table.Calc({c.dest_length, 0, std::abs(c.dest_length)}, {c.source_length, 0, c.source_length}, c.flags));
     EXPECT_EQ(table[c.index].first, c.first);
     EXPECT_EQ(std::vector(table[c.index].weights.begin(), table[c.index].weights.end()), c.weights);
   }
@@ -79,7 +80,8 @@ TEST(Stretcher, AgreesWithImageMagick) {
   }
   const auto smooth = SmoothBitmap(60, 45);
   // The kernel's rounded weights add up to as much as 258/256 on each axis.
-  const Picture cubic = ImageMagick(ToPicture(*smooth), "-filter Cubic -define filter:b=0 -define filter:c=1 -resize 150x99!");
+  const Picture cubic =
+      ImageMagick(ToPicture(*smooth), "-filter Cubic -define filter:b=0 -define filter:c=1 -resize 150x99!");
   EXPECT_EQ(CountDifferentPixels(ToPicture(*smooth->CreateStretched(150, 99, QXSTRETCH_BICUBIC)), cubic, 6), 0u);
 }
 
@@ -123,9 +125,11 @@ TEST(Stretcher, ReportsFailure) {
 
 TEST(ImageRenderer, QuarterTurnsAndMirrorsAreExact) {
   const auto source = RandomBitmap(7, 5, QxFormatRgb, 4);
-  const std::pair<CQX_AffineMatrix, std::string> cases[] = {
-      {{7, 0, 0, -5, 0, 5}, ""},           {{-7, 0, 0, 5, 7, 0}, "-rotate 180"}, {{0, 7, 5, 0, 0, 0}, "-rotate 90"},
-      {{0, -7, -5, 0, 5, 7}, "-rotate 270"}, {{0, 7, -5, 0, 5, 0}, "-transpose"}};
+  const std::pair<CQX_AffineMatrix, std::string> cases[] = {{{7, 0, 0, -5, 0, 5}, ""},
+                                                            {{-7, 0, 0, 5, 7, 0}, "-rotate 180"},
+                                                            {{0, 7, 5, 0, 0, 0}, "-rotate 90"},
+                                                            {{0, -7, -5, 0, 5, 7}, "-rotate 270"},
+                                                            {{0, 7, -5, 0, 5, 0}, "-transpose"}};
   for (auto [matrix, options] : cases) {
     // The device cuts off the first column and the first two rows.
     const Picture expected = ImageMagick(ToPicture(*source), options + " +repage -chop 1x2");
@@ -145,9 +149,9 @@ TEST(ImageRenderer, QuarterTurnsAndMirrorsAreExact) {
 
 TEST(ImageRenderer, RotationAgreesWithImageMagick) {
   const auto source = SmoothBitmap(100, 50);
-  const Picture expected =
-      ImageMagick(ToPicture(*source), "-alpha set -virtual-pixel transparent -define distort:viewport=130x120+0+0 "
-                                      "-distort AffineProjection 0.866,0.5,-0.5,0.866,35,10");
+  const Picture expected = ImageMagick(ToPicture(*source),
+                                       "-alpha set -virtual-pixel transparent -define distort:viewport=130x120+0+0 "
+                                       "-distort AffineProjection 0.866,0.5,-0.5,0.866,35,10");
   for (const uint32_t flags : {0u, QXSTRETCH_QUICK, QXSTRETCH_BICUBIC}) {
     const auto device = CQX_DIBitmap::Make(130, 120, QxFormatArgb);
     Draw(*device, *source, {86.6f, 50, 25, -43.3f, 10, 53.3f}, flags);
@@ -189,7 +193,8 @@ TEST(ImageRenderer, PausedRunsEqualUnpausedOnes) {
   const ScopedEngine engine;
   CQX_GraphicsEngine::Get()->SetCacheLimit(1);
   const auto source = RandomBitmap(4000, 150, QxFormatRgba, 5);
-  const CQX_AffineMatrix matrices[] = {{150, 0, 0, -200, 0, 200}, {0, 150, -200, 0, 200, 0}, {170, -90, -80, -160, 70, 240}};
+  const CQX_AffineMatrix matrices[] = {
+      {150, 0, 0, -200, 0, 200}, {0, 150, -200, 0, 200, 0}, {170, -90, -80, -160, 70, 240}};
   for (const CQX_AffineMatrix& matrix : matrices) {
     for (const uint32_t flags : {QXSTRETCH_QUICK, QXSTRETCH_BICUBIC}) {
       const auto whole = CQX_DIBitmap::Make(220, 220, QxFormatArgb);

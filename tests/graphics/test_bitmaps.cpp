@@ -93,7 +93,10 @@ CQX_Path ParsePath(const std::string& operators) {
       EXPECT_TRUE(path.AppendRect(n[0], n[1], n[0] + n[2], n[1] + n[3]));
     } else if (word == "m" || word == "l" || word == "c") {
       for (size_t i = 0; i < n.size(); i += 2)
-        EXPECT_TRUE(path.AppendPoint(n[i], n[i + 1], word == "m" ? kPathMoveTo : word == "l" ? kPathLineTo : kPathBezierTo));
+        EXPECT_TRUE(path.AppendPoint(n[i], n[i + 1],
+                                     word == "m"   ? kPathMoveTo
+                                     : word == "l" ? kPathLineTo
+                                                   : kPathBezierTo));
     } else {
       n.push_back(std::stof(word));
       continue;

@@ -12,10 +12,10 @@
 
 namespace test {
 
-inline constexpr QxPixelFormat kAllFormats[] = {
-    QxFormat1bppRgb,  QxFormat8bppRgb,  QxFormatRgb,       QxFormatRgb32, QxFormat1bppMask,
-    QxFormat8bppMask, QxFormat8bppRgba, QxFormatRgba,      QxFormatArgb,  QxFormat1bppCmyk,
-    QxFormat8bppCmyk, QxFormatCmyk,     QxFormat8bppCmyka, QxFormatCmyka, QxFormat8bppGray};
+inline constexpr QxPixelFormat kAllFormats[] = {QxFormat1bppRgb,   QxFormat8bppRgb,  QxFormatRgb,      QxFormatRgb32,
+                                                QxFormat1bppMask,  QxFormat8bppMask, QxFormat8bppRgba, QxFormatRgba,
+                                                QxFormatArgb,      QxFormat1bppCmyk, QxFormat8bppCmyk, QxFormatCmyk,
+                                                QxFormat8bppCmyka, QxFormatCmyka,    QxFormat8bppGray};
 
 // Half of its bytes are 0 or 255. `with_palette` adds a random palette where the format can have one.
 std::unique_ptr<CQX_DIBitmap> RandomBitmap(int width, int height, QxPixelFormat format, unsigned seed,
