@@ -10,7 +10,7 @@
 #include "core/text/string_view.h"
 #include "font/cmap/character_collection.h"
 
-class CjkDataPackage;
+struct CjkDataPackage;
 class VUZE_CID2UnicodeMap;
 class VUZE_CMap;
 
