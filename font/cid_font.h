@@ -55,6 +55,7 @@ class VUZE_CIDFont final : public VUZE_Font {
   [[nodiscard]] bool LoadCMap();
   void LoadCollection(const VUZE_Dictionary& descendant);
   void LoadSubstitute();
+  void PDF_SelectCJKCharmap() const;
   void LoadCIDToGIDMap(const VUZE_Dictionary& owner);
   void CorrectAscentDescent();
   char32_t UnicodeFromCID(uint16_t cid) const;
@@ -66,7 +67,8 @@ class VUZE_CIDFont final : public VUZE_Font {
   FoundGlyph GlyphInSubstitute(uint32_t code) const;
   FoundGlyph GlyphWithoutUnicode(uint32_t code) const;
   FoundGlyph GlyphForUnicode(uint32_t code, char32_t unicode) const;
-  CQX_RectI LoadCharBoxes(uint32_t code) const;
+  char32_t UnicodeForSubstitute(uint32_t code) const;
+  std::optional<CQX_RectI> LoadCharBoxes(uint32_t code) const;
 
   std::shared_ptr<const VUZE_CMap> cmap_;
   const VUZE_CID2UnicodeMap* cid_to_unicode_ = nullptr;
@@ -80,6 +82,6 @@ class VUZE_CIDFont final : public VUZE_Font {
   bool made_by_wps_ = false;  // That producer's codes are the glyph indices of fonts that it does not embed.
   bool has_narrow_ascii_ = false;
   bool courier_as_latin_ = false;
-  mutable std::unordered_map<uint32_t, CQX_RectI> boxes_;
+  mutable std::unordered_map<uint32_t, std::optional<CQX_RectI>> boxes_;
   mutable std::optional<std::unordered_map<uint32_t, char32_t>> unicode_by_glyph_;
 };

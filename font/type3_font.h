@@ -48,7 +48,7 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
   void LoadScaledWidths();
   VUZE_Stream* FindProcedure(uint32_t code) const;
   std::shared_ptr<VUZE_Type3Char> ParseChar(uint32_t code, VUZE_Stream& procedure) const;
-  CQX_RectI BoxInTextSpace(uint32_t code, const VUZE_Type3Char& glyph) const;
+  CQX_RectI BoxInTextSpace(uint32_t code, const CQX_RectI& declared, const VUZE_FormXObject& form) const;
 
   VUZE_Dictionary* page_resources_ = nullptr;
   CQX_AffineMatrix font_matrix_;

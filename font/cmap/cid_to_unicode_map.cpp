@@ -63,16 +63,3 @@ std::u16string_view VUZE_CID2UnicodeMap::SupplementUnits(uint16_t cid) const {
   const PDF_CIDUnicodeSupplementEntry* entry = FindEntry(tables_.unicodeSupplements, cid);
   return entry ? entry->units : std::u16string_view();
 }
-
-namespace font {
-
-CQX_WideString TextOfCodePoint(char32_t code_point) {
-  if (code_point == 0 || code_point > kMaxCodePoint)
-    return {};
-  if (code_point < kFirstSupplementaryCodePoint)
-    return CQX_WideString(static_cast<QxWChar>(code_point));
-  const QxWChar pair[] = {HighSurrogateOf(code_point), LowSurrogateOf(code_point)};
-  return CQX_WideString(pair, std::size(pair));
-}
-
-}  // namespace font

@@ -30,10 +30,3 @@ class VUZE_CID2UnicodeMap {
   CollectionTables tables_;
   std::optional<PackageRecord> record_;
 };
-
-namespace font {
-
-// One unit or a surrogate pair; empty for 0 and for a value beyond Unicode.
-CQX_WideString TextOfCodePoint(char32_t code_point);
-
-}  // namespace font

@@ -1,5 +1,6 @@
 #include "font/cmap/to_unicode_map.h"
 
+#include "core/text/code_point.h"
 #include "font/cmap/cid_to_unicode_map.h"
 #include "font/cmap/cmap_parser.h"
 #include "pdf/document/syntax/simple_tokenizer.h"
@@ -175,7 +176,7 @@ CQX_WideString VUZE_ToUnicodeMap::Lookup(uint32_t code) const {
   if (!range) {
     const auto cid = static_cast<uint16_t>(code);
     const char32_t unicode = base_map_->Lookup(cid);
-    return unicode ? font::TextOfCodePoint(unicode) : base_map_->LookupSequence(cid);
+    return unicode ? TextOfCodePoint(unicode) : base_map_->LookupSequence(cid);
   }
   CQX_WideString text = TextOf(range->value);
   uint32_t carry = code - range->origin;
@@ -190,7 +191,7 @@ CQX_WideString VUZE_ToUnicodeMap::Lookup(uint32_t code) const {
 }
 
 std::optional<uint32_t> VUZE_ToUnicodeMap::ReverseLookup(char32_t unicode) const {
-  const CQX_WideString wanted = font::TextOfCodePoint(unicode);
+  const CQX_WideString wanted = TextOfCodePoint(unicode);
   for (const auto& range : texts_.Segments()) {
     if (range.value.length != wanted.size())
       continue;

@@ -17,5 +17,5 @@ struct VUZE_EncodingTable {
   // The value of a font's Encoding entry; null for the two encodings that fonts have without one.
   std::unique_ptr<VUZE_Object> ToPdfObject() const;
 
-  std::array<uint16_t, kSimpleCodeCount> unicodes = {};
+  std::array<char32_t, kSimpleCodeCount> unicodes = {};
 };

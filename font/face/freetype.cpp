@@ -7,6 +7,7 @@
 #include "core/io/stream.h"
 #include "font/encoding/predefined_encodings.h"
 #include "font/face/face_manager.h"
+#include "font/face/font_face.h"
 #include "graphics/graphics_engine.h"
 
 namespace {
@@ -35,6 +36,17 @@ unsigned long ReadFromFile(FT_Stream stream, unsigned long offset, unsigned char
     return 0;
   count = std::min(count, stream->size - offset);
   return static_cast<IQX_FileRead*>(stream->descriptor.pointer)->ReadBlock(buffer, offset, count) ? count : 0;
+}
+
+std::optional<font::GlyphMetrics> LoadGlyphMetrics(FT_Face face, uint32_t glyph) {
+  if (!font::LoadUnscaledGlyph(face, glyph))
+    return std::nullopt;
+  const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+  const int64_t left = metrics.horiBearingX;
+  const int64_t top = metrics.horiBearingY;
+  const auto scale = [face](int64_t value) { return PDF_FontUnitsTo1000(value, face); };
+  return font::GlyphMetrics{{scale(left), scale(top), scale(left + metrics.width), scale(top - metrics.height)},
+                      scale(metrics.horiAdvance)};
 }
 
 }  // namespace
@@ -131,15 +143,13 @@ bool LoadUnscaledGlyph(FT_Face face, uint32_t glyph) {
   return FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) == FT_Err_Ok;
 }
 
-std::optional<GlyphMetrics> LoadGlyphMetrics(FT_Face face, uint32_t glyph) {
-  if (!LoadUnscaledGlyph(face, glyph))
-    return std::nullopt;
-  const FT_Glyph_Metrics& metrics = face->glyph->metrics;
-  const int64_t left = metrics.horiBearingX;
-  const int64_t top = metrics.horiBearingY;
-  const auto scale = [face](int64_t value) { return PDF_FontUnitsTo1000(value, face); };
-  return GlyphMetrics{{scale(left), scale(top), scale(left + metrics.width), scale(top - metrics.height)},
-                      scale(metrics.horiAdvance)};
+std::optional<GlyphMetrics> LoadFittedGlyphMetrics(const CQX_FontFace& face, uint32_t glyph, int width) {
+  if (width == 0 || !face.HasSubstituteFlag(substitute_flag::kMultipleMaster))
+    return LoadGlyphMetrics(face.GetHandle(), glyph);
+  face.AdjustMMParams(glyph, width, face.GetSubstitute()->weight);
+  const std::optional<GlyphMetrics> metrics = LoadGlyphMetrics(face.GetHandle(), glyph);
+  face.ResetMMParams();
+  return metrics;
 }
 
 std::optional<HeapBytes> LoadSfntTable(FT_Face face, FT_Tag tag) {

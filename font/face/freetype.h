@@ -16,6 +16,7 @@
 #include "core/text/byte_string.h"
 #include "font/face/face_handle.h"
 
+class CQX_FontFace;
 class IQX_FileRead;
 
 namespace font {
@@ -57,6 +58,14 @@ inline bool SelectEncoding(FT_Face face, FT_Encoding encoding) {
   return FT_Select_Charmap(face, encoding) == FT_Err_Ok;
 }
 
+// Calls visit(code, glyph) for the selected charmap's codes, in rising order.
+void ForEachCharacter(FT_Face face, auto visit) {
+  FT_UInt glyph = 0;
+  for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= kMaxCodePoint;
+       code = FT_Get_Next_Char(face, code, &glyph))
+    visit(static_cast<uint32_t>(code), glyph);
+}
+
 // 0 when the face has no glyph of the name.
 uint32_t GlyphOfName(FT_Face face, CQX_ByteStringView name);
 CQX_ByteString NameOfGlyph(FT_Face face, uint32_t glyph);
@@ -70,7 +79,8 @@ struct GlyphMetrics {
   CQX_RectI box;
   int advance;
 };
-std::optional<GlyphMetrics> LoadGlyphMetrics(FT_Face face, uint32_t glyph);
+// The glyph of a multiple-master substitute is first given the width, unless that is 0.
+std::optional<GlyphMetrics> LoadFittedGlyphMetrics(const CQX_FontFace& face, uint32_t glyph, int width);
 // Leaves the glyph's unscaled outline and metrics in the face's slot.
 [[nodiscard]] bool LoadUnscaledGlyph(FT_Face face, uint32_t glyph);
 

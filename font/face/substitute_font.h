@@ -47,6 +47,16 @@ inline constexpr int kSyntheticItalicAngle = -12;
 
 // What a PDF font without a usable program asks for.
 struct SubstituteRequest {
+  // Only a complete descriptor is believed.
+  int DescriptorWeight() const { return flags & font_flag::kCompleteDescriptor && weight ? weight : kNormalWeight; }
+  int DescriptorItalicAngle() const { return flags & font_flag::kCompleteDescriptor ? italic_angle : 0; }
+  // A standard text font is not taken for a symbol font, whatever the flags say.
+  Charset WantedCharset(bool is_standard_text_font) const {
+    if (code_page != 0)
+      return QxCharsetFromCodePage(code_page);
+    return !is_standard_text_font && (flags & font_flag::kSymbolic) ? Charset::Symbol : Charset::Ansi;
+  }
+
   CQX_ByteStringView name = {};
   bool is_truetype = false;
   uint32_t flags = 0;

@@ -38,7 +38,6 @@ class CQXFM_FontMgr final : public IQXFM_FontMgr, public CQX_LockObject {
 
   // font_mgr.cpp
   FT_Face FaceForDescriptor(const CQXFM_FontFileDescriptor& descriptor, CQX_SubstituteFont* record);
-  FT_Face GetBuiltinFace(int index);
 
   // font_matching.cpp
   FT_Face MatchByName(const CQXFM_LogFont& request, CQX_SubstituteFont* record);

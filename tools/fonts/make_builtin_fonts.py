@@ -87,7 +87,10 @@ def symbol_font(lists, path, name, data_file):
 
 
 def with_notdef(glyphs):
-    return {".notdef": Glyph(glyphs["space"].width, []), **glyphs}
+    """A character that a stand-in lacks is still drawn by other viewers, so it must have a box to be redacted by."""
+    width, margin, height = glyphs["space"].width, 20, 700
+    corners = ((margin, 0), (width - margin, 0), (width - margin, height), (margin, height))
+    return {".notdef": Glyph(width, [[[corner] for corner in corners]]), **glyphs}
 
 
 def latin_subset(lists, font, name):

@@ -1,0 +1,267 @@
+#include "font/simple_font.h"
+
+#include <algorithm>
+
+#include "font/encoding/glyph_list.h"
+#include "font/face/freetype.h"
+#include "pdf/document/objects/objects.h"
+
+namespace {
+
+constexpr uint32_t kCaseDistance = 'a' - 'A';
+
+// As in "ABCDEF+Name" (ISO 32000-1, 9.6.4).
+CQX_ByteString WithoutSubsetTag(const CQX_ByteString& name) {
+  constexpr int kTagLength = 7;
+  return name.GetLength() > kTagLength && name[kTagLength - 1] == '+' ? name.Mid(kTagLength) : name;
+}
+
+bool IsKnownWidth(std::optional<float> width) {
+  return width >= 1.0f && width < float{UINT16_MAX};
+}
+
+bool IsLatin1LowerCase(uint32_t code) {
+  return IsAsciiLower(code) || (code >= U'à' && code <= U'ý' && code != U'÷');
+}
+
+bool HasCapitalHeight(char32_t unicode) {
+  return IsAsciiUpper(unicode) || (unicode >= U'À' && unicode <= U'Ð');
+}
+
+bool HasDescender(char32_t unicode) {
+  return std::u32string_view(U"gjpqyýþÿ").find(unicode) != std::u32string_view::npos;
+}
+
+int WeightOfStem(int stem_v) {
+  constexpr int kHeavyStem = 140;
+  return SaturateToInt(stem_v < kHeavyStem ? stem_v * 5.0 : stem_v * 4.0 + kHeavyStem);
+}
+
+GlyphDifferences ReadDifferences(const VUZE_Array& array) {
+  GlyphDifferences names(kSimpleCodeCount);
+  int64_t code = 0;
+  for (size_t index = 0; index < array.size(); ++index) {
+    const VUZE_Object* element = array.GetElementValue(index);
+    if (ObjectCast<VUZE_Number>(element)) {
+      code = element->GetInteger();
+    } else if (ObjectCast<VUZE_Name>(element)) {
+      if (code >= 0 && code < kSimpleCodeCount)
+        names[code] = element->GetStringView();
+      ++code;
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+VUZE_SimpleFont::VUZE_SimpleFont(FontKind kind, VUZE_Document* document, VUZE_Dictionary& dict)
+    : VUZE_Font(kind, document, dict) {
+  glyphs_.fill(kUnmapped);
+}
+
+void VUZE_SimpleFont::LoadCommon() {
+  const VUZE_Dictionary* descriptor = dict_->GetDict("FontDescriptor");
+  if (descriptor)
+    LoadFontDescriptor(*descriptor);
+  LoadWidths(descriptor);
+  if (IsEmbedded())
+    base_font_ = WithoutSubsetTag(base_font_);
+  else
+    LoadSubstitute();
+  if (!(flags_ & font_flag::kSymbolic))
+    base_encoding_ = BaseEncoding::Standard;
+  const GlyphDifferences differences = LoadEncoding(face_.IsSfnt());
+  if (!face_.GetHandle())
+    return;
+  {
+    const CQX_MutexGuard lock(mutex_);
+    const font::EngineLock engine_lock;
+    LoadGlyphMap(differences);
+  }
+  if (flags_ & font_flag::kAllCap)
+    ShowLowerCaseAsCapitals();
+  FillMissingMetrics();
+  CorrectAscentDescent();
+}
+
+void VUZE_SimpleFont::LoadWidths(const VUZE_Dictionary* descriptor) {
+  const VUZE_Array* widths = dict_->GetArray("Widths");
+  has_widths_ = widths != nullptr;
+  if (!widths)
+    return;
+  if (descriptor && descriptor->KeyExist("MissingWidth"))
+    widths_.fill(descriptor->GetNumber("MissingWidth"));
+  first_char_ = dict_->GetInteger("FirstChar");
+  last_char_ = dict_->GetInteger("LastChar");
+  if (first_char_ < 0)
+    return;
+  const size_t first = first_char_;
+  size_t end = std::min<size_t>(first + widths->size(), kSimpleCodeCount);
+  if (last_char_ > 0)
+    end = std::min(end, static_cast<size_t>(last_char_) + 1);
+  for (size_t code = first; code < end; ++code)
+    widths_[code] = widths->GetNumberAt(code - first);
+}
+
+void VUZE_SimpleFont::LoadSubstitute() {
+  const auto sample = std::ranges::find_if(widths_, IsKnownWidth);
+  const auto differs = [&](std::optional<float> width) {
+    return IsKnownWidth(width) && SaturateToInt(*width) != SaturateToInt(**sample);
+  };
+  if (has_widths_ && sample != widths_.end() && std::ranges::none_of(widths_, differs))
+    flags_ |= font_flag::kFixedPitch;
+
+  const int weight = WeightOfStem(stem_v_);
+  if (dict_->GetStringView("Subtype") == "MMType1")
+    face_.LoadMMSubst(flags_, weight, italic_angle_);
+  else
+    face_.LoadSubst({base_font_, GetKind() == FontKind::TrueType, flags_, weight, italic_angle_}, false);
+}
+
+GlyphDifferences VUZE_SimpleFont::LoadEncoding(bool has_sfnt_face) {
+  const VUZE_Object* encoding = dict_->GetElementValue("Encoding");
+  const bool is_fixed = base_encoding_ == BaseEncoding::Symbol || base_encoding_ == BaseEncoding::ZapfDingbats;
+  if (!encoding) {
+    if (base_font_ == "Symbol")
+      base_encoding_ = has_sfnt_face ? BaseEncoding::TrueTypeSymbol : BaseEncoding::Symbol;
+    else if (!IsEmbedded() && base_encoding_ == BaseEncoding::None)
+      base_encoding_ = BaseEncoding::WinAnsi;
+  } else if (encoding->Is<VUZE_Name>() && !is_fixed) {
+    if ((flags_ & font_flag::kSymbolic) && base_font_ == "Symbol")
+      base_encoding_ = has_sfnt_face ? base_encoding_ : BaseEncoding::Symbol;
+    else if (base_font_ == "ZapfDingbats" && !has_sfnt_face)
+      base_encoding_ = BaseEncoding::ZapfDingbats;
+    else
+      ApplyEncodingName(encoding->GetStringView(), has_sfnt_face);
+  } else if (const VUZE_Dictionary* details = encoding->AsDictionary()) {
+    if (!is_fixed)
+      ApplyEncodingName(details->GetStringView("BaseEncoding"), has_sfnt_face);
+    if (base_encoding_ == BaseEncoding::None && (!IsEmbedded() || has_sfnt_face))
+      base_encoding_ = BaseEncoding::Standard;
+    if (const VUZE_Array* differences = details->GetArray("Differences"))
+      return ReadDifferences(*differences);
+  }
+  return {};
+}
+
+void VUZE_SimpleFont::ApplyEncodingName(CQX_ByteStringView name, bool has_sfnt_face) {
+  if (const std::optional<BaseEncoding> named = PDF_EncodingNumberFromName(name))
+    base_encoding_ = named == BaseEncoding::MacExpert && has_sfnt_face ? BaseEncoding::WinAnsi : *named;
+}
+
+void VUZE_SimpleFont::ShowLowerCaseAsCapitals() {
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    if (!IsLatin1LowerCase(code) || (glyphs_[code] != kUnmapped && IsEmbedded()))
+      continue;
+    glyphs_[code] = glyphs_[code - kCaseDistance];
+    if (widths_[code - kCaseDistance] != 0.0f)
+      widths_[code] = widths_[code - kCaseDistance];
+  }
+}
+
+void VUZE_SimpleFont::CorrectAscentDescent() {
+  if (!IsEmbedded() || HasPlausibleVerticalMetrics())
+    return;
+  const FT_Face face = face_.GetHandle();
+  if (face_.IsSfnt() && face->ascender > 0 && face->descender <= 0 && face->units_per_EM != 0)
+    return;
+  int top = 0;
+  int bottom = 0;
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    if (glyphs_[code] == 0 || glyphs_[code] == kUnmapped)
+      continue;
+    if (HasCapitalHeight(encoding_.unicodes[code]))
+      top = std::max(top, CharBBox(code).top);
+    else if (HasDescender(encoding_.unicodes[code]))
+      bottom = std::min(bottom, CharBBox(code).bottom);
+  }
+  AdjustVerticalMetrics(top, bottom);
+}
+
+void VUZE_SimpleFont::SetUnicode(uint32_t code, char32_t unicode, bool reliable) {
+  encoding_.unicodes[code] = unicode;
+  reliable_[code] = reliable;
+}
+
+void VUZE_SimpleFont::SetUnicodeFromName(uint32_t code, CQX_ByteStringView name) {
+  const NamedCharacter character = PDF_UnicodeFromGlyphNameEx(name);
+  SetUnicode(code, character.unicode, character.reliable);
+}
+
+bool VUZE_SimpleFont::MapCodesBySymbolCharmap() {
+  const FT_Face face = face_.GetHandle();
+  if (!PDF_SelectCharmap(face, font::kMicrosoftSymbolCharmap))
+    return false;
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code)
+    glyphs_[code] = static_cast<uint16_t>(font::GlyphOfSymbolCode(face, code));
+  return HasAnyGlyph();
+}
+
+bool VUZE_SimpleFont::HasAnyGlyph() const {
+  return std::ranges::any_of(glyphs_, [](uint16_t glyph) { return glyph != 0 && glyph != kUnmapped; });
+}
+
+bool VUZE_SimpleFont::IsUnicodeCompatible() const {
+  return base_encoding_ != BaseEncoding::None && base_encoding_ != BaseEncoding::Symbol &&
+         base_encoding_ != BaseEncoding::ZapfDingbats;
+}
+
+uint32_t VUZE_SimpleFont::GlyphFromCode(uint32_t code, bool* is_vertical_form) const {
+  if (is_vertical_form)
+    *is_vertical_form = false;
+  return code < kSimpleCodeCount && glyphs_[code] != kUnmapped ? glyphs_[code] : kNoGlyph;
+}
+
+float VUZE_SimpleFont::ExactCharWidth(uint32_t code) const {
+  const std::optional<float> width = widths_[code < kSimpleCodeCount ? code : 0];
+  return width ? *width : static_cast<float>(GetMetrics(code).width);
+}
+
+char32_t VUZE_SimpleFont::UnicodeFromCode(uint32_t code, bool strict) const {
+  code %= kSimpleCodeCount;
+  return !strict || reliable_[code] ? encoding_.unicodes[code] : 0;
+}
+
+uint32_t VUZE_SimpleFont::CodeFromUnicode(char32_t unicode) const {
+  const auto found = std::ranges::find(encoding_.unicodes, unicode);
+  return found != encoding_.unicodes.end() ? static_cast<uint32_t>(found - encoding_.unicodes.begin()) : kNoCode;
+}
+
+const VUZE_SimpleFont::CharMetrics& VUZE_SimpleFont::GetMetrics(uint32_t code) const {
+  if (code >= kSimpleCodeCount)
+    code = 0;
+  const CQX_MutexGuard lock(mutex_);
+  if (!metrics_[code])
+    metrics_[code] = LoadCharMetrics(code);
+  return *metrics_[code];
+}
+
+VUZE_SimpleFont::CharMetrics VUZE_SimpleFont::LoadCharMetrics(uint32_t code) const {
+  const FT_Face face = face_.GetHandle();
+  if (!face || (glyphs_[code] == kUnmapped && (IsEmbedded() || code == ' ')))
+    return {};
+  if (glyphs_[code] == kUnmapped) {
+    const CharMetrics& space = GetMetrics(' ');
+    return {space.box, space.cell, has_widths_ ? 0 : CharWidth(' ')};
+  }
+
+  const font::EngineLock lock;
+  const int given_width = SaturateToInt(widths_[code].value_or(0));
+  const std::optional<font::GlyphMetrics> glyph =
+      font::LoadFittedGlyphMetrics(face_, glyphs_[code], IsKnownWidth(widths_[code]) ? given_width : 0);
+  if (!glyph)
+    return {};
+  CharMetrics metrics = {.box = glyph->box, .cell = {}};
+  metrics.cell = {0, std::max(PDF_FontUnitsTo1000(face->ascender, face), glyph->box.top),
+                  std::max(glyph->advance, widths_[code] ? given_width : glyph->box.right),
+                  std::min(PDF_FontUnitsTo1000(face->descender, face), glyph->box.bottom)};
+  if (!has_widths_ || (static_cast<int>(code) >= first_char_ && static_cast<int>(code) <= last_char_))
+    metrics.width = glyph->advance;
+  // A standard font's width, which the substitute's glyph is stretched to.
+  if (!has_widths_ && widths_[code] && !IsEmbedded() && glyph->advance != 0) {
+    for (int32_t* edge : {&metrics.box.left, &metrics.box.right})
+      *edge = SaturateToInt(double{1} * *edge * given_width / glyph->advance);
+  }
+  return metrics;
+}

@@ -1,0 +1,153 @@
+#include "font/type3_font.h"
+
+#include <algorithm>
+
+#include "font/encoding/glyph_list.h"
+#include "pdf/document/objects/objects.h"
+#include "pdf/page/form_xobject.h"
+
+namespace {
+
+constexpr float kThousandths = 1000;
+constexpr int kMaxNesting = 4;
+
+// Counts the glyph procedures that this thread is inside of. They may belong to different fonts, and are reached
+// through the content parser, so no argument can carry the count.
+class NestingLevel {
+ public:
+  NestingLevel() { ++depth_; }
+  ~NestingLevel() { --depth_; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+  static int Depth() { return depth_; }
+
+ private:
+  static inline thread_local int depth_ = 0;
+};
+
+}  // namespace
+
+VUZE_Type3Char::VUZE_Type3Char() = default;
+
+VUZE_Type3Char::~VUZE_Type3Char() = default;
+
+bool VUZE_Type3Font::Load() {
+  font_matrix_ = dict_->GetMatrix("FontMatrix");
+  LoadFontBox();
+  LoadScaledWidths();
+  if (dict_->GetElementValue("Encoding"))
+    differences_ = LoadEncoding(false);
+  for (uint32_t code = 0; code < differences_.size(); ++code) {
+    const char32_t unicode = PDF_UnicodeFromGlyphName(differences_[code]) & ~kGlyphVariantBit;
+    SetUnicode(code, unicode ? unicode : code, PDF_UnicodeFromGlyphNameEx(differences_[code]).reliable);
+  }
+  return true;
+}
+
+void VUZE_Type3Font::LoadFontBox() {
+  const VUZE_Array* array = dict_->GetArray("FontBBox");
+  if (!array)
+    return;
+  const auto edge = [&](size_t index, float scale) {
+    return SaturateToInt(array->GetNumberAt(index) * scale * kThousandths);
+  };
+  const CQX_RectI box(edge(0, font_matrix_.a), edge(3, font_matrix_.d), edge(2, font_matrix_.a), edge(1, font_matrix_.d));
+  if (box.left < box.right && box.bottom < box.top)
+    font_box_ = box;
+}
+
+void VUZE_Type3Font::LoadScaledWidths() {
+  const VUZE_Array* widths = dict_->GetArray("Widths");
+  const auto first = static_cast<uint32_t>(dict_->GetInteger("FirstChar"));
+  for (uint32_t code = first; widths && code < kSimpleCodeCount && code - first < widths->size(); ++code) {
+    const float width = widths->GetNumberAt(code - first) * font_matrix_.a * kThousandths;
+    if (QxRoundFloatToInt(width) != 0)
+      widths_[code] = width;
+  }
+}
+
+void VUZE_Type3Font::SetPageResources(VUZE_Dictionary* resources) {
+  const CQX_MutexGuard lock(mutex_);
+  page_resources_ = resources;
+}
+
+std::shared_ptr<const VUZE_Type3Char> VUZE_Type3Font::LoadChar(uint32_t code) const {
+  const CQX_MutexGuard lock(mutex_);
+  if (code >= kSimpleCodeCount || being_parsed_[code])
+    return nullptr;
+  std::shared_ptr<VUZE_Type3Char>& glyph = chars_[code];
+  // A glyph that missed a resource gets one more try, once the page's resources are there.
+  const bool retry = glyph && glyph->resource_missing && page_resources_;
+  if ((glyph && !retry) || NestingLevel::Depth() >= kMaxNesting)
+    return glyph;
+  VUZE_Stream* procedure = FindProcedure(code);
+  if (!procedure)
+    return nullptr;
+  being_parsed_[code] = true;
+  glyph = ParseChar(code, *procedure);
+  being_parsed_[code] = false;
+  if (retry)
+    glyph->resource_missing = false;
+  return glyph;
+}
+
+VUZE_Stream* VUZE_Type3Font::FindProcedure(uint32_t code) const {
+  const CQX_ByteStringView name = PDF_CodeGlyphName(base_encoding_, differences_, code);
+  const VUZE_Dictionary* procedures = document_ && !name.empty() ? dict_->GetDict("CharProcs") : nullptr;
+  return procedures ? procedures->GetStream(name) : nullptr;
+}
+
+std::shared_ptr<VUZE_Type3Char> VUZE_Type3Font::ParseChar(uint32_t code, VUZE_Stream& procedure) const {
+  const NestingLevel level;
+  VUZE_Dictionary* own_resources = dict_->GetDict("Resources");
+  auto glyph = std::make_shared<VUZE_Type3Char>();
+  glyph->form = std::make_unique<VUZE_FormXObject>(*document_, own_resources ? own_resources : page_resources_, procedure);
+  Type3GlyphMetrics declared;
+  FormParseArguments arguments;
+  arguments.glyph = &declared;
+  arguments.level = NestingLevel::Depth();
+  glyph->form->ParseAll(arguments);
+
+  glyph->colored = declared.colored;
+  glyph->resource_missing = declared.resource_missing;
+  glyph->width = SaturateToInt(static_cast<float>(declared.width) * font_matrix_.GetXUnit() + 0.5f);
+  glyph->box = BoxInTextSpace(code, declared.box, *glyph->form);
+  if (glyph->form->ObjectCount() == 0)
+    glyph->form.reset();
+  return glyph;
+}
+
+// Producers often declare the font's whole box, or none, for every glyph; then what the glyph draws counts.
+CQX_RectI VUZE_Type3Font::BoxInTextSpace(uint32_t code, const CQX_RectI& declared, const VUZE_FormXObject& form) const {
+  const int width = QxRoundFloatToInt(widths_[code].value_or(0));
+  const bool credible = declared.right > declared.left && declared.top > declared.bottom && width > 0 &&
+                        QxRoundFloatToInt(static_cast<float>(declared.Width()) * font_matrix_.GetXUnit()) <= width;
+  const auto unscaled = [](int value) { return static_cast<float>(value) / kThousandths; };
+  const CQX_RectF box = font_matrix_.MapRect(credible ? CQX_RectF(unscaled(declared.left), unscaled(declared.right),
+                                                                  unscaled(declared.bottom), unscaled(declared.top))
+                                                      : form.ComputeBBox());
+  const auto scaled = [](float value) { return QxRoundFloatToInt(value * kThousandths); };
+  return {scaled(box.left), scaled(box.top), scaled(box.right), scaled(box.bottom)};
+}
+
+float VUZE_Type3Font::ExactCharWidth(uint32_t code) const {
+  if (code < kSimpleCodeCount && widths_[code])
+    return *widths_[code];
+  const std::shared_ptr<const VUZE_Type3Char> glyph = LoadChar(code);
+  return glyph && glyph->box.left >= 0 ? static_cast<float>(glyph->width) : 0;
+}
+
+CQX_RectI VUZE_Type3Font::CharBBox(uint32_t code) const {
+  const std::shared_ptr<const VUZE_Type3Char> glyph = LoadChar(code);
+  return glyph ? glyph->box : CQX_RectI();
+}
+
+bool VUZE_Type3Font::GetGlyphNameMap(GlyphNameMap& names) const {
+  const size_t count_before = names.size();
+  for (uint32_t code = 0; code < differences_.size(); ++code) {
+    if (!differences_[code].empty())
+      names.emplace(code, differences_[code].AsView());
+  }
+  return names.size() > count_before;
+}
