@@ -10,6 +10,8 @@
 #include "font/face/font_face.h"
 #include "graphics/graphics_engine.h"
 
+#include FT_TRUETYPE_TABLES_H
+
 namespace {
 
 constexpr FT_UInt kPixelsPerEm = 64;

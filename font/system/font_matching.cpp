@@ -13,7 +13,7 @@ FT_Face CQXFM_FontMgr::MatchFont(const SubstituteRequest& request, CQX_Substitut
     return face;
   const CQXFM_LogFont wanted = font::BuildLogFont(request, record);
   // The two standard symbol fonts are always the built-in ones, whose encodings are known.
-  if (!font::IsStandardTextFont(font::StandardFontIndex(wanted.family)) && !font::Holds(request.name, ',')) {
+  if (CQX_ByteString name = font::Without(request.name, " "); QxMatchStandardFont(name) >= kSymbolFont) {
     if (const FT_Face face = GetStandardFace(wanted, request.is_truetype, record))
       return face;
   }
