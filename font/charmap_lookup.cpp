@@ -7,8 +7,9 @@
 namespace font {
 
 FT_Encoding CharmapEncodingOf(CharacterCollection collection) {
-  constexpr std::array<FT_Encoding, kCollectionCount> kEncodings = {
-      FT_ENCODING_UNICODE, FT_ENCODING_PRC, FT_ENCODING_BIG5, FT_ENCODING_SJIS, FT_ENCODING_WANSUNG, FT_ENCODING_UNICODE};
+  constexpr std::array<FT_Encoding, kCollectionCount> kEncodings = {FT_ENCODING_UNICODE, FT_ENCODING_PRC,
+                                                                    FT_ENCODING_BIG5,    FT_ENCODING_SJIS,
+                                                                    FT_ENCODING_WANSUNG, FT_ENCODING_UNICODE};
   return kEncodings[IndexOf(collection)];
 }
 

@@ -63,7 +63,8 @@ VUZE_CIDFont::VUZE_CIDFont(VUZE_Document* document, VUZE_Dictionary& dict) : VUZ
 VUZE_CIDFont::~VUZE_CIDFont() = default;
 
 bool VUZE_CIDFont::Load() {
-  made_by_wps_ = InfoMentions(document_, "Creator", QX_WIDE("WPS")) || InfoMentions(document_, "Producer", QX_WIDE("WPS"));
+  made_by_wps_ =
+      InfoMentions(document_, "Creator", QX_WIDE("WPS")) || InfoMentions(document_, "Producer", QX_WIDE("WPS"));
   if (dict_->GetStringView("Subtype") == "TrueType") {
     LoadGBKTrueType();
     return true;
@@ -119,7 +120,8 @@ void VUZE_CIDFont::LoadGBKTrueType() {
 
 bool VUZE_CIDFont::LoadCMap() {
   if (const VUZE_Name* name = ObjectCast<VUZE_Name>(dict_->GetElementValue("Encoding"))) {
-    cmap_ = VUZE_FontRegistry::Get().GetCMapCache().GetPredefinedCMap(name->GetBytes(), PromptIf(IsEmbedded() && is_cff_));
+    cmap_ =
+        VUZE_FontRegistry::Get().GetCMapCache().GetPredefinedCMap(name->GetBytes(), PromptIf(IsEmbedded() && is_cff_));
   } else if (const VUZE_Stream* stream = dict_->GetStream("Encoding")) {
     const auto embedded = std::make_shared<VUZE_CMap>();
     embedded->LoadEmbedded(*stream);
@@ -166,7 +168,8 @@ void VUZE_CIDFont::LoadSubstitute() {
   if (face_.GetSubstitute()->cjk_italic)
     italic_angle_ = kSyntheticItalicAngle;
   if (IsAdobeCollection(collection_))
-    half_width_fallback_ = std::make_unique<VUZE_CIDHalfWidthFallback>(*this, *charmap_lookup_, metrics_.HasWidthRuns());
+    half_width_fallback_ =
+        std::make_unique<VUZE_CIDHalfWidthFallback>(*this, *charmap_lookup_, metrics_.HasWidthRuns());
 }
 
 void VUZE_CIDFont::LoadCIDToGIDMap(const VUZE_Dictionary& owner) {
@@ -204,7 +207,8 @@ bool VUZE_CIDFont::IsVertical() const {
 }
 
 bool VUZE_CIDFont::IsUnicodeCompatible() const {
-  return (cmap_->IsLoaded() && cid_to_unicode_ && cid_to_unicode_->IsLoaded()) || cmap_->GetCoding() != CMapCoding::None;
+  return (cmap_->IsLoaded() && cid_to_unicode_ && cid_to_unicode_->IsLoaded()) ||
+         cmap_->GetCoding() != CMapCoding::None;
 }
 
 uint32_t VUZE_CIDFont::GetNextCode(CQX_ByteStringView bytes, size_t& offset) const {

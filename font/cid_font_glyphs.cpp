@@ -171,7 +171,8 @@ FoundGlyph VUZE_CIDFont::GlyphForUnicode(uint32_t code, char32_t unicode) const 
   if (half_width_fallback_) {
     const uint16_t cid = CodeToCID(code);
     const FoundGlyph glyph = half_width_fallback_->GlyphForCID(cid, unicode);
-    return glyph.index != kNoGlyph ? glyph : half_width_fallback_->GlyphForCID(cid, cid_to_unicode_->AlternateUnicode(cid));
+    return glyph.index != kNoGlyph ? glyph
+                                   : half_width_fallback_->GlyphForCID(cid, cid_to_unicode_->AlternateUnicode(cid));
   }
   const font::EngineLock lock;
   const bool by_unicode = font::SelectEncoding(face, FT_ENCODING_UNICODE);

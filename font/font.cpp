@@ -166,7 +166,8 @@ bool VUZE_Font::HasPlausibleVerticalMetrics() const {
   const FT_Face face = face_.GetHandle();
   const int span = face->ascender - face->descender;
   const int em = face->units_per_EM;
-  return face->ascender > 0 && face->descender < 0 && (em == 0 || (span >= kLeastSpan * em && span < kGreatestSpan * em));
+  return face->ascender > 0 && face->descender < 0 &&
+         (em == 0 || (span >= kLeastSpan * em && span < kGreatestSpan * em));
 }
 
 void VUZE_Font::AdjustVerticalMetrics(int top, int bottom) {

@@ -29,7 +29,9 @@ std::optional<CQX_AffineMatrix> Japan1Transform(uint16_t cid) {
     if (cid < run.first || cid > run.last)
       continue;
     // The negative entries are in ones' complement.
-    const auto at = [&run](size_t index) { return static_cast<float>(run.matrix[index] + (run.matrix[index] < 0)) / 127; };
+    const auto at = [&run](size_t index) {
+      return static_cast<float>(run.matrix[index] + (run.matrix[index] < 0)) / 127;
+    };
     return CQX_AffineMatrix(at(0), at(1), at(2), at(3), at(4) * kEm, at(5) * kEm);
   }
   return std::nullopt;

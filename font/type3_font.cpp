@@ -52,7 +52,8 @@ void VUZE_Type3Font::LoadFontBox() {
   const auto edge = [&](size_t index, float scale) {
     return SaturateToInt(array->GetNumberAt(index) * scale * kThousandths);
   };
-  const CQX_RectI box(edge(0, font_matrix_.a), edge(3, font_matrix_.d), edge(2, font_matrix_.a), edge(1, font_matrix_.d));
+  const CQX_RectI box(edge(0, font_matrix_.a), edge(3, font_matrix_.d), edge(2, font_matrix_.a),
+                      edge(1, font_matrix_.d));
   if (box.left < box.right && box.bottom < box.top)
     font_box_ = box;
 }
@@ -102,7 +103,8 @@ std::shared_ptr<VUZE_Type3Char> VUZE_Type3Font::ParseChar(uint32_t code, VUZE_St
   const NestingLevel level;
   VUZE_Dictionary* own_resources = dict_->GetDict("Resources");
   auto glyph = std::make_shared<VUZE_Type3Char>();
-  glyph->form = std::make_unique<VUZE_FormXObject>(*document_, own_resources ? own_resources : page_resources_, procedure);
+  glyph->form =
+      std::make_unique<VUZE_FormXObject>(*document_, own_resources ? own_resources : page_resources_, procedure);
   Type3GlyphMetrics declared;
   FormParseArguments arguments;
   arguments.glyph = &declared;

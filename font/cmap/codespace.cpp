@@ -53,7 +53,9 @@ const CodespaceRange* Codespace::PDF_CheckCodespace(uint32_t prefix, size_t coun
 }
 
 uint32_t Codespace::GetNextCode(CQX_ByteStringView bytes, size_t& offset) const {
-  const auto next_byte = [&]() -> uint32_t { return offset < bytes.size() ? static_cast<uint8_t>(bytes[offset++]) : 0; };
+  const auto next_byte = [&]() -> uint32_t {
+    return offset < bytes.size() ? static_cast<uint8_t>(bytes[offset++]) : 0;
+  };
   uint32_t code = next_byte();
   switch (scheme_) {
     case CodingScheme::OneByte:

@@ -67,7 +67,8 @@ std::unique_ptr<CjkDataPackage> PDF_OpenDataPackage(ReleasePtr<IQX_FileRead> fil
 std::optional<PackageRecord> PDF_ReadPackageRecord(CjkDataPackage& package, CQX_ByteStringView name) {
   std::array<uint8_t, kMaxEntrySize> bytes;
   for (int64_t index = 0; index < package.record_count; ++index) {
-    if (!package.file->ReadBlock(bytes.data(), package.directory_offset + index * package.entry_size, package.entry_size))
+    if (!package.file->ReadBlock(bytes.data(), package.directory_offset + index * package.entry_size,
+                                 package.entry_size))
       break;
     ByteReader entry(bytes);
     if (!CQX_ByteStringView(entry.Bytes(kNameSize)).UpToTerminator().EqualIgnoringCase(name))

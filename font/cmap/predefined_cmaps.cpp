@@ -78,7 +78,8 @@ constexpr PredefinedCMap kPredefinedCMaps[] = {
 
 template <class Code>
 std::optional<uint16_t> CidInRanges(std::span<const CidRange<Code>> ranges, uint32_t code) {
-  const auto after = std::ranges::upper_bound(ranges, code, {}, [](const auto& range) { return uint32_t{range.first}; });
+  const auto after =
+      std::ranges::upper_bound(ranges, code, {}, [](const auto& range) { return uint32_t{range.first}; });
   if (after == ranges.begin())
     return std::nullopt;
   const CidRange<Code>& range = *std::prev(after);

@@ -48,7 +48,7 @@ std::optional<font::GlyphMetrics> LoadGlyphMetrics(FT_Face face, uint32_t glyph)
   const int64_t top = metrics.horiBearingY;
   const auto scale = [face](int64_t value) { return PDF_FontUnitsTo1000(value, face); };
   return font::GlyphMetrics{{scale(left), scale(top), scale(left + metrics.width), scale(top - metrics.height)},
-                      scale(metrics.horiAdvance)};
+                            scale(metrics.horiAdvance)};
 }
 
 }  // namespace

@@ -19,8 +19,15 @@ int CodePageOfMacEncoding(uint16_t encoding) {
     uint16_t encoding;
     int code_page;
   };
-  constexpr Script kScripts[] = {{1, kCodePageShiftJis}, {2, kCodePageBig5}, {3, kCodePageKorean}, {4, 1256}, {5, 1255},
-                                 {6, 1253}, {7, 1251}, {21, 874}, {25, kCodePageGbk}};
+  constexpr Script kScripts[] = {{1, kCodePageShiftJis},
+                                 {2, kCodePageBig5},
+                                 {3, kCodePageKorean},
+                                 {4, 1256},
+                                 {5, 1255},
+                                 {6, 1253},
+                                 {7, 1251},
+                                 {21, 874},
+                                 {25, kCodePageGbk}};
   const auto* found = std::ranges::find(kScripts, encoding, &Script::encoding);
   return found != std::end(kScripts) ? found->code_page : 0;
 }
@@ -62,7 +69,8 @@ NameTable::NameTable(std::span<const uint8_t> data) {
 CQX_ByteString QxReadTTName(std::span<const uint8_t> table, NameId id) {
   constexpr uint16_t kRoman = 0;
   for (const font::NameRecord& record : font::NameTable(table).records) {
-    if (record.id == id && record.platform == font::NamePlatform::Macintosh && record.encoding == kRoman && record.bytes)
+    if (record.id == id && record.platform == font::NamePlatform::Macintosh && record.encoding == kRoman &&
+        record.bytes)
       return CQX_ByteString(*record.bytes);
   }
   return {};

@@ -76,8 +76,8 @@ CQX_ByteString CQX_FontMapper::FindInstalledMatch(const AnalysedFontName& name) 
 
 FT_Face CQX_FontMapper::FindSubstFont(const SubstituteRequest& request, CQX_SubstituteFont& record) {
   const AnalysedFontName name(request);
-  record.flags |= (request.flags & font_flag::kProportionalLatin ? kProportionalLatin : 0) |
-                  (name.is_alias ? kStandardAlias : 0);
+  record.flags |=
+      (request.flags & font_flag::kProportionalLatin ? kProportionalLatin : 0) | (name.is_alias ? kStandardAlias : 0);
   const int index = font::StandardFontIndex(name.whole);
   if (index == kZapfDingbatsFont || (index == kSymbolFont && !request.is_truetype)) {
     record.family = font::BuiltinFamilyName(index);
@@ -100,13 +100,16 @@ CQX_FontMapper::Search CQX_FontMapper::PlanSearch(const SubstituteRequest& reque
   const bool italic_style = name.style_bits & style_bit::kItalic;
   Search search = {{name.family, font::WeightOfStyle(name.style_bits), italic_style, request.WantedCharset(is_standard),
                     name.pitch_family},
-                   FindInstalledMatch(name), name.standard_index, 0};
+                   FindInstalledMatch(name),
+                   name.standard_index,
+                   0};
   SystemFontQuery& query = search.query;
 
   if (is_standard || !search.installed_match.empty()) {
     record.flags |= (record.flags & kStandardAlias ? 0 : kExact) | (is_standard ? kStandard : 0);
     if (is_standard)
-      search.standard_index = font::StandardVariant(name.standard_index, name.style_bits & style_bit::kBold, italic_style);
+      search.standard_index =
+          font::StandardVariant(name.standard_index, name.style_bits & style_bit::kBold, italic_style);
     query.face_name = is_standard ? QxGetStandardFontName(search.standard_index) : search.installed_match;
     return search;
   }

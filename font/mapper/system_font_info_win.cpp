@@ -109,7 +109,8 @@ class CWin32FontInfo final : public IQX_SystemFontInfo {
     constexpr std::array kSignatures = {"OTTO"sv, "ttcf"sv, "true"sv, "\0\1\0\0"sv, "\0\2\0\0"sv, "\x80\1"sv, "%!"sv};
     std::array<uint8_t, 4> start = {};
     return ReadFontTable(font::CreateGdiFont(description), kWholeFont, start) == start.size() &&
-           std::ranges::any_of(kSignatures, [&](auto signature) { return CQX_ByteStringView(start).starts_with(signature); });
+           std::ranges::any_of(kSignatures,
+                               [&](auto signature) { return CQX_ByteStringView(start).starts_with(signature); });
   }
 
   // GDI always answers with some font; null unless that is the one asked for.
@@ -131,8 +132,8 @@ class CWin32FontInfo final : public IQX_SystemFontInfo {
 
   SystemFontHandle MatchStandIn(SystemFontQuery query) {
     if (query.charset == Charset::Default) {
-      const auto name = GetACP() == font::kCodePageShiftJis ? font::MapJapaneseNameForDefaultCharset(query.face_name)
-                                                            : std::nullopt;
+      const auto name =
+          GetACP() == font::kCodePageShiftJis ? font::MapJapaneseNameForDefaultCharset(query.face_name) : std::nullopt;
       if (!name)
         return nullptr;
       query.face_name = *name;

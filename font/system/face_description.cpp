@@ -24,11 +24,11 @@ int QxFaceWeight(FT_Face face) {
     std::string_view name;
     int weight;
   };
-  constexpr NamedWeight kWeights[] = {
-      {"Thin", 100},    {"UltraLight", 200}, {"ExtraLight", 200}, {"Light", 300},    {"Book", 400},
-      {"Regular", 400}, {"Normal", 400},     {"Medium", 500},     {"DemiBold", 600}, {"SemiBold", 600},
-      {"Bold", 700},    {"ExtraBold", 800},  {"Heavy", 900},      {"Black", 900},    {"Ultra", 900},
-      {"UltraBlack", 900}, {"Fat", 1000},    {"ExtraBlack", 1000}};
+  constexpr NamedWeight kWeights[] = {{"Thin", 100},     {"UltraLight", 200}, {"ExtraLight", 200}, {"Light", 300},
+                                      {"Book", 400},     {"Regular", 400},    {"Normal", 400},     {"Medium", 500},
+                                      {"DemiBold", 600}, {"SemiBold", 600},   {"Bold", 700},       {"ExtraBold", 800},
+                                      {"Heavy", 900},    {"Black", 900},      {"Ultra", 900},      {"UltraBlack", 900},
+                                      {"Fat", 1000},     {"ExtraBlack", 1000}};
   if (const TT_OS2* os2 = Os2Table(face))
     return os2->usWeightClass;
   PS_FontInfoRec info = {};
@@ -67,7 +67,9 @@ void QxStyleFromNames(FT_Face face, CQXFM_FontDescriptor& font) {
   CQX_ByteString postscript_name = Without(FT_Get_Postscript_Name(face), " ");
   style.MakeLower();
   postscript_name.MakeLower();
-  const auto is = [&](CQX_ByteStringView word) { return style == word || postscript_name.Find(CQX_ByteString("-", word)) >= 0; };
+  const auto is = [&](CQX_ByteStringView word) {
+    return style == word || postscript_name.Find(CQX_ByteString("-", word)) >= 0;
+  };
   if (is("bolditalic") || is("bold")) {
     font.flags |= font_flag::kForceBold | (is("bolditalic") ? font_flag::kItalic : 0);
     font.weight = std::max(font.weight, kBoldWeight);
@@ -87,9 +89,12 @@ void QxFaceCodePages(FT_Face face, CQXFM_FontDescriptor& font) {
     uint32_t added;
     uint32_t kept = UINT32_MAX;
   };
-  constexpr Correction kCorrections[] = {
-      {"GungSeo", kWansung}, {"Heiti TC", 0, ~(kWansung | kJohab)}, {"Heiti SC", 0, ~(kWansung | kJohab)},
-      {"Osaka", kJapanese},  {"PCMyungjo", 0, kWansung},            {"Noto Sans Thai", kThai}};
+  constexpr Correction kCorrections[] = {{"GungSeo", kWansung},
+                                         {"Heiti TC", 0, ~(kWansung | kJohab)},
+                                         {"Heiti SC", 0, ~(kWansung | kJohab)},
+                                         {"Osaka", kJapanese},
+                                         {"PCMyungjo", 0, kWansung},
+                                         {"Noto Sans Thai", kThai}};
   const auto low = [](FT_ULong bits) { return static_cast<uint32_t>(bits); };
   font.code_pages = {kAny, 0};
   if (const TT_OS2* os2 = Os2Table(face)) {

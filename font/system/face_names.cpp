@@ -60,9 +60,9 @@ uint32_t QxMacLanguageCodePages(uint16_t language) {
     uint16_t language;
     uint32_t bit;
   };
-  constexpr Row kRows[] = {{10, kHebrew},  {11, kJapanese},           {12, kArabic}, {14, kGreek},
-                           {17, kTurkish}, {19, kTraditionalChinese}, {22, kThai},   {23, kWansung},
-                           {33, kSimplifiedChinese}};
+  constexpr Row kRows[] = {{10, kHebrew}, {11, kJapanese}, {12, kArabic},
+                           {14, kGreek},  {17, kTurkish},  {19, kTraditionalChinese},
+                           {22, kThai},   {23, kWansung},  {33, kSimplifiedChinese}};
   const Row* row = std::ranges::find(kRows, language, &Row::language);
   return kLatin1 | (row != std::end(kRows) ? row->bit : 0);
 }

@@ -52,7 +52,8 @@ FT_Face CQXFM_FontMgr::MatchFontByStyle(uint32_t flags, int weight, int italic_a
     record->weight = weight;
     record->italic_angle = italic_angle;
   }
-  return GetDefaultFace({.charset = Charset::Ansi, .italic = italic_angle != 0, .weight = weight, .flags = flags}, record);
+  return GetDefaultFace({.charset = Charset::Ansi, .italic = italic_angle != 0, .weight = weight, .flags = flags},
+                        record);
 }
 
 FT_Face CQXFM_FontMgr::MatchByName(const CQXFM_LogFont& request, CQX_SubstituteFont* record) {

@@ -110,7 +110,8 @@ class Judge {
     if (!whole_name_.empty() && QxFoldFontName(font.postscript_name) == whole_name_)
       return penalty::kPostScriptName;
     const bool listed = std::ranges::any_of(font.folded_names, [this](const auto& name) { return IsRequested(name); });
-    if (const CQX_WideString family = QxFoldFontName(font.local_family); IsRequested(family) || IsRequestedWithLosses(family))
+    if (const CQX_WideString family = QxFoldFontName(font.local_family);
+        IsRequested(family) || IsRequestedWithLosses(family))
       return listed ? penalty::kFamilyAndListedName : penalty::kFamilyOnly;
     return listed ? std::optional(penalty::kListedNameOnly) : std::nullopt;
   }

@@ -69,7 +69,8 @@ constexpr WordRule kShiftJisRules[] = {
 // Applies the first rule one of whose words the family holds.
 bool ApplyRules(std::span<const WordRule> rules, Candidates& candidates) {
   const auto occurs = [&](std::string_view word) { return !word.empty() && candidates.FamilyHolds(word); };
-  const auto rule = std::ranges::find_if(rules, [&](const WordRule& row) { return std::ranges::any_of(row.words, occurs); });
+  const auto rule =
+      std::ranges::find_if(rules, [&](const WordRule& row) { return std::ranges::any_of(row.words, occurs); });
   if (rule == rules.end())
     return false;
   for (const char* family : rule->families) {

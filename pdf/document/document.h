@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/containers/attached_data.h"
+#include "core/containers/attached_data_list.h"
 #include "pdf/document/file_version.h"
 #include "pdf/document/objects/objects.h"
 #include "pdf/document/page_tree.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/containers/attached_data.h"
+#include "core/containers/attached_data_list.h"
 #include "core/platform/mutex.h"
 #include "pdf/page/content_holder.h"
 

@@ -29,8 +29,9 @@ struct CjkEncoding {
 
 constexpr WidthRun kAsciiRuns[] = {{1, 0x20, 0x7E}};
 constexpr WidthRun kGbkRuns[] = {{7716, 0x20, 0x20}, {814, 0x21, 0x7E}, {738, 0xA9A4, 0xA9EF}};
-constexpr WidthRun kShiftJisRuns[] = {{231, 0x20, 0x7D},     {326, 0xA0, 0xA0},     {327, 0xA1, 0xDF},    {631, 0x7E, 0x7E},
-                                      {842, 0x829F, 0x82F1}, {925, 0x8340, 0x837E}, {988, 0x8380, 0x8396}};
+constexpr WidthRun kShiftJisRuns[] = {{231, 0x20, 0x7D},    {326, 0xA0, 0xA0},     {327, 0xA1, 0xDF},
+                                      {631, 0x7E, 0x7E},    {842, 0x829F, 0x82F1}, {925, 0x8340, 0x837E},
+                                      {988, 0x8380, 0x8396}};
 
 std::optional<CjkEncoding> CjkEncodingOf(Charset charset) {
   switch (charset) {

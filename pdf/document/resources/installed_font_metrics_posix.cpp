@@ -22,7 +22,8 @@ std::vector<int> MeasureCodes(const CQX_FontFace& face, int code_page, uint32_t 
   font::SelectEncoding(face.GetHandle(), FT_ENCODING_UNICODE);
   std::vector<int> widths;
   for (uint32_t code = first; code <= last; ++code)
-    widths.push_back(face.GetGlyphWidth(FT_Get_Char_Index(face.GetHandle(), font::UnicodeFromCodePage(code_page, code))));
+    widths.push_back(
+        face.GetGlyphWidth(FT_Get_Char_Index(face.GetHandle(), font::UnicodeFromCodePage(code_page, code))));
   return widths;
 }
 
