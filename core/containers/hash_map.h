@@ -1,15 +1,16 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "core/containers/map_key.h"
 #include "core/containers/node_pool.h"
 #include "core/containers/position.h"
+#include "core/containers/prime_modulus.h"
 #include "core/memory/object.h"
 
 // A chained hash map whose entries never move, walked in a fixed order: buckets ascending, each from its newest entry.
@@ -130,6 +131,7 @@ class HashMap : public CQX_Object {
       std::exchange(node, NodeAfter(node))->~Node();
     FreeTable(std::exchange(buckets_, nullptr));
     FreeTable(std::exchange(index_, nullptr));
+    index_size_ = {};
     pool_.FreeAll();
     count_ = 0;
   }
@@ -165,13 +167,13 @@ class HashMap : public CQX_Object {
   static constexpr uint32_t kDefaultNodesPerBlock = 10;
   static constexpr uint32_t kInitialBuckets = 16;
   static constexpr uint32_t kMaxBucketsToDouble = 10000;
-  static constexpr uint32_t kMinIndexedCount = 16;
+  static constexpr uint32_t kMinIndexedCount = std::is_scalar_v<Key> ? 4 : 16;
 
   struct Node {
-    Node* next_in_index;
-    Entry entry;
     Node* next;
+    Node* next_in_index;
     uint32_t hash;
+    Entry entry;
   };
 
   static Value* ValueOf(Node* node) { return node ? &node->entry.value : nullptr; }
@@ -185,23 +187,23 @@ class HashMap : public CQX_Object {
     *slot = node->*link;
   }
 
-  static Node* FindInChain(Node* node, KeyArgument key, Node* Node::*link) {
-    while (node && node->entry.key != key)
-      node = node->*link;
-    return node;
-  }
-
   Node*& Bucket(uint32_t hash) const { return buckets_[hash % bucket_count_]; }
 
-  // Fibonacci hashing: the top bits of the product depend on every bit of the key.
-  Node*& IndexSlot(KeyArgument key) const {
-    return index_[MapKey<Key>::Bits(key) * 0x9E3779B97F4A7C15 >> index_shift_];
-  }
+  Node*& IndexSlot(KeyArgument key) const { return index_[index_size_.Reduce(MapKey<Key>::IndexHash(key))]; }
 
   Node* FindNode(KeyArgument key) const {
-    if (index_)
-      return FindInChain(IndexSlot(key), key, &Node::next_in_index);
-    return buckets_ ? FindInChain(Bucket(HashKey(key)), key, &Node::next) : nullptr;
+    if (index_) {
+      const uint32_t hash = MapKey<Key>::IndexHash(key);
+      return FindInChain(index_[index_size_.Reduce(hash)], key, hash, &Node::next_in_index);
+    }
+    const uint32_t hash = HashKey(key);
+    return buckets_ ? FindInChain(Bucket(hash), key, hash, &Node::next) : nullptr;
+  }
+
+  // A text key's two hashes are the same, and comparing the stored one first spares a visit to another key's text.
+  static Node* FindInChain(Node* node, KeyArgument key, uint32_t hash, Node* Node::*link) {
+    while (node && !((std::is_scalar_v<Key> || node->hash == hash) && node->entry.key == key)) node = node->*link;
+    return node;
   }
 
   Node* FirstNodeFrom(uint32_t bucket) const {
@@ -230,15 +232,14 @@ class HashMap : public CQX_Object {
     void* memory = buckets_ && stored == key ? pool_.Take() : nullptr;
     if (!memory)
       return nullptr;
-    Node* node = ::new (memory) Node{nullptr, {std::move(stored), Value()}, nullptr, HashKey(key)};
+    Node* node = ::new (memory) Node{nullptr, nullptr, HashKey(key), {std::move(stored), Value()}};
     Link(Bucket(node->hash), node, &Node::next);
     if (index_)
       Link(IndexSlot(key), node, &Node::next_in_index);
     ++count_;
     if (count_ >= bucket_count_ && bucket_count_ <= kMaxBucketsToDouble)
       Rehash(bucket_count_ * 2);
-    if (count_ >= kMinIndexedCount && std::has_single_bit(count_))
-      GrowIndex(size_t{count_} * 4);
+    if (count_ >= kMinIndexedCount && count_ > index_size_.Value() / 2) GrowIndex();
     return node;
   }
 
@@ -255,13 +256,12 @@ class HashMap : public CQX_Object {
     bucket_count_ = bucket_count;
   }
 
-  void GrowIndex(size_t slots) {
-    const int shift = 64 - std::countr_zero(slots);
-    Node** table = index_ && index_shift_ <= shift ? nullptr : NewTable(slots);
-    if (!table)
-      return;
+  void GrowIndex() {
+    const PrimeModulus size = PrimeModulus::AtLeast(std::max(count_, kInitialBuckets / 2) * 4);
+    Node** table = NewTable(size.Value());
+    if (!table) return;
     FreeTable(std::exchange(index_, table));
-    index_shift_ = shift;
+    index_size_ = size;
     for (Node* node = FirstNodeFrom(0); node; node = NodeAfter(node))
       Link(IndexSlot(node->entry.key), node, &Node::next_in_index);
   }
@@ -281,7 +281,7 @@ class HashMap : public CQX_Object {
     std::swap(index_, other.index_);
     std::swap(bucket_count_, other.bucket_count_);
     std::swap(count_, other.count_);
-    std::swap(index_shift_, other.index_shift_);
+    std::swap(index_size_, other.index_size_);
   }
 
   NodePool pool_;
@@ -289,7 +289,7 @@ class HashMap : public CQX_Object {
   Node** index_ = nullptr;
   uint32_t bucket_count_ = kInitialBuckets;
   uint32_t count_ = 0;
-  int index_shift_ = 0;
+  PrimeModulus index_size_;
   Value spare_{};
 };
 

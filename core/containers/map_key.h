@@ -6,7 +6,7 @@
 #include "core/text/byte_string.h"
 
 // How HashMap treats a key: an integer, enumeration or pointer here, a byte string below. `Hash` fixes the order in
-// which a map is walked, and with it the order in written files; `Bits` only feeds the look-up index.
+// which a map is walked, and with it the order in written files; `IndexHash` only feeds the look-up index.
 template <class Key>
 struct MapKey {
   using Argument = Key;
@@ -17,6 +17,8 @@ struct MapKey {
     else
       return static_cast<uint64_t>(key);
   }
+
+  static uint32_t IndexHash(Key key) { return static_cast<uint32_t>(Bits(key) + (Bits(key) >> 32)); }
 
   static uint32_t Hash(Key key) {
     uint32_t hash = 0;
@@ -30,7 +32,7 @@ template <>
 struct MapKey<CQX_ByteString> {
   using Argument = CQX_ByteStringView;
 
-  static uint64_t Bits(Argument key) { return Hash(key); }
+  static uint32_t IndexHash(Argument key) { return Hash(key); }
 
   static uint32_t Hash(Argument key) {
     uint32_t hash = 0;
