@@ -202,7 +202,8 @@ class HashMap : public CQX_Object {
 
   // A text key's two hashes are the same, and comparing the stored one first spares a visit to another key's text.
   static Node* FindInChain(Node* node, KeyArgument key, uint32_t hash, Node* Node::*link) {
-    while (node && !((std::is_scalar_v<Key> || node->hash == hash) && node->entry.key == key)) node = node->*link;
+    while (node && !((std::is_scalar_v<Key> || node->hash == hash) && node->entry.key == key))
+      node = node->*link;
     return node;
   }
 
@@ -239,7 +240,8 @@ class HashMap : public CQX_Object {
     ++count_;
     if (count_ >= bucket_count_ && bucket_count_ <= kMaxBucketsToDouble)
       Rehash(bucket_count_ * 2);
-    if (count_ >= kMinIndexedCount && count_ > index_size_.Value() / 2) GrowIndex();
+    if (count_ >= kMinIndexedCount && count_ > index_size_.Value() / 2)
+      GrowIndex();
     return node;
   }
 
@@ -259,7 +261,8 @@ class HashMap : public CQX_Object {
   void GrowIndex() {
     const PrimeModulus size = PrimeModulus::AtLeast(std::max(count_, kInitialBuckets / 2) * 4);
     Node** table = NewTable(size.Value());
-    if (!table) return;
+    if (!table)
+      return;
     FreeTable(std::exchange(index_, table));
     index_size_ = size;
     for (Node* node = FirstNodeFrom(0); node; node = NodeAfter(node))

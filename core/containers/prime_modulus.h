@@ -10,7 +10,8 @@ class PrimeModulus {
 
   static constexpr PrimeModulus AtLeast(uint32_t size) {
     uint32_t candidate = size | 3;
-    while (!IsOddPrime(candidate)) candidate += 2;
+    while (!IsOddPrime(candidate))
+      candidate += 2;
     return PrimeModulus(candidate);
   }
 
@@ -25,7 +26,8 @@ class PrimeModulus {
 
   static constexpr bool IsOddPrime(uint32_t odd) {
     for (uint32_t divisor = 3; divisor <= odd / divisor; divisor += 2) {
-      if (odd % divisor == 0) return false;
+      if (odd % divisor == 0)
+        return false;
     }
     return true;
   }

@@ -251,7 +251,8 @@ void CXML_StreamParser::ParseAttributes(CXML_ElementNode& element) {
     SkipSpaces();
     const CQX_WideStringView value = ReadAttributeValue();
     // Stray colons can leave a name that could not be read again once it is written.
-    if (!name.empty() && IsNameStart((prefix.empty() ? name : prefix).Bytes()[0])) element.Attributes().SetAt(prefix, name, value);
+    if (!name.empty() && IsNameStart((prefix.empty() ? name : prefix).Bytes()[0]))
+      element.Attributes().SetAt(prefix, name, value);
     text_.Clear();
   }
 }
