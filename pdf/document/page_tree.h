@@ -21,7 +21,7 @@ class PageTree {
   static int CountPages(VUZE_Dictionary& node);
 
  private:
-  // The object number of the page, or kMissing.
+  // The object number of the page, kMissing, or kUnknown when it gives up.
   uint32_t FindPageInTree(VUZE_Dictionary& top, int index);
   // For trees that are too deep for that or run in circles: fills every unknown entry of the page list.
   void FindPageByStack(VUZE_Dictionary& top);

@@ -51,7 +51,7 @@ class VUZE_IndirectObjectStore : public CQX_LockObject {
   VUZE_Object* ImportObject(const VUZE_Object* source, ObjectNumberMap& numbers);
 
   uint32_t GetLastObjNum() const;
-  void SetLastObjNum(uint32_t number);
+  void RaiseLastObjNum(uint32_t number);
   // In rising order, without the deleted ones.
   std::vector<uint32_t> GetLoadedNumbers() const;
   // While a list is set, the number of every object added or loaded is appended to it.

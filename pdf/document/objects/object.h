@@ -30,6 +30,12 @@ inline constexpr uint32_t kMaxObjectNumber = 0x1000000;
 // What GetObjNum answers for an object that was deleted from its store.
 inline constexpr uint32_t kDeletedObjectNumber = 0xFFFFFFFF;
 
+// The "12 0" of "12 0 obj". Both numbers key an object's encryption.
+struct ObjectId {
+  uint32_t number = 0;
+  uint32_t generation = 0;
+};
+
 // A PDF value (ISO 32000-1, 7.3). A std::unique_ptr owns an object that nobody holds yet; after that a direct object
 // belongs to its container and an indirect one to its store, and every plain pointer is borrowed. Constness is
 // shallow: a const container hands out members that can be edited. Objects have no locks.

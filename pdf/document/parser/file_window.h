@@ -11,6 +11,9 @@
 // while the reader jumps about and grows while it reads on.
 class FileWindow {
  public:
+  // The most that View can be asked for.
+  static constexpr size_t kMaxSize = 64 * 1024;
+
   FileWindow() = default;
   explicit FileWindow(std::span<const uint8_t> data) : length_(static_cast<int64_t>(data.size())), view_(data) {}
   FileWindow(IQX_FileRead& file, int64_t header_offset)
@@ -20,8 +23,9 @@ class FileWindow {
   IQX_FileRead* GetFile() const { return file_; }
   int64_t GetHeaderOffset() const { return header_offset_; }
   int64_t GetLength() const { return length_; }
-  // Whether any read of the file has failed.
+  // Whether any read of the file has failed, if only for want of memory.
   bool HasFailed() const { return failed_; }
+  void MarkFailed() { failed_ = true; }
 
   // The bytes from `position` on: at least `wanted`, unless the data ends before or cannot be read. They live until
   // the next call.

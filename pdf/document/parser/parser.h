@@ -18,7 +18,6 @@
 class VUZE_CryptoHandler;
 class VUZE_ObjectStreamRecord;
 class VUZE_SecurityHandler;
-struct RepairScanResult;
 
 enum class ParseResult {
   Success = 0,
@@ -41,7 +40,7 @@ struct ParserCredentials {
 };
 
 // Opens a PDF file, repairing it where it must, and then supplies the objects of its document on demand. The file
-// stays open, and must not change, until the parser is closed.
+// stays open, and must not change, until the parser is closed. The store's lock serialises all reads after start-up.
 class VUZE_Parser final : public IPDF_DocParser {
  public:
   // Told by the content interpreter of a resource that is missing.
@@ -76,7 +75,6 @@ class VUZE_Parser final : public IPDF_DocParser {
   VUZE_Dictionary* GetTrailer() const { return trailer_.get(); }
   const CrossRefTable& GetCrossRefTable() const { return table_; }
   uint32_t GetObjectGenNum(uint32_t number) const { return table_.Get(number).generation; }
-  uint32_t GetObjectStreamIndex(uint32_t number) const { return table_.Get(number).index; }
   // The number after "startxref"; 0 after a repair.
   int64_t GetLastXRefOffset() const { return last_xref_offset_; }
   bool IsLinearized() const { return linearized_; }
@@ -104,10 +102,10 @@ class VUZE_Parser final : public IPDF_DocParser {
   void DeleteIndirectObjectEntry(uint32_t number) override;
   bool ReloadIndirectObject(VUZE_Stream& stream) override;
 
-  // For the writer, which copies objects without building them and holds the store's lock meanwhile. None of these
+  // For the writer, which copies objects without building them and holds the store's lock throughout. None of these
   // includes a byte that is not the object's own, and each answers nothing for an object too damaged to be copied.
 
-  // The text of an object that lies in an object stream. It lives until the parser is closed.
+  // The text of an object that lies in an object stream. It lives until the next call on the parser.
   std::span<const uint8_t> ReadRawObject(uint32_t number);
   // Where an object that lies in the file begins and ends, header and "endobj" included.
   std::optional<RawObjectExtent> FindRawObject(uint32_t number);
@@ -121,26 +119,28 @@ class VUZE_Parser final : public IPDF_DocParser {
   ParseResult Open(IQX_FileRead& file, bool reparse);
   bool ReadHeader(IQX_FileRead& file);
   bool CheckLinearized();
+  std::optional<int64_t> FindLastXRefOffset();
   bool LoadCrossReference();
   ParseResult LoadDocument();
+  bool HasPages() const;
   void NoteMetadataStorage();
   void DropObjectsReadAtStartUp();
   void DetachDocumentFromFile();
 
-  void RebuildCrossReference(RepairScanResult& scan);
-  void UnpackObjectStreams(RepairScanResult& scan);
-  void EnsureRoot(const RepairScanResult& scan);
-  ParseResult Repair();
+  ParseResult RebuildCrossReference();
+  void UnpackObjectStream(uint32_t number, int64_t offset);
+  void EnsureRoot(uint32_t scanned_catalog);
+  bool IsUsableCatalog(uint32_t number);
   bool RecoverEntry(uint32_t number);
 
   ParseResult InitSecurity();
-  std::unique_ptr<VUZE_SecurityHandler> CreateSecurityHandler(CQX_ByteStringView filter);
+  ParseResult StartSecurityHandler();
   void CollectRecipients();
   void ReleaseSecurityHandler();
 
   // Moves the syntax parser past the header of an object that lies in the file.
-  std::optional<ObjectHeader> SeekObject(uint32_t number);
-  VUZE_ObjectStreamRecord* GetObjectStreamRecord(uint32_t stream_number);
+  std::optional<ObjectId> SeekObject(uint32_t number);
+  std::shared_ptr<VUZE_ObjectStreamRecord> GetObjectStreamRecord(uint32_t stream_number);
 
   ParserCredentials credentials_;
   VUZE_ParserLoadSettings settings_;
@@ -150,8 +150,6 @@ class VUZE_Parser final : public IPDF_DocParser {
   ReleasePtr<IQX_FileRead> owned_file_;
   ReleasePtr<IQX_FileRead> cached_file_;
   VUZE_SyntaxParser syntax_;
-  // Guards the syntax parser's position. Taken after the store's lock, never before it.
-  QxMutex reload_mutex_;
 
   int file_version_ = 0;
   int64_t last_xref_offset_ = 0;
@@ -160,11 +158,14 @@ class VUZE_Parser final : public IPDF_DocParser {
   CrossRefTable table_;
   // What a scan of the file finds; made when the table first turns out to misplace an object.
   std::optional<CrossRefTable> scanned_table_;
-  std::vector<uint32_t> xref_stream_numbers_;
   std::unique_ptr<VUZE_Dictionary> trailer_;
   // Null for a stream that cannot be unpacked.
-  std::unordered_map<uint32_t, std::unique_ptr<VUZE_ObjectStreamRecord>> object_streams_;
+  std::unordered_map<uint32_t, std::shared_ptr<VUZE_ObjectStreamRecord>> object_streams_;
+  size_t object_stream_bytes_ = 0;
+  // What the store has loaded since the table, or the security set-up, last changed during start-up.
   std::vector<uint32_t> read_at_start_up_;
+  // The encryption dictionary and its parts, which must stay loaded for as long as the security handler lives.
+  std::vector<uint32_t> read_for_security_;
 
   VUZE_Dictionary* encrypt_dict_ = nullptr;
   std::vector<CQX_ByteString> recipients_;

@@ -1,22 +1,16 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "core/io/stream.h"
 #include "pdf/document/objects/objects.h"
 #include "pdf/document/parser/file_window.h"
 #include "pdf/document/parser/load_settings.h"
 #include "pdf/document/security/crypt_policy.h"
-
-// The "12 0 obj" before an indirect object. Its numbers key the object's encryption.
-struct ObjectHeader {
-  uint32_t number = 0;
-  uint32_t generation = 0;
-};
 
 // The bytes of an indirect object in the file.
 struct RawObjectExtent {
@@ -79,14 +73,17 @@ class VUZE_SyntaxParser : public CQX_Object {
   int64_t ReadInteger64();
   void SkipSpacesAndComments();
   void SkipLineEnd();
+  // Moves past the string when the token just read opens one.
+  void SkipStringOpenedBy(CQX_ByteStringView token);
 
-  // Moves to the start of the nearest whole-word match that lies within `limit` bytes of the position.
+  // Moves to the start of the nearest match that begins a word and lies within `limit` bytes before or after the
+  // position. The limit is at most a few thousand.
   [[nodiscard]] bool SearchKeyword(CQX_ByteStringView keyword, bool forward, int64_t limit);
 
   // Reads "number generation obj"; the position is undefined when that is not there.
-  std::optional<ObjectHeader> ReadObjectHeader();
+  std::optional<ObjectId> ReadObjectHeader();
   // The next value, or null. References point into `store`, which may be null.
-  std::unique_ptr<VUZE_Object> ReadObject(VUZE_IndirectObjectStore* store, ObjectHeader owner = {},
+  std::unique_ptr<VUZE_Object> ReadObject(VUZE_IndirectObjectStore* store, ObjectId owner = {},
                                           const VUZE_ObjectReadOptions& options = {});
   // For the repair scan: refuses unclosed arrays and keys without a value, follows no reference, and leaves stream
   // data in the file.
@@ -94,7 +91,7 @@ class VUZE_SyntaxParser : public CQX_Object {
   // The kind of the next value, told by its first tokens.
   ObjectKind ReadObjectKind();
   // Reads a stream's dictionary anew and points the stream at its data. The position is after the object's header.
-  bool ReloadStream(VUZE_IndirectObjectStore& store, ObjectHeader owner, VUZE_Stream& stream);
+  bool ReloadStream(VUZE_IndirectObjectStore& store, ObjectId owner, VUZE_Stream& stream);
 
   // Moves past the next value without building it; false when it is cut short.
   [[nodiscard]] bool SkipValue();
@@ -105,7 +102,7 @@ class VUZE_SyntaxParser : public CQX_Object {
  private:
   struct ReadContext {
     VUZE_IndirectObjectStore* store = nullptr;
-    ObjectHeader owner = {};
+    ObjectId owner = {};
     VUZE_ObjectReadOptions options = {};
     bool repairing = false;
     int level = 0;
@@ -129,9 +126,10 @@ class VUZE_SyntaxParser : public CQX_Object {
   };
 
   static constexpr size_t kMaxWordLength = 256;
+  static constexpr size_t kNameCacheSize = 512;
 
   Word ReadLongWord(Word start);
-  bool IsWholeWordAt(int64_t position, CQX_ByteStringView keyword);
+  std::optional<RawObjectExtent> SkipStreamObject(VUZE_IndirectObjectStore& store);
   std::optional<int64_t> FindClosingKeyword(CQX_ByteStringView keyword, int64_t from, KeywordSearch& last);
 
   std::unique_ptr<VUZE_Object> ReadValue(const ReadContext& context);
@@ -143,16 +141,18 @@ class VUZE_SyntaxParser : public CQX_Object {
   std::unique_ptr<VUZE_Object> ReadArray(const ReadContext& context);
   std::unique_ptr<VUZE_Dictionary> ReadDictionary(const ReadContext& context);
   std::unique_ptr<VUZE_Object> ReadDictionaryOrStream(const ReadContext& context);
+  bool ReadEntry(VUZE_Dictionary& dictionary, CQX_ByteString key, const ReadContext& context);
   void RestoreSignatureContents(VUZE_Dictionary& dictionary, int64_t contents_position, const ReadContext& context);
   CQX_ByteString InternName(CQX_ByteStringView token);
 
   std::unique_ptr<VUZE_Stream> ReadStreamBody(std::unique_ptr<VUZE_Dictionary> dictionary, const ReadContext& context);
   static int64_t ResolveStreamLength(const VUZE_Dictionary& dictionary, const ReadContext& context);
   std::optional<StreamExtent> MeasureStream(VUZE_Dictionary& dictionary, const ReadContext& context);
-  bool SkipEndOfStream();
+  bool SkipEndOfStream(int64_t data_end);
+  std::optional<HeapBytes> ReadStreamData(const StreamExtent& extent, VUZE_CryptoHandler* crypto, ObjectId owner);
   std::optional<int64_t> SearchStreamLength(int64_t start, int64_t declared_length);
   bool StaysInFile(int64_t length, const ReadContext& context) const;
-  StreamFileRange RangeOf(const StreamExtent& extent, const VUZE_Dictionary& dictionary, ObjectHeader owner) const;
+  StreamFileRange RangeOf(const StreamExtent& extent, const VUZE_Dictionary& dictionary, ObjectId owner) const;
 
   FileWindow window_;
   int64_t position_ = 0;
@@ -163,8 +163,11 @@ class VUZE_SyntaxParser : public CQX_Object {
   KeywordSearch last_endobj_;
   CQX_ByteString long_word_;
   // Recent names by hash. Files repeat a few names endlessly, and sharing them saves most allocations.
-  std::array<CQX_ByteString, 256> names_;
+  std::vector<CQX_ByteString> names_;
 };
+
+// Whether the dictionary is that of an object stream or a cross-reference stream.
+bool PDF_IsFileStructureStream(const VUZE_Dictionary& dictionary);
 
 // Gives a stream's dictionary the entries of `reread`. It keeps its own "ColorSpace" and its "Resources" object, to
 // which cached resources point.

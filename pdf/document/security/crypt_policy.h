@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 
 #include "pdf/document/objects/dictionary.h"
 
@@ -13,15 +12,13 @@ class CryptPolicy {
  public:
   // For a file that is not encrypted.
   CryptPolicy() = default;
-  // The handler is borrowed. Without an encryption dictionary it is used for strings and streams alike.
-  CryptPolicy(VUZE_CryptoHandler* handler, const VUZE_Dictionary* encrypt_dict);
+  // The handler is borrowed. Crypt filters are heeded only for the two built-in security handlers.
+  CryptPolicy(VUZE_CryptoHandler* handler, const VUZE_Dictionary& encrypt_dict);
 
   VUZE_CryptoHandler* GetHandler() const { return handler_; }
   void SetHandler(VUZE_CryptoHandler* handler) { handler_ = handler; }
   // The catalog's metadata stream, when its data is not encrypted.
   void SetPlainMetadata(uint32_t number) { plain_metadata_ = number; }
-  // An object of which nothing is encrypted: a cross-reference stream or the encryption dictionary.
-  void AddExemptObject(uint32_t number) { exempt_.insert(number); }
 
   // Null for what is stored as it is.
   VUZE_CryptoHandler* ForStrings(uint32_t number) const;
@@ -35,7 +32,7 @@ class CryptPolicy {
   bool streams_ = true;
   bool embedded_files_ = true;
   uint32_t plain_metadata_ = 0;
-  std::unordered_set<uint32_t> exempt_;
+  uint32_t encrypt_dict_number_ = 0;
 };
 
 // Whether this is a signature or time-stamp dictionary, whose "Contents" is never encrypted.

@@ -1,0 +1,86 @@
+#include "pdf/document/objects/primitives.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/geometry/rounding.h"
+#include "pdf/document/objects/dictionary.h"
+#include "pdf/document/objects/indirect_object_store.h"
+
+namespace {
+
+constexpr int kMaxReferenceChain = 64;
+constexpr float kInt64Range = 0x1p63f;
+
+uint8_t CountFractionDigits(CQX_ByteStringView text) {
+  const std::string_view fraction = text.substr(text.find('.') + 1);
+  const auto end = std::ranges::find_if_not(fraction, [](char c) { return IsAsciiDigit(c); });
+  return static_cast<uint8_t>(std::min<ptrdiff_t>(end - fraction.begin(), UINT8_MAX));
+}
+
+// The shortest text without an exponent that stands for exactly this value.
+CQX_ByteString ExactText(float value) {
+  char buffer[kNumberTextSize];
+  const char* end = std::to_chars(buffer, std::end(buffer), value, std::chars_format::fixed).ptr;
+  const CQX_ByteStringView text(buffer, end - buffer);
+  return {text, text.find('.') == text.npos ? ".0" : ""};
+}
+
+}  // namespace
+
+VUZE_Number::VUZE_Number(CQX_ByteStringView text) : VUZE_Number() {
+  const ParsedNumber number = QxParseNumber(text);
+  is_integer_ = number.is_integer;
+  if (is_integer_) {
+    integer_ = number.integer;
+  } else {
+    real_ = number.real;
+    fraction_digits_ = CountFractionDigits(text);
+  }
+}
+
+int32_t VUZE_Number::GetInteger() const { return is_integer_ ? static_cast<int32_t>(integer_) : SaturateToInt(real_); }
+
+int64_t VUZE_Number::GetInteger64() const {
+  if (is_integer_) return integer_;
+  if (std::abs(real_) < kInt64Range) return static_cast<int64_t>(real_);
+  return real_ > 0 ? INT64_MAX : real_ < 0 ? INT64_MIN : 0;
+}
+
+CQX_ByteString VUZE_Number::GetString() const {
+  return is_integer_ ? CQX_ByteString::FromInteger(GetInteger()) : CQX_ByteString::FromFloat(real_, fraction_digits_);
+}
+
+CQX_ByteString VUZE_Number::GetWriteString() const {
+  char buffer[kNumberTextSize];
+  if (is_integer_) return QxInt64ToText(integer_, buffer);
+  CQX_ByteString text = GetString();
+  const bool loses_digits = fraction_digits_ > 0 && std::isfinite(real_) && text.ToFloat() != real_;
+  return loses_digits ? ExactText(real_) : text;
+}
+
+void VUZE_Number::SetNumber(float value) {
+  is_integer_ = false;
+  real_ = value;
+  MarkModified();
+}
+
+void VUZE_Reference::SetRef(VUZE_IndirectObjectStore* store, uint32_t number, uint32_t generation) {
+  store_ = store;
+  target_number_ = number;
+  target_generation_ = generation;
+  MarkModified();
+}
+
+VUZE_Object* VUZE_Reference::Resolve() const {
+  if (!store_) return nullptr;
+  const auto* holder = ObjectCast<VUZE_Dictionary>(GetParent());
+  const VUZE_Reference* link = this;
+  for (int step = 0; step < kMaxReferenceChain; ++step) {
+    VUZE_Object* target = store_->GetIndirectObject(link->target_number_, holder);
+    link = ObjectCast<VUZE_Reference>(target);
+    if (!link) return target;
+  }
+  return nullptr;
+}
