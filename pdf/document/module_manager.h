@@ -40,7 +40,7 @@ class VUZE_ModuleManager : public CQX_Object {
   static VUZE_ModuleManager* Get();
   static void Destroy();
 
-  // The registry is borrowed. Without one the getters answer null, and Flate, LZW, fax and JPEG data cannot be used.
+  // The registry is borrowed. Without one the getters answer null.
   void SetCodecModule(CCodec_ModuleRegistry* codecs) { codecs_ = codecs; }
   CCodec_ModuleRegistry* GetCodecModule() const { return codecs_; }
   ICodec_ASCIIHexModule* GetAsciiHexModule() const;
@@ -90,7 +90,6 @@ class VUZE_ModuleManager : public CQX_Object {
   std::map<CQX_ByteString, SecurityHandlerFactory> security_factories_;
   std::map<CQX_ByteString, CryptoHandlerFactory> crypto_factories_;
   bool cjk_supported_ = true;
-  // Last, and in this order: the modules use the codecs and each other while they are destroyed.
   std::unique_ptr<VUZE_PageModuleDef> page_module_;
   std::unique_ptr<VUZE_RenderModuleDef> render_module_;
 };

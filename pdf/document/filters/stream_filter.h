@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "core/io/byte_buffer.h"
+#include "core/containers/byte_buffer.h"
 #include "core/memory/heap_array.h"
 #include "pdf/document/objects/stream.h"
 

@@ -34,14 +34,14 @@ VUZE_CryptoHandler* CryptPolicy::ForStrings(uint32_t number) const {
 }
 
 VUZE_CryptoHandler* CryptPolicy::ForStream(uint32_t number, const VUZE_Dictionary& dictionary) const {
-  if (!handler_ || !streams_ || number == plain_metadata_) return nullptr;
+  if (!handler_ || !streams_ || number == 0 || number == plain_metadata_) return nullptr;
   const bool plain = dictionary.GetStringView("Type") == "XRef" || HasIdentityCryptFilter(dictionary) ||
                      (!embedded_files_ && IsEmbeddedFile(dictionary));
   return plain ? nullptr : handler_;
 }
 
 bool CryptPolicy::IsOpaque(const VUZE_Dictionary& dictionary) const {
-  return !streams_ && embedded_files_ && IsEmbeddedFile(dictionary);
+  return handler_ && (HasIdentityCryptFilter(dictionary) || (!streams_ && embedded_files_ && IsEmbeddedFile(dictionary)));
 }
 
 bool PDF_IsSignatureDictionary(const VUZE_Dictionary& dictionary) {

@@ -23,8 +23,10 @@ class CryptPolicy {
   // Null for what is stored as it is.
   VUZE_CryptoHandler* ForStrings(uint32_t number) const;
   VUZE_CryptoHandler* ForStream(uint32_t number, const VUZE_Dictionary& dictionary) const;
-  // Whether the data is under a crypt filter that ForStream does not undo, so that it must be left exactly as it is.
+  // Whether the data has a crypt filter of its own, so that it must be left exactly as it is.
   bool IsOpaque(const VUZE_Dictionary& dictionary) const;
+  // False when nothing is encrypted by default, or embedded files are while other streams are not.
+  bool DecryptsEverything() const { return streams_ || (strings_ && !embedded_files_); }
 
  private:
   VUZE_CryptoHandler* handler_ = nullptr;

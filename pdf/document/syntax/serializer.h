@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/io/byte_buffer.h"
+#include "core/containers/text_buffer.h"
 #include "pdf/document/objects/object.h"
 
 // Appends an object as PDF text; a null pointer gives " null". Stream data is decrypted but not decoded.

@@ -22,5 +22,5 @@ CQX_ByteString PDF_EncodeTextUtf8(CQX_ByteStringView text_string);
 
 // Null for a character set that is no code page.
 const CQX_CharMap* PDF_GetCharsetCodePage(StringCharset charset);
-// Converts a text that has the UTF-16BE mark. Other bytes stay as they are, except that UTF-16BE widens them.
-CQX_ByteString PDF_ConvertToCharset(const CQX_ByteString& bytes, StringCharset charset);
+// The bytes to write for a string: its own, unless it asks for UTF-8 or another character set.
+CQX_ByteString PDF_GetOutputBytes(const VUZE_String& string);
