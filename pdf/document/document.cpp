@@ -13,8 +13,10 @@ VUZE_Document::~VUZE_Document() {
   if (const VUZE_ModuleManager* manager = VUZE_ModuleManager::Get()) {
     // Stock fonts may hold resources of the cache, so they go first.
     manager->GetPageModule()->ClearStockFont(*this);
-    if (resource_cache_) manager->GetPageModule()->ReleaseDoc(*this);
-    if (render_data_) manager->GetRenderModule()->DestroyDocRenderData(render_data_);
+    if (resource_cache_)
+      manager->GetPageModule()->ReleaseDoc(*this);
+    if (render_data_)
+      manager->GetRenderModule()->DestroyDocRenderData(render_data_);
   }
 }
 
@@ -36,21 +38,26 @@ void VUZE_Document::SetRoot(VUZE_Dictionary* root, VUZE_Dictionary* info) {
   content_scan_position_ = 0;
 }
 
-int VUZE_Document::GetFileVersion() const { return std::max(file_version_, parser_ ? parser_->GetFileVersion() : 0); }
+int VUZE_Document::GetFileVersion() const {
+  return std::max(file_version_, parser_ ? parser_->GetFileVersion() : 0);
+}
 
 int VUZE_Document::RaiseFileVersion(int version) {
-  if (version >= kPdfVersion10) file_version_ = std::max(file_version_, version);
+  if (version >= kPdfVersion10)
+    file_version_ = std::max(file_version_, version);
   return GetFileVersion();
 }
 
 void VUZE_Document::ScanContentUsage() {
   for (; content_scan_position_ < GetPageCount(); ++content_scan_position_) {
     const VUZE_Dictionary* page = GetPage(content_scan_position_);
-    if (!page) continue;
+    if (!page)
+      continue;
     // Going by the references spares loading the streams of every page.
     const auto note = [&](const VUZE_Object& content) {
       const auto* reference = content.As<VUZE_Reference>();
-      if (!reference) return;
+      if (!reference)
+        return;
       const VUZE_Object* target = content.GetDirectType() == ObjectKind::Reference ? content.GetDirect() : nullptr;
       content_users_[target ? target->GetObjNum() : reference->GetRefObjNum()].insert(page);
     };
@@ -72,7 +79,8 @@ bool VUZE_Document::IsContentStreamShared(uint32_t stream_number, const VUZE_Dic
 
 VUZE_Stream* VUZE_Document::UseAsOnlyContent(VUZE_Dictionary& page, VUZE_Stream& stream) {
   const uint32_t number = store_.MakeIndirect(stream);
-  if (page.GetRefObjNum("Contents") != number) page.SetAtReference("Contents", store_, number);
+  if (page.GetRefObjNum("Contents") != number)
+    page.SetAtReference("Contents", store_, number);
   content_users_[number].insert(&page);
   return &stream;
 }
@@ -81,15 +89,18 @@ VUZE_Stream* VUZE_Document::GetWritableContentStream(VUZE_Dictionary& page) {
   VUZE_Object* contents = page.GetElementValue("Contents");
   std::vector<VUZE_Stream*> streams;
   if (const auto* array = ObjectCast<VUZE_Array>(contents)) {
-    for (size_t i = 0; i < array->size(); ++i) streams.push_back(array->GetStreamAt(i));
+    for (size_t i = 0; i < array->size(); ++i)
+      streams.push_back(array->GetStreamAt(i));
   } else if (contents && !contents->Is<VUZE_Null>()) {
-    if (!contents->Is<VUZE_Stream>()) return nullptr;
+    if (!contents->Is<VUZE_Stream>())
+      return nullptr;
     streams.push_back(contents->AsStream());
   }
 
   VUZE_Stream* writable = nullptr;
   for (VUZE_Stream* stream : streams) {
-    if (!stream) continue;
+    if (!stream)
+      continue;
     if (IsContentStreamShared(stream->GetObjNum(), page)) {
       content_users_[stream->GetObjNum()].erase(&page);
     } else if (stream == streams.front()) {
@@ -104,7 +115,8 @@ VUZE_Stream* VUZE_Document::GetWritableContentStream(VUZE_Dictionary& page) {
 bool VUZE_Document::IsFormStream(uint32_t number) {
   const CQX_MutexGuard lock(store_);
   const VUZE_Object* loaded = store_.FindLoadedObject(number);
-  if (!loaded) return parser_ && parser_->IsFormStream(number);
+  if (!loaded)
+    return parser_ && parser_->IsFormStream(number);
   return loaded->Is<VUZE_Stream>() && loaded->GetDict()->GetStringView("Subtype") == "Form";
 }
 
@@ -114,7 +126,8 @@ VUZE_Stream* VUZE_Document::GetFormXObject(const VUZE_Object* reference) {
 }
 
 std::unique_ptr<VUZE_Reference> VUZE_Document::MakeReference(const VUZE_Object* object) {
-  if (!object || !object->IsIndirect()) return nullptr;
+  if (!object || !object->IsIndirect())
+    return nullptr;
   return PDF_NewReference(&store_, object->GetObjNum(), parser_ ? parser_->GetObjectGenNum(object->GetObjNum()) : 0);
 }
 
@@ -124,7 +137,8 @@ void VUZE_Document::MakeIndirectRecursive(VUZE_Object* object, bool streams, boo
   while (!pending.empty()) {
     const VUZE_Object* container = pending.back() ? pending.back()->GetDirect() : nullptr;
     pending.pop_back();
-    if (!container || !visited.insert(container).second) continue;
+    if (!container || !visited.insert(container).second)
+      continue;
     ForEachMember(*container, [&](VUZE_Object& member) {
       if ((streams && member.Is<VUZE_Stream>()) || (dictionaries && member.Is<VUZE_Dictionary>()))
         store_.MakeIndirect(member);
@@ -136,13 +150,15 @@ void VUZE_Document::MakeIndirectRecursive(VUZE_Object* object, bool streams, boo
 VUZE_DocResourceCache* VUZE_Document::GetDocResourceCache() {
   const CQX_MutexGuard lock(resource_cache_mutex_);
   const VUZE_ModuleManager* manager = VUZE_ModuleManager::Get();
-  if (!resource_cache_ && manager) resource_cache_ = manager->GetPageModule()->CreateDocResourceCache(*this);
+  if (!resource_cache_ && manager)
+    resource_cache_ = manager->GetPageModule()->CreateDocResourceCache(*this);
   return resource_cache_;
 }
 
 VUZE_DocRenderData* VUZE_Document::GetDocRenderData() {
   const CQX_MutexGuard lock(render_data_mutex_);
   const VUZE_ModuleManager* manager = VUZE_ModuleManager::Get();
-  if (!render_data_ && manager) render_data_ = manager->GetRenderModule()->CreateDocRenderData(*this);
+  if (!render_data_ && manager)
+    render_data_ = manager->GetRenderModule()->CreateDocRenderData(*this);
   return render_data_;
 }

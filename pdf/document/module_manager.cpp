@@ -30,10 +30,13 @@ VUZE_ModuleManager& VUZE_ModuleManager::Create() {
   return *instance;
 }
 
-VUZE_ModuleManager* VUZE_ModuleManager::Get() { return instance; }
+VUZE_ModuleManager* VUZE_ModuleManager::Get() {
+  return instance;
+}
 
 void VUZE_ModuleManager::Destroy() {
-  if (!instance) return;
+  if (!instance)
+    return;
   // The modules may still ask for the manager, and for each other, while they are destroyed.
   instance->InitDefaultModules();
   delete std::exchange(instance, nullptr);
@@ -52,11 +55,21 @@ void VUZE_ModuleManager::SetRenderModule(std::unique_ptr<VUZE_RenderModuleDef> m
   render_module_ = module ? std::move(module) : std::make_unique<VUZE_RenderModuleDef>();
 }
 
-ICodec_ASCIIHexModule* VUZE_ModuleManager::GetAsciiHexModule() const { return codecs_ ? codecs_->GetASCIIHexModule() : nullptr; }
-ICodec_FaxModule* VUZE_ModuleManager::GetFaxModule() const { return codecs_ ? codecs_->GetFaxModule() : nullptr; }
-ICodec_FlateModule* VUZE_ModuleManager::GetFlateModule() const { return codecs_ ? codecs_->GetFlateModule() : nullptr; }
-ICodec_IccModule* VUZE_ModuleManager::GetIccModule() const { return codecs_ ? codecs_->GetIccModule() : nullptr; }
-ICodec_JpegModule* VUZE_ModuleManager::GetJpegModule() const { return codecs_ ? codecs_->GetJpegModule() : nullptr; }
+ICodec_ASCIIHexModule* VUZE_ModuleManager::GetAsciiHexModule() const {
+  return codecs_ ? codecs_->GetASCIIHexModule() : nullptr;
+}
+ICodec_FaxModule* VUZE_ModuleManager::GetFaxModule() const {
+  return codecs_ ? codecs_->GetFaxModule() : nullptr;
+}
+ICodec_FlateModule* VUZE_ModuleManager::GetFlateModule() const {
+  return codecs_ ? codecs_->GetFlateModule() : nullptr;
+}
+ICodec_IccModule* VUZE_ModuleManager::GetIccModule() const {
+  return codecs_ ? codecs_->GetIccModule() : nullptr;
+}
+ICodec_JpegModule* VUZE_ModuleManager::GetJpegModule() const {
+  return codecs_ ? codecs_->GetJpegModule() : nullptr;
+}
 
 void VUZE_ModuleManager::RegisterSecurityHandler(const CQX_ByteString& filter, SecurityHandlerFactory factory) {
   security_factories_[filter] = std::move(factory);
@@ -69,7 +82,8 @@ void VUZE_ModuleManager::RegisterCryptoHandler(const CQX_ByteString& name, Crypt
 template <class Factory>
 typename Factory::result_type VUZE_ModuleManager::CreateHandler(const std::map<CQX_ByteString, Factory>& factories,
                                                                 const CQX_ByteString& name) const {
-  if (!factories.contains(name) && callbacks_.missing_handler) callbacks_.missing_handler(name);
+  if (!factories.contains(name) && callbacks_.missing_handler)
+    callbacks_.missing_handler(name);
   const auto found = factories.find(name);
   return found != factories.end() && found->second ? found->second() : nullptr;
 }
@@ -83,7 +97,8 @@ std::unique_ptr<VUZE_CryptoHandler> VUZE_ModuleManager::CreateCryptoHandler(cons
 }
 
 CQX_ByteString VUZE_ModuleManager::GetModuleFilePath(CQX_ByteStringView name, CQX_ByteStringView file_name) const {
-  if (const auto named = named_paths_.find(name); named != named_paths_.end()) return JoinFolder(named->second, file_name);
+  if (const auto named = named_paths_.find(name); named != named_paths_.end())
+    return JoinFolder(named->second, file_name);
   return JoinFolder(data_folder_.empty() ? PDF_GetProgramFolder() : data_folder_, file_name);
 }
 
@@ -92,5 +107,6 @@ bool VUZE_ModuleManager::CallDataProvider(CQX_ByteStringView data_set) const {
 }
 
 void VUZE_ModuleManager::ReportError(uint32_t code, CQX_ByteStringView text) const {
-  if (callbacks_.error) callbacks_.error(code, text);
+  if (callbacks_.error)
+    callbacks_.error(code, text);
 }

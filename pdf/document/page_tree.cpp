@@ -13,15 +13,20 @@ constexpr int kMaxDescents = 1024;
 
 using NodeSet = std::unordered_set<const VUZE_Dictionary*>;
 
-bool IsInnerNode(const VUZE_Dictionary* node) { return node && node->KeyExist("Kids"); }
+bool IsInnerNode(const VUZE_Dictionary* node) {
+  return node && node->KeyExist("Kids");
+}
 
 // `counting` holds the nodes whose kids have been entered: one that is met again before it has its count closes a
 // cycle, and one that has no pages is not searched twice.
 int CountBelow(VUZE_Dictionary& node, int level, NodeSet& counting) {
-  if (level > kMaxCountingDepth) return 0;
-  if (const int count = node.GetInteger("Count"); count > 0 && count <= kMaxPageCount) return count;
+  if (level > kMaxCountingDepth)
+    return 0;
+  if (const int count = node.GetInteger("Count"); count > 0 && count <= kMaxPageCount)
+    return count;
   const VUZE_Array* kids = node.GetArray("Kids");
-  if (!kids || !counting.insert(&node).second) return 0;
+  if (!kids || !counting.insert(&node).second)
+    return 0;
   int sum = 0;
   for (const VUZE_Object* element : *kids) {
     if (VUZE_Dictionary* kid = element->GetDict())
@@ -53,12 +58,15 @@ int PageTree::GetPageCount() const {
 
 VUZE_Dictionary* PageTree::GetPage(int index) {
   const CQX_MutexGuard lock(mutex_);
-  if (index < 0 || index >= GetPageCount()) return nullptr;
+  if (index < 0 || index >= GetPageCount())
+    return nullptr;
   if (page_list_[index] == kUnknown) {
     auto* top = catalog_->GetDict("Pages");
-    if (!top) return nullptr;
+    if (!top)
+      return nullptr;
     page_list_[index] = IsInnerNode(top) ? FindPageInTree(*top, index) : AdoptLonePage(*top);
-    if (page_list_[index] == kUnknown) FindPageByStack(*top);
+    if (page_list_[index] == kUnknown)
+      FindPageByStack(*top);
   }
   const uint32_t number = page_list_[index];
   return number == kMissing ? nullptr : ObjectCast<VUZE_Dictionary>(store_.GetIndirectObject(number));
@@ -69,14 +77,18 @@ uint32_t PageTree::FindPageInTree(VUZE_Dictionary& top, int index) {
   int64_t remaining = index;
   for (int descents = 0; descents < kMaxDescents; ++descents) {
     const VUZE_Array* kids = node->GetArray("Kids");
-    if (!kids) return kMissing;
+    if (!kids)
+      return kMissing;
     const std::vector<int64_t>& ends = MeasureKids(*node, *kids, remaining);
     const auto found = std::ranges::upper_bound(ends, remaining);
-    if (found == ends.end()) return kMissing;
-    if (found != ends.begin()) remaining -= found[-1];
+    if (found == ends.end())
+      return kMissing;
+    if (found != ends.begin())
+      remaining -= found[-1];
     const auto position = static_cast<size_t>(found - ends.begin());
     node = kids->GetDictAt(position);
-    if (!IsInnerNode(node)) return NumberOfLeaf(kids->GetElementValue(position));
+    if (!IsInnerNode(node))
+      return NumberOfLeaf(kids->GetElementValue(position));
   }
   return kUnknown;
 }
@@ -85,7 +97,8 @@ const std::vector<int64_t>& PageTree::MeasureKids(VUZE_Dictionary& node, const V
   std::vector<int64_t>& ends = kid_ends_[&node];
   for (int64_t end = ends.empty() ? 0 : ends.back(); end <= index && ends.size() < kids.size();) {
     VUZE_Dictionary* kid = kids.GetDictAt(ends.size());
-    if (kid != &node) end += IsInnerNode(kid) ? CountPages(*kid) : 1;
+    if (kid != &node)
+      end += IsInnerNode(kid) ? CountPages(*kid) : 1;
     ends.push_back(end);
   }
   return ends;
@@ -99,10 +112,12 @@ void PageTree::FindPageByStack(VUZE_Dictionary& top) {
     stack.pop_back();
     const VUZE_Dictionary* node = next ? next->GetDict() : nullptr;
     if (!IsInnerNode(node)) {
-      if (page_list_[position] == kUnknown) page_list_[position] = NumberOfLeaf(next);
+      if (page_list_[position] == kUnknown)
+        page_list_[position] = NumberOfLeaf(next);
       ++position;
     } else if (const VUZE_Array* kids = node->GetArray("Kids"); kids && entered.insert(node).second) {
-      for (size_t i = kids->size(); i-- > 0;) stack.push_back(kids->GetElementValue(i));
+      for (size_t i = kids->size(); i-- > 0;)
+        stack.push_back(kids->GetElementValue(i));
     }
   }
   std::ranges::replace(page_list_, kUnknown, kMissing);
@@ -114,8 +129,10 @@ uint32_t PageTree::NumberOfLeaf(VUZE_Object* leaf) {
 
 // The catalog names a page in place of a tree.
 uint32_t PageTree::AdoptLonePage(VUZE_Dictionary& page) {
-  if (page.IsIndirect()) return page.GetObjNum();
-  if (page.GetParent() != catalog_) return kMissing;
+  if (page.IsIndirect())
+    return page.GetObjNum();
+  if (page.GetParent() != catalog_)
+    return kMissing;
   VUZE_Dictionary* tree = store_.Adopt(PDF_NewDictionary());
   const uint32_t number = store_.MakeIndirect(page);
   catalog_->SetAtReference("Pages", store_, tree->GetObjNum());

@@ -11,30 +11,37 @@ class ResourceCollector {
   ResourceCollector(VUZE_Document& document, CQX_ByteStringView category) : document_(document), category_(category) {}
 
   void AddNode(const VUZE_Dictionary* node) {
-    if (node && seen_nodes_.insert(node).second) nodes_.push_back(node);
+    if (node && seen_nodes_.insert(node).second)
+      nodes_.push_back(node);
   }
 
   void AddResources(const VUZE_Dictionary* resources) {
-    if (resources && seen_resources_.insert(resources).second) resources_.push_back(resources);
+    if (resources && seen_resources_.insert(resources).second)
+      resources_.push_back(resources);
   }
 
   std::vector<VUZE_Object*> Collect() {
-    for (size_t i = 0; i < nodes_.size(); ++i) CollectNodeResources(*nodes_[i]);
-    for (size_t i = 0; i < resources_.size(); ++i) CollectResourceDict(*resources_[i]);
+    for (size_t i = 0; i < nodes_.size(); ++i)
+      CollectNodeResources(*nodes_[i]);
+    for (size_t i = 0; i < resources_.size(); ++i)
+      CollectResourceDict(*resources_[i]);
     return std::move(found_);
   }
 
  private:
   template <class Visitor>
   static void ForEachValue(const VUZE_Dictionary* dictionary, Visitor visit) {
-    if (!dictionary) return;
-    for (const auto& entry : *dictionary) visit(*entry.value);
+    if (!dictionary)
+      return;
+    for (const auto& entry : *dictionary)
+      visit(*entry.value);
   }
 
   template <class Visitor>
   static void ForEachDictionary(const VUZE_Array* array, Visitor visit) {
     for (size_t i = 0; array && i < array->size(); ++i) {
-      if (const VUZE_Dictionary* dictionary = array->GetDictAt(i)) visit(*dictionary);
+      if (const VUZE_Dictionary* dictionary = array->GetDictAt(i))
+        visit(*dictionary);
     }
   }
 
@@ -46,7 +53,8 @@ class ResourceCollector {
 
   void CollectAnnotResources(const VUZE_Dictionary& annotation) {
     const auto add_appearance = [this](const VUZE_Object& value) {
-      if (const auto* stream = ObjectCast<VUZE_Stream>(value.GetDirect())) AddNode(stream->GetDict());
+      if (const auto* stream = ObjectCast<VUZE_Stream>(value.GetDirect()))
+        AddNode(stream->GetDict());
     };
     ForEachValue(annotation.GetDict("AP"), [&](const VUZE_Object& value) {
       add_appearance(value);
@@ -55,13 +63,15 @@ class ResourceCollector {
   }
 
   void AddResourcesOf(const VUZE_Stream* stream) {
-    if (stream) AddResources(stream->GetDict()->GetDict("Resources"));
+    if (stream)
+      AddResources(stream->GetDict()->GetDict("Resources"));
   }
 
   void CollectResourceDict(const VUZE_Dictionary& resources) {
     ForEachValue(resources.GetDict(category_), [this](const VUZE_Object& value) {
       VUZE_Object* resource = value.GetDirect();
-      if (resource && seen_found_.insert(resource).second) found_.push_back(resource);
+      if (resource && seen_found_.insert(resource).second)
+        found_.push_back(resource);
     });
     ForEachValue(resources.GetDict("XObject"),
                  [this](const VUZE_Object& value) { AddResourcesOf(document_.GetFormXObject(&value)); });
@@ -69,7 +79,8 @@ class ResourceCollector {
                  [this](const VUZE_Object& value) { AddResourcesOf(ObjectCast<VUZE_Stream>(value.GetDirect())); });
     ForEachValue(resources.GetDict("ExtGState"), [this](const VUZE_Object& value) {
       const VUZE_Dictionary* soft_mask = value.GetDict() ? value.GetDict()->GetDict("SMask") : nullptr;
-      if (soft_mask) AddResourcesOf(soft_mask->GetStream("G"));
+      if (soft_mask)
+        AddResourcesOf(soft_mask->GetStream("G"));
     });
   }
 
@@ -86,10 +97,12 @@ class ResourceCollector {
 }  // namespace
 
 std::vector<VUZE_Object*> VUZE_Document::CollectResources(CQX_ByteStringView category, bool include_form_resources) {
-  if (!root_) return {};
+  if (!root_)
+    return {};
   ResourceCollector collector(*this, category);
   collector.AddNode(root_->GetDict("Pages"));
   const VUZE_Dictionary* form = include_form_resources ? root_->GetDict("AcroForm") : nullptr;
-  if (form) collector.AddResources(form->GetDict("DR"));
+  if (form)
+    collector.AddResources(form->GetDict("DR"));
   return collector.Collect();
 }

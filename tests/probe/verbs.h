@@ -16,5 +16,6 @@ struct Failure : std::runtime_error {
 
 void Decode(const Arguments& arguments);
 void Encode(const Arguments& arguments);
+void Rewrite(const Arguments& arguments);
 
 }  // namespace probe

@@ -12,11 +12,13 @@
 void StartDocumentLayer() {
   static CCodec_ModuleRegistry* const codecs = CCodec_ModuleRegistry::Create().release();
   VUZE_ModuleManager& manager = VUZE_ModuleManager::Create();
-  if (!manager.GetCodecModule()) manager.SetCodecModule(codecs);
+  if (!manager.GetCodecModule())
+    manager.SetCodecModule(codecs);
 }
 
 std::string StreamObject(std::string_view entries, std::string_view data) {
-  return "<< " + std::string(entries) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + std::string(data) + "\nendstream";
+  return "<< " + std::string(entries) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+         std::string(data) + "\nendstream";
 }
 
 std::string BuildPdf(const std::vector<std::string>& objects, std::string_view trailer_entries) {
@@ -29,8 +31,8 @@ std::string BuildPdf(const std::vector<std::string>& objects, std::string_view t
     table += entry;
     file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
   }
-  return file + table + "trailer\n<< /Size " + size + " /Root 1 0 R " + std::string(trailer_entries) + " >>\nstartxref\n" +
-         std::to_string(file.size()) + "\n%%EOF\n";
+  return file + table + "trailer\n<< /Size " + size + " /Root 1 0 R " + std::string(trailer_entries) +
+         " >>\nstartxref\n" + std::to_string(file.size()) + "\n%%EOF\n";
 }
 
 std::vector<std::string> OnePageObjects(std::string_view content, std::string_view page_entries,
@@ -63,6 +65,7 @@ std::string TestPdf::Save(uint32_t flags, bool reachable_only) {
   const ReleasePtr<IQX_MemoryStream> target = QxCreateMemoryStream(/*consecutive=*/true);
   VUZE_Creator creator(&Document());
   creator.SetReachableOnly(reachable_only);
-  if (!creator.Create(*target, flags)) return {};
+  if (!creator.Create(*target, flags))
+    return {};
   return {target->GetFirstBlock(), target->GetFirstBlock() + target->GetSize()};
 }

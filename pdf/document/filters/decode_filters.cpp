@@ -31,7 +31,8 @@ class DecoderFilter final : public CQX_DataFilter {
     const DecodeProgress progress = decoder_.Decode(source, destination.Span().subspan(start));
     destination.Resize(start + progress.produced);
     SetHoldsOutput(progress.produced == kBlockSize);
-    if (progress.produced < kBlockSize && decoder_.HasEnded()) ReportEOF();
+    if (progress.produced < kBlockSize && decoder_.HasEnded())
+      ReportEOF();
     return progress.consumed;
   }
 
@@ -54,8 +55,10 @@ using VUZE_RunLenFilter = DecoderFilter<RunLengthDecoder>;
 class VUZE_PredictorFilter final : public CQX_DataFilter {
  public:
   explicit VUZE_PredictorFilter(const PredictorParams& params) {
-    if (params.RowSize() <= kMaxPredictorRowSize) decoder_ = PredictorRowDecoder::Create(params);
-    if (!decoder_) Abort();
+    if (params.RowSize() <= kMaxPredictorRowSize)
+      decoder_ = PredictorRowDecoder::Create(params);
+    if (!decoder_)
+      Abort();
   }
 
  private:
@@ -66,14 +69,16 @@ class VUZE_PredictorFilter final : public CQX_DataFilter {
       std::copy_n(&source[used], count, &row[filled_]);
       used += count;
       filled_ = (filled_ + count) % row.size();
-      if (filled_ == 0) destination.Append(decoder_->DecodeRow());
+      if (filled_ == 0)
+        destination.Append(decoder_->DecodeRow());
     }
     return source.size();
   }
 
   // A last row that is cut short yields what it has, as it does when the stream is decoded whole.
   void v_FilterFinish(CQX_ByteBuffer& destination) override {
-    if (filled_ == 0) return;
+    if (filled_ == 0)
+      return;
     const std::span<uint8_t> missing = decoder_->EncodedRow().subspan(filled_);
     std::ranges::fill(missing, 0);
     const std::span<const uint8_t> row = decoder_->DecodeRow();
@@ -87,17 +92,20 @@ class VUZE_PredictorFilter final : public CQX_DataFilter {
 class VUZE_DecryptFilter final : public CQX_DataFilter {
  public:
   VUZE_DecryptFilter(VUZE_CryptoHandler& handler, ObjectId id) : handler_(handler), context_(handler.DecryptStart(id)) {
-    if (!context_) Abort();
+    if (!context_)
+      Abort();
   }
 
  private:
   size_t v_FilterIn(std::span<const uint8_t> source, CQX_ByteBuffer& destination) override {
-    if (!handler_.DecryptStream(*context_, source, destination)) Abort();
+    if (!handler_.DecryptStream(*context_, source, destination))
+      Abort();
     return source.size();
   }
 
   void v_FilterFinish(CQX_ByteBuffer& destination) override {
-    if (!handler_.DecryptFinish(*context_, destination)) Abort();
+    if (!handler_.DecryptFinish(*context_, destination))
+      Abort();
   }
 
   VUZE_CryptoHandler& handler_;
@@ -115,8 +123,10 @@ class UnusableFilter final : public CQX_DataFilter {
 
 std::unique_ptr<CQX_DataFilter> WithPredictor(std::unique_ptr<CQX_DataFilter> filter, const VUZE_Dictionary* params) {
   const std::optional<PredictorParams> predictor = PDF_ReadPredictorParams(params);
-  if (!predictor) return std::make_unique<UnusableFilter>();
-  if (predictor->IsTiff() || predictor->IsPng()) filter->SetDestFilter(std::make_unique<VUZE_PredictorFilter>(*predictor));
+  if (!predictor)
+    return std::make_unique<UnusableFilter>();
+  if (predictor->IsTiff() || predictor->IsPng())
+    filter->SetDestFilter(std::make_unique<VUZE_PredictorFilter>(*predictor));
   return filter;
 }
 
@@ -147,7 +157,8 @@ std::unique_ptr<CQX_DataFilter> PDF_CreateDecodeFilter(const FilterEntry& filter
 
 std::unique_ptr<CQX_DataFilter> PDF_BuildDecodeChain(const VUZE_Dictionary& dictionary) {
   const std::optional<FilterList> filters = PDF_GetFilterList(dictionary);
-  if (!filters) return std::make_unique<UnusableFilter>();
+  if (!filters)
+    return std::make_unique<UnusableFilter>();
   std::unique_ptr<CQX_DataFilter> chain;
   for (const FilterEntry& filter : *filters) {
     auto stage = PDF_CreateDecodeFilter(filter, dictionary.GetInteger("Width"), dictionary.GetInteger("Height"));

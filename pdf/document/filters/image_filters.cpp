@@ -15,7 +15,8 @@ size_t RowFilter::v_FilterIn(std::span<const uint8_t> source, CQX_ByteBuffer& de
   if (taken != 0) {
     leftover_.Delete(0, static_cast<int>(used_));
     used_ = 0;
-    if (!leftover_.Append(source)) Abort();
+    if (!leftover_.Append(source))
+      Abort();
   }
   std::span<const uint8_t> input = leftover_.Span().subspan(used_);
   const size_t limit = destination.size() + kBlockSize;
@@ -26,7 +27,8 @@ size_t RowFilter::v_FilterIn(std::span<const uint8_t> source, CQX_ByteBuffer& de
   used_ = leftover_.size() - input.size();
   needs_input_ = step == Step::NeedInput;
   SetHoldsOutput(step == Step::Row);
-  if (step == Step::End) ReportEOF(input.size());
+  if (step == Step::End)
+    ReportEOF(input.size());
   return taken;
 }
 
@@ -37,16 +39,21 @@ void RowFilter::v_FilterFinish(CQX_ByteBuffer& destination) {
 
 VUZE_FaxFilter::VUZE_FaxFilter(FaxParams params, int width, int height)
     : rows_left_(params.rows != 0 ? params.rows : height) {
-  if (params.columns == 0) params.columns = width;
-  if (params.columns <= kMaxFaxColumns) decoder_ = FaxRowDecoder::Create(params);
-  if (!decoder_) Abort();
+  if (params.columns == 0)
+    params.columns = width;
+  if (params.columns <= kMaxFaxColumns)
+    decoder_ = FaxRowDecoder::Create(params);
+  if (!decoder_)
+    Abort();
 }
 
 RowFilter::Step VUZE_FaxFilter::DecodeRow(std::span<const uint8_t>& input, bool input_is_complete,
                                           CQX_ByteBuffer& destination) {
   const FaxRowDecoder::Status status = decoder_->DecodeRow(input, bit_position_, input_is_complete);
-  if (status == FaxRowDecoder::Status::NeedInput) return Step::NeedInput;
-  if (status == FaxRowDecoder::Status::Row) destination.Append(decoder_->Row());
+  if (status == FaxRowDecoder::Status::NeedInput)
+    return Step::NeedInput;
+  if (status == FaxRowDecoder::Status::Row)
+    destination.Append(decoder_->Row());
 
   const bool ends = status != FaxRowDecoder::Status::Row || --rows_left_ == 0;
   input = input.subspan(std::min(input.size(), (bit_position_ + (ends ? 7 : 0)) / 8));
@@ -55,9 +62,12 @@ RowFilter::Step VUZE_FaxFilter::DecodeRow(std::span<const uint8_t>& input, bool 
 }
 
 VUZE_JpegFilter::VUZE_JpegFilter() {
-  if (const VUZE_ModuleManager* manager = VUZE_ModuleManager::Get()) module_ = manager->GetJpegModule();
-  if (module_) context_ = module_->Start();
-  if (!context_) Abort();
+  if (const VUZE_ModuleManager* manager = VUZE_ModuleManager::Get())
+    module_ = manager->GetJpegModule();
+  if (module_)
+    context_ = module_->Start();
+  if (!context_)
+    Abort();
 }
 
 RowFilter::Step VUZE_JpegFilter::DecodeRow(std::span<const uint8_t>& input, bool /*input_is_complete*/,
@@ -72,13 +82,15 @@ RowFilter::Step VUZE_JpegFilter::ReadNextRow(CQX_ByteBuffer& destination) {
   if (row_.empty()) {
     JpegImageInfo info;
     const JpegHeaderStatus status = module_->ReadHeader(*context_, info);
-    if (status == JpegHeaderStatus::NeedInput) return Step::NeedInput;
+    if (status == JpegHeaderStatus::NeedInput)
+      return Step::NeedInput;
     if (status == JpegHeaderStatus::Error || !row_.Allocate(CheckedSize(info.width) * info.components) || row_.empty())
       return Step::End;
     rows_left_ = info.height;
   }
   started_ = started_ || module_->StartScanline(*context_, /*down_scale=*/1);
-  if (!started_ || !module_->ReadScanline(*context_, row_.Span())) return Step::NeedInput;
+  if (!started_ || !module_->ReadScanline(*context_, row_.Span()))
+    return Step::NeedInput;
   destination.Append(row_.Span());
   return --rows_left_ > 0 ? Step::Row : Step::End;
 }

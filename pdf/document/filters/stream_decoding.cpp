@@ -15,7 +15,8 @@ namespace {
 constexpr uint64_t kMaxRunLengthOutput = (20 << 20) - 1;
 
 std::optional<DecodedBlock> ToBlock(std::optional<DecodedData> decoded) {
-  if (!decoded) return std::nullopt;
+  if (!decoded)
+    return std::nullopt;
   return DecodedBlock{std::move(decoded->bytes), decoded->consumed};
 }
 
@@ -25,7 +26,8 @@ ICodec_FlateModule* FlateModule() {
 }
 
 bool IsLeftToCaller(FilterKind kind, bool wants_rows) {
-  if (kind == FilterKind::Flate || kind == FilterKind::AsciiHex || kind == FilterKind::RunLength) return wants_rows;
+  if (kind == FilterKind::Flate || kind == FilterKind::AsciiHex || kind == FilterKind::RunLength)
+    return wants_rows;
   return kind == FilterKind::Fax || kind == FilterKind::Jpeg || kind == FilterKind::Other;
 }
 
@@ -48,19 +50,22 @@ std::optional<DecodedBlock> Decode(const FilterEntry& filter, std::span<const ui
 std::optional<DecodedStream> PDF_DecodeAllFilters(std::span<const uint8_t> source, const VUZE_Dictionary* dictionary,
                                                   uint32_t estimated_size, bool image, int64_t size_limit) {
   const std::optional<FilterList> filters = dictionary ? PDF_GetFilterList(*dictionary) : FilterList();
-  if (!filters) return std::nullopt;
+  if (!filters)
+    return std::nullopt;
   DecodedStream result;
   for (const FilterEntry& filter : *filters) {
     const bool is_last = &filter == &filters->back();
     // Decryption comes before all decoding.
-    if (filter.kind == FilterKind::Crypt) continue;
+    if (filter.kind == FilterKind::Crypt)
+      continue;
     if (IsLeftToCaller(filter.kind, image && is_last)) {
       result.image_filter = filter.name;
       result.image_params = filter.params;
       break;
     }
     std::optional<DecodedBlock> block = Decode(filter, source, is_last ? estimated_size : 0, size_limit);
-    if (!block || (size_limit >= 0 && std::ssize(block->data) > size_limit)) return std::nullopt;
+    if (!block || (size_limit >= 0 && std::ssize(block->data) > size_limit))
+      return std::nullopt;
     result.data = std::move(block->data);
     source = result.data->Span();
   }
@@ -71,7 +76,8 @@ std::optional<DecodedBlock> PDF_FlateOrLZWDecode(bool lzw, std::span<const uint8
                                                  const VUZE_Dictionary* params, uint32_t estimated_size,
                                                  int64_t size_limit) {
   const std::optional<PredictorParams> predictor = PDF_ReadPredictorParams(params);
-  if (!predictor) return std::nullopt;
+  if (!predictor)
+    return std::nullopt;
   // The limit is a setting of the module, so the shared one would pass it on to other callers and threads.
   CCodec_FlateModule module;
   module.SetOutputLimit(size_limit);
@@ -90,11 +96,13 @@ std::optional<DecodedBlock> PDF_HexDecode(std::span<const uint8_t> source) {
 
 std::optional<DecodedBlock> PDF_RunLengthDecode(std::span<const uint8_t> source) {
   const uint64_t size = RunLengthDecoder::AnnouncedSize(source);
-  if (size > kMaxRunLengthOutput) return std::nullopt;
+  if (size > kMaxRunLengthOutput)
+    return std::nullopt;
   RunLengthDecoder decoder;
   std::optional<DecodedBlock> block = ToBlock(DecodeAll(decoder, source, size));
   // What the last run lacks is zeros.
-  if (block && !block->data.Resize(size)) return std::nullopt;
+  if (block && !block->data.Resize(size))
+    return std::nullopt;
   return block;
 }
 
@@ -107,7 +115,8 @@ std::unique_ptr<ICodec_ScanlineDecoder> PDF_CreateFlateDecoder(std::span<const u
                                                                int components, int bits_per_component,
                                                                const VUZE_Dictionary* params) {
   const std::optional<PredictorParams> predictor = PDF_ReadPredictorParams(params);
-  if (!predictor || !FlateModule()) return nullptr;
+  if (!predictor || !FlateModule())
+    return nullptr;
   return FlateModule()->CreateDecoder(source, {width, height, components, bits_per_component}, *predictor);
 }
 
@@ -115,7 +124,8 @@ std::unique_ptr<ICodec_ScanlineDecoder> PDF_CreateFaxDecoder(std::span<const uin
                                                              int bits_per_component, const VUZE_Dictionary* params) {
   const FaxParams fax = PDF_ReadFaxParams(params);
   const VUZE_ModuleManager* manager = VUZE_ModuleManager::Get();
-  if (fax.columns < 1 || fax.rows < 0 || !manager || !manager->GetFaxModule()) return nullptr;
+  if (fax.columns < 1 || fax.rows < 0 || !manager || !manager->GetFaxModule())
+    return nullptr;
   return manager->GetFaxModule()->CreateDecoder(source, width, height, fax, bits_per_component);
 }
 
@@ -125,6 +135,7 @@ std::optional<HeapBytes> PDF_FlateEncode(std::span<const uint8_t> source) {
 
 std::optional<HeapBytes> PDF_FlateEncodeWithPredictor(std::span<const uint8_t> source, int predictor, int colors,
                                                       int bits_per_component, int columns) {
-  if (!FlateModule()) return std::nullopt;
+  if (!FlateModule())
+    return std::nullopt;
   return FlateModule()->EncodeWithPredictor(source, {predictor, colors, bits_per_component, columns});
 }

@@ -12,8 +12,10 @@ VUZE_StreamFilter::~VUZE_StreamFilter() = default;
 
 std::unique_ptr<VUZE_StreamFilter> VUZE_StreamFilter::Create(const VUZE_Stream& stream, bool raw) {
   std::unique_ptr<VUZE_StreamFilter> filter(new VUZE_StreamFilter(stream));
-  if (!raw) filter->chain_ = PDF_BuildDecodeChain(*stream.GetDict());
-  if (const StreamFileRange* range = stream.GetFileRange(); range && range->crypto) filter->StartDecryption(*range);
+  if (!raw)
+    filter->chain_ = PDF_BuildDecodeChain(*stream.GetDict());
+  if (const StreamFileRange* range = stream.GetFileRange(); range && range->crypto)
+    filter->StartDecryption(*range);
   if (filter->chain_) {
     const int64_t block_size = std::min<int64_t>(stream.GetRawSize(), CQX_DataFilter::kBlockSize);
     filter->failed_ |= !filter->read_buffer_.AllocateUninitialized(block_size);
@@ -29,24 +31,30 @@ void VUZE_StreamFilter::StartDecryption(const StreamFileRange& range) {
   const std::optional<ByteRange> ciphertext = range.crypto->FindCiphertext(
       range.size, [this](int64_t offset, std::span<uint8_t> buffer) { return stream_.ReadRawData(offset, buffer); });
   failed_ = !ciphertext;
-  if (!ciphertext) return;
+  if (!ciphertext)
+    return;
   source_offset_ = ciphertext->offset;
   source_end_ = ciphertext->offset + ciphertext->size;
 }
 
-int64_t VUZE_StreamFilter::GetSourcePosition() const { return chain_ ? chain_->GetSourcePosition() : source_offset_; }
+int64_t VUZE_StreamFilter::GetSourcePosition() const {
+  return chain_ ? chain_->GetSourcePosition() : source_offset_;
+}
 
 size_t VUZE_StreamFilter::ReadStored(std::span<uint8_t> buffer) {
   buffer = buffer.first(std::min<uint64_t>(buffer.size(), source_end_ - source_offset_));
   failed_ = failed_ || !stream_.ReadRawData(source_offset_, buffer);
-  if (failed_) return 0;
+  if (failed_)
+    return 0;
   source_offset_ += std::ssize(buffer);
   return buffer.size();
 }
 
 bool VUZE_StreamFilter::Advance() {
-  if (finished_ || failed_) return false;
-  if (input_.empty() && !chain_->HasEnded()) input_ = read_buffer_.Span().first(ReadStored(read_buffer_.Span()));
+  if (finished_ || failed_)
+    return false;
+  if (input_.empty() && !chain_->HasEnded())
+    input_ = read_buffer_.Span().first(ReadStored(read_buffer_.Span()));
   output_.Clear();
   if (input_.empty()) {
     finished_ = chain_->FilterFinish(output_);
@@ -59,7 +67,8 @@ bool VUZE_StreamFilter::Advance() {
 }
 
 size_t VUZE_StreamFilter::ReadBlock(std::span<uint8_t> buffer) {
-  if (!chain_) return ReadStored(buffer);
+  if (!chain_)
+    return ReadStored(buffer);
   size_t filled = 0;
   while (filled < buffer.size() && (!pending_.empty() || Advance())) {
     const size_t count = std::min(buffer.size() - filled, pending_.size());

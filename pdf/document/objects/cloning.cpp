@@ -16,7 +16,8 @@ class Cloner {
   Cloner(bool direct, bool raw) : direct_(direct), raw_(raw) {}
 
   std::unique_ptr<VUZE_Object> CloneInternal(const VUZE_Object& object, int depth) {
-    if (depth > kMaxDepth) return nullptr;
+    if (depth > kMaxDepth)
+      return nullptr;
     switch (object.GetKind()) {
       case ObjectKind::Boolean:
         return PDF_NewBoolean(object.GetInteger() != 0);
@@ -43,19 +44,22 @@ class Cloner {
 
  private:
   static std::unique_ptr<VUZE_Number> CloneNumber(const VUZE_Number& number) {
-    if (number.IsInteger()) return std::make_unique<VUZE_Number>(number.GetInteger64());
+    if (number.IsInteger())
+      return std::make_unique<VUZE_Number>(number.GetInteger64());
     return std::make_unique<VUZE_Number>(number.GetNumber(), number.GetFractionDigits());
   }
 
   std::unique_ptr<VUZE_Array> CloneArray(const VUZE_Array& array, int depth) {
     auto copy = PDF_NewArray();
-    for (const VUZE_Object* element : array) copy->Add(CloneInternal(*element, depth + 1));
+    for (const VUZE_Object* element : array)
+      copy->Add(CloneInternal(*element, depth + 1));
     return copy;
   }
 
   std::unique_ptr<VUZE_Dictionary> CloneDictionary(const VUZE_Dictionary& dictionary, int depth) {
     auto copy = PDF_NewDictionary();
-    for (const auto& [key, value] : dictionary) copy->AddValue(key, CloneInternal(*value, depth + 1));
+    for (const auto& [key, value] : dictionary)
+      copy->AddValue(key, CloneInternal(*value, depth + 1));
     return copy;
   }
 
@@ -63,14 +67,18 @@ class Cloner {
     VUZE_StreamReader reader;
     const bool loaded = reader.LoadAllData(&stream, raw_);
     // Data that does not decode is copied as it is stored.
-    if (!loaded && reader.Span().empty()) return nullptr;
+    if (!loaded && reader.Span().empty())
+      return nullptr;
     const size_t size = reader.GetSize();
     HeapBytes data = reader.DetachData();
-    if (data.size() != size) return nullptr;
+    if (data.size() != size)
+      return nullptr;
 
     std::unique_ptr<VUZE_Dictionary> dictionary = CloneDictionary(*stream.GetDict(), depth);
-    if (loaded && !raw_) PDF_RemoveDecodedFilters(*dictionary, reader.GetImageFilter());
-    if (dictionary->GetInteger64("Length") != std::ssize(data)) dictionary->SetAtInteger64("Length", std::ssize(data));
+    if (loaded && !raw_)
+      PDF_RemoveDecodedFilters(*dictionary, reader.GetImageFilter());
+    if (dictionary->GetInteger64("Length") != std::ssize(data))
+      dictionary->SetAtInteger64("Length", std::ssize(data));
     return std::make_unique<VUZE_Stream>(std::move(data), std::move(dictionary));
   }
 

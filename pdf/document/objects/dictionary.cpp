@@ -14,7 +14,8 @@ constexpr size_t kMaxSizeWithoutIndex = 32;
 
 std::unique_ptr<VUZE_Array> NewNumberArray(std::initializer_list<float> values) {
   auto array = PDF_NewArray();
-  for (const float value : values) array->AddNumber(value);
+  for (const float value : values)
+    array->AddNumber(value);
   return array;
 }
 
@@ -26,18 +27,22 @@ size_t VUZE_Dictionary::Find(std::string_view key) const {
     return found == index_->end() ? size() : found->second;
   }
   size_t position = 0;
-  while (position < size() && slots_[position].key.AsView() != key) ++position;
+  while (position < size() && slots_[position].key.AsView() != key)
+    ++position;
   return position;
 }
 
 void VUZE_Dictionary::Append(CQX_ByteString key, std::unique_ptr<VUZE_Object> object) {
   Attach(*object);
-  if (slots_.empty()) slots_.reserve(kInitialCapacity);
+  if (slots_.empty())
+    slots_.reserve(kInitialCapacity);
   slots_.push_back({std::move(key), std::move(object)});
   MarkModified();
-  if (!index_ && size() > kMaxSizeWithoutIndex) index_ = std::make_unique<decltype(index_)::element_type>();
+  if (!index_ && size() > kMaxSizeWithoutIndex)
+    index_ = std::make_unique<decltype(index_)::element_type>();
   // The index views the keys' buffers, which stay where they are when the slots move.
-  while (index_ && index_->size() < size()) index_->emplace(slots_[index_->size()].key.AsView(), index_->size());
+  while (index_ && index_->size() < size())
+    index_->emplace(slots_[index_->size()].key.AsView(), index_->size());
 }
 
 void VUZE_Dictionary::Erase(size_t position) {
@@ -130,7 +135,8 @@ uint32_t VUZE_Dictionary::GetRefObjNum(CQX_ByteStringView key) const {
 }
 
 std::unique_ptr<VUZE_Object> VUZE_Dictionary::Exchange(CQX_ByteStringView key, std::unique_ptr<VUZE_Object> object) {
-  if (!object) return RemoveAt(key);
+  if (!object)
+    return RemoveAt(key);
   const size_t position = Find(key);
   if (position == size()) {
     Append(key, std::move(object));
@@ -150,10 +156,13 @@ void VUZE_Dictionary::AddValue(CQX_ByteString key, std::unique_ptr<VUZE_Object> 
 }
 
 void VUZE_Dictionary::SetAt(CQX_ByteStringView key, const VUZE_Object& object, VUZE_IndirectObjectStore& store) {
-  if (&object != GetElement(key)) SetAt(key, ReferenceOrCopy(object, store));
+  if (&object != GetElement(key))
+    SetAt(key, ReferenceOrCopy(object, store));
 }
 
-void VUZE_Dictionary::SetAtBoolean(CQX_ByteStringView key, bool value) { SetAt(key, PDF_NewBoolean(value)); }
+void VUZE_Dictionary::SetAtBoolean(CQX_ByteStringView key, bool value) {
+  SetAt(key, PDF_NewBoolean(value));
+}
 
 void VUZE_Dictionary::SetAtInteger64(CQX_ByteStringView key, int64_t value) {
   SetAt(key, std::make_unique<VUZE_Number>(value));
@@ -185,7 +194,8 @@ void VUZE_Dictionary::SetAtMatrix(CQX_ByteStringView key, const CQX_AffineMatrix
 
 std::unique_ptr<VUZE_Object> VUZE_Dictionary::RemoveAt(CQX_ByteStringView key) {
   const size_t position = Find(key);
-  if (position == size()) return nullptr;
+  if (position == size())
+    return nullptr;
   std::unique_ptr<VUZE_Object> removed = std::move(slots_[position].value);
   Erase(position);
   MarkModified();
@@ -195,7 +205,8 @@ std::unique_ptr<VUZE_Object> VUZE_Dictionary::RemoveAt(CQX_ByteStringView key) {
 void VUZE_Dictionary::ReplaceKey(CQX_ByteStringView old_key, CQX_ByteStringView new_key) {
   // The new key may view the old one's buffer.
   CQX_ByteString key = new_key;
-  if (std::unique_ptr<VUZE_Object> value = RemoveAt(old_key)) AddValue(std::move(key), std::move(value));
+  if (std::unique_ptr<VUZE_Object> value = RemoveAt(old_key))
+    AddValue(std::move(key), std::move(value));
 }
 
 void VUZE_Dictionary::MoveAllFrom(VUZE_Dictionary& other) {
@@ -205,5 +216,6 @@ void VUZE_Dictionary::MoveAllFrom(VUZE_Dictionary& other) {
   auto index = std::move(other.index_);
   slots_ = std::exchange(other.slots_, {});
   index_ = std::move(index);
-  for (const Slot& slot : slots_) Attach(*slot.value);
+  for (const Slot& slot : slots_)
+    Attach(*slot.value);
 }

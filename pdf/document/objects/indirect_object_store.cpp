@@ -11,18 +11,22 @@ namespace {
 // Bounds the stack on a chain of object streams, or of lengths, that each need the next.
 constexpr size_t kMaxNestedLoads = 65;
 
-bool IsDeleted(const VUZE_Object& object) { return object.GetObjNum() == kDeletedObjectNumber; }
+bool IsDeleted(const VUZE_Object& object) {
+  return object.GetObjNum() == kDeletedObjectNumber;
+}
 
 // Puts `replacement` where `member` is, and answers the member.
 std::unique_ptr<VUZE_Object> ExchangeInParent(const VUZE_Object& member, std::unique_ptr<VUZE_Object> replacement) {
   if (auto* array = ObjectCast<VUZE_Array>(member.GetParent())) {
     size_t index = 0;
-    while (array->GetElement(index) != &member) ++index;
+    while (array->GetElement(index) != &member)
+      ++index;
     return array->Exchange(index, std::move(replacement));
   }
   if (auto* dictionary = ObjectCast<VUZE_Dictionary>(member.GetParent())) {
     for (const auto& [key, value] : *dictionary) {
-      if (value == &member) return dictionary->Exchange(key, std::move(replacement));
+      if (value == &member)
+        return dictionary->Exchange(key, std::move(replacement));
     }
   }
   return nullptr;
@@ -34,10 +38,12 @@ VUZE_IndirectObjectStore::VUZE_IndirectObjectStore(IPDF_DocParser* parser)
     : parser_(parser), last_number_(parser ? parser->GetLastObjNum() : 0) {}
 
 VUZE_Object* VUZE_IndirectObjectStore::GetIndirectObject(uint32_t number, const VUZE_Dictionary* parent_dictionary) {
-  if (number == 0) return nullptr;
+  if (number == 0)
+    return nullptr;
   const CQX_MutexGuard lock(*this);
   const auto* slot = objects_.Find(number);
-  if (!slot || !*slot) return Load(number, parent_dictionary);
+  if (!slot || !*slot)
+    return Load(number, parent_dictionary);
   return IsDeleted(**slot) ? nullptr : slot->get();
 }
 
@@ -56,7 +62,8 @@ VUZE_Object* VUZE_IndirectObjectStore::Enter(uint32_t number, std::unique_ptr<VU
   object->number_ = number;
   object->modified_ = modified;
   last_number_ = std::max(last_number_, number);
-  if (new_numbers_) new_numbers_->push_back(number);
+  if (new_numbers_)
+    new_numbers_->push_back(number);
   return (objects_[number] = std::move(object)).get();
 }
 
@@ -69,38 +76,45 @@ VUZE_Object* VUZE_IndirectObjectStore::FindLoadedObject(uint32_t number) const {
 ObjectKind VUZE_IndirectObjectStore::GetIndirectType(uint32_t number) {
   const CQX_MutexGuard lock(*this);
   const auto* slot = objects_.Find(number);
-  if (slot && *slot) return (*slot)->GetKind();
+  if (slot && *slot)
+    return (*slot)->GetKind();
   return parser_ ? parser_->ParseIndirectKind(number) : ObjectKind::None;
 }
 
 uint32_t VUZE_IndirectObjectStore::AddIndirectObject(std::unique_ptr<VUZE_Object> object) {
-  if (!object) return 0;
+  if (!object)
+    return 0;
   const CQX_MutexGuard lock(*this);
   return Enter(last_number_ + 1, std::move(object), /*modified=*/true)->GetObjNum();
 }
 
 uint32_t VUZE_IndirectObjectStore::MakeIndirect(VUZE_Object& object) {
-  if (object.IsIndirect()) return object.GetObjNum();
+  if (object.IsIndirect())
+    return object.GetObjNum();
   const CQX_MutexGuard lock(*this);
   return AddIndirectObject(ExchangeInParent(object, PDF_NewReference(this, last_number_ + 1)));
 }
 
 void VUZE_IndirectObjectStore::ReleaseIndirectObject(uint32_t number) {
   const CQX_MutexGuard lock(*this);
-  if (FindLoadedObject(number)) objects_[number].reset();
+  if (FindLoadedObject(number))
+    objects_[number].reset();
 }
 
 void VUZE_IndirectObjectStore::DeleteIndirectObject(uint32_t number) {
   const CQX_MutexGuard lock(*this);
-  if (VUZE_Object* object = FindLoadedObject(number)) object->number_ = kDeletedObjectNumber;
-  if (parser_) parser_->DeleteIndirectObjectEntry(number);
+  if (VUZE_Object* object = FindLoadedObject(number))
+    object->number_ = kDeletedObjectNumber;
+  if (parser_)
+    parser_->DeleteIndirectObjectEntry(number);
 }
 
 VUZE_Object* VUZE_IndirectObjectStore::ImportObject(const VUZE_Object* source, ObjectNumberMap& numbers) {
   VUZE_Object* const result = ImportCopy(source, numbers);
   // A work list rather than recursion: a chain of references can be as long as the other file.
   std::vector<VUZE_Object*> pending;
-  if (result) pending.push_back(result);
+  if (result)
+    pending.push_back(result);
   while (!pending.empty()) {
     VUZE_Object* copy = pending.back();
     pending.pop_back();
@@ -112,7 +126,8 @@ VUZE_Object* VUZE_IndirectObjectStore::ImportObject(const VUZE_Object* source, O
 VUZE_Object* VUZE_IndirectObjectStore::ImportCopy(const VUZE_Object* source, ObjectNumberMap& numbers) {
   const VUZE_Object* target = source ? source->GetDirect() : nullptr;
   VUZE_Object* copy = target ? Adopt(target->Clone()) : nullptr;
-  if (copy && target->IsIndirect()) numbers[target->GetObjNum()] = copy->GetObjNum();
+  if (copy && target->IsIndirect())
+    numbers[target->GetObjNum()] = copy->GetObjNum();
   return copy;
 }
 
@@ -120,12 +135,14 @@ void VUZE_IndirectObjectStore::RemapReferences(VUZE_Object& copy, ObjectNumberMa
                                                std::vector<VUZE_Object*>& pending) {
   ForEachNestedObject(copy, [&](VUZE_Object& object) {
     auto* reference = object.As<VUZE_Reference>();
-    if (!reference) return;
+    if (!reference)
+      return;
     const VUZE_Object* target = reference->Resolve();
     if (const auto known = numbers.find(target ? target->GetObjNum() : 0); known != numbers.end())
       return reference->SetRef(this, known->second);
     VUZE_Object* imported = ImportCopy(target, numbers);
-    if (imported) pending.push_back(imported);
+    if (imported)
+      pending.push_back(imported);
     reference->SetRef(this, imported ? imported->GetObjNum() : 0);
   });
 }
@@ -144,7 +161,8 @@ std::vector<uint32_t> VUZE_IndirectObjectStore::GetLoadedNumbers() const {
   const CQX_MutexGuard lock(*this);
   std::vector<uint32_t> numbers;
   objects_.ForEach([&](uint32_t number, const std::unique_ptr<VUZE_Object>& object) {
-    if (object && !IsDeleted(*object)) numbers.push_back(number);
+    if (object && !IsDeleted(*object))
+      numbers.push_back(number);
   });
   return numbers;
 }
@@ -158,6 +176,7 @@ void VUZE_IndirectObjectStore::ReloadFileStreams() {
   const CQX_MutexGuard lock(*this);
   for (const uint32_t number : GetLoadedNumbers()) {
     auto* stream = ObjectCast<VUZE_Stream>(FindLoadedObject(number));
-    if (stream && stream->IsInSourceFile()) parser_->ReloadIndirectObject(*stream);
+    if (stream && stream->IsInSourceFile())
+      parser_->ReloadIndirectObject(*stream);
   }
 }

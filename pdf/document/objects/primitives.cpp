@@ -40,11 +40,15 @@ VUZE_Number::VUZE_Number(CQX_ByteStringView text) : VUZE_Number() {
   }
 }
 
-int32_t VUZE_Number::GetInteger() const { return is_integer_ ? static_cast<int32_t>(integer_) : SaturateToInt(real_); }
+int32_t VUZE_Number::GetInteger() const {
+  return is_integer_ ? static_cast<int32_t>(integer_) : SaturateToInt(real_);
+}
 
 int64_t VUZE_Number::GetInteger64() const {
-  if (is_integer_) return integer_;
-  if (std::abs(real_) < kInt64Range) return static_cast<int64_t>(real_);
+  if (is_integer_)
+    return integer_;
+  if (std::abs(real_) < kInt64Range)
+    return static_cast<int64_t>(real_);
   return real_ > 0 ? INT64_MAX : real_ < 0 ? INT64_MIN : 0;
 }
 
@@ -54,7 +58,8 @@ CQX_ByteString VUZE_Number::GetString() const {
 
 CQX_ByteString VUZE_Number::GetWriteString() const {
   char buffer[kNumberTextSize];
-  if (is_integer_) return QxInt64ToText(integer_, buffer);
+  if (is_integer_)
+    return QxInt64ToText(integer_, buffer);
   CQX_ByteString text = GetString();
   const bool loses_digits = fraction_digits_ > 0 && std::isfinite(real_) && text.ToFloat() != real_;
   return loses_digits ? ExactText(real_) : text;
@@ -74,13 +79,15 @@ void VUZE_Reference::SetRef(VUZE_IndirectObjectStore* store, uint32_t number, ui
 }
 
 VUZE_Object* VUZE_Reference::Resolve() const {
-  if (!store_) return nullptr;
+  if (!store_)
+    return nullptr;
   const auto* holder = ObjectCast<VUZE_Dictionary>(GetParent());
   const VUZE_Reference* link = this;
   for (int step = 0; step < kMaxReferenceChain; ++step) {
     VUZE_Object* target = store_->GetIndirectObject(link->target_number_, holder);
     link = ObjectCast<VUZE_Reference>(target);
-    if (!link) return target;
+    if (!link)
+      return target;
   }
   return nullptr;
 }

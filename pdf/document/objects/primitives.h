@@ -86,9 +86,15 @@ class VUZE_String final : public VUZE_Object {
   bool IsHex() const { return hex_; }
 
   // Has the text written as UTF-8 with its mark, which makes the file a PDF 2.0 file.
-  void SetUtf8Output(bool utf8) { utf8_output_ = utf8; MarkModified(); }
+  void SetUtf8Output(bool utf8) {
+    utf8_output_ = utf8;
+    MarkModified();
+  }
   bool HasUtf8Output() const { return utf8_output_; }
-  void SetCharset(StringCharset charset) { charset_ = charset; MarkModified(); }
+  void SetCharset(StringCharset charset) {
+    charset_ = charset;
+    MarkModified();
+  }
   StringCharset GetCharset() const { return charset_; }
 
  private:

@@ -11,7 +11,8 @@ VUZE_Stream::VUZE_Stream(HeapBytes data, std::unique_ptr<VUZE_Dictionary> dictio
 VUZE_Stream::VUZE_Stream(const StreamFileRange& range, std::unique_ptr<VUZE_Dictionary> dictionary)
     : VUZE_Stream(HeapBytes(), std::move(dictionary)) {
   SetFileSource(range);
-  if (!dictionary_->KeyExist("Length")) dictionary_->SetAtInteger64("Length", range.size);
+  if (!dictionary_->KeyExist("Length"))
+    dictionary_->SetAtInteger64("Length", range.size);
 }
 
 std::unique_ptr<VUZE_Stream> VUZE_Stream::CreateInMemory(HeapBytes data, std::unique_ptr<VUZE_Dictionary> dictionary) {
@@ -19,9 +20,12 @@ std::unique_ptr<VUZE_Stream> VUZE_Stream::CreateInMemory(HeapBytes data, std::un
 }
 
 bool VUZE_Stream::ReadRawData(int64_t offset, std::span<uint8_t> buffer) const {
-  if (!RangeFits(offset, buffer.size(), GetRawSize())) return false;
-  if (buffer.empty()) return true;
-  if (range_) return range_->file && range_->file->ReadBlock(buffer.data(), range_->offset + offset, buffer.size());
+  if (!RangeFits(offset, buffer.size(), GetRawSize()))
+    return false;
+  if (buffer.empty())
+    return true;
+  if (range_)
+    return range_->file && range_->file->ReadBlock(buffer.data(), range_->offset + offset, buffer.size());
   std::copy_n(data_.data() + offset, buffer.size(), buffer.data());
   return true;
 }
@@ -34,7 +38,8 @@ void VUZE_Stream::SetData(HeapBytes data, bool keep_filters) {
 
 bool VUZE_Stream::SetData(std::span<const uint8_t> data, bool keep_filters) {
   HeapBytes copy;
-  if (!copy.CopyFrom(data)) return false;
+  if (!copy.CopyFrom(data))
+    return false;
   SetData(std::move(copy), keep_filters);
   return true;
 }
@@ -71,7 +76,8 @@ void VUZE_Stream::SetFileSource(const StreamFileRange& range) {
 }
 
 void VUZE_Stream::SetDictionary(std::unique_ptr<VUZE_Dictionary> dictionary) {
-  if (!dictionary) return;
+  if (!dictionary)
+    return;
   Attach(*dictionary);
   dictionary_ = std::move(dictionary);
 }
@@ -85,7 +91,8 @@ void VUZE_Stream::DropData() {
 
 void VUZE_Stream::DescribeData(bool keep_filters) {
   dictionary_->SetAtInteger64("Length", GetRawSize());
-  if (keep_filters) return;
+  if (keep_filters)
+    return;
   dictionary_->RemoveAt("Filter");
   dictionary_->RemoveAt("DecodeParms");
 }

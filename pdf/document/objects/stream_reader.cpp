@@ -9,13 +9,17 @@ bool VUZE_StreamReader::LoadAllData(const VUZE_Stream* stream, bool raw, uint32_
   image_filter_.Empty();
   image_params_ = nullptr;
   stream_ = stream;
-  if (!stream || !LoadStoredData()) return false;
-  if (raw || data_.empty()) return true;
+  if (!stream || !LoadStoredData())
+    return false;
+  if (raw || data_.empty())
+    return true;
 
   std::optional<DecodedStream> decoded =
       PDF_DecodeAllFilters(data_, stream->GetDict(), estimated_size, image, size_limit_);
-  if (!decoded) return false;
-  if (decoded->data) Own(std::move(*decoded->data));
+  if (!decoded)
+    return false;
+  if (decoded->data)
+    Own(std::move(*decoded->data));
   image_filter_ = decoded->image_filter;
   image_params_ = decoded->image_params;
   return true;
@@ -28,9 +32,12 @@ bool VUZE_StreamReader::LoadStoredData() {
     return true;
   }
   std::optional<HeapBytes> stored(std::in_place);
-  if (!stored->AllocateUninitialized(range->size) || !stream_->ReadRawData(0, stored->Span())) return false;
-  if (range->crypto) stored = range->crypto->DecryptContent({stream_->GetObjNum(), range->generation}, stored->Span());
-  if (stored) Own(std::move(*stored));
+  if (!stored->AllocateUninitialized(range->size) || !stream_->ReadRawData(0, stored->Span()))
+    return false;
+  if (range->crypto)
+    stored = range->crypto->DecryptContent({stream_->GetObjNum(), range->generation}, stored->Span());
+  if (stored)
+    Own(std::move(*stored));
   return stored.has_value();
 }
 

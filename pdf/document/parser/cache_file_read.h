@@ -14,7 +14,8 @@ class CQX_CacheFileRead final : public IQX_FileRead, public CQX_LockObject {
   // Null when memory is short.
   static ReleasePtr<IQX_FileRead> Create(IQX_FileRead& file, uint64_t capacity);
 
-  CQX_CacheFileRead(IQX_FileRead& file, std::unique_ptr<IQX_BytesCache> cache) : file_(file), cache_(std::move(cache)) {}
+  CQX_CacheFileRead(IQX_FileRead& file, std::unique_ptr<IQX_BytesCache> cache)
+      : file_(file), cache_(std::move(cache)) {}
 
   void Release() override { delete this; }
   bool IsEOF() override { return file_.IsEOF(); }

@@ -44,10 +44,13 @@ int64_t DirectOffset(const VUZE_Dictionary& trailer, CQX_ByteStringView key) {
 }
 
 std::optional<XRefEntry> ParseTableEntry(CQX_ByteStringView line) {
-  if (std::ssize(line) < kTableEntrySize) return std::nullopt;
-  if (line[kTypeColumn] == 'f') return XRefEntry();
+  if (std::ssize(line) < kTableEntrySize)
+    return std::nullopt;
+  if (line[kTypeColumn] == 'f')
+    return XRefEntry();
   const int64_t offset = QxTextToInt64(line.Left(kGenerationColumn));
-  if (offset == 0 && line.Left(kOffsetDigits) != "0000000000") return std::nullopt;
+  if (offset == 0 && line.Left(kOffsetDigits) != "0000000000")
+    return std::nullopt;
   return XRefEntry::InFile(offset, QxTextToInt(line.Mid(kGenerationColumn, kGenerationDigits)));
 }
 
@@ -58,11 +61,13 @@ bool IsFreeListHead(CQX_ByteStringView line) {
 
 std::optional<FieldWidths> ReadFieldWidths(const VUZE_Array* array) {
   FieldWidths widths;
-  if (!array || array->size() < widths.fields.size()) return std::nullopt;
+  if (!array || array->size() < widths.fields.size())
+    return std::nullopt;
   CQX_CheckedUInt32 total;
   for (size_t i = 0; i < array->size(); ++i) {
     total += array->GetIntegerAt(i);
-    if (i < widths.fields.size()) widths.fields[i] = array->GetIntegerAt(i);
+    if (i < widths.fields.size())
+      widths.fields[i] = array->GetIntegerAt(i);
   }
   widths.total = total.ValueOr(0);
   return widths.total != 0 ? std::optional(widths) : std::nullopt;
@@ -70,7 +75,8 @@ std::optional<FieldWidths> ReadFieldWidths(const VUZE_Array* array) {
 
 std::vector<Subsection> ReadSubsections(const VUZE_Dictionary& dictionary) {
   const VUZE_Array* index = dictionary.GetArray("Index");
-  if (!index || index->size() < 2) return {{0, dictionary.GetInteger("Size")}};
+  if (!index || index->size() < 2)
+    return {{0, dictionary.GetInteger("Size")}};
   std::vector<Subsection> subsections;
   for (size_t i = 0; i + 1 < index->size(); i += 2)
     subsections.push_back({index->GetIntegerAt(i), std::max(index->GetIntegerAt(i + 1), 0)});
@@ -83,10 +89,14 @@ std::optional<XRefEntry> ParseStreamEntry(std::span<const uint8_t> row, const Fi
   // A stream without a type column lists only objects that lie in the file.
   const int64_t type = type_width ? PDF_ReadBigEndianField(row.first(type_width)) : int64_t(XRefEntryType::InFile);
   const int64_t location = PDF_ReadBigEndianField(row.subspan(type_width, location_width));
-  const auto third = static_cast<uint32_t>(PDF_ReadBigEndianField(row.subspan(type_width + location_width, third_width)));
-  if (type == int64_t(XRefEntryType::InFile)) return XRefEntry::InFile(location, third);
-  if (type != int64_t(XRefEntryType::InObjectStream)) return XRefEntry();
-  if (location < 0 || location >= size) return std::nullopt;
+  const auto third =
+      static_cast<uint32_t>(PDF_ReadBigEndianField(row.subspan(type_width + location_width, third_width)));
+  if (type == int64_t(XRefEntryType::InFile))
+    return XRefEntry::InFile(location, third);
+  if (type != int64_t(XRefEntryType::InObjectStream))
+    return XRefEntry();
+  if (location < 0 || location >= size)
+    return std::nullopt;
   return XRefEntry::InObjectStream(static_cast<uint32_t>(location), third);
 }
 
@@ -96,16 +106,20 @@ class CrossRefLoader {
       : syntax_(syntax), store_(store), entries_left_(syntax.GetLength()) {}
 
   std::optional<LoadedCrossRef> Load(int64_t offset) {
-    if (!CollectSections(offset)) return std::nullopt;
+    if (!CollectSections(offset))
+      return std::nullopt;
     for (auto section = sections_.rbegin(); section != sections_.rend(); ++section) {
       ++section_number_;
-      if (!LoadSection(*section)) return std::nullopt;
+      if (!LoadSection(*section))
+        return std::nullopt;
     }
     const VUZE_Object& newest = *sections_.front().description;
     const int64_t size = newest.GetDict()->GetInteger64("Size");
-    if (size < 1) return std::nullopt;
+    if (size < 1)
+      return std::nullopt;
     // "Size" keeps new objects off numbers that the file may still refer to, but a wild one is no reason to grow.
-    if (size <= std::min<int64_t>(syntax_.GetLength(), kMaxObjectNumber)) table_.Grow(static_cast<uint32_t>(size));
+    if (size <= std::min<int64_t>(syntax_.GetLength(), kMaxObjectNumber))
+      table_.Grow(static_cast<uint32_t>(size));
     return LoadedCrossRef{std::move(table_), CloneObject(*newest.GetDict()), newest.Is<VUZE_Stream>()};
   }
 
@@ -114,16 +128,19 @@ class CrossRefLoader {
   bool CollectSections(int64_t offset) {
     std::unordered_set<int64_t> visited;
     do {
-      if (!visited.insert(offset).second) return false;
+      if (!visited.insert(offset).second)
+        return false;
       std::unique_ptr<VUZE_Object> description;
       if (LoadCrossRefTable(offset, /*skip_entries=*/true)) {
         description = ReadTrailer();
       } else {
         description = ReadStream(offset);
       }
-      if (!description) return false;
+      if (!description)
+        return false;
       const VUZE_Dictionary& trailer = *description->GetDict();
-      if (trailer.KeyExist("Prev") && !trailer.GetElement("Prev")->Is<VUZE_Number>()) return false;
+      if (trailer.KeyExist("Prev") && !trailer.GetElement("Prev")->Is<VUZE_Number>())
+        return false;
       sections_.push_back({offset, std::move(description)});
       offset = DirectOffset(trailer, "Prev");
     } while (offset != 0);
@@ -140,10 +157,13 @@ class CrossRefLoader {
   }
 
   bool LoadSection(const Section& section) {
-    if (const VUZE_Stream* stream = section.description->AsStream()) return LoadCrossRefStream(*stream);
-    if (!LoadCrossRefTable(section.offset, /*skip_entries=*/false)) return false;
+    if (const VUZE_Stream* stream = section.description->AsStream())
+      return LoadCrossRefStream(*stream);
+    if (!LoadCrossRefTable(section.offset, /*skip_entries=*/false))
+      return false;
     const int64_t hybrid_offset = DirectOffset(*section.description->GetDict(), "XRefStm");
-    if (hybrid_offset == 0) return true;
+    if (hybrid_offset == 0)
+      return true;
     const std::unique_ptr<VUZE_Stream> stream = ReadStream(hybrid_offset);
     return stream && LoadCrossRefStream(*stream);
   }
@@ -151,18 +171,22 @@ class CrossRefLoader {
   // Ends after the keyword "trailer".
   bool LoadCrossRefTable(int64_t offset, bool skip_entries) {
     syntax_.SetPosition(offset);
-    if (syntax_.ReadKeyword() != "xref") return false;
+    if (syntax_.ReadKeyword() != "xref")
+      return false;
     for (bool is_first = true;; is_first = false) {
       const VUZE_SyntaxParser::Word word = syntax_.ReadWord();
-      if (!word.is_number) return !is_first && word.text == "trailer";
+      if (!word.is_number)
+        return !is_first && word.text == "trailer";
       Subsection subsection = {QxTextToInt64(word.text), syntax_.ReadInteger64()};
       syntax_.SkipSpacesAndComments();
       const int64_t start = syntax_.GetPosition();
       if (!subsection.IsPlausible() || !RangeFits(start, subsection.count * kTableEntrySize, syntax_.GetLength()))
         return false;
       // Some writers number the head of the free list 1.
-      if (is_first && subsection.first == 1 && IsFreeListHead(LineAt(start))) subsection.first = 0;
-      if (!skip_entries && !LoadTableEntries(subsection, start)) return false;
+      if (is_first && subsection.first == 1 && IsFreeListHead(LineAt(start)))
+        subsection.first = 0;
+      if (!skip_entries && !LoadTableEntries(subsection, start))
+        return false;
       syntax_.SetPosition(start + subsection.count * kTableEntrySize);
     }
   }
@@ -175,7 +199,8 @@ class CrossRefLoader {
     for (int64_t i = 0; i < subsection.count; ++i) {
       const std::optional<XRefEntry> entry = ParseTableEntry(LineAt(start + i * kTableEntrySize));
       // Of two listings the later counts in the oldest table, the earlier in an update.
-      if (!entry || !Enter(subsection.first + i, *entry, /*overrides_own_section=*/section_number_ == 1)) return false;
+      if (!entry || !Enter(subsection.first + i, *entry, /*overrides_own_section=*/section_number_ == 1))
+        return false;
     }
     return true;
   }
@@ -184,7 +209,8 @@ class CrossRefLoader {
     const VUZE_Dictionary& dictionary = *stream.GetDict();
     const std::optional<FieldWidths> widths = ReadFieldWidths(dictionary.GetArray("W"));
     VUZE_StreamReader reader;
-    if (!widths || dictionary.GetIntegerOr("Size", -1) < 0 || !reader.LoadAllData(&stream)) return false;
+    if (!widths || dictionary.GetIntegerOr("Size", -1) < 0 || !reader.LoadAllData(&stream))
+      return false;
 
     const std::vector<Subsection> subsections = ReadSubsections(dictionary);
     const int64_t size = std::max({int64_t{table_.size()}, int64_t{dictionary.GetInteger("Size")},
@@ -194,7 +220,8 @@ class CrossRefLoader {
       subsection.count = std::min<int64_t>(subsection.count, static_cast<int64_t>(rows.size() / widths->total));
       for (int64_t i = 0; subsection.IsPlausible() && i < subsection.count; ++i) {
         const std::optional<XRefEntry> entry = ParseStreamEntry(rows.subspan(i * widths->total), *widths, size);
-        if (!entry || !Enter(subsection.first + i, *entry, /*overrides_own_section=*/false)) return false;
+        if (!entry || !Enter(subsection.first + i, *entry, /*overrides_own_section=*/false))
+          return false;
       }
       rows = rows.subspan(subsection.count * widths->total);
     }
@@ -206,8 +233,10 @@ class CrossRefLoader {
     const auto number = static_cast<uint32_t>(wide_number);
     const bool was_used = table_.Get(number).type != XRefEntryType::Free;
     const bool is_used = entry.type != XRefEntryType::Free;
-    if (!was_used && !is_used) return true;
-    if (was_used && listed_in_[number] == section_number_ && !overrides_own_section) return true;
+    if (!was_used && !is_used)
+      return true;
+    if (was_used && listed_in_[number] == section_number_ && !overrides_own_section)
+      return true;
     table_.Set(number, entry);
     listed_in_[number] = section_number_;
     return !is_used || --entries_left_ >= 0;
@@ -233,7 +262,8 @@ std::optional<LoadedCrossRef> PDF_LoadCrossRefChain(VUZE_SyntaxParser& syntax, V
 int64_t PDF_ReadBigEndianField(std::span<const uint8_t> field) {
   int64_t value = 0;
   for (const uint8_t byte : field) {
-    if (value > INT64_MAX >> 8) return -1;
+    if (value > INT64_MAX >> 8)
+      return -1;
     value = value << 8 | byte;
   }
   return value;

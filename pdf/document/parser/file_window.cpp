@@ -10,8 +10,10 @@ constexpr size_t kMinWindowSize = 1024;
 }  // namespace
 
 std::span<const uint8_t> FileWindow::Move(int64_t position, size_t wanted) {
-  if (position < 0 || position >= length_) return {};
-  if (position >= start_ && End() == length_) return view_.subspan(position - start_);
+  if (position < 0 || position >= length_)
+    return {};
+  if (position >= start_ && End() == length_)
+    return view_.subspan(position - start_);
 
   const size_t doubled = 2 * view_.size();
   const bool reads_on = static_cast<uint64_t>(std::abs(position - start_)) <= doubled;
@@ -28,8 +30,10 @@ std::span<const uint8_t> FileWindow::Move(int64_t position, size_t wanted) {
 }
 
 bool FileWindow::ReadBlock(int64_t position, std::span<uint8_t> destination) {
-  if (!RangeFits(position, destination.size(), length_)) return false;
-  if (destination.empty()) return true;
+  if (!RangeFits(position, destination.size(), length_))
+    return false;
+  if (destination.empty())
+    return true;
   if (RangeFits(position - start_, destination.size(), view_.size())) {
     std::copy_n(view_.data() + (position - start_), destination.size(), destination.data());
     return true;

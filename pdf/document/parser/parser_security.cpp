@@ -16,12 +16,15 @@ constexpr uint32_t kBitsAfterRevision2 = 0x00000F00;
 
 // The dictionary that lists the recipients of the document's own crypt filter.
 const VUZE_Dictionary* FindRecipientSource(const VUZE_Dictionary& encrypt_dict) {
-  if (encrypt_dict.GetInteger("V") < kFirstVersionWithCryptFilters) return &encrypt_dict;
+  if (encrypt_dict.GetInteger("V") < kFirstVersionWithCryptFilters)
+    return &encrypt_dict;
   const VUZE_Dictionary* filters = encrypt_dict.GetDict("CF");
   const CQX_ByteStringView streams = encrypt_dict.GetStringView("StmF");
   const CQX_ByteStringView files = encrypt_dict.GetStringView("EFF");
-  if (!filters || encrypt_dict.GetStringView("StrF") != streams) return nullptr;
-  if (files.empty() || files == streams) return filters->GetDict(streams);
+  if (!filters || encrypt_dict.GetStringView("StrF") != streams)
+    return nullptr;
+  if (files.empty() || files == streams)
+    return filters->GetDict(streams);
   return streams == kIdentityCryptFilter ? filters->GetDict(files) : nullptr;
 }
 
@@ -32,10 +35,12 @@ ParseResult VUZE_Parser::InitSecurity() {
   GetIDArray();
   encrypt_dict_ = trailer_->GetDict("Encrypt");
   // An encryption dictionary that has been lost must not make the file pass for a plain one.
-  if (!encrypt_dict_) return trailer_->GetRefObjNum("Encrypt") != 0 && !rebuilt_ ? ParseResult::FormatError : ParseResult::Success;
+  if (!encrypt_dict_)
+    return trailer_->GetRefObjNum("Encrypt") != 0 && !rebuilt_ ? ParseResult::FormatError : ParseResult::Success;
   const ParseResult result = StartSecurityHandler();
   read_for_security_ = std::exchange(read_at_start_up_, {});
-  if (result != ParseResult::Success) return result;
+  if (result != ParseResult::Success)
+    return result;
 
   crypto_handler_ = security_handler_->CreateCryptoHandler();
   if (!crypto_handler_ || !crypto_handler_->Init(*encrypt_dict_, *security_handler_))
@@ -60,7 +65,8 @@ ParseResult VUZE_Parser::StartSecurityHandler() {
   } else if (const VUZE_ModuleManager* manager = VUZE_ModuleManager::Get()) {
     handler = manager->CreateSecurityHandler(filter);
   }
-  if (!handler || !handler->OnInit(*this, *encrypt_dict_) || !handler->InitCryptFilters({})) return failure;
+  if (!handler || !handler->OnInit(*this, *encrypt_dict_) || !handler->InitCryptFilters({}))
+    return failure;
   security_handler_ = std::move(handler);
   return ParseResult::Success;
 }
@@ -69,7 +75,8 @@ void VUZE_Parser::CollectRecipients() {
   const VUZE_Dictionary* source = FindRecipientSource(*encrypt_dict_);
   const VUZE_Object* recipients = source ? source->GetElementValue("Recipients") : nullptr;
   if (const auto* array = ObjectCast<VUZE_Array>(recipients)) {
-    for (const VUZE_Object* recipient : *array) recipients_.push_back(recipient->GetString());
+    for (const VUZE_Object* recipient : *array)
+      recipients_.push_back(recipient->GetString());
   } else if (ObjectCast<VUZE_String>(recipients)) {
     recipients_.push_back(recipients->GetString());
   }
@@ -82,16 +89,21 @@ void VUZE_Parser::ReleaseSecurityHandler() {
   encrypt_dict_ = nullptr;
   recipients_.clear();
   for (const uint32_t number : std::exchange(read_for_security_, {})) {
-    if (document_) Store().ReleaseIndirectObject(number);
+    if (document_)
+      Store().ReleaseIndirectObject(number);
   }
 }
 
 uint32_t VUZE_Parser::GetPermissions(bool check_revision) const {
-  if (!security_handler_) return kAllPermissions;
+  if (!security_handler_)
+    return kAllPermissions;
   uint32_t permissions = security_handler_->GetPermissions(check_revision);
-  if (encrypt_dict_->GetStringView("Filter") != kStandardSecurityFilter) return permissions;
+  if (encrypt_dict_->GetStringView("Filter") != kStandardSecurityFilter)
+    return permissions;
   permissions = (permissions & ~kReservedClearBits) | kReservedSetBits;
   return check_revision && encrypt_dict_->GetInteger("R") == 2 ? permissions & ~kBitsAfterRevision2 : permissions;
 }
 
-bool VUZE_Parser::IsOwner() const { return !security_handler_ || security_handler_->IsOwner(); }
+bool VUZE_Parser::IsOwner() const {
+  return !security_handler_ || security_handler_->IsOwner();
+}

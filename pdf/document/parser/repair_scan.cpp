@@ -40,8 +40,10 @@ class RepairScan {
     syntax_.SetPosition(0);
     while (Step()) {
     }
-    for (Trailer& trailer : trailers_) ApplyTrailer(trailer);
-    if (!result_.trailer) MakeUpTrailer();
+    for (Trailer& trailer : trailers_)
+      ApplyTrailer(trailer);
+    if (!result_.trailer)
+      MakeUpTrailer();
     return std::move(result_);
   }
 
@@ -55,8 +57,10 @@ class RepairScan {
   bool Step() {
     SkipToToken();
     const CQX_ByteStringView token = syntax_.ReadKeyword();
-    if (token.empty() || (end_of_file_seen_ && PDF_IsJunkToken(token))) return false;
-    if (const std::optional<int64_t> header = headers_.Accept(token, syntax_.GetPosition())) return ReadObject(*header);
+    if (token.empty() || (end_of_file_seen_ && PDF_IsJunkToken(token)))
+      return false;
+    if (const std::optional<int64_t> header = headers_.Accept(token, syntax_.GetPosition()))
+      return ReadObject(*header);
     return !token.ends_with("trailer") || ReadTrailer();
   }
 
@@ -82,18 +86,23 @@ class RepairScan {
     syntax_.SetPosition(offset);
     const std::optional<ObjectId> id = syntax_.ReadObjectHeader();
     syntax_.SetPosition(body);
-    if (!id || id->number == 0) return true;
+    if (!id || id->number == 0)
+      return true;
 
     const std::unique_ptr<VUZE_Object> object = syntax_.ReadRepairObject(&store_);
     const int64_t end = syntax_.GetPosition();
-    if (object && HoldsJunk(body, end)) return false;
+    if (object && HoldsJunk(body, end))
+      return false;
     if (object || result_.table.Get(id->number).type == XRefEntryType::Free)
       result_.table.Set(id->number, XRefEntry::InFile(offset, id->generation));
-    if (object) Classify(*object, id->number, offset);
+    if (object)
+      Classify(*object, id->number, offset);
 
     syntax_.SetPosition(end);
-    if (object && object->Is<VUZE_Stream>()) return true;
-    if (!object || syntax_.ReadKeyword() != "endobj") ResumeAfterDamage(body, end);
+    if (object && object->Is<VUZE_Stream>())
+      return true;
+    if (!object || syntax_.ReadKeyword() != "endobj")
+      ResumeAfterDamage(body, end);
     return true;
   }
 
@@ -104,13 +113,16 @@ class RepairScan {
   }
 
   void Classify(const VUZE_Object& object, uint32_t number, int64_t offset) {
-    if (!object.Is<VUZE_Dictionary>() && !object.Is<VUZE_Stream>()) return;
+    if (!object.Is<VUZE_Dictionary>() && !object.Is<VUZE_Stream>())
+      return;
     const VUZE_Dictionary& dictionary = *object.GetDict();
     const auto* type = ObjectCast<VUZE_Name>(dictionary.GetElement("Type"));
     if (!type) {
-      if (dictionary.KeyExist("Filter") && dictionary.KeyExist("O") && dictionary.KeyExist("U")) encrypt_dict_ = number;
+      if (dictionary.KeyExist("Filter") && dictionary.KeyExist("O") && dictionary.KeyExist("U"))
+        encrypt_dict_ = number;
     } else if (object.Is<VUZE_Dictionary>()) {
-      if (type->GetBytes() == "Catalog") result_.catalog = number;
+      if (type->GetBytes() == "Catalog")
+        result_.catalog = number;
     } else if (type->GetBytes() == "ObjStm") {
       result_.object_streams.push_back({number, offset});
     } else if (type->GetBytes() == "XRef" && dictionary.KeyExist("Size")) {
@@ -122,19 +134,25 @@ class RepairScan {
     const int64_t start = syntax_.GetPosition();
     auto dictionary = ObjectCast<VUZE_Dictionary>(syntax_.ReadObject(&store_, {}, {.skip_stream_data = true}));
     const int64_t end = syntax_.GetPosition();
-    if (dictionary && HoldsJunk(start, end)) return false;
-    if (dictionary) trailers_.push_back({std::move(dictionary), /*is_stream=*/false});
+    if (dictionary && HoldsJunk(start, end))
+      return false;
+    if (dictionary)
+      trailers_.push_back({std::move(dictionary), /*is_stream=*/false});
     syntax_.SetPosition(end);
-    if (syntax_.ReadKeyword() != "startxref") ResumeAfterDamage(start, end);
+    if (syntax_.ReadKeyword() != "startxref")
+      ResumeAfterDamage(start, end);
     return true;
   }
 
   bool HoldsJunk(int64_t start, int64_t end) {
-    if (!end_of_file_seen_) return false;
+    if (!end_of_file_seen_)
+      return false;
     for (syntax_.SetPosition(start); syntax_.GetPosition() < end;) {
       const CQX_ByteStringView token = syntax_.ReadKeyword();
-      if (token.empty() || token == "stream") break;
-      if (PDF_IsJunkToken(token)) return true;
+      if (token.empty() || token == "stream")
+        break;
+      if (PDF_IsJunkToken(token))
+        return true;
       syntax_.SkipStringOpenedBy(token);
     }
     return false;
@@ -150,7 +168,8 @@ class RepairScan {
     if (trailer.is_stream ? NamesExistingRoot(dictionary) : !result_.trailer) {
       result_.trailer = std::move(trailer.dictionary);
     } else if (!trailer.is_stream && (!dictionary.KeyExist("Root") || NamesExistingRoot(dictionary))) {
-      for (const auto& [key, value] : dictionary) result_.trailer->AddValue(key, value->Clone());
+      for (const auto& [key, value] : dictionary)
+        result_.trailer->AddValue(key, value->Clone());
     }
   }
 
@@ -159,7 +178,8 @@ class RepairScan {
     result_.trailer->SetAtReference("Root", store_, result_.catalog);
     result_.trailer->SetAtInteger64("Size", result_.table.size());
     // Without it an encrypted file would open, and be saved, as gibberish.
-    if (encrypt_dict_ != 0) result_.trailer->SetAtReference("Encrypt", store_, encrypt_dict_);
+    if (encrypt_dict_ != 0)
+      result_.trailer->SetAtReference("Encrypt", store_, encrypt_dict_);
   }
 
   VUZE_SyntaxParser& syntax_;
@@ -184,8 +204,10 @@ bool PDF_FindObjectHeadersInRange(VUZE_SyntaxParser& syntax, int64_t start, int6
   HeaderFinder headers;
   for (syntax.SetPosition(start); syntax.GetPosition() < end;) {
     const CQX_ByteStringView token = syntax.ReadKeyword();
-    if (token.empty()) break;
-    if (headers.Accept(token, syntax.GetPosition())) return true;
+    if (token.empty())
+      break;
+    if (headers.Accept(token, syntax.GetPosition()))
+      return true;
   }
   return false;
 }

@@ -34,21 +34,25 @@ void VUZE_SyntaxParser::SkipSpacesAndComments() {
 
 void VUZE_SyntaxParser::SkipLineEnd() {
   int byte = ReadNextByte();
-  while (byte >= 0 && !IsPdfLineEnd(byte)) byte = ReadNextByte();
-  if (byte == '\r' && PeekByteAt(position_) == '\n') ++position_;
+  while (byte >= 0 && !IsPdfLineEnd(byte))
+    byte = ReadNextByte();
+  if (byte == '\r' && PeekByteAt(position_) == '\n')
+    ++position_;
 }
 
 VUZE_SyntaxParser::Word VUZE_SyntaxParser::ReadWord() {
   SkipSpacesAndComments();
   const std::span<const uint8_t> bytes = window_.View(position_, kMaxWordLength);
-  if (bytes.empty()) return {};
+  if (bytes.empty())
+    return {};
 
   const uint8_t first = bytes[0];
   bool is_number = IsPdfNumeric(first);
   size_t length = 1;
   if (!IsPdfDelimiter(first) || first == '/') {
     const size_t limit = std::min(bytes.size(), kMaxWordLength);
-    for (; length < limit && IsPdfWordByte(bytes[length]); ++length) is_number &= IsPdfNumeric(bytes[length]);
+    for (; length < limit && IsPdfWordByte(bytes[length]); ++length)
+      is_number &= IsPdfNumeric(bytes[length]);
   } else if ((first == '<' || first == '>') && bytes.size() > 1 && bytes[1] == first) {
     length = 2;
   }
@@ -79,7 +83,8 @@ bool VUZE_SyntaxParser::SearchKeyword(CQX_ByteStringView keyword, bool forward, 
 
   for (size_t step = 0; step < text.size(); ++step) {
     const size_t index = forward ? step : text.size() - 1 - step;
-    if (start + static_cast<int64_t>(index) < first || !text.substr(index).starts_with(keyword)) continue;
+    if (start + static_cast<int64_t>(index) < first || !text.substr(index).starts_with(keyword))
+      continue;
     if (index == 0 || !IsPdfWordByte(keyword[0]) || !IsPdfWordByte(text[index - 1])) {
       position_ = start + static_cast<int64_t>(index);
       return true;
@@ -91,16 +96,19 @@ bool VUZE_SyntaxParser::SearchKeyword(CQX_ByteStringView keyword, bool forward, 
 // The position of the first keyword at or after `from` that is followed by white space or the end of the file.
 std::optional<int64_t> VUZE_SyntaxParser::FindClosingKeyword(CQX_ByteStringView keyword, int64_t from,
                                                              KeywordSearch& last) {
-  if (from >= last.from && (!last.found || from <= *last.found)) return last.found;
+  if (from >= last.from && (!last.found || from <= *last.found))
+    return last.found;
   last = {from, std::nullopt};
   for (int64_t position = from; !last.found;) {
     const CQX_ByteStringView text = window_.View(position, keyword.size());
-    if (text.size() < keyword.size()) break;
+    if (text.size() < keyword.size())
+      break;
     const size_t index = text.find(keyword);
     const int64_t match = position + static_cast<int64_t>(std::min(index, text.size() - keyword.size()));
     if (index != text.npos) {
       const int next = PeekByteAt(match + std::ssize(keyword));
-      if (next < 0 || IsPdfWhitespace(next)) last.found = match;
+      if (next < 0 || IsPdfWhitespace(next))
+        last.found = match;
     }
     position = match + 1;
   }
@@ -109,12 +117,15 @@ std::optional<int64_t> VUZE_SyntaxParser::FindClosingKeyword(CQX_ByteStringView 
 
 std::optional<ObjectId> VUZE_SyntaxParser::ReadObjectHeader() {
   const Word number = ReadWord();
-  if (!number.is_number) return std::nullopt;
+  if (!number.is_number)
+    return std::nullopt;
   const int64_t number_value = QxTextToInt64(number.text);
   const Word generation = ReadWord();
-  if (!generation.is_number || number_value < 0 || number_value > kMaxObjectNumber) return std::nullopt;
+  if (!generation.is_number || number_value < 0 || number_value > kMaxObjectNumber)
+    return std::nullopt;
   const int64_t generation_value = std::clamp<int64_t>(QxTextToInt64(generation.text), 0, kMaxGeneration);
-  if (ReadKeyword() != "obj") return std::nullopt;
+  if (ReadKeyword() != "obj")
+    return std::nullopt;
   return ObjectId{static_cast<uint32_t>(number_value), static_cast<uint32_t>(generation_value)};
 }
 
@@ -131,7 +142,8 @@ bool VUZE_SyntaxParser::SkipValue() {
   int64_t depth = 0;
   do {
     const Word word = ReadWord();
-    if (word.text.empty() || word.text == "endobj") return false;
+    if (word.text.empty() || word.text == "endobj")
+      return false;
     depth += (word.text == "[" || word.text == "<<") - (word.text == "]" || word.text == ">>");
     if (word.is_number && depth == 0) {
       ReadReferenceTail();
@@ -146,7 +158,8 @@ std::optional<RawObjectExtent> VUZE_SyntaxParser::SkipObjectBody(VUZE_IndirectOb
   const int64_t body = position_;
   for (bool empty = true;; empty = false) {
     const CQX_ByteStringView token = ReadKeyword();
-    if (token.empty()) return std::nullopt;
+    if (token.empty())
+      return std::nullopt;
     if (!IsAsciiLower(token[0])) {
       SkipStringOpenedBy(token);
     } else if (token == "endobj" && !empty) {

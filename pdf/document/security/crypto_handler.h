@@ -40,10 +40,12 @@ class VUZE_CryptoHandler : public CQX_Object {
 
   // The starts answer null on failure.
   virtual std::unique_ptr<CryptContext> DecryptStart(ObjectId id) = 0;
-  [[nodiscard]] virtual bool DecryptStream(CryptContext& context, std::span<const uint8_t> data, CQX_ByteBuffer& out) = 0;
+  [[nodiscard]] virtual bool DecryptStream(CryptContext& context, std::span<const uint8_t> data,
+                                           CQX_ByteBuffer& out) = 0;
   [[nodiscard]] virtual bool DecryptFinish(CryptContext& context, CQX_ByteBuffer& out) = 0;
   virtual std::unique_ptr<CryptContext> EncryptStart(ObjectId id) = 0;
-  [[nodiscard]] virtual bool EncryptStream(CryptContext& context, std::span<const uint8_t> data, CQX_ByteBuffer& out) = 0;
+  [[nodiscard]] virtual bool EncryptStream(CryptContext& context, std::span<const uint8_t> data,
+                                           CQX_ByteBuffer& out) = 0;
   [[nodiscard]] virtual bool EncryptFinish(CryptContext& context, CQX_ByteBuffer& out) = 0;
 
   virtual bool UsesNonceAndTag() const { return false; }

@@ -50,9 +50,11 @@ class Library {
     std::wstring path(kMaxPathLength, L'\0');
     path.resize(GetModuleFileNameW(own, path.data(), kMaxPathLength));
     const size_t separator = path.rfind(L'\\');
-    if (separator == path.npos) return Library(nullptr);
+    if (separator == path.npos)
+      return Library(nullptr);
     path.replace(separator + 1, path.npos, name);
-    return Library(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+    return Library(
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
   }
 
   explicit operator bool() const { return module_ != nullptr; }
@@ -60,7 +62,8 @@ class Library {
   // False when the library or the entry is missing.
   template <class Function>
   bool Find(const char* name, Function*& entry) const {
-    entry = module_ ? reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module_.get(), name))) : nullptr;
+    entry =
+        module_ ? reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module_.get(), name))) : nullptr;
     return entry != nullptr;
   }
 
@@ -73,14 +76,16 @@ class Library {
 // Loaded for one call only: few files are encrypted for certificates, and the host should not carry these otherwise.
 struct CryptoApi {
   bool Load() {
-    return crypt32.Find("CertOpenSystemStoreA", CertOpenSystemStoreA) && crypt32.Find("CertCloseStore", CertCloseStore) &&
-           crypt32.Find("CryptMsgOpenToDecode", CryptMsgOpenToDecode) && crypt32.Find("CryptMsgUpdate", CryptMsgUpdate) &&
-           crypt32.Find("CryptMsgGetParam", CryptMsgGetParam) && crypt32.Find("CryptMsgControl", CryptMsgControl) &&
-           crypt32.Find("CryptMsgClose", CryptMsgClose) &&
+    return crypt32.Find("CertOpenSystemStoreA", CertOpenSystemStoreA) &&
+           crypt32.Find("CertCloseStore", CertCloseStore) &&
+           crypt32.Find("CryptMsgOpenToDecode", CryptMsgOpenToDecode) &&
+           crypt32.Find("CryptMsgUpdate", CryptMsgUpdate) && crypt32.Find("CryptMsgGetParam", CryptMsgGetParam) &&
+           crypt32.Find("CryptMsgControl", CryptMsgControl) && crypt32.Find("CryptMsgClose", CryptMsgClose) &&
            crypt32.Find("CertGetSubjectCertificateFromStore", CertGetSubjectCertificateFromStore) &&
            crypt32.Find("CryptAcquireCertificatePrivateKey", CryptAcquireCertificatePrivateKey) &&
            crypt32.Find("CertFreeCertificateContext", CertFreeCertificateContext) &&
-           advapi32.Find("CryptReleaseContext", CryptReleaseContext) && ncrypt.Find("NCryptFreeObject", NCryptFreeObject);
+           advapi32.Find("CryptReleaseContext", CryptReleaseContext) &&
+           ncrypt.Find("NCryptFreeObject", NCryptFreeObject);
   }
 
   Library crypt32 = Library::FromSystemFolder(L"crypt32.dll");
@@ -107,7 +112,8 @@ Decoded DecodeWithLibrary(DecodeEntry* decode, FreeEntry* free_block, std::span<
                           std::span<uint8_t> content) {
   uint8_t* block = nullptr;
   uint32_t length = 0;
-  if (decode(envelope.data(), static_cast<uint32_t>(envelope.size()), &block, &length) != 0 || !block) return std::nullopt;
+  if (decode(envelope.data(), static_cast<uint32_t>(envelope.size()), &block, &length) != 0 || !block)
+    return std::nullopt;
   const std::unique_ptr<uint8_t, FreeEntry*> owner(block, free_block);
   length = std::min(length, static_cast<uint32_t>(content.size()));
   std::copy_n(block, length, content.begin());
@@ -117,8 +123,9 @@ Decoded DecodeWithLibrary(DecodeEntry* decode, FreeEntry* free_block, std::span<
 PCCERT_CONTEXT FindCertificate(const CryptoApi& api, HCERTSTORE store, HCRYPTMSG message, DWORD recipient) {
   DWORD size = 0;
   HeapBytes info;
-  if (!api.CryptMsgGetParam(message, CMSG_RECIPIENT_INFO_PARAM, recipient, nullptr, &size) || size < sizeof(CERT_INFO) ||
-      !info.Allocate(size) || !api.CryptMsgGetParam(message, CMSG_RECIPIENT_INFO_PARAM, recipient, info.data(), &size))
+  if (!api.CryptMsgGetParam(message, CMSG_RECIPIENT_INFO_PARAM, recipient, nullptr, &size) ||
+      size < sizeof(CERT_INFO) || !info.Allocate(size) ||
+      !api.CryptMsgGetParam(message, CMSG_RECIPIENT_INFO_PARAM, recipient, info.data(), &size))
     return nullptr;
   return api.CertGetSubjectCertificateFromStore(store, X509_ASN_ENCODING | PKCS_7_ASN_ENCODING,
                                                 reinterpret_cast<CERT_INFO*>(info.data()));
@@ -127,13 +134,15 @@ PCCERT_CONTEXT FindCertificate(const CryptoApi& api, HCERTSTORE store, HCRYPTMSG
 Decoded DecryptForRecipient(const CryptoApi& api, HCERTSTORE store, HCRYPTMSG message, DWORD recipient,
                             std::span<uint8_t> content) {
   const PCCERT_CONTEXT certificate = FindCertificate(api, store, message, recipient);
-  if (!certificate) return std::nullopt;
+  if (!certificate)
+    return std::nullopt;
   const Finally free_certificate([&] { api.CertFreeCertificateContext(certificate); });
 
   HCRYPTPROV_OR_NCRYPT_KEY_HANDLE key = 0;
   DWORD key_kind = 0;
   BOOL owns_key = FALSE;
-  if (!api.CryptAcquireCertificatePrivateKey(certificate, CRYPT_ACQUIRE_ALLOW_NCRYPT_KEY_FLAG, nullptr, &key, &key_kind, &owns_key))
+  if (!api.CryptAcquireCertificatePrivateKey(certificate, CRYPT_ACQUIRE_ALLOW_NCRYPT_KEY_FLAG, nullptr, &key, &key_kind,
+                                             &owns_key))
     return std::nullopt;
   const Finally free_key([&] {
     if (owns_key && key_kind == CERT_NCRYPT_KEY_SPEC) {
@@ -154,7 +163,8 @@ Decoded DecryptForRecipient(const CryptoApi& api, HCERTSTORE store, HCRYPTMSG me
 Decoded PDF_DecodePkcs7Envelope(const CryptoApi& api, HCERTSTORE store, std::span<const uint8_t> envelope,
                                 std::span<uint8_t> content) {
   const HCRYPTMSG message = api.CryptMsgOpenToDecode(PKCS_7_ASN_ENCODING, 0, 0, 0, nullptr, nullptr);
-  if (!message) return std::nullopt;
+  if (!message)
+    return std::nullopt;
   const Finally close_message([&] { api.CryptMsgClose(message); });
 
   DWORD count = 0;
@@ -171,7 +181,8 @@ Decoded PDF_DecodePkcs7Envelope(const CryptoApi& api, HCERTSTORE store, std::spa
 Decoded DecodeWithPersonalStore(std::span<const uint8_t> envelope, std::span<uint8_t> content) {
   CryptoApi api;
   const HCERTSTORE store = api.Load() ? api.CertOpenSystemStoreA(0, "MY") : nullptr;
-  if (!store) return std::nullopt;
+  if (!store)
+    return std::nullopt;
   const Finally close_store([&] { api.CertCloseStore(store, CERT_CLOSE_STORE_FORCE_FLAG); });
   return PDF_DecodePkcs7Envelope(api, store, envelope, content);
 }
@@ -183,9 +194,11 @@ bool PDF_DecodeEnvelopedData(const uint8_t* data, uint32_t size, uint8_t* conten
   const Library companion = Library::BesideOwnModule(kCompanionLibrary);
   DecodeEntry* decode = nullptr;
   FreeEntry* free_block = nullptr;
-  const bool has_library = core && companion.Find("DecodeRSAP7EnvelopedData", decode) && companion.Find("CryptoFree", free_block);
+  const bool has_library =
+      core && companion.Find("DecodeRSAP7EnvelopedData", decode) && companion.Find("CryptoFree", free_block);
   const Decoded decoded = has_library ? DecodeWithLibrary(decode, free_block, {data, size}, {content, *content_length})
                                       : DecodeWithPersonalStore({data, size}, {content, *content_length});
-  if (decoded) *content_length = *decoded;
+  if (decoded)
+    *content_length = *decoded;
   return decoded.has_value();
 }

@@ -34,7 +34,8 @@ constexpr int kRevision6Copies = 64;
 
 std::vector<uint8_t> Concatenate(std::initializer_list<Bytes> pieces) {
   std::vector<uint8_t> bytes;
-  for (const Bytes piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
+  for (const Bytes piece : pieces)
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
   return bytes;
 }
 
@@ -46,11 +47,17 @@ Array FitInto(Bytes bytes) {
   return array;
 }
 
-PaddedPassword Pad(CQX_ByteStringView password) { return FitInto<PaddedPassword>(Concatenate({password.Bytes(), kPadding})); }
+PaddedPassword Pad(CQX_ByteStringView password) {
+  return FitInto<PaddedPassword>(Concatenate({password.Bytes(), kPadding}));
+}
 
-bool IsAfterRevision2(const password::LegacyParams& params) { return params.encrypt_dict.GetInteger("R") >= 3; }
+bool IsAfterRevision2(const password::LegacyParams& params) {
+  return params.encrypt_dict.GetInteger("R") >= 3;
+}
 
-uint32_t PermissionsOf(const VUZE_Dictionary& encrypt_dict) { return encrypt_dict.GetIntegerOr("P", -1); }
+uint32_t PermissionsOf(const VUZE_Dictionary& encrypt_dict) {
+  return encrypt_dict.GetIntegerOr("P", -1);
+}
 
 password::Key DigestToKey(const password::LegacyParams& params, Md5Digest digest) {
   const size_t length = std::min(params.key_length, digest.size());
@@ -63,7 +70,8 @@ password::Key DigestToKey(const password::LegacyParams& params, Md5Digest digest
 void ApplyRc4Passes(const password::LegacyParams& params, const password::Key& key, std::span<uint8_t> data) {
   for (int pass = 0; pass < (IsAfterRevision2(params) ? kRc4Passes : 1); ++pass) {
     password::Key pass_key = key;
-    for (uint8_t& byte : pass_key) byte ^= pass;
+    for (uint8_t& byte : pass_key)
+      byte ^= pass;
     QxRc4Crypt(data, Bytes(pass_key).first(params.key_length));
   }
 }
@@ -98,9 +106,11 @@ Key ComputeFileKey(const LegacyParams& params, CQX_ByteStringView user_password,
   const VUZE_Dictionary& dictionary = params.encrypt_dict;
   std::array<uint8_t, 4> permissions;
   StoreLittleEndian(permissions.data(), PermissionsOf(dictionary));
-  const bool has_suffix = IsAfterRevision2(params) && honour_metadata && dictionary.GetIntegerOr("EncryptMetadata", 1) == 0;
-  return DigestToKey(params, QxMd5Digest(Concatenate({Pad(user_password), dictionary.GetStringView("O").Bytes(), permissions,
-                                                      params.file_id.Bytes(), has_suffix ? kPlainMetadataSuffix : Bytes()})));
+  const bool has_suffix =
+      IsAfterRevision2(params) && honour_metadata && dictionary.GetIntegerOr("EncryptMetadata", 1) == 0;
+  return DigestToKey(params,
+                     QxMd5Digest(Concatenate({Pad(user_password), dictionary.GetStringView("O").Bytes(), permissions,
+                                              params.file_id.Bytes(), has_suffix ? kPlainMetadataSuffix : Bytes()})));
 }
 
 CQX_ByteString ComputeUserEntry(const LegacyParams& params, const Key& key) {
@@ -119,7 +129,8 @@ std::optional<Key> CheckUserPassword(const LegacyParams& params, CQX_ByteStringV
   // Some writers forget the suffix for unencrypted metadata.
   for (const bool honour_metadata : {true, false}) {
     const Key key = ComputeFileKey(params, user_password, honour_metadata);
-    if (ComputeUserEntry(params, key).Left(kUserCheckLength) == stored) return key;
+    if (ComputeUserEntry(params, key).Left(kUserCheckLength) == stored)
+      return key;
   }
   return std::nullopt;
 }
@@ -134,7 +145,8 @@ std::optional<Key> CheckAES256Password(const VUZE_Dictionary& encrypt_dict, CQX_
   const Bytes owner_entry = encrypt_dict.GetStringView("O").Bytes();
   const Bytes user_entry = encrypt_dict.GetStringView("U").Bytes();
   const Bytes wrapped_key = encrypt_dict.GetStringView(owner ? "OE" : "UE").Bytes();
-  if (owner_entry.size() < kAes256EntryLength || user_entry.size() < kAes256EntryLength || wrapped_key.size() < kMaxKeyLength)
+  if (owner_entry.size() < kAes256EntryLength || user_entry.size() < kAes256EntryLength ||
+      wrapped_key.size() < kMaxKeyLength)
     return std::nullopt;
 
   const Bytes entry = owner ? owner_entry : user_entry;
@@ -145,7 +157,8 @@ std::optional<Key> CheckAES256Password(const VUZE_Dictionary& encrypt_dict, CQX_
     return encrypt_dict.GetInteger("R") == kFirstAes256Revision ? QxSha256Digest(Concatenate({secret, salt, extra}))
                                                                 : PDF_Revision6Hash(secret, salt, extra);
   };
-  if (!std::ranges::equal(hash(kHashLength), entry.first(kHashLength))) return std::nullopt;
+  if (!std::ranges::equal(hash(kHashLength), entry.first(kHashLength)))
+    return std::nullopt;
   const auto key = DecryptStart<Key>(wrapped_key, hash(kHashLength + kSaltLength));
   return PermissionsMatch(encrypt_dict, key) ? std::optional(key) : std::nullopt;
 }
@@ -158,7 +171,8 @@ Sha256Digest PDF_Revision6Hash(Bytes password, Bytes salt, Bytes extra) {
   for (int round = 0; round < kRevision6Rounds || data.back() > round - 32; ++round) {
     const std::vector<uint8_t> unit = Concatenate({password, hash, extra});
     data.clear();
-    for (int copy = 0; copy < kRevision6Copies; ++copy) data.insert(data.end(), unit.begin(), unit.end());
+    for (int copy = 0; copy < kRevision6Copies; ++copy)
+      data.insert(data.end(), unit.begin(), unit.end());
     CQX_AesContext context = StartAes(Bytes(hash).first(kAes128KeyLength), Bytes(hash).subspan(kAes128KeyLength));
     QxAesEncrypt(context, data, data);
     // A number and the sum of its bytes leave the same remainder by 3.

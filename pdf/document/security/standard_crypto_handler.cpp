@@ -28,7 +28,8 @@ class Rc4Context final : public CipherContext {
   explicit Rc4Context(Bytes key) { QxRc4Init(state_, key); }
 
   void Update(Bytes data, CQX_ByteBuffer& out) override {
-    if (out.Append(data)) QxRc4Process(state_, out.Span().last(data.size()));
+    if (out.Append(data))
+      QxRc4Process(state_, out.Span().last(data.size()));
   }
 
  private:
@@ -83,7 +84,8 @@ class AesEncryption final : public AesContext {
       QxAesSetIV(aes_, iv_);
       out.Append(iv_);
     }
-    if (out.Resize(out.size() + blocks.size())) QxAesEncrypt(aes_, out.Span().last(blocks.size()), blocks);
+    if (out.Resize(out.size() + blocks.size()))
+      QxAesEncrypt(aes_, out.Span().last(blocks.size()), blocks);
   }
 
   const Block iv_;
@@ -93,21 +95,26 @@ class AesDecryption final : public AesContext {
  public:
   // A last block that is incomplete, or whose padding count is impossible, is dropped.
   void Finish(CQX_ByteBuffer& out) override {
-    if (held_ != kAesBlockSize || iv_pending_) return;
+    if (held_ != kAesBlockSize || iv_pending_)
+      return;
     QxAesDecrypt(aes_, block_, block_);
-    if (block_.back() <= kAesBlockSize) out.Append(Bytes(block_).first(kAesBlockSize - block_.back()));
+    if (block_.back() <= kAesBlockSize)
+      out.Append(Bytes(block_).first(kAesBlockSize - block_.back()));
   }
 
  private:
   void Process(Bytes blocks, CQX_ByteBuffer& out) override {
-    if (std::exchange(iv_pending_, false)) return QxAesSetIV(aes_, blocks);
-    if (out.Resize(out.size() + blocks.size())) QxAesDecrypt(aes_, out.Span().last(blocks.size()), blocks);
+    if (std::exchange(iv_pending_, false))
+      return QxAesSetIV(aes_, blocks);
+    if (out.Resize(out.size() + blocks.size()))
+      QxAesDecrypt(aes_, out.Span().last(blocks.size()), blocks);
   }
 };
 
 std::unique_ptr<AesContext> StartAesEncryption() {
   std::array<uint32_t, kAesBlockSize / sizeof(uint32_t)> random;
-  if (!QxSystemRandom(random.data(), random.size())) return nullptr;
+  if (!QxSystemRandom(random.data(), random.size()))
+    return nullptr;
   return std::make_unique<AesEncryption>(std::bit_cast<Block>(random));
 }
 
@@ -118,7 +125,8 @@ bool VUZE_StandardCryptoHandler::Init(const VUZE_Dictionary& /*encrypt_dict*/, c
 }
 
 bool VUZE_StandardCryptoHandler::SetKey(const std::optional<CryptInfo>& info) {
-  if (!info || info->key.size() > kMaxKeyLength) return false;
+  if (!info || info->key.size() > kMaxKeyLength)
+    return false;
   cipher_ = info->cipher;
   key_.assign(info->key.begin(), info->key.end());
   return cipher_ != Cipher::Aes || key_.size() == kAes128KeyLength || key_.size() == kMaxKeyLength;
@@ -134,21 +142,26 @@ size_t VUZE_StandardCryptoHandler::EncryptGetSize(size_t size) const {
 
 // ISO 32000-1, algorithm 1.
 std::vector<uint8_t> VUZE_StandardCryptoHandler::ObjectKey(ObjectId id) const {
-  if (cipher_ == Cipher::Aes && key_.size() == kMaxKeyLength) return key_;
+  if (cipher_ == Cipher::Aes && key_.size() == kMaxKeyLength)
+    return key_;
   std::vector<uint8_t> input = key_;
   for (const uint32_t byte : {id.number, id.number >> 8, id.number >> 16, id.generation, id.generation >> 8})
     input.push_back(static_cast<uint8_t>(byte));
   const size_t length = std::min(input.size(), Md5Digest().size());
-  if (cipher_ == Cipher::Aes) input.insert(input.end(), {'s', 'A', 'l', 'T'});
+  if (cipher_ == Cipher::Aes)
+    input.insert(input.end(), {'s', 'A', 'l', 'T'});
   const Md5Digest digest = QxMd5Digest(input);
   return {digest.begin(), digest.begin() + length};
 }
 
 std::unique_ptr<CryptContext> VUZE_StandardCryptoHandler::CryptStart(ObjectId id, bool encrypt) const {
-  if (cipher_ == Cipher::None) return std::make_unique<CipherContext>();
-  if (cipher_ == Cipher::Rc4) return std::make_unique<Rc4Context>(ObjectKey(id));
+  if (cipher_ == Cipher::None)
+    return std::make_unique<CipherContext>();
+  if (cipher_ == Cipher::Rc4)
+    return std::make_unique<Rc4Context>(ObjectKey(id));
   std::unique_ptr<AesContext> context = encrypt ? StartAesEncryption() : std::make_unique<AesDecryption>();
-  if (!context || !context->SetKey(ObjectKey(id))) return nullptr;
+  if (!context || !context->SetKey(ObjectKey(id)))
+    return nullptr;
   return context;
 }
 
@@ -162,12 +175,14 @@ bool VUZE_StandardCryptoHandler::CryptFinish(CryptContext& context, CQX_ByteBuff
   return out.Ok();
 }
 
-bool VUZE_EFFStandardCryptoHandler::Init(const VUZE_Dictionary& /*encrypt_dict*/, const VUZE_SecurityHandler& security) {
+bool VUZE_EFFStandardCryptoHandler::Init(const VUZE_Dictionary& /*encrypt_dict*/,
+                                         const VUZE_SecurityHandler& security) {
   return SetKey(security.GetCryptInfo(filter_name_));
 }
 
 std::vector<uint8_t> VUZE_EFFStandardCryptoHandler::ObjectKey(ObjectId /*id*/) const {
   std::vector<uint8_t> key = key_;
-  if (cipher_ == Cipher::Rc4) key.resize(kMaxRc4KeyLength);
+  if (cipher_ == Cipher::Rc4)
+    key.resize(kMaxRc4KeyLength);
   return key;
 }

@@ -12,8 +12,9 @@ constexpr int kFirstAuthenticatedVersion = 6;
 
 CQX_ByteString ChoosePassword(const ParserCredentials& credentials) {
   CQX_ByteString prepared;
-  return credentials.password.empty() && QxSaslPrepPassword(credentials.wide_password, &prepared) ? prepared
-                                                                                                  : credentials.password;
+  return credentials.password.empty() && QxSaslPrepPassword(credentials.wide_password, &prepared)
+             ? prepared
+             : credentials.password;
 }
 
 // Strings and streams may differ only in that one of them is not encrypted.
@@ -24,8 +25,10 @@ std::optional<CQX_ByteStringView> ChooseDefaultFilter(const VUZE_Dictionary& enc
   };
   const CQX_ByteStringView streams = read("StmF");
   const CQX_ByteStringView strings = read("StrF");
-  if (streams == kIdentityCryptFilter) return strings;
-  if (strings == kIdentityCryptFilter || strings == streams) return streams;
+  if (streams == kIdentityCryptFilter)
+    return strings;
+  if (strings == kIdentityCryptFilter || strings == streams)
+    return streams;
   return std::nullopt;
 }
 
@@ -37,10 +40,13 @@ std::unique_ptr<VUZE_CryptoHandler> CreateRegisteredHandler(const char* name) {
 }  // namespace
 
 bool VUZE_StandardSecurityHandler::OnInit(VUZE_Parser& parser, const VUZE_Dictionary& encrypt_dict) {
-  if (const VUZE_Array* id = parser.GetIDArray()) file_id_ = id->GetStringAt(0);
+  if (const VUZE_Array* id = parser.GetIDArray())
+    file_id_ = id->GetStringAt(0);
   password_ = ChoosePassword(parser.GetCredentials());
-  if (!LoadDict(encrypt_dict)) return false;
-  if (!KeyDependsOnFileId()) parser.RaiseFileVersion(kPdfVersion17);
+  if (!LoadDict(encrypt_dict))
+    return false;
+  if (!KeyDependsOnFileId())
+    parser.RaiseFileVersion(kPdfVersion17);
   return true;
 }
 
@@ -48,7 +54,8 @@ bool VUZE_StandardSecurityHandler::OnCreate(VUZE_Dictionary& encrypt_dict, const
                                             const CQX_ByteString& user_password) {
   const std::optional<CryptFilterInfo> info =
       PDF_GetCryptFilterInfo(encrypt_dict, ChooseDefaultFilter(encrypt_dict).value_or(CQX_ByteStringView()));
-  if (!info || info->cipher == Cipher::None || encrypt_dict.GetInteger("R") >= password::kFirstAes256Revision) return false;
+  if (!info || info->cipher == Cipher::None || encrypt_dict.GetInteger("R") >= password::kFirstAes256Revision)
+    return false;
   const password::LegacyParams params = {encrypt_dict, file_id, info->key_length};
   const FileKey key = password::ComputeFileKey(params, user_password, /*honour_metadata=*/true);
   encrypt_dict.SetAtString("U", password::ComputeUserEntry(params, key));
@@ -69,7 +76,8 @@ bool VUZE_StandardSecurityHandler::KeyDependsOnFileId() const {
 
 std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::Authorize(CQX_ByteStringView /*name*/,
                                                                                        size_t key_length) {
-  if (const std::optional<FileKey> key = CheckOwnerOrUser(password_, key_length)) return key;
+  if (const std::optional<FileKey> key = CheckOwnerOrUser(password_, key_length))
+    return key;
   // Some writers turn the spaces of a password into no-break spaces.
   CQX_ByteString retry = password_;
   return retry.Replace(" ", "\xA0") > 0 ? CheckOwnerOrUser(retry, key_length) : std::nullopt;
@@ -80,18 +88,22 @@ std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::Che
   std::optional<FileKey> key = CheckPassword(password, key_length, /*owner=*/true);
   const bool is_owner = key.has_value();
   // An empty owner password must not open a file that has a user password.
-  if (!is_owner || password.empty()) key = CheckPassword(password, key_length, /*owner=*/false);
-  if (key) is_owner_ = is_owner;
+  if (!is_owner || password.empty())
+    key = CheckPassword(password, key_length, /*owner=*/false);
+  if (key)
+    is_owner_ = is_owner;
   return key;
 }
 
 std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::CheckPassword(
     const CQX_ByteString& password, size_t key_length, bool owner) {
-  if (!KeyDependsOnFileId()) return password::CheckAES256Password(EncryptDict(), password, owner);
+  if (!KeyDependsOnFileId())
+    return password::CheckAES256Password(EncryptDict(), password, owner);
   const password::LegacyParams params = {EncryptDict(), file_id_, key_length};
   const CQX_ByteString user_password = owner ? password::GetUserPasswordFromOwner(params, password) : password;
   const std::optional<FileKey> key = password::CheckUserPassword(params, user_password);
-  if (key) user_password_ = user_password;
+  if (key)
+    user_password_ = user_password;
   return key;
 }
 
@@ -104,5 +116,6 @@ std::unique_ptr<VUZE_CryptoHandler> VUZE_StandardSecurityHandler::CreateCryptoHa
 }
 
 std::unique_ptr<VUZE_CryptoHandler> VUZE_StandardSecurityHandler::CreateFilterHandler(CQX_ByteStringView name) {
-  return UsesAuthenticatedCipher() ? CreateRegisteredHandler("EFF-AESGCM") : BuiltInSecurityHandler::CreateFilterHandler(name);
+  return UsesAuthenticatedCipher() ? CreateRegisteredHandler("EFF-AESGCM")
+                                   : BuiltInSecurityHandler::CreateFilterHandler(name);
 }

@@ -6,12 +6,15 @@
 
 namespace {
 
-bool NeedsEscape(uint8_t byte) { return byte >= 0x80 || byte == '#' || !IsPdfWordByte(byte); }
+bool NeedsEscape(uint8_t byte) {
+  return byte >= 0x80 || byte == '#' || !IsPdfWordByte(byte);
+}
 
 }  // namespace
 
 CQX_ByteString PDF_NameDecode(CQX_ByteStringView name) {
-  if (name.find('#') == name.npos) return name;
+  if (name.find('#') == name.npos)
+    return name;
   CQX_ByteString decoded;
   decoded.Reserve(name.GetLength());
   for (size_t i = 0; i < name.size(); ++i) {
@@ -26,7 +29,8 @@ CQX_ByteString PDF_NameDecode(CQX_ByteStringView name) {
 }
 
 CQX_ByteString PDF_NameEncode(const CQX_ByteString& name) {
-  if (std::ranges::none_of(name.Bytes(), NeedsEscape)) return name;
+  if (std::ranges::none_of(name.Bytes(), NeedsEscape))
+    return name;
   CQX_ByteString encoded;
   for (const uint8_t byte : name.Bytes()) {
     if (!NeedsEscape(byte)) {

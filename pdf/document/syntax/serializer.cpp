@@ -24,7 +24,8 @@ void SerializeReference(CQX_ByteTextBuffer& out, const VUZE_Reference& reference
 void SerializeDictionary(CQX_ByteTextBuffer& out, const VUZE_Dictionary& dictionary, NumberMap new_numbers) {
   out << "<<";
   for (const auto& [key, value] : dictionary) {
-    if (!IsDropped(*value, new_numbers)) PDF_SerializeObjectMapped(out << '/' << PDF_NameEncode(key), value, new_numbers);
+    if (!IsDropped(*value, new_numbers))
+      PDF_SerializeObjectMapped(out << '/' << PDF_NameEncode(key), value, new_numbers);
   }
   out << ">>";
 }
@@ -32,7 +33,8 @@ void SerializeDictionary(CQX_ByteTextBuffer& out, const VUZE_Dictionary& diction
 void SerializeStream(CQX_ByteTextBuffer& out, const VUZE_Stream& stream, NumberMap new_numbers) {
   SerializeDictionary(out, *stream.GetDict(), new_numbers);
   out << "stream\r\n";
-  if (VUZE_StreamReader reader; reader.LoadAllData(&stream, /*raw=*/true)) out.Append(reader.Span());
+  if (VUZE_StreamReader reader; reader.LoadAllData(&stream, /*raw=*/true))
+    out.Append(reader.Span());
   out << "\r\nendstream";
 }
 
@@ -42,7 +44,8 @@ CQX_ByteTextBuffer& PDF_SerializeObject(CQX_ByteTextBuffer& out, const VUZE_Obje
   return PDF_SerializeObjectMapped(out, object, {});
 }
 
-CQX_ByteTextBuffer& PDF_SerializeObjectMapped(CQX_ByteTextBuffer& out, const VUZE_Object* object, NumberMap new_numbers) {
+CQX_ByteTextBuffer& PDF_SerializeObjectMapped(CQX_ByteTextBuffer& out, const VUZE_Object* object,
+                                              NumberMap new_numbers) {
   switch (object ? object->GetKind() : ObjectKind::None) {
     case ObjectKind::None:
     case ObjectKind::Null:
@@ -52,12 +55,14 @@ CQX_ByteTextBuffer& PDF_SerializeObjectMapped(CQX_ByteTextBuffer& out, const VUZ
     case ObjectKind::Number:
       return out << ' ' << object->As<VUZE_Number>()->GetWriteString();
     case ObjectKind::String:
-      return out << PDF_EncodeString(PDF_GetOutputBytes(*object->As<VUZE_String>()), object->As<VUZE_String>()->IsHex());
+      return out << PDF_EncodeString(PDF_GetOutputBytes(*object->As<VUZE_String>()),
+                                     object->As<VUZE_String>()->IsHex());
     case ObjectKind::Name:
       return out << '/' << PDF_NameEncode(object->GetString());
     case ObjectKind::Array:
       out << '[';
-      for (const VUZE_Object* element : *object->AsArray()) PDF_SerializeObjectMapped(out, element, new_numbers);
+      for (const VUZE_Object* element : *object->AsArray())
+        PDF_SerializeObjectMapped(out, element, new_numbers);
       return out << ']';
     case ObjectKind::Dictionary:
       SerializeDictionary(out, *object->AsDictionary(), new_numbers);

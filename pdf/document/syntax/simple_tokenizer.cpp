@@ -5,13 +5,16 @@
 #include "pdf/document/syntax/char_class.h"
 #include "pdf/document/syntax/string_tokens.h"
 
-int VUZE_SimpleTokenizer::NextByte() { return position_ < text_.size() ? text_.Bytes()[position_++] : -1; }
+int VUZE_SimpleTokenizer::NextByte() {
+  return position_ < text_.size() ? text_.Bytes()[position_++] : -1;
+}
 
 void VUZE_SimpleTokenizer::SkipSpacesAndComments() {
   for (bool in_comment = false; position_ < text_.size(); ++position_) {
     const char byte = text_[position_];
     in_comment = byte == '%' || (in_comment && !IsPdfLineEnd(byte));
-    if (!in_comment && !IsPdfWhitespace(byte)) return;
+    if (!in_comment && !IsPdfWhitespace(byte))
+      return;
   }
 }
 
@@ -19,11 +22,13 @@ VUZE_SimpleTokenizer::Token VUZE_SimpleTokenizer::GetNextToken() {
   SkipSpacesAndComments();
   const size_t start = position_;
   const int first = NextByte();
-  if (first < 0) return {};
+  if (first < 0)
+    return {};
   const auto token = [&](TokenType type) { return Token{text_.substr(start, position_ - start), type}; };
 
   if (IsPdfDelimiter(first) && first != '/') {
-    if ((first == '<' || first == '>') && position_ < text_.size() && text_[position_] == first) ++position_;
+    if ((first == '<' || first == '>') && position_ < text_.size() && text_[position_] == first)
+      ++position_;
     return token(TokenType::Delimiter);
   }
   bool numeric = IsPdfNumeric(first);
@@ -36,8 +41,10 @@ CQX_ByteStringView VUZE_SimpleTokenizer::GetWord() {
   const CQX_ByteStringView token = GetNextToken().text;
   const size_t start = position_ - token.size();
   const auto next = [this] { return NextByte(); };
-  if (token == "<") PDF_ReadHexString(next, [](char) {});
-  if (token == "(") PDF_ReadLiteralString(next, [](char) {});
+  if (token == "<")
+    PDF_ReadHexString(next, [](char) {});
+  if (token == "(")
+    PDF_ReadLiteralString(next, [](char) {});
   return text_.substr(start, position_ - start);
 }
 
@@ -45,7 +52,8 @@ bool VUZE_SimpleTokenizer::FindTagParam(CQX_ByteStringView tag, size_t count) {
   std::deque<size_t> starts;
   for (CQX_ByteStringView word = GetWord(); !word.empty(); word = GetWord()) {
     starts.push_back(position_ - word.size());
-    if (starts.size() <= count) continue;
+    if (starts.size() <= count)
+      continue;
     if (word == tag && (position_ == text_.size() || IsPdfWhitespace(text_[position_]))) {
       position_ = starts.front();
       return true;

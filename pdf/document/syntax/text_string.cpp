@@ -36,7 +36,8 @@ CQX_WideString FromUtf16(CQX_ByteStringView bytes, std::endian order) {
   text.Reserve(bytes.GetLength() / 2);
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const uint8_t* unit = &bytes.Bytes()[i];
-    text += static_cast<QxWChar>(order == std::endian::big ? LoadBigEndian<uint16_t>(unit) : LoadLittleEndian<uint16_t>(unit));
+    text += static_cast<QxWChar>(order == std::endian::big ? LoadBigEndian<uint16_t>(unit)
+                                                           : LoadLittleEndian<uint16_t>(unit));
   }
   return text;
 }
@@ -63,7 +64,8 @@ std::optional<CQX_ByteString> ToPdfDocEncoding(CQX_WideStringView text) {
   CQX_ByteString bytes;
   for (const QxWChar unit : text) {
     const auto found = std::ranges::find(kPdfDocEncoding, static_cast<char16_t>(unit));
-    if (found == kPdfDocEncoding.end()) return std::nullopt;
+    if (found == kPdfDocEncoding.end())
+      return std::nullopt;
     bytes += static_cast<char>(found - kPdfDocEncoding.begin());
   }
   // Such a text would be read back in another encoding.
@@ -80,21 +82,29 @@ CQX_WideString PDF_DecodeText(CQX_ByteStringView bytes, const CQX_CharMap* char_
     const bool big_endian = bytes.starts_with(kBigEndianMark) || bytes.GetAt(2) == 0;
     return WithoutLanguageTags(FromUtf16(bytes.Mid(2), big_endian ? std::endian::big : std::endian::little));
   }
-  if (bytes.starts_with(kUtf8Mark)) return CQX_WideString::FromUTF8Text(bytes.Mid(kUtf8Mark.GetLength()));
-  if (char_map) return char_map->BytesToWide(bytes);
-  if (encoding == "utf-8") return CQX_WideString::FromUTF8Text(bytes);
-  if (encoding == "utf-16") return FromUtf16(bytes, std::endian::big);
+  if (bytes.starts_with(kUtf8Mark))
+    return CQX_WideString::FromUTF8Text(bytes.Mid(kUtf8Mark.GetLength()));
+  if (char_map)
+    return char_map->BytesToWide(bytes);
+  if (encoding == "utf-8")
+    return CQX_WideString::FromUTF8Text(bytes);
+  if (encoding == "utf-16")
+    return FromUtf16(bytes, std::endian::big);
   CQX_WideString text;
   text.Reserve(bytes.GetLength());
-  for (const uint8_t byte : bytes.Bytes()) text += static_cast<QxWChar>(kPdfDocEncoding[byte]);
+  for (const uint8_t byte : bytes.Bytes())
+    text += static_cast<QxWChar>(kPdfDocEncoding[byte]);
   return text;
 }
 
 CQX_ByteString PDF_EncodeText(CQX_WideStringView text, const CQX_CharMap* char_map) {
-  if (char_map) return char_map->WideToBytes(text);
-  if (const std::optional<CQX_ByteString> bytes = ToPdfDocEncoding(text)) return *bytes;
+  if (char_map)
+    return char_map->WideToBytes(text);
+  if (const std::optional<CQX_ByteString> bytes = ToPdfDocEncoding(text))
+    return *bytes;
   CQX_ByteString bytes = kBigEndianMark;
-  for (const QxWChar unit : text) AppendBigEndian(bytes, unit);
+  for (const QxWChar unit : text)
+    AppendBigEndian(bytes, unit);
   return bytes;
 }
 
@@ -120,17 +130,22 @@ const CQX_CharMap* PDF_GetCharsetCodePage(StringCharset charset) {
 CQX_ByteString PDF_GetOutputBytes(const VUZE_String& string) {
   const CQX_ByteString& bytes = string.GetBytes();
   const StringCharset charset = string.GetCharset();
-  if (string.HasUtf8Output()) return PDF_EncodeTextUtf8(bytes);
-  if (charset == StringCharset::Unchanged) return bytes;
+  if (string.HasUtf8Output())
+    return PDF_EncodeTextUtf8(bytes);
+  if (charset == StringCharset::Unchanged)
+    return bytes;
 
   if (bytes.size() <= kBigEndianMark.size() || !bytes.StartsWith(kBigEndianMark)) {
-    if (charset != StringCharset::Utf16BE) return bytes;
+    if (charset != StringCharset::Utf16BE)
+      return bytes;
     CQX_ByteString widened;
-    for (const uint8_t byte : bytes.Bytes()) AppendBigEndian(widened, byte);
+    for (const uint8_t byte : bytes.Bytes())
+      AppendBigEndian(widened, byte);
     return widened;
   }
   const CQX_ByteStringView units = bytes.AsView().Mid(kBigEndianMark.GetLength());
-  if (charset == StringCharset::Utf16BE) return units;
+  if (charset == StringCharset::Utf16BE)
+    return units;
   const CQX_WideString text = FromUtf16(units, std::endian::big);
   const CQX_CharMap* char_map = PDF_GetCharsetCodePage(charset);
   return char_map ? char_map->WideToBytes(text) : text.EncodeUTF8();

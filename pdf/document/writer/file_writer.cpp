@@ -13,8 +13,8 @@ namespace {
 constexpr CQX_ByteStringView kBinaryComment = "\r\n%\xA1\xB3\xC5\xD7\r\n";
 
 // These describe the source file, or its cross-reference stream, and not the document.
-constexpr CQX_ByteStringView kKeysNotCopied[] = {"Encrypt", "Size", "Filter", "Index", "Length", "Prev",
-                                                 "W",       "XRefStm", "Type", "ID",   "DecodeParms"};
+constexpr CQX_ByteStringView kKeysNotCopied[] = {"Encrypt", "Size",    "Filter", "Index", "Length",     "Prev",
+                                                 "W",       "XRefStm", "Type",   "ID",    "DecodeParms"};
 
 bool HoldsUtf8String(VUZE_Object& object) {
   bool found = false;
@@ -42,12 +42,14 @@ FileWriter::FileWriter(VUZE_Document& document, const FileSecurity& security, co
   }
   if (options.object_streams || (parser_ && parser_->GetLastXRefOffset() > kMaxTableOffset))
     xref_stream_.emplace(output_, objects_, written_);
-  if (options.reachable_only) reachable_.emplace(document);
+  if (options.reachable_only)
+    reachable_.emplace(document);
 }
 
 bool FileWriter::Write() {
   std::unique_ptr<VUZE_Dictionary> trailer = MakeTrailer();
-  if (reachable_) reachable_->AddFrom(*trailer);
+  if (reachable_)
+    reachable_->AddFrom(*trailer);
   WriteHeader();
   WriteObjects();
   WriteTrailer(std::move(trailer));
@@ -58,12 +60,15 @@ bool FileWriter::Write() {
 
 std::unique_ptr<VUZE_Dictionary> FileWriter::MakeTrailer() {
   std::unique_ptr<VUZE_Dictionary> trailer = parser_ ? CloneObject(*parser_->GetTrailer()) : PDF_NewDictionary();
-  for (const CQX_ByteStringView key : kKeysNotCopied) trailer->RemoveAt(key);
+  for (const CQX_ByteStringView key : kKeysNotCopied)
+    trailer->RemoveAt(key);
   if (!parser_) {
     trailer->SetAt("Root", *document_.GetRoot(), store_);
-    if (document_.GetInfo()) trailer->SetAt("Info", *document_.GetInfo(), store_);
+    if (document_.GetInfo())
+      trailer->SetAt("Info", *document_.GetInfo(), store_);
   }
-  if (security_.encrypt_dict) trailer->SetAtReference("Encrypt", store_, encrypt_dict_number_);
+  if (security_.encrypt_dict)
+    trailer->SetAtReference("Encrypt", store_, encrypt_dict_number_);
   VUZE_Array* id = trailer->SetAt("ID", PDF_NewArray());
   id->Add(PDF_NewString(security_.first_id, /*hex=*/true));
   id->Add(PDF_NewString(security_.second_id, /*hex=*/true));
@@ -73,10 +78,12 @@ std::unique_ptr<VUZE_Dictionary> FileWriter::MakeTrailer() {
 int FileWriter::ChooseVersion() {
   for (const uint32_t number : store_.GetLoadedNumbers()) {
     VUZE_Object& object = *store_.FindLoadedObject(number);
-    if (object.IsModified() && HoldsUtf8String(object)) document_.RaiseFileVersion(kPdfVersion20);
+    if (object.IsModified() && HoldsUtf8String(object))
+      document_.RaiseFileVersion(kPdfVersion20);
   }
   int version = document_.GetFileVersion();
-  if (version < kPdfVersion10) version = version == 0 ? kPdfVersion17 : kPdfVersion10 + version;
+  if (version < kPdfVersion10)
+    version = version == 0 ? kPdfVersion17 : kPdfVersion10 + version;
   return xref_stream_ ? std::max(version, kPdfVersion15) : version;
 }
 
@@ -92,12 +99,14 @@ bool FileWriter::IsWanted(uint32_t number) const {
 void FileWriter::WriteObjects() {
   if (parser_) {
     parser_->GetCrossRefTable().ForEachUsed([this](uint32_t number, const XRefEntry& entry) {
-      if (IsWanted(number)) WriteOldIndirectObject(number, entry);
+      if (IsWanted(number))
+        WriteOldIndirectObject(number, entry);
     });
   }
   for (const uint32_t number : store_.GetLoadedNumbers()) {
     const bool is_new = !parser_ || parser_->GetCrossRefTable().Get(number).type == XRefEntryType::Free;
-    if (is_new && IsWanted(number)) WriteNewObject(number, *store_.FindLoadedObject(number));
+    if (is_new && IsWanted(number))
+      WriteNewObject(number, *store_.FindLoadedObject(number));
   }
   if (security_.encrypt_dict) {
     NoteOffset(encrypt_dict_number_);
@@ -109,21 +118,27 @@ void FileWriter::WriteOldIndirectObject(uint32_t number, const XRefEntry& entry)
   const VUZE_Object* loaded = store_.FindLoadedObject(number);
   const bool may_copy = !(loaded && loaded->IsModified()) && !security_.new_handler && !parser_->IsRebuilt() &&
                         !parser_->GetCrossRefTable().HasGenerations();
-  if (may_copy && (entry.type == XRefEntryType::InFile ? CopyFromFile(number) : CopyFromObjectStream(number))) return;
+  if (may_copy && (entry.type == XRefEntryType::InFile ? CopyFromFile(number) : CopyFromObjectStream(number)))
+    return;
 
   // An object that cannot be parsed becomes a free entry.
-  if (const VUZE_Object* object = store_.GetIndirectObject(number)) WriteNewObject(number, *object);
-  if (!loaded) store_.ReleaseIndirectObject(number);
+  if (const VUZE_Object* object = store_.GetIndirectObject(number))
+    WriteNewObject(number, *object);
+  if (!loaded)
+    store_.ReleaseIndirectObject(number);
 }
 
 bool FileWriter::CopyFromFile(uint32_t number) {
   std::optional<RawObjectExtent> extent = parser_->FindRawObject(number);
-  if (!extent) return false;
-  if (extent->is_file_structure) return true;
+  if (!extent)
+    return false;
+  if (extent->is_file_structure)
+    return true;
   NoteOffset(number);
   while (extent->start < extent->end && output_.Ok()) {
     const std::span<const uint8_t> chunk = parser_->ReadRawObjectChunk(*extent);
-    if (chunk.empty()) output_.Fail();
+    if (chunk.empty())
+      output_.Fail();
     output_ << CQX_ByteStringView(chunk);
   }
   output_ << "\r\n";
@@ -132,9 +147,11 @@ bool FileWriter::CopyFromFile(uint32_t number) {
 
 bool FileWriter::CopyFromObjectStream(uint32_t number) {
   // Outside an object stream its strings have to be encrypted one by one.
-  if (security_.encrypt_dict && !xref_stream_) return false;
+  if (security_.encrypt_dict && !xref_stream_)
+    return false;
   const CQX_ByteStringView text = parser_->ReadRawObject(number);
-  if (text.empty()) return false;
+  if (text.empty())
+    return false;
   if (xref_stream_) {
     xref_stream_->AddRawObject(number, text);
   } else {
@@ -145,19 +162,23 @@ bool FileWriter::CopyFromObjectStream(uint32_t number) {
 }
 
 void FileWriter::WriteNewObject(uint32_t number, const VUZE_Object& object) {
-  if (object.Is<VUZE_Stream>() && PDF_IsFileStructureStream(*object.GetDict())) return;
-  if (TryAddToObjectStream(number, object)) return;
+  if (object.Is<VUZE_Stream>() && PDF_IsFileStructureStream(*object.GetDict()))
+    return;
+  if (TryAddToObjectStream(number, object))
+    return;
   NoteOffset(number);
   objects_.WriteIndirectObject(number, object);
 }
 
 bool FileWriter::TryAddToObjectStream(uint32_t number, const VUZE_Object& object) {
-  if (!xref_stream_ || objects_.GetObjectGenNum(number) != 0 || &object == document_.GetRoot()) return false;
+  if (!xref_stream_ || objects_.GetObjectGenNum(number) != 0 || &object == document_.GetRoot())
+    return false;
   const bool is_packed_kind = object.Is<VUZE_Array>() || object.Is<VUZE_String>() || object.Is<VUZE_Name>() ||
                               (object.Is<VUZE_Dictionary>() && !PDF_IsSignatureDictionary(*object.AsDictionary()));
   // Where only strings are encrypted, an object stream would lay them open.
   const bool exposes_strings = security_.policy.ForStrings(number) && !security_.policy.ForStream(number, {});
-  if (!is_packed_kind || exposes_strings) return false;
+  if (!is_packed_kind || exposes_strings)
+    return false;
   xref_stream_->AddObject(number, object);
   return true;
 }
@@ -167,7 +188,8 @@ void FileWriter::NoteOffset(uint32_t number) {
 }
 
 void FileWriter::WriteTrailer(std::unique_ptr<VUZE_Dictionary> trailer) {
-  if (xref_stream_) xref_stream_->EndObjectStream();
+  if (xref_stream_)
+    xref_stream_->EndObjectStream();
   const int64_t start = output_.GetOffset();
   if (xref_stream_) {
     xref_stream_->WriteXRefStream(std::move(trailer));

@@ -17,7 +17,8 @@ struct WriteOptions {
 // One write of a document, from the header to "%%EOF". The caller holds the store's lock.
 class FileWriter {
  public:
-  FileWriter(VUZE_Document& document, const FileSecurity& security, const WriteOptions& options, IQX_StreamWrite& target);
+  FileWriter(VUZE_Document& document, const FileSecurity& security, const WriteOptions& options,
+             IQX_StreamWrite& target);
 
   [[nodiscard]] bool Write();
 

@@ -10,11 +10,14 @@ namespace {
 
 constexpr CQX_ByteStringView kObjectEnd = "\r\nendobj\r\n";
 
-bool IsStringOrName(const VUZE_Object& object) { return object.Is<VUZE_String>() || object.Is<VUZE_Name>(); }
+bool IsStringOrName(const VUZE_Object& object) {
+  return object.Is<VUZE_String>() || object.Is<VUZE_Name>();
+}
 
 }  // namespace
 
-ObjectWriter::ObjectWriter(VUZE_Document& document, const FileSecurity& security, bool compress_metadata, FileOutput& output)
+ObjectWriter::ObjectWriter(VUZE_Document& document, const FileSecurity& security, bool compress_metadata,
+                           FileOutput& output)
     : document_(document),
       security_(security),
       compress_metadata_(compress_metadata),
@@ -25,7 +28,9 @@ uint32_t ObjectWriter::GetObjectGenNum(uint32_t number) const {
   return number != 0 && document_.GetParser() ? document_.GetParser()->GetObjectGenNum(number) : 0;
 }
 
-void ObjectWriter::WriteObjectHeader(uint32_t number) { output_ << number << " " << GetObjectGenNum(number) << " obj\r\n"; }
+void ObjectWriter::WriteObjectHeader(uint32_t number) {
+  output_ << number << " " << GetObjectGenNum(number) << " obj\r\n";
+}
 
 void ObjectWriter::WriteIndirectText(uint32_t number, CQX_ByteStringView text) {
   WriteObjectHeader(number);
@@ -83,16 +88,19 @@ void ObjectWriter::WriteDirectObject(CQX_ByteTextBuffer& text, const VUZE_Object
 void ObjectWriter::WriteString(CQX_ByteTextBuffer& text, const VUZE_String& string, ObjectId owner) {
   const CQX_ByteString bytes = PDF_GetOutputBytes(string);
   VUZE_Encryptor encryptor;
-  if (!encryptor.Init(security_.policy.ForStrings(owner.number), owner, bytes.Bytes())) return output_.Fail();
+  if (!encryptor.Init(security_.policy.ForStrings(owner.number), owner, bytes.Bytes()))
+    return output_.Fail();
   const CQX_ByteString token = PDF_EncodeString(encryptor.GetData(), string.IsHex());
-  if (token.empty()) output_.Fail();
+  if (token.empty())
+    output_.Fail();
   text << token;
 }
 
 void ObjectWriter::WriteArray(CQX_ByteTextBuffer& text, const VUZE_Array& array, ObjectId owner) {
   text << '[';
   for (const VUZE_Object* element : array) {
-    if (element != array.GetElement(0) && !IsStringOrName(*element)) text << ' ';
+    if (element != array.GetElement(0) && !IsStringOrName(*element))
+      text << ' ';
     WriteDirectObject(text, *element, owner);
   }
   text << ']';
@@ -102,7 +110,8 @@ void ObjectWriter::WriteDictionary(CQX_ByteTextBuffer& text, const VUZE_Dictiona
   text << "<<";
   for (const auto& [key, value] : dictionary) {
     text << '/' << PDF_NameEncode(key);
-    if (!IsStringOrName(*value) && !value->Is<VUZE_Array>()) text << ' ';
+    if (!IsStringOrName(*value) && !value->Is<VUZE_Array>())
+      text << ' ';
     const bool is_signature = value->Is<VUZE_String>() && key == "Contents" && PDF_IsSignatureDictionary(dictionary);
     WriteDirectObject(text, *value, is_signature ? ObjectId() : owner);
   }
@@ -111,14 +120,17 @@ void ObjectWriter::WriteDictionary(CQX_ByteTextBuffer& text, const VUZE_Dictiona
 
 StreamTreatment ObjectWriter::ChooseTreatment(const VUZE_Stream& stream) const {
   const VUZE_Dictionary& dictionary = *stream.GetDict();
-  if (security_.policy.IsOpaque(dictionary)) return StreamTreatment::Keep;
+  if (security_.policy.IsOpaque(dictionary))
+    return StreamTreatment::Keep;
   // Programs that know nothing of PDF look for the catalog's metadata, so it stays as readable as it was.
   if (stream.IsIndirect() && stream.GetObjNum() == metadata_number_) {
-    if (security_.marks_plain_metadata) return StreamTreatment::DecodeAndMarkPlain;
+    if (security_.marks_plain_metadata)
+      return StreamTreatment::DecodeAndMarkPlain;
     const bool compress = !security_.encrypts_metadata && document_.IsMetadataCompressed();
     return compress ? StreamTreatment::DecodeAndCompress : StreamTreatment::Decode;
   }
-  const bool compress = stream.GetCompressFlag() && (compress_metadata_ || dictionary.GetStringView("Type") != "Metadata");
+  const bool compress =
+      stream.GetCompressFlag() && (compress_metadata_ || dictionary.GetStringView("Type") != "Metadata");
   return compress ? StreamTreatment::Compress : StreamTreatment::Decode;
 }
 
@@ -132,7 +144,8 @@ void ObjectWriter::WriteStream(Sink& sink, const VUZE_Stream& stream, ObjectId o
   encoder.SetLength(std::ssize(encryptor.GetData()));
   CQX_ByteTextBuffer dictionary;
   WriteDictionary(dictionary, encoder.GetDict(), owner);
-  if (!dictionary.Ok()) return output_.Fail();
+  if (!dictionary.Ok())
+    return output_.Fail();
   sink << dictionary << "stream\r\n" << CQX_ByteStringView(encryptor.GetData()) << "\r\nendstream";
 }
 

@@ -14,8 +14,10 @@ void ReachableObjects::AddFrom(VUZE_Object& start) {
     for (const uint32_t number : std::exchange(pending_, {})) {
       std::unique_ptr<VUZE_Object> parsed;
       VUZE_Object* object = store.FindLoadedObject(number);
-      if (!object && parser) object = (parsed = parser->ParseIndirectObject(&store, number, {.skip_stream_data = true})).get();
-      if (object) NoteReferences(*object);
+      if (!object && parser)
+        object = (parsed = parser->ParseIndirectObject(&store, number, {.skip_stream_data = true})).get();
+      if (object)
+        NoteReferences(*object);
     }
   }
 }
@@ -24,7 +26,8 @@ void ReachableObjects::NoteReferences(VUZE_Object& object) {
   const uint32_t last_number = document_.GetStore().GetLastObjNum();
   ForEachNestedObject(object, [&](const VUZE_Object& member) {
     const auto* reference = member.As<VUZE_Reference>();
-    if (reference && reference->GetRefObjNum() <= last_number && !std::exchange(reached_[reference->GetRefObjNum()], true))
+    if (reference && reference->GetRefObjNum() <= last_number &&
+        !std::exchange(reached_[reference->GetRefObjNum()], true))
       pending_.push_back(reference->GetRefObjNum());
   });
 }

@@ -28,7 +28,8 @@ bool VUZE_FlateEncoder::Init(const VUZE_Stream& stream, StreamTreatment treatmen
 
 void VUZE_FlateEncoder::Compress() {
   std::optional<HeapBytes> compressed = PDF_FlateEncode(data_);
-  if (!compressed) return;
+  if (!compressed)
+    return;
   compressed_ = std::move(*compressed);
   data_ = compressed_.Span();
   GetWritableDict().SetAtName("Filter", "FlateDecode");
@@ -39,7 +40,8 @@ void VUZE_FlateEncoder::Compress() {
 void VUZE_FlateEncoder::ReplaceCryptoFilter() {
   const VUZE_Array* filters = GetDict().GetArray("Filter");
   for (size_t i = 0; filters && i < filters->size(); ++i) {
-    if (filters->GetStringViewAt(i) != "Crypto") continue;
+    if (filters->GetStringViewAt(i) != "Crypto")
+      continue;
     GetWritableDict().SetAtName("Filter", "FlateDecode");
     GetWritableDict().RemoveAt("DecodeParms");
     return;
@@ -53,15 +55,18 @@ void VUZE_FlateEncoder::SetLength(int64_t length) {
 }
 
 VUZE_Dictionary& VUZE_FlateEncoder::GetWritableDict() {
-  if (!copy_) copy_ = CloneObject(*original_);
+  if (!copy_)
+    copy_ = CloneObject(*original_);
   return *copy_;
 }
 
 bool VUZE_Encryptor::Init(VUZE_CryptoHandler* crypto, ObjectId id, std::span<const uint8_t> data) {
   data_ = data;
-  if (!crypto || data.empty()) return true;
+  if (!crypto || data.empty())
+    return true;
   std::optional<HeapBytes> encrypted = crypto->EncryptContent(id, data);
-  if (encrypted) encrypted_ = std::move(*encrypted);
+  if (encrypted)
+    encrypted_ = std::move(*encrypted);
   data_ = encrypted_.Span();
   return encrypted.has_value();
 }

@@ -19,17 +19,20 @@ XRefEntry EntryToWrite(const CrossRefTable& written, uint32_t number) {
 }
 
 void PutDigits(std::span<char> field, int64_t value) {
-  for (size_t i = field.size(); i-- > 0; value /= 10) field[i] = static_cast<char>('0' + value % 10);
+  for (size_t i = field.size(); i-- > 0; value /= 10)
+    field[i] = static_cast<char>('0' + value % 10);
 }
 
 uint8_t* PutBigEndian(uint8_t* field, int width, int64_t value) {
-  for (int i = width; i-- > 0; value >>= 8) field[i] = static_cast<uint8_t>(value);
+  for (int i = width; i-- > 0; value >>= 8)
+    field[i] = static_cast<uint8_t>(value);
   return field + width;
 }
 
 std::unique_ptr<VUZE_Array> IntegerArray(std::initializer_list<int> values) {
   auto array = PDF_NewArray();
-  for (const int value : values) array->AddInteger(value);
+  for (const int value : values)
+    array->AddInteger(value);
   return array;
 }
 
@@ -42,7 +45,8 @@ std::optional<HeapBytes> PackEntries(const CrossRefTable& written, int location_
     const XRefEntry entry = EntryToWrite(written, number);
     next = PutBigEndian(next, kTypeWidth, static_cast<int64_t>(entry.type));
     next = PutBigEndian(next, location_width, entry.location);
-    next = PutBigEndian(next, kGenerationWidth, entry.type == XRefEntryType::InObjectStream ? entry.index : entry.generation);
+    next = PutBigEndian(next, kGenerationWidth,
+                        entry.type == XRefEntryType::InObjectStream ? entry.index : entry.generation);
   }
   return rows;
 }
@@ -55,7 +59,8 @@ void PDF_WriteXRefTable(writer::FileOutput& output, writer::ObjectWriter& object
   char line[] = "oooooooooo ggggg t\r\n";
   for (uint32_t number = 0; number < written.size() && output.Ok(); ++number) {
     const XRefEntry entry = EntryToWrite(written, number);
-    if (entry.location > kMaxTableOffset) output.Fail();
+    if (entry.location > kMaxTableOffset)
+      output.Fail();
     PutDigits({line, 10}, entry.location);
     PutDigits({line + 11, 5}, entry.generation);
     line[17] = entry.type == XRefEntryType::Free ? 'f' : 'n';
@@ -83,7 +88,8 @@ std::unique_ptr<VUZE_Stream> VUZE_ObjectStreamBuilder::Build() {
   dictionary->SetAtInteger64("N", std::ssize(numbers_));
   dictionary->SetAtInteger("First", header_.GetSize());
   header_ << data_;
-  if (!header_.Ok() || !data_.Ok()) return nullptr;
+  if (!header_.Ok() || !data_.Ok())
+    return nullptr;
   return VUZE_Stream::CreateInMemory(header_.TakeBytes(), std::move(dictionary));
 }
 
@@ -91,13 +97,15 @@ void VUZE_XRefStream::AddObject(uint32_t number, const VUZE_Object& object) {
   // The object stream is encrypted as a whole.
   text_.Clear();
   objects_.WritePlainObject(text_, object);
-  if (!text_.Ok()) output_.Fail();
+  if (!text_.Ok())
+    output_.Fail();
   AddRawObject(number, text_.GetByteStringView());
 }
 
 void VUZE_XRefStream::AddRawObject(uint32_t number, CQX_ByteStringView text) {
   builder_.Add(number, text);
-  if (builder_.IsFull()) EndObjectStream();
+  if (builder_.IsFull())
+    EndObjectStream();
 }
 
 uint32_t VUZE_XRefStream::EnterNewObject() {
@@ -108,13 +116,16 @@ uint32_t VUZE_XRefStream::EnterNewObject() {
 
 void VUZE_XRefStream::EndObjectStream() {
   VUZE_ObjectStreamBuilder builder = std::exchange(builder_, {});
-  if (builder.GetNumbers().empty()) return;
+  if (builder.GetNumbers().empty())
+    return;
   const std::unique_ptr<VUZE_Stream> stream = builder.Build();
-  if (!stream) return output_.Fail();
+  if (!stream)
+    return output_.Fail();
   const uint32_t stream_number = EnterNewObject();
   objects_.WriteIndirectObject(stream_number, *stream);
   uint32_t index = 0;
-  for (const uint32_t number : builder.GetNumbers()) written_.Set(number, XRefEntry::InObjectStream(stream_number, index++));
+  for (const uint32_t number : builder.GetNumbers())
+    written_.Set(number, XRefEntry::InObjectStream(stream_number, index++));
 }
 
 void VUZE_XRefStream::WriteXRefStream(std::unique_ptr<VUZE_Dictionary> trailer) {
@@ -122,7 +133,8 @@ void VUZE_XRefStream::WriteXRefStream(std::unique_ptr<VUZE_Dictionary> trailer) 
   const int row_size = kTypeWidth + location_width + kGenerationWidth;
   const uint32_t number = EnterNewObject();
   std::optional<HeapBytes> rows = PackEntries(written_, location_width);
-  if (!rows) return output_.Fail();
+  if (!rows)
+    return output_.Fail();
 
   trailer->SetAtName("Type", "XRef");
   trailer->SetAt("W", IntegerArray({kTypeWidth, location_width, kGenerationWidth}));
