@@ -169,7 +169,8 @@ LRESULT CALLBACK CBL_PropertySheet::SheetProc(HWND window, UINT message, WPARAM 
 std::optional<LRESULT> CBL_PropertySheet::OnMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_COMMAND)
     return OnCommand(window, LOWORD(wparam), reinterpret_cast<HWND>(lparam));
-  if (message == WM_SIZE)
+  // Not every version of the common controls sizes the sheet after it has been subclassed.
+  if (message == WM_SIZE || message == WM_SHOWWINDOW)
     FitToLargestPage(window);
   if (message == WM_SHOWWINDOW || message == kPlaceButtonsMessage) {
     const int gap = std::abs(RectInSheet(window, GetDlgItem(window, IDCANCEL)).left -

@@ -51,7 +51,7 @@ bool NewWindowsAreMirrored() {
   return mirrored;
 }
 
-TEST(PropertySheet, PagesRefuseOkWhileAnotherThreadRunsADialog) {
+TEST(CblSheet, PagesRefuseOkWhileAnotherThreadRunsADialog) {
   Page<IDD_PAGE> first;
   Page<IDD_LARGE_PAGE> second;
   CBL_PropertySheet sheet(nullptr, nullptr);
@@ -86,7 +86,7 @@ TEST(PropertySheet, PagesRefuseOkWhileAnotherThreadRunsADialog) {
   EXPECT_EQ(first.Handle(), nullptr);
 }
 
-TEST(PropertySheet, TakesTheSizeOfItsLargestPageInBothDirections) {
+TEST(CblSheet, TakesTheSizeOfItsLargestPageInBothDirections) {
   for (bool mirrored : {false, true}) {
     Page<IDD_PAGE> page({500, 300});
     CBL_PropertySheet sheet;
@@ -110,7 +110,7 @@ TEST(PropertySheet, TakesTheSizeOfItsLargestPageInBothDirections) {
   }
 }
 
-TEST(PropertySheet, FailedSheetStopsMirroring) {
+TEST(CblSheet, FailedSheetStopsMirroring) {
   EXPECT_EQ(CBL_PropertySheet().DoModal(L"Empty", true), -1);
   EXPECT_FALSE(NewWindowsAreMirrored());
 }
