@@ -107,7 +107,8 @@ TEST(CblDialog, WindowThatOutlivesItsObjectIsForgotten) {
   EXPECT_TRUE(DestroyWindow(window));
 }
 
-TEST(CblDialog, ThreadsCreateDialogsAtOnce) {
+// The form that is already open has made Wine read its theme, which is not safe on several threads at once.
+TEST_F(OpenForm, ThreadsCreateDialogsAtOnce) {
   std::vector<std::jthread> threads;
   for (int i = 0; i < 4; ++i) {
     threads.emplace_back([] {

@@ -63,8 +63,8 @@ TEST(CblSheet, PagesRefuseOkWhileAnotherThreadRunsADialog) {
     InitCommonControls();
     EXPECT_EQ(CBL_Dialog(GetModuleHandleW(nullptr), GetDesktopWindow(), IDD_FORM).DoModal(), IDCANCEL);
   });
+  const Dialog form = Dialog::WithText(L"Form");
   const DialogDriver user([&] {
-    const Dialog form = Dialog::WithText(L"Form");
     const Dialog dialog = Dialog::WithText(L"Sheet");
     SendMessageW(dialog.Handle(), PSM_SETCURSEL, 1, 0);
 
