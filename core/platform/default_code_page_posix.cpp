@@ -3,9 +3,14 @@
 
 namespace {
 
-constexpr CQX_CharMap kWesternEuropean{1252};
+constexpr int kCodePage = 1252;
+constexpr CQX_CharMap kWesternEuropean{kCodePage};
 
 }  // namespace
+
+int QxGetDefaultCodePage() {
+  return kCodePage;
+}
 
 CQX_WideString DefaultCodePageToWide(CQX_ByteStringView text) {
   return kWesternEuropean.BytesToWide(text);

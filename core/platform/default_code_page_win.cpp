@@ -15,6 +15,10 @@ String MeasureAndConvert(auto convert) {
 
 }  // namespace
 
+int QxGetDefaultCodePage() {
+  return static_cast<int>(GetACP());
+}
+
 CQX_WideString DefaultCodePageToWide(CQX_ByteStringView text) {
   return MeasureAndConvert<CQX_WideString>([text](wchar_t* out, int room) {
     return MultiByteToWideChar(CP_ACP, 0, text.data(), text.GetLength(), out, room);
