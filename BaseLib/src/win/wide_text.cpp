@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 
@@ -77,10 +78,46 @@ std::wstring TrimChars(std::wstring_view text, std::wstring_view set) {
   return std::wstring(text.substr(first, text.find_last_not_of(set) + 1 - first));
 }
 
+std::vector<std::wstring> SplitList(std::wstring_view text, std::wstring_view separators, std::wstring_view trimmed) {
+  std::vector<std::wstring> items;
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = std::min(text.find_first_of(separators, start), text.size());
+    if (std::wstring item = TrimChars(text.substr(start, end - start), trimmed); !item.empty())
+      items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::wstring JoinTerminated(const std::vector<std::wstring>& items, wchar_t terminator) {
+  std::wstring text;
+  for (const std::wstring& item : items)
+    text += item + terminator;
+  return text;
+}
+
 int ParseLeadingInt(const std::wstring& text) {
   return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
 }
 
 void CopyTerminated(std::wstring_view text, wchar_t* buffer, size_t capacity) {
   buffer[text.copy(buffer, capacity - 1)] = L'\0';
+}
+
+std::wstring FormatWide(const wchar_t* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::wstring text = FormatWideV(format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+std::wstring FormatWideV(const wchar_t* format, va_list arguments) {
+  va_list measured;
+  va_copy(measured, arguments);
+  const int length = _vscwprintf(format, measured);
+  va_end(measured);
+  if (length <= 0)
+    return {};
+  std::wstring text(static_cast<size_t>(length), L'\0');
+  return _vsnwprintf(text.data(), text.size() + 1, format, arguments) == length ? text : std::wstring();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
+#include <vector>
 
 std::string WideToUtf8(std::wstring_view text);
 std::wstring Utf8ToWide(std::string_view text);
@@ -24,8 +26,18 @@ struct LessIgnoreCase {
 // The text without the characters of `set` at either end.
 std::wstring TrimChars(std::wstring_view text, std::wstring_view set);
 
+// The pieces between any of the separators, each without the characters of `trimmed` at its ends. Empty pieces are
+// dropped.
+std::vector<std::wstring> SplitList(std::wstring_view text, std::wstring_view separators, std::wstring_view trimmed);
+// Every item followed by the terminator.
+std::wstring JoinTerminated(const std::vector<std::wstring>& items, wchar_t terminator);
+
 // Blanks, an optional sign, then decimal digits; 0 without digits.
 int ParseLeadingInt(const std::wstring& text);
 
 // Copies as much as fits into `capacity` units, which must not be 0, and terminates it.
 void CopyTerminated(std::wstring_view text, wchar_t* buffer, size_t capacity);
+
+// Formats by the rules of the Windows C library, where %s is a wide text. Empty on failure.
+std::wstring FormatWide(const wchar_t* format, ...);
+std::wstring FormatWideV(const wchar_t* format, va_list arguments);
