@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "BaseLib/src/log/log_appender.h"
+
+namespace SimpleLog {
+
+// What an outside tool asks of a logger. It names an INI file in the file mapping "<prefix>_Setting" and then waits
+// for the event "<prefix>_Finish".
+struct HandOverSettings {
+  Level level = Level::Invalid;
+  // Empty when the INI file gives only a level.
+  std::wstring log_file;
+};
+
+// Nothing when no tool is waiting or its INI file has no valid level.
+std::optional<HandOverSettings> ReadHandOverSettings(const std::wstring& name_prefix);
+void SignalHandOverTaken(const std::wstring& name_prefix);
+
+}  // namespace SimpleLog
