@@ -63,8 +63,8 @@ class CSimpleLog final : public ISimpleLog {
     return IsProcessExiting() ? std::unique_lock(mutex_, std::try_to_lock) : std::unique_lock(mutex_);
   }
 
-  BOOLEAN (*const shutdown_in_progress_)() =
-      FindModuleEntry<BOOLEAN()>(GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress");
+  BOOLEAN (*const shutdown_in_progress_)
+  () = FindModuleEntry<BOOLEAN()>(GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress");
   const std::wstring name_prefix_;
   Level threshold_ = Level::Invalid;
   bool handed_over_ = false;

@@ -114,7 +114,8 @@ std::wstring GetPrinterDriverVersion(ProductCode product) {
   const wchar_t* file = PrinterDriverFileOf(product);
   wchar_t folder[MAX_PATH] = {};
   DWORD needed = 0;
-  if (!file || !GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof(folder), &needed))
+  if (!file ||
+      !GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof(folder), &needed))
     return {};
   // Version-3 drivers lie in a sub-folder of that name.
   return GetFileVersionString(JoinPath(JoinPath(folder, L"3"), file), VersionKind::Product);

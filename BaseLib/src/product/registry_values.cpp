@@ -76,5 +76,6 @@ bool WriteRegistryValue(HKEY root, const std::wstring& key, const std::wstring& 
 bool WriteRegistryValue(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& text,
                         DWORD type) {
   const RegistryKey target = RegistryKey::Create(root, key, KEY_SET_VALUE);
-  return !IsNumberType(type) && type != REG_BINARY && type != REG_MULTI_SZ && target.WriteText(name.c_str(), text, type);
+  return !IsNumberType(type) && type != REG_BINARY && type != REG_MULTI_SZ &&
+         target.WriteText(name.c_str(), text, type);
 }

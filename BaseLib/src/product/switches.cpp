@@ -31,7 +31,8 @@ bool IsFIPSModeEnabled(bool reader) {
 
 bool IsMicrosoftIRMV1Disabled() {
   for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    if (const auto value = ReadRegistryValueEither(root, Wow64KeyOf(kRmsPolicyKey), kRmsPolicyKey, L"UseMicrosoftIRMV1"))
+    if (const auto value =
+            ReadRegistryValueEither(root, Wow64KeyOf(kRmsPolicyKey), kRmsPolicyKey, L"UseMicrosoftIRMV1"))
       return value->AsNumber().value_or(0) == 0;
   }
   return true;

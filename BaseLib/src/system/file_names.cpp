@@ -36,7 +36,8 @@ std::wstring MakeTempFilePath(const std::wstring& prefix, const std::wstring& ex
 
 std::wstring MakeValidFileName(std::wstring name) {
   ReplaceInvalidFileNameChars(name, L'_');
-  std::ranges::replace_if(name, [](wchar_t unit) { return unit < L' '; }, L'_');
+  std::ranges::replace_if(
+      name, [](wchar_t unit) { return unit < L' '; }, L'_');
   if (name.size() > kMaxValidNameUnits)
     name.resize(kMaxValidNameUnits - (IS_HIGH_SURROGATE(name[kMaxValidNameUnits - 1]) ? 1 : 0));
   return name;

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr std::wstring_view kStandardFamilies[] = {L"Courier", L"Helvetica", L"Symbol", L"Times-Roman", L"ZapfDingbats"};
+constexpr std::wstring_view kStandardFamilies[] = {L"Courier", L"Helvetica", L"Symbol", L"Times-Roman",
+                                                   L"ZapfDingbats"};
 
 LOGFONTW DescribeFace(std::wstring_view face) {
   LOGFONTW font = {};

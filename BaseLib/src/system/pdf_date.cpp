@@ -16,8 +16,8 @@ int64_t MinutesOf(const SYSTEMTIME& time) {
 }  // namespace
 
 std::string FormatPdfDate(const SYSTEMTIME& time, std::optional<int> offset_minutes) {
-  std::wstring text =
-      FormatWide(L"D:%4d%02d%02d%02d%02d%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+  std::wstring text = FormatWide(L"D:%4d%02d%02d%02d%02d%02d", time.wYear, time.wMonth, time.wDay, time.wHour,
+                                 time.wMinute, time.wSecond);
   const int offset = offset_minutes.value_or(0);
   text += offset == 0 ? L'Z' : offset > 0 ? L'+' : L'-';
   if (offset_minutes)
