@@ -110,6 +110,16 @@ std::wstring SpecialFolder(int csidl) {
   return SHGetSpecialFolderPathW(nullptr, folder, csidl, FALSE) ? folder : L"";
 }
 
+std::wstring DllDirectory() {
+  return QueryPath([](wchar_t* buffer, DWORD capacity) { return GetDllDirectoryW(capacity, buffer); }).c_str();
+}
+
+std::wstring ExpandEnvironmentVariables(const std::wstring& path) {
+  // This function counts the terminator.
+  const auto expand = [&](wchar_t* buffer, DWORD capacity) { return ExpandEnvironmentStringsW(path.c_str(), buffer, capacity); };
+  return QueryPath(expand).c_str();
+}
+
 std::wstring TempFolder() {
   return QueryPath([](wchar_t* buffer, DWORD capacity) { return GetTempPathW(capacity, buffer); });
 }

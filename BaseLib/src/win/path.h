@@ -42,6 +42,9 @@ inline std::wstring HostExecutablePath() {
 }
 std::wstring SystemFolder();
 std::wstring SpecialFolder(int csidl);
+// What SetDllDirectoryW has added to the search order.
+std::wstring DllDirectory();
+std::wstring ExpandEnvironmentVariables(const std::wstring& path);
 // Ends with a backslash.
 std::wstring TempFolder();
 // The 8.3 form and the long form of a path that exists.

@@ -25,16 +25,19 @@ std::vector<std::wstring> CollectNames(HKEY key, DWORD max_units, Enumerate enum
 
 }  // namespace
 
+std::wstring RegistryValue::Units() const {
+  std::wstring units(data.size() / sizeof(wchar_t), L'\0');
+  if (!units.empty())
+    std::memcpy(units.data(), data.data(), units.size() * sizeof(wchar_t));
+  return units;
+}
+
 std::optional<std::wstring> RegistryValue::AsText() const {
   if (!IsText()) {
     const std::optional<uint32_t> number = AsNumber();
     return number ? std::optional(std::to_wstring(*number)) : std::nullopt;
   }
-  std::wstring text(data.size() / sizeof(wchar_t), L'\0');
-  if (!text.empty())
-    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
-  text.resize(std::wcslen(text.c_str()));
-  return text;
+  return Units().c_str();
 }
 
 std::optional<uint32_t> RegistryValue::AsNumber() const {

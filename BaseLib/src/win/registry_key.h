@@ -15,6 +15,8 @@ struct RegistryValue {
   std::vector<uint8_t> data;
 
   bool IsText() const { return type == REG_SZ || type == REG_EXPAND_SZ; }
+  // All the data as UTF-16, with any NULs in it.
+  std::wstring Units() const;
   // The text up to its first NUL, unexpanded; a REG_DWORD as unsigned decimal text; nothing for other types.
   std::optional<std::wstring> AsText() const;
   // A REG_DWORD, or a text that begins with a decimal number; nothing otherwise.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ struct LessIgnoreCase {
 
 // The text without the characters of `set` at either end.
 std::wstring TrimChars(std::wstring_view text, std::wstring_view set);
+
+inline std::optional<std::wstring> NonEmpty(std::wstring text) {
+  return text.empty() ? std::nullopt : std::optional(std::move(text));
+}
 
 // The pieces between any of the separators, each without the characters of `trimmed` at its ends. Empty pieces are
 // dropped.
