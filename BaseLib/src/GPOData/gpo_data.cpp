@@ -60,10 +60,12 @@ std::optional<std::wstring> CGPOData::GetProfileStoreValue([[maybe_unused]] Sect
   return std::nullopt;
 }
 
-std::optional<std::wstring> CGPOData::GetPolicyRegistryValue([[maybe_unused]] Section section, const std::wstring& entry) {
+std::optional<std::wstring> CGPOData::GetPolicyRegistryValue([[maybe_unused]] Section section,
+                                                             const std::wstring& entry) {
   assert((section == CGPOData::preference) || (section == CGPOData::kvdf));
   for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    const std::optional<std::wstring> value = ReadRegistryValueTextEither(root, kPolicyKey, Wow64KeyOf(kPolicyKey), entry);
+    const std::optional<std::wstring> value =
+        ReadRegistryValueTextEither(root, kPolicyKey, Wow64KeyOf(kPolicyKey), entry);
     if (value && !value->empty())
       return value;
   }

@@ -14,7 +14,8 @@ constexpr ProfileValue kCheckOutputPdf = {L"bCheckAddinOutputPDF", "Mode"};
 constexpr ProfileValue kCheckViewPdf = {L"bCheckAddinViewPDF", "Mode"};
 constexpr ProfileValue kCheckAttachments = {L"bCheckAddinAttachments", "Mode"};
 
-constexpr ProfileList kModules = {L"Modules", L"Default", "ModuleArray", L"Modules", &CPoliciesStoreEx::CollectValueData};
+constexpr ProfileList kModules = {L"Modules", L"Default", "ModuleArray", L"Modules",
+                                  &CPoliciesStoreEx::CollectValueData};
 constexpr ProfileList kUnloadPlugins = {L"Plugins", L"Plugin", "UnloadPluginArray", L"Plugins",
                                         &CPoliciesStoreEx::CollectValueData};
 constexpr ProfileList kEcmPlugins = {L"ECMPlugins", L"Plugin", "ECMPluginArray",
@@ -49,10 +50,13 @@ class CProfstoreEx final : public IProfstore {
   std::optional<std::wstring> GetPrinterName() override { return store_.GetProfileText({L"PrinterName", "Title"}); }
   std::optional<std::wstring> GetDistName() override { return store_.GetProfileText({L"DistName", "Title"}); }
   std::optional<std::wstring> GetMainFrameName() override { return store_.GetProfileText({L"MainFrameName", "Title"}); }
-  std::optional<std::wstring> GetInternalUpdate() override { return store_.GetProfileText(KvdfText(L"InternalUpdate")); }
+  std::optional<std::wstring> GetInternalUpdate() override {
+    return store_.GetProfileText(KvdfText(L"InternalUpdate"));
+  }
   std::optional<std::wstring> GetTutorialsUrl() override { return store_.GetProfileText({L"TutorialsUrl", "String"}); }
   std::optional<std::wstring> GetKVDFServer() override {
-    return NonEmpty(TrimChars(store_.GetProfileText(KvdfText(L"KVDFServer")).value_or(L""), CQX_WideString::kWhiteSpace));
+    return NonEmpty(
+        TrimChars(store_.GetProfileText(KvdfText(L"KVDFServer")).value_or(L""), CQX_WideString::kWhiteSpace));
   }
 
   std::optional<std::wstring> GetModules() override {
@@ -79,11 +83,15 @@ class CProfstoreEx final : public IProfstore {
 
   std::optional<bool> GetAlwaysTrue() override { return true; }
   std::optional<bool> GetGPOAppendMode() override { return store_.GetProfileFlag({L"GPOAppendMode", "Mode"}); }
-  std::optional<bool> GetAutoConvertKelvaPDF() override { return store_.GetProfileFlag(KvdfFlag(L"AutoConvertKelvaPDF")); }
+  std::optional<bool> GetAutoConvertKelvaPDF() override {
+    return store_.GetProfileFlag(KvdfFlag(L"AutoConvertKelvaPDF"));
+  }
   std::optional<bool> GetOfficeAutoConvertKelvaPDF() override {
     return store_.GetProfileFlag(KvdfFlag(L"OfficeAutoConvertKelvaPDF"));
   }
-  std::optional<bool> GetDisableMajorUpdate() override { return store_.GetProfileFlag({L"DisableMajorUpdate", "Mode"}); }
+  std::optional<bool> GetDisableMajorUpdate() override {
+    return store_.GetProfileFlag({L"DisableMajorUpdate", "Mode"});
+  }
 
   const std::wstring& GetVersion() const override { return version_; }
 

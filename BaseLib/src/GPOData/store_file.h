@@ -17,7 +17,8 @@ class CXMLProfStoreEx {
   explicit CXMLProfStoreEx(XmlElementPtr document) : document_(std::move(document)) {}
 
   // The section may be followed by a backslash and the "Text" of a group in it. An empty attribute counts as missing.
-  std::optional<std::wstring> GetValue(std::wstring_view section, std::wstring_view key, std::string_view attribute) const;
+  std::optional<std::wstring> GetValue(std::wstring_view section, std::wstring_view key,
+                                       std::string_view attribute) const;
 
  private:
   XmlElementPtr document_;

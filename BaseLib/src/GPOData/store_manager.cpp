@@ -41,7 +41,8 @@ std::optional<bool> CReader_ProfStoreManagerEx::GetProfileFlag(const ProfileValu
 }
 
 std::vector<std::wstring> CReader_ProfStoreManagerEx::GetProfileList(const ProfileList& list) {
-  std::vector<std::wstring> items = SplitProfileList(file_.GetValue(list.section, list.item, list.attribute).value_or(L""));
+  std::vector<std::wstring> items =
+      SplitProfileList(file_.GetValue(list.section, list.item, list.attribute).value_or(L""));
   for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
     MergeProfileLists((policies_.*list.collect)(root, list.policy_key), items);
   return items;

@@ -81,7 +81,8 @@ std::span<std::byte> USuperSharedMemoryManager::Bytes(Position position, int64_t
     SyncBlocks();
   if (position < 0 || position >= TotalSize() || size < 0 || size > RoomAt(position))
     throw std::runtime_error(kBadOffset);
-  return {blocks_[static_cast<size_t>(position / kBlockSize)].data() + position % kBlockSize, static_cast<size_t>(size)};
+  return {blocks_[static_cast<size_t>(position / kBlockSize)].data() + position % kBlockSize,
+          static_cast<size_t>(size)};
 }
 
 SharedMemoryBlock USuperSharedMemoryManager::OpenNextBlock() const {

@@ -41,7 +41,9 @@ class USharedMemory::ScopedLock {
 };
 
 USharedMemory::USharedMemory(std::wstring name)
-    : name_(std::move(name)), mutex_(CreateMutexW(nullptr, FALSE, (name_ + L"_mutex").c_str())), manager_(AttachManager()) {}
+    : name_(std::move(name)),
+      mutex_(CreateMutexW(nullptr, FALSE, (name_ + L"_mutex").c_str())),
+      manager_(AttachManager()) {}
 
 USuperSharedMemoryManager USharedMemory::AttachManager() {
   const ScopedLock lock(mutex_);

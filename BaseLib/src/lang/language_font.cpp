@@ -21,7 +21,9 @@ int CALLBACK TakeFirstUsableFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD
 // Whether Windows itself shows this language, so that its own font has the glyphs.
 bool IsSystemJapaneseOrKorean(LanguageId language) {
   const LANGID system = GetUserDefaultUILanguage();
-  const auto is = [system](WORD primary) { return system == primary || system == MAKELANGID(primary, SUBLANG_DEFAULT); };
+  const auto is = [system](WORD primary) {
+    return system == primary || system == MAKELANGID(primary, SUBLANG_DEFAULT);
+  };
   return (language == LanguageId::Japanese && is(LANG_JAPANESE)) || (language == LanguageId::Korean && is(LANG_KOREAN));
 }
 
@@ -53,7 +55,8 @@ void ChooseLanguageFace(LanguageId language, const std::wstring& pack_face, LOGF
   LOGFONTW system = {};
   if (!pack_face.empty())
     SetFace(font, pack_face);
-  else if (!IsSystemJapaneseOrKorean(language) || !SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof(system), &system, 0))
+  else if (!IsSystemJapaneseOrKorean(language) ||
+           !SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof(system), &system, 0))
     SetFace(font, L"Tahoma");
   else if (language == LanguageId::Japanese && system.lfFaceName == kMeiryoInJapanese)
     SetFace(font, L"Meiryo UI");

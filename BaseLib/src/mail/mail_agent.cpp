@@ -37,7 +37,8 @@ UniqueHandle StartProcess(const std::wstring& program, std::wstring command_line
   if (!UpdateProcThreadAttribute(attributes.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &inherited, sizeof(inherited),
                                  nullptr, nullptr) ||
       !CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, /*bInheritHandles=*/TRUE,
-                      NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &started))
+                      NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
+                      &started))
     return nullptr;
   const UniqueHandle thread(started.hThread);
   return UniqueHandle(started.hProcess);

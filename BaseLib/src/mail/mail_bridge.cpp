@@ -42,6 +42,7 @@ bool SendThroughMailBridge(const EmailMessage& message, bool show_dialog, HWND o
   const std::wstring cc = JoinTerminated(message.GetCc(), L';');
   const std::wstring bcc = JoinTerminated(message.GetBcc(), L';');
   const SendEmailOptions options = {.attachment_paths = paths.c_str(), .cc = cc.c_str(), .bcc = bcc.c_str()};
-  const bool accepted = send(instance.get(), to.c_str(), message.GetBody().c_str(), message.GetSubject().c_str(), &options);
+  const bool accepted =
+      send(instance.get(), to.c_str(), message.GetBody().c_str(), message.GetSubject().c_str(), &options);
   return get_last_state(instance.get()) == kStateSent && accepted;
 }

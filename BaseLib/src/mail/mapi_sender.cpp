@@ -36,7 +36,8 @@ class ScopedDisabledWindow {
 
 }  // namespace
 
-std::shared_ptr<EmailSender> CreateEmailSender(const std::wstring& client, HWND owner, bool show_dialog, bool allow_agent) {
+std::shared_ptr<EmailSender> CreateEmailSender(const std::wstring& client, HWND owner, bool show_dialog,
+                                               bool allow_agent) {
   return std::make_shared<MapiEmailSender>(client, owner, show_dialog, allow_agent);
 }
 

@@ -64,7 +64,8 @@ bool CBL_DataExchange::HasSection(std::string_view section) {
   return FirstChildNamed(&Root(), section) != nullptr;
 }
 
-std::wstring CBL_DataExchange::ReadString(std::string_view section, std::string_view key, const std::wstring& fallback) {
+std::wstring CBL_DataExchange::ReadString(std::string_view section, std::string_view key,
+                                          const std::wstring& fallback) {
   const std::wstring text = GetXmlAttributeText(GetSection(section), key);
   return text.empty() ? fallback : text;
 }

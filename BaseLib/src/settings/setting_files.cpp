@@ -59,9 +59,9 @@ std::wstring FindSettingFile(const SettingFileMap& files, const std::wstring& na
 }
 
 std::wstring GetSettingTemplateFolder(ProductCode product) {
-  const std::wstring folder = JoinPath(GetMakerAppDataFolder(/*editor=*/true), product == ProductCode::Editor
-                                                                                   ? L"Halvane\\VL\\SettingTemplate"
-                                                                                   : L"Halvane\\LV\\SettingTemplate");
+  const std::wstring folder =
+      JoinPath(GetMakerAppDataFolder(/*editor=*/true),
+               product == ProductCode::Editor ? L"Halvane\\VL\\SettingTemplate" : L"Halvane\\LV\\SettingTemplate");
   return EnsureFolderExists(folder) ? folder : L"";
 }
 

@@ -30,7 +30,8 @@ bool WriteSignedSettingFile(const std::wstring& path, std::string_view xml) {
   CQX_ByteString signature;
   if (!key || !QxRsaSign(xml, *key, &signature))
     return false;
-  const std::string file = std::string(xml).append(kBlockStart).append(EncodeBase64(signature.AsView())).append(kBlockEnd);
+  const std::string file =
+      std::string(xml).append(kBlockStart).append(EncodeBase64(signature.AsView())).append(kBlockEnd);
   // Keys that are no pair, or a zero byte in the text, would replace a good file by one that never loads.
   return VerifiedSettingText(file.c_str()) == xml && ReplaceFileBytes(path, file);
 }

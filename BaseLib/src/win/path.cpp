@@ -116,7 +116,9 @@ std::wstring DllDirectory() {
 
 std::wstring ExpandEnvironmentVariables(const std::wstring& path) {
   // This function counts the terminator.
-  const auto expand = [&](wchar_t* buffer, DWORD capacity) { return ExpandEnvironmentStringsW(path.c_str(), buffer, capacity); };
+  const auto expand = [&](wchar_t* buffer, DWORD capacity) {
+    return ExpandEnvironmentStringsW(path.c_str(), buffer, capacity);
+  };
   return QueryPath(expand).c_str();
 }
 
