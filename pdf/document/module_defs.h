@@ -7,6 +7,8 @@ class VUZE_DocRenderData;
 class VUZE_DocResourceCache;
 class VUZE_Document;
 class VUZE_FontRegistry;
+class VUZE_Page;
+class VUZE_PageRenderCache;
 
 // What the document layer needs of fonts and pages, which lie above it. Start-up installs the real modules; these
 // defaults have nothing to offer.
@@ -36,4 +38,7 @@ class VUZE_RenderModuleDef : public CQX_Object {
   virtual void ClearDocRenderData(VUZE_DocRenderData*) {}
   // The render data that belongs to no document.
   virtual VUZE_DocRenderData* GetRenderData() { return nullptr; }
+  // The cache is the page's until it hands it to DestroyPageCache.
+  virtual VUZE_PageRenderCache* CreatePageCache(VUZE_Page&) { return nullptr; }
+  virtual void DestroyPageCache(VUZE_PageRenderCache*) {}
 };

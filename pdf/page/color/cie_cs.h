@@ -26,7 +26,6 @@ class VUZE_CIEXYZ : public VUZE_ColorSpace {
   std::optional<RgbColor> ToRGB(std::span<const float> values, ColorIntent intent) override;
   std::optional<CmykColor> ToCMYK(std::span<const float> values, ColorIntent intent) override;
   float ToGray(std::span<const float> values, ColorIntent intent);
-  void ConvertImageRow(const ImageRow& row) override;
   void ConvertImageRowToGray(const ImageRow& row);
 
  protected:
@@ -37,8 +36,7 @@ class VUZE_CIEXYZ : public VUZE_ColorSpace {
   // The gray for when there is no gray output profile.
   virtual float ApproximateGray(std::span<const float> values) = 0;
 
-  void LoadWhitePoint(const VUZE_Dictionary& parameters);
-  void set_white_point(const Vector3& white) { white_point_ = white; }
+  void SetWhitePoint(const Vector3& white);
 
  private:
   static constexpr size_t kIntentCount = 4;
@@ -46,6 +44,7 @@ class VUZE_CIEXYZ : public VUZE_ColorSpace {
   using OutputTransforms = std::array<IccTransform, kIntentCount>;
 
   void ComputeAdaptationMatrices();
+  const IccTransform& CreateOutputTransform(IccProfileKind output, ColorIntent intent);
   bool TranslateXYZ(IccProfileKind output, std::span<const float> values, ColorIntent intent, std::span<float> out);
 
   Vector3 white_point_{};

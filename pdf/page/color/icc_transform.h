@@ -37,6 +37,7 @@ class IccTransform {
   // These need a transform that is not empty; see ICodec_IccModule for the layouts.
   void TranslateColor(std::span<const float> source, std::span<float> destination) const;
   void TranslateScanline(std::span<uint8_t> destination, std::span<const uint8_t> source, size_t pixels) const;
+  CmykColor TranslateToCmyk(std::span<const float> source) const;
 
  private:
   explicit IccTransform(IccTransformPtr transform) : transform_(std::move(transform)) {}
