@@ -18,10 +18,10 @@ struct Type3GlyphMetrics {
 // How a form is entered. The defaults parse it on its own. Whatever is pointed to must outlive the parse.
 struct FormParseArguments {
   const VUZE_ParserStates* initial_states = nullptr;
-  CQX_AffineMatrix parent_matrix;
+  CQX_AffineMatrix parent_matrix = {};
   // Filled when the parse ends.
   Type3GlyphMetrics* glyph = nullptr;
-  ParseOptions options;
+  ParseOptions options = {};
   int level = 0;
   // That of the content that draws the form.
   ParseSession* session = nullptr;
@@ -46,10 +46,10 @@ class VUZE_FormXObject final : public VUZE_ContentHolder {
   [[nodiscard]] bool DetachStream();
 
   VUZE_Dictionary* parent_resources() const { return parent_resources_; }
-  // The colours in force where the form is drawn; null when it was parsed on its own.
-  const VUZE_ColorStateRef& inherited_colors() const { return inherited_colors_; }
+  // In force where the form is drawn; all null when it was parsed on its own.
+  const VUZE_GraphicStates& inherited_states() const { return inherited_states_; }
 
  private:
   VUZE_Dictionary* parent_resources_;
-  VUZE_ColorStateRef inherited_colors_;
+  VUZE_GraphicStates inherited_states_;
 };

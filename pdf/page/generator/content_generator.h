@@ -20,7 +20,7 @@ class VUZE_ContentGenerator : public CQX_Object {
   explicit VUZE_ContentGenerator(VUZE_FormXObject* form);
   ~VUZE_ContentGenerator();
 
-  // False without a holder that is bound to a document.
+  // False without a holder that is bound to a dictionary, and for one whose parse has failed or is under way.
   [[nodiscard]] bool Start();
   // Asks the pause after each object.
   [[nodiscard]] GeneratorStatus Continue(IQX_Pause* pause = nullptr);

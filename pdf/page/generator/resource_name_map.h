@@ -24,7 +24,7 @@ class ResourceNameMap {
   CQX_ByteString Find(ResourceType type, const VUZE_Dictionary& entries, const VUZE_Object& resource);
   // A name that is no key of the dictionary, for the caller to enter. With `many`, all such names share a prefix that
   // no older key contains.
-  CQX_ByteString PDF_NewResourceName(ResourceType type, const VUZE_Dictionary& entries, bool many);
+  CQX_ByteString NewName(ResourceType type, const VUZE_Dictionary& entries, bool many);
 
  private:
   static constexpr size_t kTypeCount = 7;

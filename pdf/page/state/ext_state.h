@@ -25,10 +25,12 @@ CQX_ByteStringView RenderIntentName(RenderIntent intent);
 
 // What an ExtGState dictionary sets beyond the stroke and the font (ISO 32000-1, 8.4.5). The objects are borrowed.
 struct VUZE_ExtStateData {
+  bool operator==(const VUZE_ExtStateData&) const = default;
+
   // Ignores a name too long to be a blend mode's.
   void SetBlendMode(CQX_ByteStringView name);
-  // Takes one entry, with its resolved value, of such a dictionary. False for a key that is not among the fields.
-  bool ApplyEntry(CQX_ByteStringView key, VUZE_Object& value, const VUZE_Dictionary& dictionary);
+  // Takes one entry of such a dictionary, with its value resolved. Ignores a key that is not among the fields.
+  void ApplyEntry(CQX_ByteStringView key, VUZE_Object& value, const VUZE_Dictionary& dictionary);
 
   CQX_ByteString blend_mode_name = "Normal";
   QxBlendMode blend_mode = QxBlendMode::Normal;

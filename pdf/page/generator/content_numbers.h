@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/containers/text_buffer.h"
+#include "pdf/page/precise_matrix.h"
+
+// Numbers in generated content: no exponent, no trailing zeros, and never fewer digits than a matrix could make visible.
+namespace content {
+
+// The exponent of the leading decimal digit, held between -18 and 18.
+int DecimalExponent(double value);
+double RoundToDigits(double value, int fraction_digits);
+// The short decimal number from which a float was read. Sums and differences of these are short too.
+double Decimal(float value);
+PreciseMatrix Decimal(const CQX_AffineMatrix& matrix);
+
+CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fraction_digits);
+// Seven significant digits, of which at least three follow the point.
+CQX_ByteTextBuffer& AppendNumber(CQX_ByteTextBuffer& out, float value);
+// "a b c d e f", with ten significant digits each.
+CQX_ByteTextBuffer& AppendMatrix(CQX_ByteTextBuffer& out, const PreciseMatrix& matrix);
+inline CQX_ByteTextBuffer& AppendMatrix(CQX_ByteTextBuffer& out, const CQX_AffineMatrix& matrix) {
+  return AppendMatrix(out, Decimal(matrix));
+}
+
+}  // namespace content

@@ -1,0 +1,79 @@
+#include "pdf/page/generator/inline_image_writer.h"
+
+#include <new>
+
+#include "pdf/document/document.h"
+#include "pdf/document/objects/stream_reader.h"
+#include "pdf/document/syntax/char_class.h"
+#include "pdf/document/syntax/names.h"
+#include "pdf/document/syntax/serializer.h"
+#include "pdf/document/syntax/string_tokens.h"
+#include "pdf/page/image/inline_dictionary.h"
+
+namespace content {
+namespace {
+
+constexpr size_t kLargestUncompressed = 16384;
+
+// Strings are hexadecimal so that no reader finds "ID" in a palette.
+void WriteInlineValue(Output& out, const VUZE_Object& value) {
+  if (const auto* string = value.As<VUZE_String>()) {
+    out << PDF_EncodeString(string->GetBytes(), true);
+  } else if (const VUZE_Array* array = value.AsArray()) {
+    out << '[';
+    for (const VUZE_Object* element : *array)
+      WriteInlineValue(out, *element);
+    out << ']';
+  } else {
+    PDF_SerializeObject(out, &value);
+  }
+}
+
+// The data, with the end-of-data marker that its ASCII filter may lack.
+CQX_ByteString TerminatedData(CQX_ByteStringView data, const VUZE_Dictionary& dict) {
+  const CQX_ByteStringView filter = FirstInlineFilter(dict);
+  const std::string_view marker = filter == "ASCIIHexDecode" ? ">" : filter == "ASCII85Decode" ? "~>" : "";
+  if (marker.empty())
+    return data;
+  while (!data.empty() && (IsPdfWhitespace(data.back()) || data.back() == '~'))
+    data.remove_suffix(1);
+  return {data, data.empty() || data.ends_with(marker) ? "" : marker};
+}
+
+void PrepareInlineImageDict(VUZE_Dictionary& dict, size_t data_size, int file_version) {
+  for (const char* key : {"Type", "Subtype", "Length", "L"})
+    dict.RemoveAt(key);
+  if (file_version >= kPdfVersion20)
+    dict.SetAtInteger64("L", static_cast<int64_t>(data_size));
+  PDF_AbbreviateInlineImageDict(dict);
+}
+
+}  // namespace
+
+void WriteInlineImage(Output& out, const VUZE_ImageXObject& image) {
+  const std::unique_ptr<VUZE_Dictionary> dict = CloneObject(*image.stream()->GetDict());
+  VUZE_StreamReader reader;
+  if (!dict || !reader.LoadAllData(image.stream(), true))
+    throw std::bad_alloc();
+  const std::optional<HeapBytes> compressed =
+      !dict->KeyExist("Filter") && reader.GetSize() > kLargestUncompressed ? PDF_FlateEncode(reader.Span()) : std::nullopt;
+  if (compressed) {
+    dict->SetAtName("Filter", "FlateDecode");
+    dict->RemoveAt("DecodeParms");
+  }
+  const CQX_ByteString data = TerminatedData(compressed ? compressed->Span() : reader.Span(), *dict);
+  PrepareInlineImageDict(*dict, data.size(), image.document().GetFileVersion());
+
+  out << "BI";
+  for (const auto& [key, value] : *dict) {
+    out << " /" << PDF_NameEncode(key);
+    VUZE_Object* resource = value->Is<VUZE_Reference>() ? value->GetDirect() : image.inline_color_space();
+    if (key == "CS" && resource)
+      out.AppendResource(*resource, ResourceType::ColorSpace);
+    else
+      WriteInlineValue(out, *value);
+  }
+  out << " ID\n" << data << "\nEI ";
+}
+
+}  // namespace content

@@ -1,0 +1,156 @@
+#include "pdf/page/generator/object_writer.h"
+
+#include <algorithm>
+
+#include "pdf/page/generator/content_numbers.h"
+#include "pdf/page/generator/inline_image_writer.h"
+#include "pdf/page/generator/path_writer.h"
+#include "pdf/page/image/image_object.h"
+#include "pdf/page/objects/form_object.h"
+#include "pdf/page/objects/path_object.h"
+#include "pdf/page/objects/shading_object.h"
+#include "pdf/page/pattern/pattern.h"
+
+namespace content {
+namespace {
+
+CQX_ByteStringView PaintOperator(FillType fill_type, bool stroke) {
+  switch (fill_type) {
+    case FillType::EvenOdd:
+      return stroke ? "B* " : "f* ";
+    case FillType::Winding:
+      return stroke ? "B " : "f ";
+    case FillType::None:
+      break;
+  }
+  return stroke ? "S " : "n ";
+}
+
+// The text parameters that text objects have built in, and that generated content therefore leaves at their defaults.
+void WriteLineParameters(Output& out, const VUZE_TextStateData& current, const VUZE_TextStateData& next) {
+  if (next.horizontal_scale != current.horizontal_scale)
+    AppendNumber(out, next.horizontal_scale * 100) << " Tz ";
+  if (next.leading != current.leading)
+    AppendNumber(out, next.leading) << " TL ";
+  if (next.rise != current.rise)
+    AppendNumber(out, next.rise) << " Ts ";
+}
+
+}  // namespace
+
+void ObjectWriter::BeginForm(const VUZE_FormXObject& form) {
+  // The objects already have the form's matrix applied, and the reader will apply it again.
+  const PreciseMatrix inverse = Decimal(form.dict()->GetMatrix("Matrix")).Inverse().value_or(PreciseMatrix());
+  undoes_form_matrix_ = !inverse.IsIdentity();
+  if (undoes_form_matrix_)
+    AppendMatrix(out_, inverse) << " cm q ";
+
+  const VUZE_GraphicStates& inherited = form.inherited_states();
+  if (inherited.text_state)
+    WriteLineParameters(out_, *inherited.text_state, {});
+  const VUZE_ColorStateRef& colors = inherited.color_state;
+  if (colors && (colors->fill.value.IsPattern() || colors->stroke.value.IsPattern())) {
+    inherited_pattern_colors_ = colors;
+    states_.AssumeColors(colors);
+  }
+}
+
+void ObjectWriter::WriteObject(const VUZE_GraphicsObject& object) {
+  const bool needs_own_level = inherited_pattern_colors_ && object.color_state != inherited_pattern_colors_;
+  if (needs_own_level || texts_.NeedEndText(object))
+    texts_.EndText();
+  nesting_.Enter(object);
+  if (!needs_own_level)
+    return WriteByKind(object);
+  states_.PushState();
+  WriteByKind(object);
+  texts_.EndText();
+  states_.PopState();
+}
+
+void ObjectWriter::End() {
+  texts_.EndText();
+  nesting_.CloseAll();
+  if (undoes_form_matrix_)
+    out_ << " Q";
+}
+
+void ObjectWriter::WriteByKind(const VUZE_GraphicsObject& object) {
+  switch (object.type()) {
+    case PageObjectType::Text:
+      return texts_.WriteTextObject(*object.As<VUZE_TextObject>());
+    case PageObjectType::Path:
+      return WritePathObject(*object.As<VUZE_PathObject>());
+    case PageObjectType::Image:
+      return WriteImageObject(*object.As<VUZE_ImageObject>());
+    case PageObjectType::Shading:
+      return WriteShadingObject(*object.As<VUZE_ShadingObject>());
+    case PageObjectType::Form:
+      return WriteFormObject(*object.As<VUZE_FormObject>());
+    case PageObjectType::Empty:
+      return;
+  }
+}
+
+void ObjectWriter::WritePaintStates(const VUZE_GraphicsObject& object) {
+  states_.WriteColorState(object.color_state);
+  states_.WriteStrokeState(object.stroke_state);
+  states_.WriteGeneralState(object.ext_state);
+}
+
+void ObjectWriter::WritePathObject(const VUZE_PathObject& object) {
+  if (!object.path || object.path->IsEmpty())
+    return;
+  WritePaintStates(object);
+  const bool has_matrix = !object.matrix.IsIdentity();
+  if (has_matrix)
+    AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+  const PointF origin = object.path->GetPoints().front().Position();
+  const bool has_origin = origin != PointF();
+  if (has_origin)
+    AppendMatrix(out_ << "q ", CQX_AffineMatrix(1, 0, 0, 1, origin.x, origin.y)) << " cm ";
+  WritePath(out_, *object.path, origin, std::max(object.matrix.GetXUnit(), object.matrix.GetYUnit()));
+  out_ << PaintOperator(object.fill_type, object.stroke) << (has_origin ? "Q " : "") << (has_matrix ? "Q " : "");
+}
+
+void ObjectWriter::WriteImageObject(const VUZE_ImageObject& object) {
+  const CQX_AffineMatrix& matrix = object.matrix;
+  if (!object.image || !object.image->stream() || (matrix.a == 0 && matrix.b == 0) || (matrix.c == 0 && matrix.d == 0))
+    return;
+  states_.WriteColorState(object.color_state);
+  states_.WriteGeneralState(object.ext_state);
+  AppendMatrix(out_ << "q ", matrix) << " cm ";
+  VUZE_ImageXObject& image = *object.image;
+  if (image.is_inline()) {
+    out_ << '\n';
+    WriteInlineImage(out_, image);
+  } else {
+    image.MakeStreamIndirect();
+    out_.AppendResource(*image.stream(), ResourceType::XObject) << " Do";
+  }
+  out_ << " Q\n";
+}
+
+void ObjectWriter::WriteShadingObject(const VUZE_ShadingObject& object) {
+  if (!object.shading || !object.shading->shading())
+    return;
+  WritePaintStates(object);
+  AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+  out_.AppendResource(*object.shading->shading(), ResourceType::Shading) << " sh Q\n";
+}
+
+void ObjectWriter::WriteFormObject(const VUZE_FormObject& object) {
+  if (!object.form)
+    return;
+  WritePaintStates(object);
+  if (object.text_state) {
+    states_.WriteTextStateOps(*object.text_state);
+    states_.WriteRenderMode(WithoutClipping(object.text_state->mode));
+  }
+  AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+  if (object.text_state)
+    WriteLineParameters(out_, {}, *object.text_state);
+  out_.AppendResource(*object.form->form_stream(), ResourceType::XObject) << " Do Q\n";
+}
+
+}  // namespace content
