@@ -1,0 +1,59 @@
+#include "pdf/startup/pdf_library.h"
+
+#include "codec/module_registry.h"
+#include "font/font_services.h"
+#include "font/system/font_mgr.h"
+#include "graphics/graphics_engine.h"
+#include "pdf/document/module_manager.h"
+#include "pdf/document/resources/page_module.h"
+#include "pdf/document/resources/render_module.h"
+#include "pdf/startup/system_language.h"
+
+namespace {
+
+// Set while the library runs. It is no smart pointer because a process that ends without the shutdown must not destroy
+// the codecs under the modules that still use them.
+CCodec_ModuleRegistry* g_codecs = nullptr;
+
+void StartGraphicsEngine() {
+  CQX_GraphicsEngine::Create(&GetFontServices());
+  CQX_GraphicsEngine::Get()->SetCodecModule(g_codecs);
+}
+
+void StartFontManager() {
+  std::unique_ptr<IQXFM_FontMgr> fonts = CQXFM_FontMgr::Create();
+  if (fonts)
+    fonts->SetLanguage(MacLanguageFromLangId(SystemLanguageId()));
+  CQX_GraphicsEngine::Get()->SetFontManager(std::move(fonts));
+}
+
+void StartPdfModules() {
+  VUZE_ModuleManager& manager = VUZE_ModuleManager::Create();
+  manager.SetCodecModule(g_codecs);
+  VUZE_FontRegistry& registry = *VUZE_PageModule::Create(manager).GetFontRegistry();
+  VUZE_RenderModule::Create(manager);
+  registry.LoadEmbeddedGB1CMaps();
+  registry.LoadEmbeddedCNS1CMaps();
+  registry.LoadEmbeddedJapan1CMaps();
+  registry.LoadEmbeddedKorea1CMaps();
+  manager.SetCJKSupported(true);
+}
+
+}  // namespace
+
+bool InitPdfLibrary() {
+  if (g_codecs)
+    return true;
+  g_codecs = CCodec_ModuleRegistry::Create().release();
+  StartGraphicsEngine();
+  StartFontManager();
+  StartPdfModules();
+  return true;
+}
+
+bool ShutdownPdfLibrary() {
+  VUZE_ModuleManager::Destroy();
+  CQX_GraphicsEngine::Destroy();
+  CCodec_ModuleRegistry::Destroy(std::unique_ptr<CCodec_ModuleRegistry>(std::exchange(g_codecs, nullptr)));
+  return true;
+}
