@@ -17,6 +17,7 @@ struct Verb {
 const std::vector<Verb> kVerbs = {
     {"decode", "IN OUT.pam", 2, probe::Decode},
     {"encode", "IN.pam OUT", 2, probe::Encode},
+    {"regenerate", "IN OUT", 2, probe::Regenerate},
     {"rewrite", "IN OUT [--password P] [--object-streams]", 2, probe::Rewrite},
 };
 

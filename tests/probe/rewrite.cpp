@@ -1,5 +1,4 @@
-#include "pdf/document/writer/creator.h"
-#include "tests/probe/verbs.h"
+#include "tests/probe/document_files.h"
 #include "tests/support/test_pdf.h"
 
 namespace probe {
@@ -20,11 +19,7 @@ void Rewrite(const Arguments& arguments) {
   StartDocumentLayer();
   VUZE_Parser parser;
   parser.SetCredentials(credentials);
-  const ParseResult result = parser.StartParse(CQX_WideString::FromUTF8Text(arguments[0]).c_str());
-  if (result != ParseResult::Success)
-    throw Failure("cannot open " + arguments[0] + ": result " + std::to_string(static_cast<int>(result)));
-  if (!VUZE_Creator(parser.GetDocument()).Create(CQX_WideString::FromUTF8Text(arguments[1]).c_str(), flags))
-    throw Failure("cannot write " + arguments[1]);
+  WriteDocument(OpenDocument(parser, arguments[0]), arguments[1], flags);
 }
 
 }  // namespace probe

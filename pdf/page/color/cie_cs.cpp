@@ -25,7 +25,8 @@ CQX_Matrix3x3 BradfordAdaptation(const Vector3& from, const Vector3& to) {
 
 bool NeedsAdaptation(const Vector3& from, const Vector3& to) {
   constexpr float kTolerance = 1e-5f;
-  return from != Vector3{} && !std::ranges::equal(from, to, [](float a, float b) { return std::fabs(a - b) <= kTolerance; });
+  return from != Vector3{} &&
+         !std::ranges::equal(from, to, [](float a, float b) { return std::fabs(a - b) <= kTolerance; });
 }
 
 // The function g of ISO 32000-1, 8.6.5.4.
@@ -55,9 +56,8 @@ void VUZE_CIEXYZ::ComputeAdaptationMatrices() {
 Vector3 VUZE_CIEXYZ::LiftBlackPoint(const Vector3& xyz) {
   constexpr float kBlack = LabToLinear((16.0f + 16) / 116);
   Vector3 lifted;
-  std::ranges::transform(xyz, kD50, lifted.begin(), [](float value, float white) {
-    return (1 - kBlack) * value + kBlack * white;
-  });
+  std::ranges::transform(xyz, kD50, lifted.begin(),
+                         [](float value, float white) { return (1 - kBlack) * value + kBlack * white; });
   return lifted;
 }
 
@@ -69,7 +69,8 @@ std::optional<RgbColor> VUZE_CIEXYZ::ToRGB(std::span<const float> values, ColorI
 const IccTransform& VUZE_CIEXYZ::CreateOutputTransform(IccProfileKind output, ColorIntent intent) {
   IccTransform& transform = (output == IccProfileKind::Gray ? gray_transforms_ : cmyk_transforms_)[size_t(intent)];
   if (!transform)
-    transform = IccTransform::CreateTransformFromDescs({IccProfileKind::Xyz}, {output, GetDefaultProfile(output)}, intent);
+    transform =
+        IccTransform::CreateTransformFromDescs({IccProfileKind::Xyz}, {output, GetDefaultProfile(output)}, intent);
   return transform;
 }
 

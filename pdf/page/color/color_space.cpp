@@ -30,15 +30,9 @@ ColorSpaceRef CreateSpace(CQX_ByteStringView family_name) {
     CQX_ByteStringView name;
     ColorSpaceRef (*make)();
   } kFamilies[] = {
-      {"CalGray", Make<VUZE_CalGray>},
-      {"CalRGB", Make<VUZE_CalRGB>},
-      {"Lab", Make<VUZE_LabCS>},
-      {"ICCBased", Make<VUZE_ICCBasedCS>},
-      {"Indexed", Make<VUZE_IndexedCS>},
-      {"I", Make<VUZE_IndexedCS>},
-      {"Separation", Make<VUZE_SeparationCS>},
-      {"DeviceN", Make<VUZE_DeviceNCS>},
-      {"Pattern", Make<VUZE_PatternCS>},
+      {"CalGray", Make<VUZE_CalGray>},         {"CalRGB", Make<VUZE_CalRGB>},     {"Lab", Make<VUZE_LabCS>},
+      {"ICCBased", Make<VUZE_ICCBasedCS>},     {"Indexed", Make<VUZE_IndexedCS>}, {"I", Make<VUZE_IndexedCS>},
+      {"Separation", Make<VUZE_SeparationCS>}, {"DeviceN", Make<VUZE_DeviceNCS>}, {"Pattern", Make<VUZE_PatternCS>},
   };
   for (const auto& family : kFamilies) {
     if (family.name.GetTag() == family_name.GetTag())
@@ -49,7 +43,8 @@ ColorSpaceRef CreateSpace(CQX_ByteStringView family_name) {
 
 ColorSpaceRef FirstStockSpaceIn(const VUZE_Dictionary& dict) {
   for (const auto& [key, value] : dict) {
-    if (ColorSpaceRef space = value->Is<VUZE_Name>() ? VUZE_ColorSpace::StockSpaceByName(value->GetStringView()) : nullptr)
+    if (ColorSpaceRef space =
+            value->Is<VUZE_Name>() ? VUZE_ColorSpace::StockSpaceByName(value->GetStringView()) : nullptr)
       return space;
   }
   return nullptr;

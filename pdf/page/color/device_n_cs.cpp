@@ -13,7 +13,8 @@ bool VUZE_DeviceNCS::LoadFromArray(VUZE_Document& document, VUZE_Array& array) {
   set_component_count(names_.size());
   set_underlying_space(LoadNested(array.GetElementValue(2)));
   tint_transform_ = VUZE_Function::FromObject(&document, array.GetElementValue(3));
-  if (!underlying_space() || !tint_transform_ || tint_transform_->output_count() < underlying_space()->component_count())
+  if (!underlying_space() || !tint_transform_ ||
+      tint_transform_->output_count() < underlying_space()->component_count())
     return false;
   if (VUZE_Dictionary* attributes = array.GetDictAt(4))
     LoadAttributes(*attributes);
@@ -27,7 +28,8 @@ void VUZE_DeviceNCS::LoadAttributes(VUZE_Dictionary& attributes) {
     return;
   ColorSpaceRef space = LoadNested(process->GetElementValue("ColorSpace"));
   const VUZE_Array* process_names = process->GetArray("Components");
-  if (!space || !process_names || (space->family() != ColorFamily::DeviceRGB && space->family() != ColorFamily::DeviceCMYK))
+  if (!space || !process_names ||
+      (space->family() != ColorFamily::DeviceRGB && space->family() != ColorFamily::DeviceCMYK))
     return;
   process_space_ = std::move(space);
   MapProcessComponents(*process_names);

@@ -31,8 +31,8 @@ bool VUZE_ICCBasedCS::LoadFromArray(VUZE_Document& document, VUZE_Array& array) 
     return false;
 
   const VUZE_Array* range = profile_stream_->GetDict()->GetArray("Range");
-  ranges_ = range && !IsSRGBLike() && !IsCMYKLike() ? ReadValueRanges(*range, count)
-                                                    : std::vector<ValueRange>(count, {0, 1});
+  ranges_ =
+      range && !IsSRGBLike() && !IsCMYKLike() ? ReadValueRanges(*range, count) : std::vector<ValueRange>(count, {0, 1});
   if (!profile_->to_srgb())
     LoadAlternate();
   return true;

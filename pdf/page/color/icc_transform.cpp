@@ -56,8 +56,8 @@ IccTransform IccTransform::CreateTransformFromDescs(const VUZE_IccProfileDesc& s
   const auto is_missing = [](const auto& desc) { return desc.kind != IccProfileKind::Xyz && desc.bytes.empty(); };
   if (!IccModule() || is_missing(source) || is_missing(destination))
     return {};
-  return IccTransform(IccModule()->CreateSharedTransform(QxFillIccProfileDesc(source), QxFillIccProfileDesc(destination),
-                                                         static_cast<uint32_t>(intent), 0));
+  return IccTransform(IccModule()->CreateSharedTransform(
+      QxFillIccProfileDesc(source), QxFillIccProfileDesc(destination), static_cast<uint32_t>(intent), 0));
 }
 
 void IccTransform::TranslateColor(std::span<const float> source, std::span<float> destination) const {

@@ -51,7 +51,8 @@ class VUZE_ContentGenerator::Run {
     if (!Spool(1) || (spool_ && !spool_->Flush()))
       return false;
     VUZE_Dictionary& dict = *holder_.dict();
-    VUZE_Stream* stream = holder_.form_stream() ? holder_.form_stream() : holder_.document()->GetWritableContentStream(dict);
+    VUZE_Stream* stream =
+        holder_.form_stream() ? holder_.form_stream() : holder_.document()->GetWritableContentStream(dict);
     if (!stream)
       return false;
     if (const int64_t size = spool_ ? spool_->GetSize() : 0; size > 0)

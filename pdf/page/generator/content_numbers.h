@@ -3,7 +3,8 @@
 #include "core/containers/text_buffer.h"
 #include "pdf/page/precise_matrix.h"
 
-// Numbers in generated content: no exponent, no trailing zeros, and never fewer digits than a matrix could make visible.
+// Numbers in generated content: no exponent, no trailing zeros, and never fewer digits than a matrix could make
+// visible.
 namespace content {
 
 // The exponent of the leading decimal digit, held between -18 and 18.

@@ -55,8 +55,9 @@ void WriteInlineImage(Output& out, const VUZE_ImageXObject& image) {
   VUZE_StreamReader reader;
   if (!dict || !reader.LoadAllData(image.stream(), true))
     throw std::bad_alloc();
-  const std::optional<HeapBytes> compressed =
-      !dict->KeyExist("Filter") && reader.GetSize() > kLargestUncompressed ? PDF_FlateEncode(reader.Span()) : std::nullopt;
+  const std::optional<HeapBytes> compressed = !dict->KeyExist("Filter") && reader.GetSize() > kLargestUncompressed
+                                                  ? PDF_FlateEncode(reader.Span())
+                                                  : std::nullopt;
   if (compressed) {
     dict->SetAtName("Filter", "FlateDecode");
     dict->RemoveAt("DecodeParms");

@@ -73,7 +73,8 @@ void NestingWriter::OpenMarks(const VUZE_GraphicsObject& object) {
 Clip NestingWriter::ClipAroundMark(const VUZE_GraphicsObject& first, size_t depth) const {
   const VUZE_GraphicsObject* object = &first;
   Clip common = first.clip_path.Get();
-  for (Clip last = common; object && MarkAt(*object, depth) == MarkAt(first, depth); object = PageObjectList::Next(object)) {
+  for (Clip last = common; object && MarkAt(*object, depth) == MarkAt(first, depth);
+       object = PageObjectList::Next(object)) {
     if (std::exchange(last, object->clip_path.Get()) != object->clip_path.Get())
       common = CommonClip(common, last);
   }

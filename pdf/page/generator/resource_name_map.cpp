@@ -63,7 +63,8 @@ CQX_ByteString ResourceNameMap::Find(ResourceType type, const VUZE_Dictionary& e
     const bool holds = found != names.by_resource.end() && entries.GetElementValue(found->second) == &resource;
     return holds ? found->second : CQX_ByteString();
   };
-  if (CQX_ByteString name = look_up(); !name.empty() || (names.indexed == &entries && names.indexed_size == entries.size()))
+  if (CQX_ByteString name = look_up();
+      !name.empty() || (names.indexed == &entries && names.indexed_size == entries.size()))
     return name;
   for (const auto& [key, value] : entries)
     names.by_resource[IdentityOf(*value)] = key;

@@ -21,7 +21,8 @@ class ScaledFont {
   double Scale(double thousandths) const { return thousandths * scale_; }
 
   double Advance(uint32_t code) const {
-    return Scale(vertical_ ? float(vertical_->VerticalAdvance(vertical_->CodeToCID(code))) : font_.ExactCharWidth(code));
+    return Scale(vertical_ ? float(vertical_->VerticalAdvance(vertical_->CodeToCID(code)))
+                           : font_.ExactCharWidth(code));
   }
 
   CQX_RectF Box(uint32_t code, double start) const {

@@ -28,7 +28,8 @@ void VUZE_ContentInterpreter::SetColorSpace(PaintTarget target) {
   ColorSpaceRef space = FindColorSpace(name);
   if (!space)
     return Notify(MissingResource::ColorSpace, ResourceType::ColorSpace, name);
-  if (target == PaintTarget::Fill && (space->family() == ColorFamily::ICCBased || space->family() == ColorFamily::DeviceN))
+  if (target == PaintTarget::Fill &&
+      (space->family() == ColorFamily::ICCBased || space->family() == ColorFamily::DeviceN))
     holder_.document()->RaiseFileVersion(kPdfVersion13);
   states_.color_state.GetWritable()[target].value.SetColorSpace(std::move(space));
 }

@@ -189,7 +189,8 @@ void VUZE_ContentInterpreter::Notify(MissingResource code, ResourceType type, CQ
   const VUZE_Parser* parser = holder_.document()->GetParser();
   if (!parser || !parser->GetNotifyCallback())
     return;
-  const VUZE_Dictionary* entries = InnermostResources() ? InnermostResources()->GetDict(ResourceTypeKey(type)) : nullptr;
+  const VUZE_Dictionary* entries =
+      InnermostResources() ? InnermostResources()->GetDict(ResourceTypeKey(type)) : nullptr;
   const uint32_t number = entries ? entries->GetRefObjNum(name) : 0;
   parser->GetNotifyCallback()(*holder_.document(), number != 0 ? static_cast<int>(number) : kNoObjectNumber,
                               static_cast<int>(code));

@@ -47,7 +47,8 @@ void VUZE_ContentLoader::StartPage(VUZE_Page& page, const ParseOptions& options)
   setup.states.color_state.ResetToBlack();
   setup.bbox = page.crop_box();
   setup.options = options;
-  interpreter_ = std::make_unique<VUZE_ContentInterpreter>(page, own_session_.emplace(options.budget), std::move(setup));
+  interpreter_ =
+      std::make_unique<VUZE_ContentInterpreter>(page, own_session_.emplace(options.budget), std::move(setup));
 }
 
 void VUZE_ContentLoader::StartForm(VUZE_FormXObject& form, const FormParseArguments& arguments) {

@@ -51,9 +51,9 @@ std::optional<InlinePart> GuessEnd(std::string_view content) {
 
 std::optional<size_t> FindEncodedLength(CQX_ByteStringView content, const VUZE_Dictionary& dict) {
   const VUZE_Array* all_params = dict.GetArray("DecodeParms");
-  const std::optional<DecodedBlock> decoded =
-      PDF_DecodeInlineImageData(content.Bytes(), dict.GetInteger("Width"), dict.GetInteger("Height"), FirstInlineFilter(dict),
-                                all_params ? all_params->GetDictAt(0) : dict.GetDict("DecodeParms"));
+  const std::optional<DecodedBlock> decoded = PDF_DecodeInlineImageData(
+      content.Bytes(), dict.GetInteger("Width"), dict.GetInteger("Height"), FirstInlineFilter(dict),
+      all_params ? all_params->GetDictAt(0) : dict.GetDict("DecodeParms"));
   return decoded && decoded->consumed <= content.size() ? std::optional(decoded->consumed) : std::nullopt;
 }
 

@@ -43,7 +43,8 @@ bool VUZE_MeshStream::CheckBitWidths(bool has_flags) const {
 
 PointF VUZE_MeshStream::ReadCoords() {
   const auto read = [this](ValueRange range) {
-    const double fraction = bits_.GetBits(coordinate_bits_) / static_cast<double>((uint64_t{1} << coordinate_bits_) - 1);
+    const double fraction =
+        bits_.GetBits(coordinate_bits_) / static_cast<double>((uint64_t{1} << coordinate_bits_) - 1);
     return static_cast<float>(range.min + (double{range.max} - range.min) * fraction);
   };
   return {read(x_range_), read(y_range_)};

@@ -15,14 +15,22 @@ constexpr struct {
   CQX_ByteStringView name;
   QxBlendMode mode;
 } kBlendModes[] = {
-    {"Normal", QxBlendMode::Normal},         {"Compatible", QxBlendMode::Normal},
-    {"Multiply", QxBlendMode::Multiply},     {"Screen", QxBlendMode::Screen},
-    {"Overlay", QxBlendMode::Overlay},       {"Darken", QxBlendMode::Darken},
-    {"Lighten", QxBlendMode::Lighten},       {"ColorDodge", QxBlendMode::ColorDodge},
-    {"ColorBurn", QxBlendMode::ColorBurn},   {"Color", QxBlendMode::Color},
-    {"HardLight", QxBlendMode::HardLight},   {"SoftLight", QxBlendMode::SoftLight},
-    {"Difference", QxBlendMode::Difference}, {"Exclusion", QxBlendMode::Exclusion},
-    {"Hue", QxBlendMode::Hue},               {"Saturation", QxBlendMode::Saturation},
+    {"Normal", QxBlendMode::Normal},
+    {"Compatible", QxBlendMode::Normal},
+    {"Multiply", QxBlendMode::Multiply},
+    {"Screen", QxBlendMode::Screen},
+    {"Overlay", QxBlendMode::Overlay},
+    {"Darken", QxBlendMode::Darken},
+    {"Lighten", QxBlendMode::Lighten},
+    {"ColorDodge", QxBlendMode::ColorDodge},
+    {"ColorBurn", QxBlendMode::ColorBurn},
+    {"Color", QxBlendMode::Color},
+    {"HardLight", QxBlendMode::HardLight},
+    {"SoftLight", QxBlendMode::SoftLight},
+    {"Difference", QxBlendMode::Difference},
+    {"Exclusion", QxBlendMode::Exclusion},
+    {"Hue", QxBlendMode::Hue},
+    {"Saturation", QxBlendMode::Saturation},
     {"Luminosity", QxBlendMode::Luminosity},
 };
 
