@@ -33,7 +33,7 @@ font::RangeMap<uint16_t> ReadPackageMappings(const PackageRecord& record, ByteRe
 
 }  // namespace
 
-bool VUZE_CMap::LoadPredefined(VUZE_CMapCache& cache, CQX_ByteStringView name, DataPrompt prompt, Source source) {
+bool VUZE_CMap::LoadPredefined(VUZE_CMapCache& cache, CQX_ByteStringView name, DataPrompt prompt) {
   *this = {};
   vertical_ = name.ends_with('V');
   if (name == "Identity-H" || name == "Identity-V") {
@@ -50,12 +50,12 @@ bool VUZE_CMap::LoadPredefined(VUZE_CMapCache& cache, CQX_ByteStringView name, D
 
   const auto builtins = cache.GetTables(collection_).predefinedCMaps;
   const auto builtin = std::ranges::find(builtins, std::string_view(name), &BuiltinCMap::name);
-  if (source == Source::Anywhere && builtin != builtins.end()) {
+  if (builtin != builtins.end()) {
     builtin_ = &*builtin;
     return loaded_ = true;
   }
   CjkDataPackage* package = cache.GetDataPackage(prompt);
-  return package && LoadFromPackage(*package, name, 0);
+  return package && LoadFromPackage(*package, name);
 }
 
 bool VUZE_CMap::LoadFromPackage(CjkDataPackage& package, CQX_ByteStringView name, int depth) {

@@ -16,10 +16,9 @@ class VUZE_Stream;
 // held; one that failed to load has no mappings and takes each code for its CID.
 class VUZE_CMap {
  public:
-  enum class Source { Anywhere, DataPackage };
-
-  bool LoadPredefined(VUZE_CMapCache& cache, CQX_ByteStringView name, DataPrompt prompt,
-                      Source source = Source::Anywhere);
+  bool LoadPredefined(VUZE_CMapCache& cache, CQX_ByteStringView name, DataPrompt prompt);
+  // Loads the mappings alone; `depth` counts the CMaps that extend this one.
+  bool LoadFromPackage(CjkDataPackage& package, CQX_ByteStringView name, int depth = 0);
   // A CMap that the stream says it extends is not consulted.
   void LoadEmbedded(const VUZE_Stream& stream);
 
@@ -38,8 +37,6 @@ class VUZE_CMap {
 
  private:
   using CidMap = font::RangeMap<uint16_t>;
-
-  bool LoadFromPackage(CjkDataPackage& package, CQX_ByteStringView name, int depth);
 
   bool loaded_ = false;
   bool vertical_ = false;

@@ -1,0 +1,117 @@
+// Glyphs, positions and text beside those of independent readers.
+
+#include <set>
+#include <sstream>
+
+#include "font/cid_font.h"
+#include "pdf/page/objects/text_object.h"
+#include "pdf/page/page.h"
+#include "tests/font/font_fixture.h"
+#include "tests/support/tool.h"
+
+namespace {
+
+using PeerTest = FontTest;
+
+struct TracedGlyph {
+  std::string name;  // Or its number.
+  PointF position;
+  float advance;
+};
+
+std::vector<TracedGlyph> Trace(const std::string& path) {
+  std::vector<TracedGlyph> glyphs;
+  std::istringstream lines(test::ToolOutput({"mutool", "trace", path}));
+  for (std::string line; std::getline(lines, line);) {
+    char name[64];
+    float x = 0, y = 0, advance = 0;
+    if (const size_t start = line.find("glyph="); start != line.npos &&
+        std::sscanf(&line[start], R"(glyph="%63[^"]" x="%f" y="%f" adv="%f")", name, &x, &y, &advance) == 4)
+      glyphs.push_back({name, {x, y}, advance});
+  }
+  return glyphs;
+}
+
+PointF GlyphPosition(const VUZE_TextObject& text, const TextItem& item) {
+  constexpr float kSamplePointsPerUnit = 0.01f;
+  if (!text.IsVertical())
+    return text.TextMatrix().Transform({item.position, 0});
+  const VUZE_CIDFont& font = *text.font()->AsCIDFont();
+  const GlyphOrigin origin = font.VerticalOrigin(font.CodeToCID(item.code));
+  return text.TextMatrix().Transform({-origin.x * kSamplePointsPerUnit, item.position - origin.y * kSamplePointsPerUnit});
+}
+
+void ExpectSameGlyph(const VUZE_TextObject& text, const TextItem& item, const TracedGlyph& traced) {
+  const VUZE_Font& font = *text.font();
+  EXPECT_NEAR(GlyphPosition(text, item).x, traced.position.x, 0.001);
+  EXPECT_NEAR(GlyphPosition(text, item).y, traced.position.y, 0.001);
+  if (!text.IsVertical()) {
+    EXPECT_NEAR(font.GlyphAdvance(item.code), traced.advance * 1000, 0.01);
+  }
+  if (font.GetKind() == FontKind::Type3)
+    return;
+  const uint32_t glyph = font.GlyphFromCode(item.code);
+  const std::string name = Narrow(font::NameOfGlyph(font.GetFace().GetHandle(), glyph));
+  EXPECT_EQ(name.empty() ? std::to_string(glyph) : name, traced.name);
+}
+
+TEST_F(PeerTest, GlyphsAndAdvancesAgreeWithMutool) {
+  for (const char* sample : {"embedded.pdf", "substituted.pdf"}) {
+    const std::vector<TracedGlyph> traced = Trace(SamplePath(sample));
+    TestPdf pdf(test::ReadWholeFile(SamplePath(sample)));
+    size_t count = 0;
+    for (int index = 0; index < pdf.Document().GetPageCount(); ++index) {
+      SCOPED_TRACE(sample + (" page " + std::to_string(index + 1)));
+      VUZE_Page page;
+      page.BindPageDict(pdf.Document(), pdf.Document().GetPage(index));
+      page.ParseAll();
+      const VUZE_TextObject& text = *page.FirstPosition()->As<VUZE_TextObject>();
+      for (const TextItem& item : text.items())
+        ExpectSameGlyph(text, item, traced.at(count++));
+    }
+    EXPECT_EQ(count, traced.size());
+  }
+}
+
+std::string OurText(const std::string& path) {
+  return test::ToolOutput({test::ProgramPath("halvane-probe"), "text", path});
+}
+
+std::string PeerText(const std::string& path) {
+  return test::ToolOutput({"pdftotext", "-raw", path, "-"});
+}
+
+TEST_F(PeerTest, CjkTextAgreesWithPdftotext) {
+  const auto without_spacing = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r'; });
+    return text;
+  };
+  const std::string ours = without_spacing(OurText(SamplePath("cjk.pdf")));
+  EXPECT_EQ(ours, without_spacing(PeerText(SamplePath("cjk.pdf"))));
+  EXPECT_NE(ours.find("𠮷野家"), ours.npos);
+}
+
+// Order and spacing are each reader's own.
+std::multiset<QxWChar> Letters(const std::string& utf8) {
+  CQX_WideString text = Wide(utf8);
+  for (const auto& [ligature, letters] : {std::pair("ﬀ", "ff"), {"ﬁ", "fi"}, {"ﬂ", "fl"}, {"ﬃ", "ffi"}, {"ﬄ", "ffl"}})
+    text.Replace(Wide(ligature), Wide(letters));
+  std::multiset<QxWChar> letters;
+  for (const QxWChar unit : text) {
+    if (IsAsciiLetter(unit) || IsAsciiDigit(unit) || (unit >= 0xC0 && unit < 0x2B0) || (unit >= 0x370 && unit < 0x2000))
+      letters.insert(unit);
+  }
+  return letters;
+}
+
+TEST_F(PeerTest, CorpusTextHasTheLettersThatPdftotextFinds) {
+  SKIP_WITHOUT_CORPUS();
+  for (const std::string& path : test::CorpusFiles("pages", ".pdf")) {
+    const auto ours = Letters(OurText(path)), theirs = Letters(PeerText(path));
+    std::vector<QxWChar> difference;
+    std::ranges::set_difference(theirs, ours, std::back_inserter(difference));
+    EXPECT_EQ(Utf8(CQX_WideString(difference.data(), difference.size())), "") << path;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "font/encoding/glyph_list.h"
+#include "font/type1_font.h"
+#include "font/type3_font.h"
+#include "pdf/document/resources/doc_resource_cache.h"
+#include "tests/font/font_fixture.h"
+
+namespace {
+
+using SimpleFontTest = FontTest;
+
+TEST_F(SimpleFontTest, GlyphNames) {
+  const std::tuple<const char*, uint32_t, uint32_t> cases[] = {
+      {"uni0041", 0x41, 0x41}, {"uni0041.sc", 0x80000041, 0x41}, {"uni004a", 0, 0}, {"u1F600", 0x1F600, 0x1F600},
+      {"A.swash", 0x80000041, 0x41}, {"fi", 0, 0xFB01}, {"a1", 0, 0x2701}, {".notdef", 0, 0}, {"ssharp", 0, 0xDF}};
+  for (const auto& [name, by_short_list, by_full_list] : cases) {
+    EXPECT_EQ(uint32_t{PDF_UnicodeFromGlyphName(name)}, by_short_list) << name;
+    EXPECT_EQ(uint32_t{PDF_UnicodeFromGlyphNameEx(name).unicode}, by_full_list) << name;
+  }
+  EXPECT_TRUE(PDF_UnicodeFromGlyphNameEx("fi").reliable);
+  EXPECT_FALSE(PDF_UnicodeFromGlyphNameEx("ssharp").reliable);
+  EXPECT_EQ(PDF_GlyphNameForUnicode(0x410), "Acyrillic");
+}
+
+TEST_F(SimpleFontTest, PredefinedEncodings) {
+  using enum BaseEncoding;
+  const std::tuple<BaseEncoding, uint32_t, const char*, uint16_t> cases[] = {
+      {WinAnsi, 0x1F, "", 0},         {WinAnsi, 0x81, "bullet", 0x2022},  {WinAnsi, 0xAD, "hyphen", '-'},
+      {WinAnsi, 0x80, "Euro", 0x20AC}, {MacRoman, 0xDB, "currency", 0xA4}, {MacRoman, 0xAD, "notequal", 0},
+      {MacExpert, 0x56, "ff", 0xFB00}, {MacExpert, 0x3C, "NULL", 0},       {Standard, 0x27, "quoteright", 0x2019},
+      {Symbol, 0x44, "Delta", 0x394},  {ZapfDingbats, 0x41, "a10", 0x2721}, {ZapfDingbats, 0x80, "a89", 0},
+      {PdfDoc, 0x18, "breve", 0x2D8},  {PdfDoc, 0xAD, "", 0xFFFF},         {TrueTypeSymbol, 0xD4, "", 0x2122}};
+  for (const auto& [encoding, code, name, unicode] : cases) {
+    EXPECT_EQ(PDF_EncodingGlyphName(encoding, code), name);
+    EXPECT_EQ(PDF_PredefinedEncodingTable(encoding)[code], unicode) << name;
+  }
+
+  VUZE_EncodingTable table(WinAnsi);
+  EXPECT_EQ(table.ToPdfObject()->GetString(), "WinAnsiEncoding");
+  EXPECT_EQ(VUZE_EncodingTable(Standard).ToPdfObject(), nullptr);
+  table.unicodes[0x80] = U'Ł';
+  EXPECT_TRUE(table.ToPdfObject()->IsIdentical(
+      Open().Parse("<< /BaseEncoding /WinAnsiEncoding /Differences [128 /Lslash] >>").get()));
+}
+
+TEST_F(SimpleFontTest, KindFollowsSubtypeAndChineseFaceNames) {
+  Open({SampleFontStream("quill.ttf")});
+  const std::string song = "/Subtype /TrueType /BaseFont /#CB#CE#CC#E5 ";
+  const std::pair<std::string, FontKind> cases[] = {
+      {"", FontKind::Type1},
+      {"/Subtype /MMType1", FontKind::Type1},
+      {"/Subtype /TrueType /BaseFont /Song", FontKind::TrueType},
+      {song + "/Encoding /WinAnsiEncoding /FontDescriptor << /Flags 32 >>", FontKind::TrueType},
+      {song + "/Encoding /WinAnsiEncoding /FontDescriptor << /Flags 4 >>", FontKind::CID},
+      {song + "/FontDescriptor << /FontFile2 5 0 R >>", FontKind::TrueType},
+      {song + "/FontDescriptor << /FontFile2 5 0 R >> /CIDToGIDMap /Identity", FontKind::CID},
+  };
+  for (const auto& [entries, kind] : cases)
+    EXPECT_EQ(Load(entries)->GetKind(), kind) << entries;
+}
+
+TEST_F(SimpleFontTest, DescriptorIsRepairedAndCompleted) {
+  Open({SampleFontStream("quill.ttf"), StreamObject("", "no font")});
+  const VUZE_Font* odd = Load("/BaseFont /ABCDEF+X /FontDescriptor << /ItalicAngle -90 /Descent 200 /FontFile 6 0 R >>");
+  EXPECT_EQ(odd->GetFlags(), font_flag::kNonsymbolic | font_flag::kItalic);
+  EXPECT_EQ(odd->GetItalicAngle(), -15);
+  EXPECT_FALSE(odd->IsEmbedded());
+  EXPECT_EQ(GlyphName(*odd, 'x'), "x");
+  EXPECT_EQ(Load("/FontDescriptor << /Descent 200 /FontBBox [1 2 3 4] >>")->GetDescent(), -200);
+
+  const VUZE_Font* embedded = Load("/Subtype /TrueType /BaseFont /ABCDEF+Arial /FontDescriptor << /FontFile2 5 0 R >>");
+  EXPECT_EQ(embedded->GetBaseFontName(), "Arial");
+  EXPECT_EQ(embedded->GetFontBBox(), CQX_RectI(50, 700, 750, -99));
+  EXPECT_EQ(embedded->GetAscent(), 800);
+  EXPECT_EQ(embedded->CharBBox('A'), CQX_RectI(50, 700, 550, -99));
+  EXPECT_EQ(embedded->CharCellBox('A'), CQX_RectI(0, 800, 600, -199));
+}
+
+TEST_F(SimpleFontTest, Widths) {
+  const std::string helvetica = "/BaseFont /Helvetica ";
+  const std::pair<std::string, std::vector<float>> cases[] = {  // Of the codes 64 to 67.
+      {helvetica, {1015, 667, 667, 722}},
+      {"/BaseFont /CourierNew", {600, 600, 600, 600}},
+      {helvetica + "/FirstChar 65 /LastChar 66 /Widths [500.5]", {0, 500.5, 667, 0}},
+      {helvetica + "/FirstChar 65 /LastChar 66 /Widths [1 2 3] /FontDescriptor << /MissingWidth 9 >>", {9, 1, 2, 9}},
+      {helvetica + "/FirstChar 66 /Widths [1 40000]", {0, 0, 1, 40000}},
+      {helvetica + "/FirstChar -1 /Widths [1 2]", {0, 0, 0, 0}},
+  };
+  for (const auto& [entries, widths] : cases) {
+    const VUZE_Font* font = Load(entries);
+    for (uint32_t index = 0; index < widths.size(); ++index)
+      EXPECT_EQ(font->ExactCharWidth(64 + index), widths[index]) << entries << " at " << index;
+  }
+  EXPECT_EQ(Load(helvetica + "/FirstChar 65 /Widths [500.9 20]")->StringWidth("ABA"), 1020);
+}
+
+TEST_F(SimpleFontTest, CodesFindTheirGlyphsAndText) {
+  Open({SampleFontStream("quill.ttf"), StreamObject("", test::AsText(QxGetBuiltinFontData(kSansMultipleMasterFont))),
+        StreamObject("", "beginbfchar <41> <03A9> endbfchar")});
+  const auto truetype = [](const std::string& flags) {
+    return "/Subtype /TrueType /FontDescriptor << /FontFile2 5 0 R /Flags " + flags + " >> ";
+  };
+  const std::string type1 = "/FontDescriptor << /FontFile 6 0 R /Flags 4 >> ";
+  const auto differences = [](const std::string& list) { return "/Encoding << /Differences [" + list + "] >> "; };
+  const std::tuple<std::string, char, std::string, std::string> cases[] = {
+      {truetype("32") + differences("65 /g3"), 'A', "B", ""},
+      {truetype("32") + differences("65 /odd") + "/ToUnicode 7 0 R", 'A', "Omega", "Ω"},
+      {truetype("32") + differences("65 /.notdef"), 'A', "space", ""},
+      {truetype("32") + differences("-1 /Omega /B 300 /A"), '\0', "B", "B"},
+      {truetype("4"), 'B', "B", "B"},
+      {truetype("65568") + "/Encoding /WinAnsiEncoding", 'A', "A", "A"},
+      {type1, '\xAE', "fi", "ﬁ"},
+      {type1 + differences("1 /germandbls"), '\1', "germandbls", "ß"},
+      {"/BaseFont /Unknown /FontDescriptor << /Flags 65568 >>", 'a', "A", "a"},
+      {"/BaseFont /Times-Roman " + differences("65 /.notdef"), 'A', "none", " "},
+      {"/BaseFont /Times-Roman " + differences("65 /u1D400"), 'A', ".notdef", "𝐀"},
+      {"/BaseFont /Symbol", 'a', "alpha", "α"},
+      {"/BaseFont /SymbolMT /Encoding /WinAnsiEncoding", 'a', "alpha", "a"},
+      {"/BaseFont /ZapfDingbats /Encoding /WinAnsiEncoding", 'A', "a10", "✡"},
+  };
+  for (const auto& [entries, byte, glyph, text] : cases) {
+    const VUZE_Font* font = Load(entries);
+    EXPECT_EQ(GlyphName(*font, static_cast<uint8_t>(byte)), glyph) << entries;
+    EXPECT_EQ(Utf8(font->UnicodeTextFromCode(static_cast<uint8_t>(byte))), text) << entries;
+  }
+  GlyphNameMap names;
+  EXPECT_TRUE(Load(type1)->GetGlyphNameMap(names));
+  EXPECT_EQ(names[0xAE], "fi");
+}
+
+TEST_F(SimpleFontTest, InstalledFontsServeBothKinds) {
+  InstallSampleFonts();
+  for (const std::string subtype : {"/Type1", "/TrueType"}) {
+    for (const std::string flags : {"4", "32"}) {
+      const VUZE_Font* font = Load("/BaseFont /Quill /Encoding << /Differences [65 /Omega] >> /Subtype " + subtype +
+                                   " /FontDescriptor << /Flags " + flags + " >>");
+      EXPECT_EQ(font->GlyphAdvance('A'), 800) << subtype << flags;
+      EXPECT_EQ(Utf8(font->DecodeText("AB")), "ΩB") << subtype << flags;
+    }
+  }
+}
+
+TEST_F(SimpleFontTest, SubstituteGlyphsHaveBoxesOfTheGivenWidths) {
+  const VUZE_Font* font = Load("/BaseFont /Unknown /FirstChar 65 /Widths [300 1000 500] "
+                               "/Encoding << /Differences [65 /H /H /Zhecyrillic] >>");
+  EXPECT_NEAR(font->CharBBox('A').right, 270, 10);
+  EXPECT_NEAR(font->CharBBox('B').right, 890, 20);
+  EXPECT_GT(font->CharBBox('C').right, 400) << "a character that the substitute lacks";
+  EXPECT_EQ(font->GlyphAdvance('A'), 722);
+}
+
+TEST_F(SimpleFontTest, EncodingTextLeavesOutWhatHasNoCode) {
+  Open({StreamObject("", "beginbfchar <00> <0058> <01> <D83DDE00> endbfchar")});
+  const VUZE_Font* font = Load("/BaseFont /Helvetica /Encoding /WinAnsiEncoding /ToUnicode 5 0 R");
+  EXPECT_EQ(font->EncodeText(Wide("é中😀X") + QxWChar{0xD83D} + QX_WIDE("A")), "\xE9\1XA");
+  EXPECT_EQ(Load("/Subtype /Type3 /ToUnicode 5 0 R")->CodeForUnicode('X'), 0u);
+  EXPECT_EQ(Load("/BaseFont /Symbol")->EncodeText(Wide("aβ")), "ab");
+}
+
+TEST_F(SimpleFontTest, StockFontsArePerDocument) {
+  VUZE_Document& document = Open().Document();
+  const std::shared_ptr<VUZE_Font> font = VUZE_Font::StandardFont(&document, "arial");
+  EXPECT_EQ(font->GetBaseFontName(), "Helvetica");
+  EXPECT_EQ(font, VUZE_Font::StandardFont(&document, "Helvetica"));
+  EXPECT_NE(font, VUZE_Font::StandardFont(nullptr, "Helvetica"));
+  EXPECT_EQ(VUZE_Font::StandardFont(&document, "symbol"), nullptr);
+  Open();
+  EXPECT_EQ(font.use_count(), 1);
+}
+
+std::string Type3Entries(const std::string& procedures, const std::string& more) {
+  return "/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << /Differences [65 /A /B /C /D] >> "
+         "/CharProcs << " + procedures + " >> " + more;
+}
+
+TEST_F(SimpleFontTest, Type3BoxesAreDeclaredOrDrawn) {
+  Open({StreamObject("", "500 0 0 0 400 700 d1 10 20 100 100 re f"), StreamObject("", "450 0 d0 /X Do"),
+        StreamObject("/Subtype /Form /BBox [0 0 999 999]", "0 0 200 300 re f"), "<< /XObject << /X 7 0 R >> >>"});
+  VUZE_Type3Font& font =
+      *Load(Type3Entries("/A 5 0 R /B 5 0 R /C 5 0 R /D 6 0 R", "/FirstChar 65 /Widths [500 300]"))->AsType3();
+  EXPECT_EQ(font.CharBBox('A'), CQX_RectI(0, 700, 400, 0));
+  EXPECT_EQ(font.CharBBox('B'), CQX_RectI(10, 120, 110, 20));
+  EXPECT_EQ(font.CharBBox('C'), CQX_RectI(10, 120, 110, 20));
+  EXPECT_EQ(font.StringWidth("ABCDE"), 500 + 300 + 500 + 450);
+  EXPECT_EQ(Utf8(font.DecodeText("Az")), "Az");
+
+  EXPECT_TRUE(font.LoadChar('D')->colored && font.LoadChar('D')->resource_missing);
+  font.SetPageResources(font.GetDocument()->GetStore().GetIndirectObject(8)->GetDict());
+  EXPECT_EQ(font.CharBBox('D'), CQX_RectI(0, 300, 200, 0));
+  font.FillMissingMetrics();
+  EXPECT_EQ(font.GetFontBBox(), CQX_RectI(0, 700, 400, 0));
+  EXPECT_EQ(font.GetAscent(), 700);
+}
+
+TEST_F(SimpleFontTest, Type3FontsThatSelectEachOtherEnd) {
+  // Each glyph draws itself and the glyph of the next font, and the last font leads back to the first.
+  constexpr int kFonts = 2000;
+  std::vector<std::string> objects = {StreamObject("", "500 0 d0 0 0 9 9 re f BT /Own 1 Tf (A) Tj /Next 1 Tf (A) Tj ET")};
+  for (int index = 0; index < kFonts; ++index) {
+    objects.push_back("<<" + Type3Entries("/A 5 0 R", "/Resources << /Font << /Own " + std::to_string(6 + index) +
+                                          " 0 R /Next " + std::to_string(6 + (index + 1) % kFonts) + " 0 R >> >>") + ">>");
+  }
+  TestPdf& pdf = Open(objects);
+  VUZE_DocResourceCache& cache = *pdf.Document().GetDocResourceCache();
+  EXPECT_EQ(cache.GetFont(pdf.Dict(6))->CharWidth('A'), 500);
+  EXPECT_LT(cache.LoadedFontDicts().size(), 10u);
+}
+
+}  // namespace

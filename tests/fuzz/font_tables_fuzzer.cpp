@@ -1,0 +1,18 @@
+// The tables of a font program that the library reads itself: GSUB, the names and a collection's header.
+
+#include "font/face/face_cache.h"
+#include "font/face/gsub_table.h"
+#include "font/face/name_table.h"
+#include "font/system/face_description.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> table(data, size);
+  if (CQX_CTTGSUBTable gsub; gsub.Load(table))
+    gsub.GetVerticalGlyph(10);
+  QxReadTTName(table, NameId::PostScriptName);
+  QxReadTTNameList(table);
+  CQXFM_FontDescriptor font;
+  QxParseNameTable(table, MacLanguage::Japanese, font);
+  QxFindTTCFaceIndex(table, 12);
+  return 0;
+}
