@@ -38,6 +38,7 @@ class Pdf:
     def __init__(self):
         self.objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b""]
         self.pages = []
+        self.fonts = {}
 
     def add(self, entries, data=None):
         body = f"<< {entries} >>".encode("latin-1")
@@ -57,8 +58,10 @@ class Pdf:
 
     def add_page(self, font, *lines):
         content = "".join(f"BT /F 10 Tf 50 {700 - 12 * row} Td <{line.hex()}> Tj ET\n" for row, line in enumerate(lines))
+        if font not in self.fonts:
+            self.fonts[font] = self.add("/Type /Font " + font)
         self.pages.append(self.add(f"/Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F "
-                                   f"{self.add('/Type /Font ' + font)} >> >> /Contents {self.add('', content.encode())}"))
+                                   f"{self.fonts[font]} >> >> /Contents {self.add('', content.encode())}"))
 
     def to_bytes(self):
         self.objects[1] = f"<< /Type /Pages /Count {len(self.pages)} /Kids [{' '.join(self.pages)}] >>".encode()

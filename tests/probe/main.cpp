@@ -19,6 +19,7 @@ const std::vector<Verb> kVerbs = {
     {"encode", "IN.pam OUT", 2, probe::Encode},
     {"regenerate", "IN OUT", 2, probe::Regenerate},
     {"rewrite", "IN OUT [--password P] [--object-streams]", 2, probe::Rewrite},
+    {"text", "IN", 1, probe::Text},
 };
 
 void Run(std::string_view name, const probe::Arguments& arguments) {

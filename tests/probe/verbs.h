@@ -18,5 +18,6 @@ void Decode(const Arguments& arguments);
 void Encode(const Arguments& arguments);
 void Regenerate(const Arguments& arguments);
 void Rewrite(const Arguments& arguments);
+void Text(const Arguments& arguments);
 
 }  // namespace probe
