@@ -9,11 +9,11 @@
 #include "font/cmap/cid_to_unicode_map.h"
 #include "font/cmap/cmap.h"
 #include "font/cmap/code_page_codes.h"
+#include "font/cmap/map_stream.h"
 #include "font/face/freetype.h"
 #include "font/font_registry.h"
 #include "font/half_width_fallback.h"
 #include "pdf/document/document.h"
-#include "pdf/document/objects/stream_reader.h"
 
 namespace {
 
@@ -174,8 +174,7 @@ void VUZE_CIDFont::LoadSubstitute() {
 
 void VUZE_CIDFont::LoadCIDToGIDMap(const VUZE_Dictionary& owner) {
   if (const VUZE_Stream* stream = owner.GetStream("CIDToGIDMap")) {
-    VUZE_StreamReader reader;
-    cid_to_gid_ = reader.LoadAllData(stream) ? reader.DetachData() : HeapBytes();
+    cid_to_gid_ = font::ReadMapStream(*stream);
   } else {
     cid_is_glyph_ = owner.GetStringView("CIDToGIDMap") == "Identity" && collection_ == CharacterCollection::None;
   }

@@ -6,6 +6,7 @@
 
 #include "core/text/code_point.h"
 #include "font/cid_font.h"
+#include "font/cmap/map_stream.h"
 #include "font/cmap/to_unicode_map.h"
 #include "font/face/freetype.h"
 #include "font/font_registry.h"
@@ -211,9 +212,9 @@ const VUZE_ToUnicodeMap* VUZE_Font::LoadToUnicode() const {
     return to_unicode_.get();
   if (const VUZE_Stream* stream = dict_->GetStream("ToUnicode")) {
     using CodeSize = VUZE_ToUnicodeMap::CodeSize;
-    VUZE_StreamReader reader;
+    const HeapBytes text = font::ReadMapStream(*stream);
     to_unicode_ = std::make_unique<VUZE_ToUnicodeMap>(VUZE_ToUnicodeMap::Load(
-        reader.LoadAllData(stream) ? reader.Span() : CQX_ByteStringView(),
+        text.Span(),
         kind_ == FontKind::CID ? CodeSize::Any : CodeSize::OneByte, VUZE_FontRegistry::Get().GetCMapCache()));
   } else if (dict_->GetStringView("ToUnicode") == "Identity-H") {
     to_unicode_ = std::make_unique<VUZE_ToUnicodeMap>(VUZE_ToUnicodeMap::Identity());

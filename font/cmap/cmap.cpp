@@ -6,7 +6,7 @@
 #include "core/io/byte_reader.h"
 #include "font/cmap/cmap_parser.h"
 #include "font/cmap/data_package.h"
-#include "pdf/document/objects/stream_reader.h"
+#include "font/cmap/map_stream.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ bool VUZE_CMap::LoadFromPackage(CjkDataPackage& package, CQX_ByteStringView name
 
 void VUZE_CMap::LoadEmbedded(const VUZE_Stream& stream) {
   *this = {};
-  VUZE_StreamReader reader;
-  ParsedCMap parsed = VUZE_CMapParser::Parse(reader.LoadAllData(&stream) ? reader.Span() : CQX_ByteStringView());
+  const HeapBytes text = font::ReadMapStream(stream);
+  ParsedCMap parsed = VUZE_CMapParser::Parse(text.Span());
   vertical_ = parsed.vertical || stream.GetDict()->GetInteger("WMode") != 0;
   collection_ = parsed.collection;
   codespace_ = Codespace::FromRanges(parsed.codespace);

@@ -133,8 +133,8 @@ TEST(NameTable, ReadsOnlyWhatLiesInside) {
 TEST_F(FaceTest, GlyphCachesStayWhileShared) {
   CQX_FontCache& holder = *CQX_GraphicsEngine::Get()->GetFontCache();
   auto cache = std::make_shared<GlyphCache>();
-  cache->bitmaps.push_back(CQX_DIBitmap::Make(100, 10, QxPixelFormat::Rgb8));
-  cache->scratch_bitmap = CQX_DIBitmap::Make(128, 10, QxPixelFormat::Mask1);
+  cache->bitmaps.push_back(CQX_DIBitmap::Make(100, 10, QxFormat8bppRgb));
+  cache->scratch_bitmap = CQX_DIBitmap::Make(128, 10, QxFormat1bppMask);
   {
     CQX_FontFace face;
     ASSERT_TRUE(face.LoadFromMemory(QxGetBuiltinFontData(kTimesFont)));
