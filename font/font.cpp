@@ -213,9 +213,9 @@ const VUZE_ToUnicodeMap* VUZE_Font::LoadToUnicode() const {
   if (const VUZE_Stream* stream = dict_->GetStream("ToUnicode")) {
     using CodeSize = VUZE_ToUnicodeMap::CodeSize;
     const HeapBytes text = font::ReadMapStream(*stream);
-    to_unicode_ = std::make_unique<VUZE_ToUnicodeMap>(VUZE_ToUnicodeMap::Load(
-        text.Span(),
-        kind_ == FontKind::CID ? CodeSize::Any : CodeSize::OneByte, VUZE_FontRegistry::Get().GetCMapCache()));
+    to_unicode_ = std::make_unique<VUZE_ToUnicodeMap>(
+        VUZE_ToUnicodeMap::Load(text.Span(), kind_ == FontKind::CID ? CodeSize::Any : CodeSize::OneByte,
+                                VUZE_FontRegistry::Get().GetCMapCache()));
   } else if (dict_->GetStringView("ToUnicode") == "Identity-H") {
     to_unicode_ = std::make_unique<VUZE_ToUnicodeMap>(VUZE_ToUnicodeMap::Identity());
   }

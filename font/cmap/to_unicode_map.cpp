@@ -16,6 +16,11 @@ bool IsHexToken(CQX_ByteStringView word) {
   return word.size() >= 3 && word.front() == '<' && word.back() == '>';
 }
 
+// Producers give the empty text to all glyphs of a cluster but one.
+bool IsTextToken(CQX_ByteStringView word) {
+  return IsHexToken(word) || word == "<>";
+}
+
 bool EndsArray(CQX_ByteStringView word) {
   return word.find(']') != word.npos;
 }
@@ -87,7 +92,7 @@ class VUZE_ToUnicodeMap::Parser {
       if (!IsHexToken(source))
         return source.find("endbfchar") != source.npos;
       const CQX_ByteStringView destination = words_.GetWord();
-      if (!IsHexToken(destination))
+      if (!IsTextToken(destination))
         return false;
       // Some producers pad a one-byte code on the right, as in <4100>.
       if (IsTooLong(source)) {
@@ -116,7 +121,7 @@ class VUZE_ToUnicodeMap::Parser {
       } else if (!skipped) {
         if (last == UINT32_MAX)
           break;
-        if (!IsHexToken(destination))
+        if (!IsTextToken(destination))
           return false;
         Add(first, last, PDF_StringToWideString(destination));
       }
@@ -130,7 +135,7 @@ class VUZE_ToUnicodeMap::Parser {
       const CQX_ByteStringView word = words_.GetWord();
       if (EndsArray(word))
         return true;
-      if (!IsHexToken(word))
+      if (!IsTextToken(word))
         return word.empty() && index >= count;
       if (index < count)
         Add(first + index, first + index, PDF_StringToWideString(word));

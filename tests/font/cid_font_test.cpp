@@ -22,8 +22,8 @@ TEST_F(CIDFontTest, NeedsOneDescendantAndAnEncoding) {
 }
 
 TEST_F(CIDFontTest, Metrics) {
-  const VUZE_CIDFont& font = LoadCID("/Identity-V",
-                                     "/W [1 [500.5 600] 2 20 300 30 31 [7] 40 [8]] /W2 [5 [-900 250 800 -1] 7 8 -700 1 2]");
+  const VUZE_CIDFont& font =
+      LoadCID("/Identity-V", "/W [1 [500.5 600] 2 20 300 30 31 [7] 40 [8]] /W2 [5 [-900 250 800 -1] 7 8 -700 1 2]");
   const std::pair<uint16_t, float> widths[] = {{0, 1000}, {1, 500.5}, {2, 600}, {3, 300}, {21, 1000}, {40, 1000}};
   for (const auto& [cid, width] : widths)
     EXPECT_EQ(font.ExactCharWidth(cid), width) << cid;
@@ -44,9 +44,9 @@ TEST_F(CIDFontTest, TextGoesToEachCMapsOwnCodesAndBack) {
       {"/UniJIS-UTF32-H", "あ𠀋", "00003042 0002000B"},
       {"/UniJIS2004-UTF16-H", "あ𠀋", "3042 D840DC0B"},
       {"/UniGB-UTF16-H", "一𠂇", "4E00 D840DC87"},
-      {"/Adobe-Japan1-7", "あ", "034B"},
-      {"/Identity-H", "あ𠀋", "034B 360F"},
-      {"/CNS-EUC-H", "一乂", "C4A1 8EA2A1A1"},
+      {"/Adobe-Japan1-7", "亜", "0465"},
+      {"/Identity-H", "亜𠀋", "0465 360F"},
+      {"/CNS-EUC-H", "丁乂", "C4A3 8EA2A1A1"},
       {"/GBK2K-EUC-H", "A汉", "41 BABA"},
       {"/KSCms-UHC-H", "한똠", "C7D1 8C63"},
   };
@@ -72,7 +72,8 @@ TEST_F(CIDFontTest, EmbeddedProgram) {
   Open({SampleFontStream("quill.ttf"), StreamObject("", std::string("\0\0\0\5\0", 5)),
         StreamObject("", "OTTO" + test::AsText(test::FromHex("0001 000000000000")) + "CFF " +
                              test::AsText(test::FromHex("00000000 0000001C FFFFFFF0 00")))});
-  const VUZE_CIDFont& font = LoadCID("/Identity-H", "/DW 900 /CIDToGIDMap 6 0 R /FontDescriptor << /FontFile2 5 0 R >>");
+  const VUZE_CIDFont& font =
+      LoadCID("/Identity-H", "/DW 900 /CIDToGIDMap 6 0 R /FontDescriptor << /FontFile2 5 0 R >>");
   EXPECT_EQ(GlyphName(font, 1), "Omega");
   EXPECT_EQ(font.CharBBox(1), CQX_RectI(50, 710, 750, -99));
   EXPECT_EQ(font.CharCellBox(1), CQX_RectI(0, 800, 900, -199));
@@ -102,7 +103,8 @@ TEST_F(CIDFontTest, SubstituteGivesVerticalAlternateAndLatinGlyphs) {
 }
 
 TEST_F(CIDFontTest, CharactersThatNoFontHasStillHaveABox) {
-  const VUZE_CIDFont& font = LoadCID("/UniKS-UCS2-H", "/FontDescriptor << /Ascent 880 /Descent -120 /FontBBox [0 0 1 1] >>");
+  const VUZE_CIDFont& font =
+      LoadCID("/UniKS-UCS2-H", "/FontDescriptor << /Ascent 880 /Descent -120 /FontBBox [0 0 1 1] >>");
   EXPECT_EQ(font.GlyphFromCode(U'한'), kNoGlyph);
   EXPECT_EQ(font.CharBBox(U'한'), CQX_RectI(0, 880, 1000, -120));
 }

@@ -115,8 +115,9 @@ TEST_F(CMapTest, EmbeddedCMaps) {
   EXPECT_EQ(mixed.GetCollection(), CharacterCollection::Japan1);
   EXPECT_TRUE(mixed.IsVertical());
 
-  const VUZE_CMap wide = Embedded(
-      "begincodespacerange <000000> <FFFFFF> endcodespacerange begincidrange <00FFFF> <010001> 5 endcidrange", "/WMode 1");
+  const VUZE_CMap wide =
+      Embedded("begincodespacerange <000000> <FFFFFF> endcodespacerange begincidrange <00FFFF> <010001> 5 endcidrange",
+               "/WMode 1");
   EXPECT_TRUE(Handles(wide, 0xFFFF, 3, 5) && Handles(wide, 0x10001, 3, 7) && wide.IsVertical());
   EXPECT_TRUE(Handles(Embedded("begincodespacerange <00> <FF> endcodespacerange"), 0x90, 1, 0));
 }
@@ -148,17 +149,20 @@ TEST_F(CMapTest, ToUnicodeLookups) {
     bool one_byte = false;
   };
   const Case cases[] = {
-      {"beginbfchar <01> <0041> <02> <0066 0069> <03> <41> <01> <0042> endbfchar", {{1, "B"}, {2, "fi"}, {3, ""}}},
+      {"beginbfchar <01> <0041> <02> <0066 0069> <03> <41> <04> <> <01> <0042> endbfchar",
+       {{1, "B"}, {2, "fi"}, {3, ""}}},
       {"beginbfrange <0003> <0005> [<0041> <00420043>] <0008> <0008> [<0058> <0059>] endbfrange",
        {{3, "A"}, {4, "BC"}, {5, ""}, {8, "X"}, {9, ""}}},
       {"beginbfrange <0005> <0007> <00410042> <0010> <0011> <0041FFFF> endbfrange",
        {{7, "AD"}, {0x11, std::string("B\0", 2)}}},
       {"begincidrange <0010> <0012> 97 endcidrange", {{0x12, "c"}}},
-      {"beginbfchar <4100> <0058> <0042> <0059> endbfchar beginbfrange <0043> <0044> [<005A>] <45> <46> <0061> endbfrange",
+      {"beginbfchar <4100> <0058> <0042> <0059> endbfchar beginbfrange <0043> <0044> [<005A>] <45> <46> <0061> "
+       "endbfrange",
        {{0x41, "X"}, {0x42, ""}, {0x43, ""}, {0x46, "b"}},
        true},
       {"beginbfchar <01> <0041> <02> /B endbfchar /Adobe-Japan1-UCS2", {{1, ""}, {843, ""}}},
-      {"/Adobe-Japan1-UCS2 usecmap beginbfchar <0001> <0041> endbfchar", {{1, "A"}, {843, "あ"}, {13839, "𠀋"}, {9884, "00"}}},
+      {"/Adobe-Japan1-UCS2 usecmap beginbfchar <0001> <0041> endbfchar",
+       {{1, "A"}, {843, "あ"}, {13839, "𠀋"}, {9884, "00"}}},
       {"beginbfrange <00000000> <FFFFFFFE> <0041> <0001> <0001> <0042> endbfrange", {{0, ""}, {1, "B"}}},
   };
   for (const Case& row : cases) {
@@ -233,11 +237,12 @@ TEST_F(CMapTest, DataPackageIsRequestedOnceAndFillsTheGaps) {
   EXPECT_EQ(requests, 1);
   EXPECT_FALSE(cmap->IsLoaded() || texts.IsLoaded());
 
-  folder.Write("YPDFCJK.BIN", Package({
-      {"gbk-euc-v", Record(2, 0, 0, 1, Words({0x8140, 3, 700}, 2) + Words({9}) + "GBK-EUC-H")},
-      {"GBK-EUC-H", Record(0, 0x41, 0, 2, Words({11, 12}, 2) + Words({9}) + "GBK-EUC-H")},
-      {"CIDInfo_Japan1", Record(0, 5, 100, 0, Words({0x3042, 0x2000B}))},
-  }));
+  folder.Write("YPDFCJK.BIN",
+               Package({
+                   {"gbk-euc-v", Record(2, 0, 0, 1, Words({0x8140, 3, 700}, 2) + Words({9}) + "GBK-EUC-H")},
+                   {"GBK-EUC-H", Record(0, 0x41, 0, 2, Words({11, 12}, 2) + Words({9}) + "GBK-EUC-H")},
+                   {"CIDInfo_Japan1", Record(0, 5, 100, 0, Words({0x3042, 0x2000B}))},
+               }));
   cache.Flush();
   const std::pair<uint32_t, uint16_t> cids[] = {{0x8142, 702}, {0x8143, 0}, {0x42, 12}, {0x43, 0}};
   for (const auto& [code, cid] : cids)

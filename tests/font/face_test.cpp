@@ -29,13 +29,15 @@ TEST_F(FaceTest, BuiltinFontsHaveTheStandardWidths) {
   const char* const families[] = {"NimbusMonoPS", "NimbusSans", "NimbusRoman"};
   const char* const styles[] = {"-Regular", "-Bold", "-BoldItalic", "-Italic"};
   for (int index = 0; index < kStandardFontCount; ++index) {
-    const std::string peer = index < kSymbolFont ? std::string(families[index / 4]) + styles[index % 4]
-                             : index == kSymbolFont ? "StandardSymbolsPS" : "D050000L";
+    const std::string peer = index < kSymbolFont    ? std::string(families[index / 4]) + styles[index % 4]
+                             : index == kSymbolFont ? "StandardSymbolsPS"
+                                                    : "D050000L";
     auto widths = ReadWidths("/usr/share/fonts/type1/urw-base35/" + peer + ".afm");
     if (font::StandardFamilyOf(index) == kHelveticaFont)
       widths["fraction"] = 167;  // Where the stand-in is not Helvetica.
-    const BaseEncoding encoding = index < kSymbolFont ? BaseEncoding::PdfDoc
-                                  : index == kSymbolFont ? BaseEncoding::Symbol : BaseEncoding::ZapfDingbats;
+    const BaseEncoding encoding = index < kSymbolFont    ? BaseEncoding::PdfDoc
+                                  : index == kSymbolFont ? BaseEncoding::Symbol
+                                                         : BaseEncoding::ZapfDingbats;
     const VUZE_Font& font = *Load("/Encoding /PDFDocEncoding /BaseFont /" + std::string(QxGetStandardFontName(index)));
     for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
       if (const std::string name(PDF_EncodingGlyphName(encoding, code)); !name.empty()) {
@@ -61,12 +63,14 @@ TEST_F(FaceTest, MultipleMasterFontsReachTheirTargetWidths) {
     const uint32_t capital = FT_Get_Char_Index(face.GetHandle(), 'H');
     EXPECT_EQ(face.GetGlyphWidth(capital), 722);
     EXPECT_GT(font::LoadFittedGlyphMetrics(face, capital, 722)->box.right,
-              font::LoadFittedGlyphMetrics(face, capital, 0)->box.right) << "heavier";
+              font::LoadFittedGlyphMetrics(face, capital, 0)->box.right)
+        << "heavier";
   }
 }
 
 TEST_F(FaceTest, VerticalMetricsFollowTheLetters) {
-  const std::array<int, 4> cases[] = {{0, 0, 800, -200}, {700, -300, 841, -360}, {640, 0, 961, -241}, {0, -128, 961, -241}};
+  const std::array<int, 4> cases[] = {
+      {0, 0, 800, -200}, {700, -300, 841, -360}, {640, 0, 961, -241}, {0, -128, 961, -241}};
   for (const auto& [top, bottom, ascent, descent] : cases) {
     CQX_FontFace face;
     ASSERT_TRUE(face.LoadFromMemory(QxGetBuiltinFontData(kTimesFont)));
@@ -95,15 +99,15 @@ TEST_F(FaceTest, PanoseGuidesTheSubstituteOfACIDFont) {
 
 TEST(GsubTable, ReadsBothFormatsAndSurvivesTruncation) {
   const std::vector<uint8_t> table = test::FromHex(
-      "00010000 000A 000C 001E"          // The version and the three lists.
-      "0000"                             // No script, so every vertical feature counts.
-      "0001 76657274 0008"               // "vert", with
-      "0000 0003 0001 0002 0000"         // a lookup index beyond the list, ...
-      "0001 0004"                        // One lookup
-      "0001 0000 0002 000A 0018"         // of two subtables:
+      "00010000 000A 000C 001E"             // The version and the three lists.
+      "0000"                                // No script, so every vertical feature counts.
+      "0001 76657274 0008"                  // "vert", with
+      "0000 0003 0001 0002 0000"            // a lookup index beyond the list, ...
+      "0001 0004"                           // One lookup
+      "0001 0000 0002 000A 0018"            // of two subtables:
       "0001 0006 FFFD 0001 0002 0064 000A"  // glyphs 100 and 10 less 3;
-      "0002 000C 0003 0014 0015 0016"    // and a list of three substitutes
-      "0002 0001 000A 000D 0001");       // for the glyphs 10 to 13 from index 1 on.
+      "0002 000C 0003 0014 0015 0016"       // and a list of three substitutes
+      "0002 0001 000A 000D 0001");          // for the glyphs 10 to 13 from index 1 on.
   CQX_CTTGSUBTable gsub;
   ASSERT_TRUE(gsub.Load(table));
   const std::pair<uint32_t, std::optional<uint32_t>> cases[] = {{100, 97}, {10, 7}, {11, 0x16}, {12, {}}, {9, {}}};

@@ -22,7 +22,8 @@ TEST_F(FontDictionariesTest, StandardFontsAreReusedWhenTheyAreTheSame) {
 
 TEST_F(FontDictionariesTest, InstalledFontsGetEncodingsAndWidthsByCharset) {
   VUZE_Document& document = Open().Document();
-  const auto western = AddWindowsFont(document, {"DejaVu Sans", 700, true, Charset::Ansi, pitch_family::kRoman}, false, false);
+  const auto western =
+      AddWindowsFont(document, {"DejaVu Sans", 700, true, Charset::Ansi, pitch_family::kRoman}, false, false);
   const VUZE_Dictionary& dict = *western->GetFontDict();
   EXPECT_EQ(dict.GetString("BaseFont"), "DejaVuSans,BoldItalic");
   EXPECT_EQ(dict.GetArray("Widths")->size(), 224u);

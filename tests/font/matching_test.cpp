@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/io/byte_order.h"
 #include "font/face/face_cache.h"
 #include "font/face/face_manager.h"
 #include "font/mapper/cjk_face_choice.h"
@@ -148,18 +149,20 @@ TEST(WindowsFontMapper, ListsCandidatesInOrder) {
   };
   for (const auto& [family, charset, flags, expected] : cases) {
     std::string listed;
-    for (const CQXFM_LogFont& font : CQXFM_WindowsFontMapper().MapFont({.charset = charset, .flags = flags, .family = family}))
-      listed += Narrow(font.family) + "/" + std::to_string(int(font.charset)) + (font.Has(kExactCandidate) ? "! " : " ");
+    for (const CQXFM_LogFont& font :
+         CQXFM_WindowsFontMapper().MapFont({.charset = charset, .flags = flags, .family = family}))
+      listed +=
+          Narrow(font.family) + "/" + std::to_string(int(font.charset)) + (font.Has(kExactCandidate) ? "! " : " ");
     EXPECT_EQ(listed, expected);
   }
 }
 
 TEST(FontMapper, ReadsFamilyAndStyleFromNames) {
   const std::tuple<const char*, const char*, int, uint32_t> cases[] = {
-      {"Arial, Bold", "Helvetica-Bold", 5, 1},      {"ArialMT,Regular", "Helvetica", 4, 0},
-      {"Quill,Italic", "Quill", -1, 2},             {"Quill,Bold,Italic", "Quill,Bold,Italic", -1, 1},
-      {"Quill,Bold,Bold", "Quill", -1, 5},          {"Quill-BoldItalic", "Quill", -1, 3},
-      {"QuillBoldItalic", "Quill", -1, 3},          {"Quill-Light", "Quill-Light", -1, 0},
+      {"Arial, Bold", "Helvetica-Bold", 5, 1}, {"ArialMT,Regular", "Helvetica", 4, 0},
+      {"Quill,Italic", "Quill", -1, 2},        {"Quill,Bold,Italic", "Quill,Bold,Italic", -1, 1},
+      {"Quill,Bold,Bold", "Quill", -1, 5},     {"Quill-BoldItalic", "Quill", -1, 3},
+      {"QuillBoldItalic", "Quill", -1, 3},     {"Quill-Light", "Quill-Light", -1, 0},
       {"Arial Black", "ArialBlack", -1, 8}};
   for (const auto& [name, family, index, style] : cases) {
     const AnalysedFontName analysed({name});

@@ -25,7 +25,8 @@ std::vector<TracedGlyph> Trace(const std::string& path) {
   for (std::string line; std::getline(lines, line);) {
     char name[64];
     float x = 0, y = 0, advance = 0;
-    if (const size_t start = line.find("glyph="); start != line.npos &&
+    if (const size_t start = line.find("glyph=");
+        start != line.npos &&
         std::sscanf(&line[start], R"(glyph="%63[^"]" x="%f" y="%f" adv="%f")", name, &x, &y, &advance) == 4)
       glyphs.push_back({name, {x, y}, advance});
   }
@@ -38,7 +39,8 @@ PointF GlyphPosition(const VUZE_TextObject& text, const TextItem& item) {
     return text.TextMatrix().Transform({item.position, 0});
   const VUZE_CIDFont& font = *text.font()->AsCIDFont();
   const GlyphOrigin origin = font.VerticalOrigin(font.CodeToCID(item.code));
-  return text.TextMatrix().Transform({-origin.x * kSamplePointsPerUnit, item.position - origin.y * kSamplePointsPerUnit});
+  return text.TextMatrix().Transform(
+      {-origin.x * kSamplePointsPerUnit, item.position - origin.y * kSamplePointsPerUnit});
 }
 
 void ExpectSameGlyph(const VUZE_TextObject& text, const TextItem& item, const TracedGlyph& traced) {

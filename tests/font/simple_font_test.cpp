@@ -9,9 +9,15 @@ namespace {
 using SimpleFontTest = FontTest;
 
 TEST_F(SimpleFontTest, GlyphNames) {
-  const std::tuple<const char*, uint32_t, uint32_t> cases[] = {
-      {"uni0041", 0x41, 0x41}, {"uni0041.sc", 0x80000041, 0x41}, {"uni004a", 0, 0}, {"u1F600", 0x1F600, 0x1F600},
-      {"A.swash", 0x80000041, 0x41}, {"fi", 0, 0xFB01}, {"a1", 0, 0x2701}, {".notdef", 0, 0}, {"ssharp", 0, 0xDF}};
+  const std::tuple<const char*, uint32_t, uint32_t> cases[] = {{"uni0041", 0x41, 0x41},
+                                                               {"uni0041.sc", 0x80000041, 0x41},
+                                                               {"uni004a", 0, 0},
+                                                               {"u1F600", 0x1F600, 0x1F600},
+                                                               {"A.swash", 0x80000041, 0x41},
+                                                               {"fi", 0, 0xFB01},
+                                                               {"a1", 0, 0x2701},
+                                                               {".notdef", 0, 0},
+                                                               {"ssharp", 0, 0xDF}};
   for (const auto& [name, by_short_list, by_full_list] : cases) {
     EXPECT_EQ(uint32_t{PDF_UnicodeFromGlyphName(name)}, by_short_list) << name;
     EXPECT_EQ(uint32_t{PDF_UnicodeFromGlyphNameEx(name).unicode}, by_full_list) << name;
@@ -24,11 +30,11 @@ TEST_F(SimpleFontTest, GlyphNames) {
 TEST_F(SimpleFontTest, PredefinedEncodings) {
   using enum BaseEncoding;
   const std::tuple<BaseEncoding, uint32_t, const char*, uint16_t> cases[] = {
-      {WinAnsi, 0x1F, "", 0},         {WinAnsi, 0x81, "bullet", 0x2022},  {WinAnsi, 0xAD, "hyphen", '-'},
-      {WinAnsi, 0x80, "Euro", 0x20AC}, {MacRoman, 0xDB, "currency", 0xA4}, {MacRoman, 0xAD, "notequal", 0},
-      {MacExpert, 0x56, "ff", 0xFB00}, {MacExpert, 0x3C, "NULL", 0},       {Standard, 0x27, "quoteright", 0x2019},
+      {WinAnsi, 0x1F, "", 0},          {WinAnsi, 0x81, "bullet", 0x2022},   {WinAnsi, 0xAD, "hyphen", '-'},
+      {WinAnsi, 0x80, "Euro", 0x20AC}, {MacRoman, 0xDB, "currency", 0xA4},  {MacRoman, 0xAD, "notequal", 0},
+      {MacExpert, 0x56, "ff", 0xFB00}, {MacExpert, 0x3C, "NULL", 0},        {Standard, 0x27, "quoteright", 0x2019},
       {Symbol, 0x44, "Delta", 0x394},  {ZapfDingbats, 0x41, "a10", 0x2721}, {ZapfDingbats, 0x80, "a89", 0},
-      {PdfDoc, 0x18, "breve", 0x2D8},  {PdfDoc, 0xAD, "", 0xFFFF},         {TrueTypeSymbol, 0xD4, "", 0x2122}};
+      {PdfDoc, 0x18, "breve", 0x2D8},  {PdfDoc, 0xAD, "", 0xFFFF},          {TrueTypeSymbol, 0xD4, "", 0x2122}};
   for (const auto& [encoding, code, name, unicode] : cases) {
     EXPECT_EQ(PDF_EncodingGlyphName(encoding, code), name);
     EXPECT_EQ(PDF_PredefinedEncodingTable(encoding)[code], unicode) << name;
@@ -60,7 +66,8 @@ TEST_F(SimpleFontTest, KindFollowsSubtypeAndChineseFaceNames) {
 
 TEST_F(SimpleFontTest, DescriptorIsRepairedAndCompleted) {
   Open({SampleFontStream("quill.ttf"), StreamObject("", "no font")});
-  const VUZE_Font* odd = Load("/BaseFont /ABCDEF+X /FontDescriptor << /ItalicAngle -90 /Descent 200 /FontFile 6 0 R >>");
+  const VUZE_Font* odd =
+      Load("/BaseFont /ABCDEF+X /FontDescriptor << /ItalicAngle -90 /Descent 200 /FontFile 6 0 R >>");
   EXPECT_EQ(odd->GetFlags(), font_flag::kNonsymbolic | font_flag::kItalic);
   EXPECT_EQ(odd->GetItalicAngle(), -15);
   EXPECT_FALSE(odd->IsEmbedded());
@@ -77,7 +84,8 @@ TEST_F(SimpleFontTest, DescriptorIsRepairedAndCompleted) {
 
 TEST_F(SimpleFontTest, Widths) {
   const std::string helvetica = "/BaseFont /Helvetica ";
-  const std::pair<std::string, std::vector<float>> cases[] = {  // Of the codes 64 to 67.
+  const std::pair<std::string, std::vector<float>> cases[] = {
+      // Of the codes 64 to 67.
       {helvetica, {1015, 667, 667, 722}},
       {"/BaseFont /CourierNew", {600, 600, 600, 600}},
       {helvetica + "/FirstChar 65 /LastChar 66 /Widths [500.5]", {0, 500.5, 667, 0}},
@@ -131,17 +139,18 @@ TEST_F(SimpleFontTest, InstalledFontsServeBothKinds) {
   InstallSampleFonts();
   for (const std::string subtype : {"/Type1", "/TrueType"}) {
     for (const std::string flags : {"4", "32"}) {
-      const VUZE_Font* font = Load("/BaseFont /Quill /Encoding << /Differences [65 /Omega] >> /Subtype " + subtype +
+      const VUZE_Font* font = Load("/BaseFont /Quill /Encoding << /Differences [65 /eacute] >> /Subtype " + subtype +
                                    " /FontDescriptor << /Flags " + flags + " >>");
-      EXPECT_EQ(font->GlyphAdvance('A'), 800) << subtype << flags;
-      EXPECT_EQ(Utf8(font->DecodeText("AB")), "ΩB") << subtype << flags;
+      EXPECT_EQ(font->GlyphAdvance('A'), 450) << subtype << flags;
+      EXPECT_EQ(Utf8(font->DecodeText("AB")), "éB") << subtype << flags;
     }
   }
 }
 
 TEST_F(SimpleFontTest, SubstituteGlyphsHaveBoxesOfTheGivenWidths) {
-  const VUZE_Font* font = Load("/BaseFont /Unknown /FirstChar 65 /Widths [300 1000 500] "
-                               "/Encoding << /Differences [65 /H /H /Zhecyrillic] >>");
+  const VUZE_Font* font = Load(
+      "/BaseFont /Unknown /FirstChar 65 /Widths [300 1000 500] "
+      "/Encoding << /Differences [65 /H /H /Zhecyrillic] >>");
   EXPECT_NEAR(font->CharBBox('A').right, 270, 10);
   EXPECT_NEAR(font->CharBBox('B').right, 890, 20);
   EXPECT_GT(font->CharBBox('C').right, 400) << "a character that the substitute lacks";
@@ -169,7 +178,8 @@ TEST_F(SimpleFontTest, StockFontsArePerDocument) {
 
 std::string Type3Entries(const std::string& procedures, const std::string& more) {
   return "/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << /Differences [65 /A /B /C /D] >> "
-         "/CharProcs << " + procedures + " >> " + more;
+         "/CharProcs << " +
+         procedures + " >> " + more;
 }
 
 TEST_F(SimpleFontTest, Type3BoxesAreDeclaredOrDrawn) {
@@ -194,10 +204,14 @@ TEST_F(SimpleFontTest, Type3BoxesAreDeclaredOrDrawn) {
 TEST_F(SimpleFontTest, Type3FontsThatSelectEachOtherEnd) {
   // Each glyph draws itself and the glyph of the next font, and the last font leads back to the first.
   constexpr int kFonts = 2000;
-  std::vector<std::string> objects = {StreamObject("", "500 0 d0 0 0 9 9 re f BT /Own 1 Tf (A) Tj /Next 1 Tf (A) Tj ET")};
+  std::vector<std::string> objects = {
+      StreamObject("", "500 0 d0 0 0 9 9 re f BT /Own 1 Tf (A) Tj /Next 1 Tf (A) Tj ET")};
   for (int index = 0; index < kFonts; ++index) {
-    objects.push_back("<<" + Type3Entries("/A 5 0 R", "/Resources << /Font << /Own " + std::to_string(6 + index) +
-                                          " 0 R /Next " + std::to_string(6 + (index + 1) % kFonts) + " 0 R >> >>") + ">>");
+    objects.push_back("<<" +
+                      Type3Entries("/A 5 0 R", "/Resources << /Font << /Own " + std::to_string(6 + index) +
+                                                   " 0 R /Next " + std::to_string(6 + (index + 1) % kFonts) +
+                                                   " 0 R >> >>") +
+                      ">>");
   }
   TestPdf& pdf = Open(objects);
   VUZE_DocResourceCache& cache = *pdf.Document().GetDocResourceCache();

@@ -1,15 +1,13 @@
 #include <cstdio>
 
-#include "core/io/file_stream.h"
 #include "core/text/utf8.h"
 #include "font/font.h"
 #include "pdf/document/document.h"
-#include "pdf/document/parser/parser.h"
 #include "pdf/page/objects/form_object.h"
 #include "pdf/page/objects/text_object.h"
 #include "pdf/page/page.h"
 #include "pdf/startup/pdf_library.h"
-#include "tests/probe/verbs.h"
+#include "tests/probe/document_files.h"
 
 namespace probe {
 namespace {
@@ -20,12 +18,14 @@ void AppendText(const VUZE_ContentHolder& holder, CQX_Utf8Builder& out) {
     if (const auto* form = object.As<VUZE_FormObject>())
       AppendText(*form->form, out);
     const auto* text = object.As<VUZE_TextObject>();
-    if (!text)
+    if (!text || !text->font())
       continue;
+    CQX_ByteString bytes;
     for (const TextItem& item : text->items()) {
       if (!item.IsKerning())
-        out.AppendText(text->font()->UnicodeTextFromCode(item.code));
+        text->font()->AppendCode(bytes, item.code);
     }
+    out.AppendText(text->font()->DecodeText(bytes));
     out.AppendChar('\n');
   }
 }
@@ -35,9 +35,7 @@ void AppendText(const VUZE_ContentHolder& holder, CQX_Utf8Builder& out) {
 void Text(const Arguments& arguments) {
   InitPdfLibrary();
   VUZE_Parser parser;
-  if (parser.StartParseInternal(QxCreateFileRead(arguments[0].c_str())) != ParseResult::Success)
-    throw Failure("cannot open " + arguments[0]);
-  VUZE_Document& document = *parser.GetDocument();
+  VUZE_Document& document = OpenDocument(parser, arguments[0]);
   for (int index = 0; index < document.GetPageCount(); ++index) {
     VUZE_Page page;
     page.BindPageDict(document, document.GetPage(index));
