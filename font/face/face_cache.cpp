@@ -58,13 +58,20 @@ void FaceCache::ReleaseFace(FT_Face face) {
 
 }  // namespace font
 
-int QxFindTTCFaceIndex(std::span<const uint8_t> collection, uint32_t face_offset) {
+int QxFindTTCFaceIndex(std::span<const uint8_t> collection, std::span<const uint8_t> face_start) {
   constexpr size_t kFaceCountOffset = 8;
+  constexpr size_t kDirectoryHeaderSize = 12, kTableRecordSize = 16;
+  ByteReader face(face_start);
+  face.U32BE();  // The version.
+  const auto directory =
+      face_start.first(std::min(face.Size(), kDirectoryHeaderSize + face.U16BE() * kTableRecordSize));
+
   ByteReader header(collection);
   header.Skip(kFaceCountOffset);
   const uint32_t count = header.U32BE();
   for (uint32_t index = 0; index < count && header.Remaining() >= sizeof(uint32_t); ++index) {
-    if (header.U32BE() == face_offset)
+    ByteReader member(collection);
+    if (member.Seek(header.U32BE()) && std::ranges::equal(member.Bytes(directory.size()), directory))
       return static_cast<int>(index);
   }
   return 0;

@@ -50,5 +50,5 @@ class FaceCache {
 
 }  // namespace font
 
-// The index of the collection's face whose table directory lies at the offset; 0 when there is none.
-int QxFindTTCFaceIndex(std::span<const uint8_t> collection, uint32_t face_offset);
+// The index of the collection's face whose table directory `face_start` begins with; 0 when there is none.
+int QxFindTTCFaceIndex(std::span<const uint8_t> collection, std::span<const uint8_t> face_start);

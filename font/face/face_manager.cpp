@@ -84,15 +84,16 @@ FT_Face CQX_FaceManager::AddCachedFace(CQX_ByteStringView name, int weight, bool
   return cache_.Add(FaceKey(name, weight, italic), std::move(data), face_index);
 }
 
-FT_Face CQX_FaceManager::GetCachedTTCFace(uint32_t size, std::span<const uint8_t> start, uint32_t face_offset) {
+FT_Face CQX_FaceManager::GetCachedTTCFace(uint32_t size, std::span<const uint8_t> start,
+                                          std::span<const uint8_t> face_start) {
   const CQX_MutexGuard lock(*this);
   CQX_FaceCacheEntry* entry = cache_.Find(font::FaceCache::CollectionKey(size, start));
-  return entry ? entry->AcquireFace(QxFindTTCFaceIndex(entry->GetData(), face_offset)) : nullptr;
+  return entry ? entry->AcquireFace(QxFindTTCFaceIndex(entry->GetData(), face_start)) : nullptr;
 }
 
-FT_Face CQX_FaceManager::AddCachedTTCFace(HeapBytes data, uint32_t face_offset) {
+FT_Face CQX_FaceManager::AddCachedTTCFace(HeapBytes data, std::span<const uint8_t> face_start) {
   const CQX_MutexGuard lock(*this);
   const CQX_ByteString key = font::FaceCache::CollectionKey(static_cast<uint32_t>(data.size()), data.Span());
-  const int face_index = QxFindTTCFaceIndex(data.Span(), face_offset);
+  const int face_index = QxFindTTCFaceIndex(data.Span(), face_start);
   return cache_.Add(key, std::move(data), face_index);
 }

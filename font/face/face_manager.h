@@ -33,9 +33,9 @@ class CQX_FaceManager : public CQX_LockObject {
 
   FT_Face GetCachedFace(CQX_ByteStringView name, int weight, bool italic, int face_index);
   FT_Face AddCachedFace(CQX_ByteStringView name, int weight, bool italic, HeapBytes data, int face_index);
-  // A collection is known by its size and its first FaceCache::kChecksumBytes bytes, a member by its offset.
-  FT_Face GetCachedTTCFace(uint32_t size, std::span<const uint8_t> start, uint32_t face_offset);
-  FT_Face AddCachedTTCFace(HeapBytes data, uint32_t face_offset);
+  // A collection is known by its size and its first FaceCache::kChecksumBytes bytes, a member by its own start.
+  FT_Face GetCachedTTCFace(uint32_t size, std::span<const uint8_t> start, std::span<const uint8_t> face_start);
+  FT_Face AddCachedTTCFace(HeapBytes data, std::span<const uint8_t> face_start);
 
  private:
   struct LibraryCloser {

@@ -189,12 +189,16 @@ FT_Face CQX_FontMapper::LoadSystemFace(const SystemFontHandle& font, const CQX_B
                   : manager_.AddCachedFace(name, query.weight, query.italic,
                                            info_->LoadFontTable(font, IQX_SystemFontInfo::kWholeFont), index);
   }
+  const auto start_of = [&](uint32_t tag) {
+    std::array<uint8_t, font::FaceCache::kChecksumBytes> start = {};
+    info_->ReadFontTable(font, tag,
+                         std::span(start).first(std::min<size_t>(start.size(), info_->ReadFontTable(font, tag, {}))));
+    return start;
+  };
   // Of a member of a collection, the whole font is what the file holds from its table directory on.
-  const uint32_t offset = collection_size - info_->ReadFontTable(font, IQX_SystemFontInfo::kWholeFont, {});
-  std::array<uint8_t, font::FaceCache::kChecksumBytes> start = {};
-  info_->ReadFontTable(font, kCollection, std::span(start).first(std::min<size_t>(start.size(), collection_size)));
-  const FT_Face cached = manager_.GetCachedTTCFace(collection_size, start, offset);
-  return cached ? cached : manager_.AddCachedTTCFace(info_->LoadFontTable(font, kCollection), offset);
+  const auto face_start = start_of(IQX_SystemFontInfo::kWholeFont);
+  const FT_Face cached = manager_.GetCachedTTCFace(collection_size, start_of(kCollection), face_start);
+  return cached ? cached : manager_.AddCachedTTCFace(info_->LoadFontTable(font, kCollection), face_start);
 }
 
 FT_Face CQX_FontMapper::UseBuiltinFont(CQX_SubstituteFont& record, int standard_index, int italic_angle, int weight,

@@ -116,8 +116,8 @@ TEST_F(MatchingTest, CachedDataGoesWithItsLastUser) {
   const std::string bytes = test::ReadWholeFile(SamplePath("installed/many.ttc"));
   HeapBytes data;
   ASSERT_TRUE(data.CopyFrom(test::AsBytes(bytes)));
-  EXPECT_EQ(QxFindTTCFaceIndex(data.Span(), LoadBigEndian<uint32_t>(&data[12 + 4 * 3])), 3);
-  EXPECT_EQ(QxFindTTCFaceIndex(test::FromHex("74746366 00010000 FFFFFFFF 00000001"), 0), 0);
+  EXPECT_EQ(QxFindTTCFaceIndex(data.Span(), data.Span().subspan(LoadBigEndian<uint32_t>(&data[12 + 4 * 3]))), 3);
+  EXPECT_EQ(QxFindTTCFaceIndex(test::FromHex("74746366 00010000 FFFFFFFF 000000FF"), data.Span()), 0);
 
   font::FaceCache cache;
   const FT_Face first = cache.Add("key", std::move(data), 0);

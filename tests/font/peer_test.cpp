@@ -94,7 +94,8 @@ TEST_F(PeerTest, CjkTextAgreesWithPdftotext) {
 }
 
 // Order and spacing are each reader's own.
-std::multiset<QxWChar> Letters(const std::string& utf8) {
+std::multiset<QxWChar> Letters(std::string utf8) {
+  std::erase(utf8, '\0');
   CQX_WideString text = Wide(utf8);
   for (const auto& [ligature, letters] : {std::pair("ﬀ", "ff"), {"ﬁ", "fi"}, {"ﬂ", "fl"}, {"ﬃ", "ffi"}, {"ﬄ", "ffl"}})
     text.Replace(Wide(ligature), Wide(letters));

@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QxReadTTNameList(table);
   CQXFM_FontDescriptor font;
   QxParseNameTable(table, MacLanguage::Japanese, font);
-  QxFindTTCFaceIndex(table, 12);
+  QxFindTTCFaceIndex(table, table.last(size / 2));
   return 0;
 }
