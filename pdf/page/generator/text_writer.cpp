@@ -105,7 +105,8 @@ bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text) const {
 
 void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const CQX_AffineMatrix& linear = text.text_state->matrix;
-  const bool keeps_matrix = linear == (previous_ ? previous_->text_state->matrix : CQX_AffineMatrix());
+  const bool keeps_matrix =
+      previous_ ? linear == previous_->text_state->matrix && !text.has_absolute_position : linear.IsIdentity();
   if (keeps_matrix && ContinuesPrevious(text))
     return;
   const PreciseMatrix matrix = Decimal(text.TextMatrix());

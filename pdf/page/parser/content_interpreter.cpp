@@ -153,10 +153,6 @@ bool VUZE_ContentInterpreter::ParseData(std::span<const uint8_t> data) {
   return !session_.IsAborted() && tokenizer_.ParseData(data);
 }
 
-bool VUZE_ContentInterpreter::FinishToken() {
-  return tokenizer_.FinishToken();
-}
-
 void VUZE_ContentInterpreter::FinishContent() {
   EndText();
   KeepUnusedTextClip();

@@ -43,7 +43,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void EnterForm(const VUZE_Dictionary& form_dict);
   // Both answer false when the session's budget or memory has run out.
   [[nodiscard]] bool ParseData(std::span<const uint8_t> data);
-  [[nodiscard]] bool FinishToken();
+  [[nodiscard]] bool FinishToken(bool more_streams = false) { return tokenizer_.FinishToken(more_streams); }
   // After the last stream.
   void FinishContent();
 
@@ -208,6 +208,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   Type3GlyphMetrics glyph_metrics_;
 
   std::vector<TextSegment> segments_;
+  bool text_matrix_is_new_ = false;
   ClipTextGroup pending_clip_texts_;
   // Text that only clips is in the clip, and no object has been drawn under it yet.
   bool has_unused_text_clip_ = false;

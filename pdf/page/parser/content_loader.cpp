@@ -104,5 +104,5 @@ bool VUZE_ContentLoader::ReadChunk() {
     return true;
   reader_.reset();
   ++stream_index_;
-  return interpreter_->FinishToken();
+  return interpreter_->FinishToken(stream_index_ < streams_.size());
 }

@@ -50,7 +50,8 @@ bool ContentTokenizer::ParseData(std::span<const uint8_t> data) {
   return !stopped_;
 }
 
-bool ContentTokenizer::FinishToken() {
+bool ContentTokenizer::FinishToken(bool more_streams) {
+  more_streams_ = more_streams;
   ScanPending(true);
   return !stopped_;
 }
@@ -169,7 +170,7 @@ ContentTokenizer::Cursor ContentTokenizer::ReadString(Cursor cursor, Kind kind) 
     PDF_ReadLiteralString(next, emit);
   else
     PDF_ReadHexString(next, emit);
-  if (is_cut_off && !at_end_) {
+  if (is_cut_off && (!at_end_ || more_streams_)) {
     bytes.resize(begin);
     return nullptr;
   }

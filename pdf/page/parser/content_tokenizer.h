@@ -28,8 +28,9 @@ class ContentTokenizer {
 
   // Both answer false once the listener has stopped the tokenizer or memory was short.
   [[nodiscard]] bool ParseData(std::span<const uint8_t> data);
-  // Ends the last token of a stream. The operands carry over into the next stream.
-  [[nodiscard]] bool FinishToken();
+  // Ends the last token of a stream. The operands carry over into the next stream, and so does a string that is still
+  // open, as viewers have it.
+  [[nodiscard]] bool FinishToken(bool more_streams = false);
 
   OperandStack& operands() { return operands_; }
 
@@ -53,5 +54,6 @@ class ContentTokenizer {
   size_t retry_size_ = 0;
   Cursor end_ = nullptr;
   bool at_end_ = false;
+  bool more_streams_ = false;
   bool stopped_ = false;
 };

@@ -80,6 +80,7 @@ void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
 }
 
 void VUZE_ContentInterpreter::SetTextMatrix() {
+  text_matrix_is_new_ = true;
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
 }
@@ -146,6 +147,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->CopyStates(states_);
   object->marks = marks_;
   object->block_number = holder_.text_block_number();
+  object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
   // ISO 32000-1, 9.3.6: Type 3 glyphs never clip.
   if (object->font()->GetKind() == FontKind::Type3)
     Update(object->text_state, &VUZE_TextStateData::mode, WithoutClipping(object->text_state->mode));

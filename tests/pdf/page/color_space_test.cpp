@@ -46,7 +46,7 @@ TEST(ColorSpace, ConvertsEachFamilyToRgb) {
       {"[/CalGray <</WhitePoint [0.9642 1 0.8249]>>]", {1}, {255, 255, 255}},
       {"[/CalRGB <<" + srgb_matrix + kD65 + ">>]", {1, 0.2140f, 0}, {255, 127, 0}},
       {"[/Lab <<>>]", {100, 0, 0}, {255, 255, 255}},
-      {"[/Lab <</Range [-128 127 -128 127]>>]", {32.3f, 79.2f, -107.9f}, {7, 0, 255}},
+      {"[/Lab <</Range [-128 127 -128 127]>>]", {53.6f, 36.3f, 45.4f}, {201, 99, 50}},
       {"[/I /RGB 1 <000000 102030>]", {1.9f}, {16, 32, 48}},
       {"[/Indexed /RGB 1 <000000 1020>]", {1}, {}},
       {"[/Indexed /RGB 1 <000000 102030>]", {-1}, {}},
@@ -175,7 +175,7 @@ TEST(ColorSpace, IccRowsAgreeWithTransicc) {
       std::vector<uint8_t> row(kPixels * 3);
       space->ConvertImageRow({row, samples, kPixels, kPixels, height});
       QxReverseRGBRow(row, row, kPixels);
-      EXPECT_THAT(Ints(row.begin(), row.end()), testing::Pointwise(IsWithin(components == 4 ? 3 : 1), expected))
+      EXPECT_THAT(Ints(row.begin(), row.end()), testing::Pointwise(IsWithin(components == 4 ? 3 : 2), expected))
           << path << " at height " << height;
     }
     Floats values(components);

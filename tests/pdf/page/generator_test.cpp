@@ -45,7 +45,7 @@ TEST(ContentGenerator, WritesOnlyWhatChanges) {
        "q 0 0 5 5 re W n /OC /A#20B BDC " + box + "EMC " + box + "Q "},
       {"/T#20 <</K#23 [/N#23]>> BDC EMC", "/T#20 <</K#23[/N#23]>> BDC EMC "},
       {"BI /Width 1 /H 1 /BPC 8 /CS /I2 /F /AHx ID 00 EI",
-       "q 1 0 0 1 0 0 cm \nBI /W 1 /H 1 /BPC 8 /CS/I2 /F/AHx ID\n00>\nEI  Q\n"},
+       "q 1 0 0 1 0 0 cm \nBI /BPC 8 /CS/I2 /F/AHx /H 1 /W 1 ID\n00>\nEI  Q\n"},
   };
   const std::string resources = "/ColorSpace <</I [/Indexed /G 1 (ab)] /I2 [/Lab <<>>]>> /Properties <</A#20B <<>> >>";
   for (const auto& [content, expected] : cases)

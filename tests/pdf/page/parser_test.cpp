@@ -172,16 +172,18 @@ TEST(ContentParser, ChunkBoundariesAreInvisible) {
 
 TEST(ContentParser, PausesBetweenChunksAndCarriesOperandsAcrossStreams) {
   const std::string filler = Repeated("0 0 1 1 re f    ", 2 * VUZE_ContentLoader::kChunkSize / 16);
-  TestPage test("", "", {StreamObject("", filler), StreamObject("", "1 2 3"), StreamObject("", "4 re f")});
-  test.page.dict()->SetAt("Contents", test.Parse("[5 0 R null 6 0 R 7 0 R]"));
+  TestPage test("", "",
+                {StreamObject("", filler), StreamObject("", "1 2 3"), StreamObject("", "4 re f /F1 1 Tf (a"),
+                 StreamObject("", "b) Tj")});
+  test.page.dict()->SetAt("Contents", test.Parse("[5 0 R null 6 0 R 7 0 R 8 0 R]"));
   test.page.StartParse({}, true);
   CQX_Pause always;
   int calls = 0;
   for (; test.page.parse_state() == ParseState::Parsing; ++calls)
     test.page.ContinueParse(&always);
-  EXPECT_EQ(calls, 5);
-  EXPECT_EQ(test.page.ObjectCount(), filler.size() / 16 + 1);
-  EXPECT_EQ(test.page.LastPosition()->bbox, CQX_RectF(1, 4, 2, 6));
+  EXPECT_EQ(calls, 6);
+  EXPECT_EQ(test.At<VUZE_PathObject>(filler.size() / 16).bbox, CQX_RectF(1, 4, 2, 6));
+  EXPECT_EQ(CodesOf(test.At<VUZE_TextObject>(filler.size() / 16 + 1)), "ab");
 }
 
 TEST(ContentParser, EntersFormsAsObjectsOrInPlace) {

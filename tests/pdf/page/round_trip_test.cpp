@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "pdf/page/generator/content_generator.h"
@@ -32,12 +33,15 @@ std::vector<Word> WordsOf(const std::string& path) {
   return words;
 }
 
-void ExpectSameWords(const std::vector<Word>& expected, const std::vector<Word>& actual) {
+// In any order: the reading order of words on one baseline hangs on the last bit of their positions.
+void ExpectSameWords(const std::vector<Word>& expected, std::vector<Word> actual) {
   ASSERT_EQ(actual.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(actual[i].text, expected[i].text);
-    ASSERT_NEAR(actual[i].x, expected[i].x, 0.01) << expected[i].text;
-    ASSERT_NEAR(actual[i].y, expected[i].y, 0.01) << expected[i].text;
+  for (const Word& word : expected) {
+    const auto match = std::ranges::find_if(actual, [&word](const Word& other) {
+      return other.text == word.text && std::abs(other.x - word.x) < 0.01 && std::abs(other.y - word.y) < 0.01;
+    });
+    ASSERT_NE(match, actual.end()) << word.text << " at " << word.x << ", " << word.y;
+    actual.erase(match);
   }
 }
 
@@ -120,6 +124,8 @@ const Stream kStreams[] = {
     {"TextWhereABlockEnded", kText + "(AB) Tj ET BT 103.36 300 Td (CD) Tj ET"},
     {"StrokedTextUnderSkew", "1 0.3 0.1 2 0 -300 cm 2 w 1 Tr " + kText + "(Skew) Tj 0 -40 Td 2 Tr (more) Tj ET"},
     {"FontSetByExtGState", "/Times gs BT 50 500 Td (Times) Tj ET"},
+    {"BaselineOnAPixelBoundary",
+     "BT /F1 16 Tf 20.6 TL 170 650 Td (a) Tj (b) ' (c) ' 1 0 0 1 72 546 Tm (d) Tj 1 0 0 1 392 410 Tm (e) Tj ET"},
     {"FractionalWidths", "BT /F2 40 Tf 50 300 Td (AAAAAAAA) Tj /Span BMC (AAAA) Tj EMC ET"},
     {"TextParameters",
      kText + "60 Tz 3 Tc 9 Tw 45 TL (a b) Tj 8 Ts (c d) ' 1 2 (e f) \" 0 1 -1 0 400 400 Tm [(g) 99 (h)] TJ ET"},
