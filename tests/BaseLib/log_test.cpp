@@ -1,0 +1,161 @@
+#include <gmock/gmock.h>
+
+#include <future>
+#include <regex>
+#include <thread>
+
+#include "BaseLib/src/log/file_appender.h"
+#include "BaseLib/src/log/simple_log.h"
+#include "BaseLib/src/win/loaded_module.h"
+#include "BaseLib/src/win/wide_text.h"
+#include "tests/support/files.h"
+#include "tests/support/locations.h"
+#include "tests/support/tool.h"
+
+namespace {
+
+using namespace SimpleLog;
+using testing::ElementsAre;
+using testing::EndsWith;
+
+constexpr size_t kContentColumn = 50;
+
+class Log : public testing::Test {
+ protected:
+  Log() { log_->AddAppender(std::make_shared<CFileAppender>(test::WindowsPath(scratch_.Path("log.txt")))); }
+
+  std::vector<std::wstring> Contents(std::string_view file = "log.txt") const {
+    std::vector<std::wstring> lines = SplitList(Utf8ToWide(scratch_.Read(file)), L"\n", L"\r");
+    for (std::wstring& line : lines)
+      line.erase(0, kContentColumn);
+    return {lines.begin() + 1, lines.end()};
+  }
+
+  std::wstring CopyOfLoggingModule() const {
+    return test::WindowsPath(
+        scratch_.Write("module.dll", test::ReadWholeFile(test::BuildPath("bin/logging_module.dll"))));
+  }
+
+  test::ScratchFolder scratch_;
+  const std::wstring name_ = L"Test" + std::to_wstring(GetCurrentProcessId());
+  SimpleLogPtr log_ = CreateSimpleLog(name_);
+};
+
+TEST_F(Log, RecordsAboveTheThresholdAreWrittenInColumns) {
+  log_->Fatal(L"too early");
+  log_->SetLevel(Level::Warn);
+  log_->SetLevel(Level::Invalid);
+  ASSERT_TRUE(log_->Init());
+  log_->Info(L"too low");
+  log_->Warn(nullptr);
+  log_->WriteFormat(Level::Error, L"%s %.1f", L"\u56F3", 1.5);
+  log_->Write(L"always", Level{-7});
+  log_->Shutdown();
+  log_->Fatal(L"too late");
+
+  const std::string thread = WideToUtf8(FormatWide(L"%-10u", GetCurrentThreadId()));
+  const std::regex time_stamp(R"(\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d-\d{3})");
+  EXPECT_EQ(std::regex_replace(scratch_.Read("log.txt"), time_stamp, "T"),
+            "level     time                          ThreadID  content\r\n"
+            "Error     T       " +
+                thread + "\xE5\x9B\xB3 1.5\r\n--        T       " + thread + "always\r\n");
+  EXPECT_FALSE(CreateSimpleLog(name_)->Init());
+}
+
+TEST_F(Log, ThreadsLoseAndMixNoLines) {
+  ASSERT_TRUE(log_->Init());
+  std::vector<std::wstring> expected;
+  for (int i = 0; i < 1000; ++i)
+    expected.push_back(L"line " + std::to_wstring(i));
+  {
+    std::vector<std::jthread> threads;
+    for (int first = 0; first < 8; ++first) {
+      threads.emplace_back([this, first] {
+        for (int i = first; i < 1000; i += 8)
+          log_->Debug(FormatLogText(L"%s %d", L"line", i).c_str());
+      });
+    }
+  }
+  log_->Shutdown();
+  std::ranges::sort(expected);
+  EXPECT_THAT(Contents(), testing::WhenSorted(testing::ElementsAreArray(expected)));
+}
+
+struct BlockingAppender : ILogAppender {
+  bool Open() override { return true; }
+  void Close() override {}
+  void Append(const LogRecord& record) override {
+    if (record.text != L"block")
+      return;
+    entered.set_value();
+    released.get_future().wait();
+  }
+
+  std::promise<void> entered;
+  std::promise<void> released;
+};
+
+TEST_F(Log, TheOldestOfTooManyRecordsIsDropped) {
+  const auto blocker = std::make_shared<BlockingAppender>();
+  log_->AddAppender(blocker);
+  ASSERT_TRUE(log_->Init());
+  log_->Debug(L"block");
+  blocker->entered.get_future().wait();
+  for (int i = 0; i <= 1000; ++i)
+    log_->WriteFormat(Level::Debug, L"%d", i);
+  blocker->released.set_value();
+  log_->Shutdown();
+  const std::vector<std::wstring> lines = Contents();
+  ASSERT_EQ(lines.size(), 1001u);
+  EXPECT_EQ(lines[1] + L' ' + lines.back(), L"1 1000");
+}
+
+TEST_F(Log, AToolTakesTheSettingsOver) {
+  const std::wstring ini =
+      test::WindowsPath(scratch_.Write("tool.ini", "[Settings]\r\nlevel=4\r\nappender=0\r\nfilename=" +
+                                                       WideToUtf8(test::WindowsPath(scratch_.Path("tool.txt")))));
+  const UniqueHandle mapping(
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 520, (name_ + L"_Setting").c_str()));
+  const UniqueMappedView view(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, 0));
+  CopyTerminated(ini, static_cast<wchar_t*>(view.get()), MAX_PATH);
+  const UniqueHandle finished(CreateEventW(nullptr, TRUE, FALSE, (name_ + L"_Finish").c_str()));
+
+  ASSERT_TRUE(log_->Init());
+  EXPECT_EQ(WaitForSingleObject(finished.get(), 0), WAIT_OBJECT_0);
+  log_->SetLevel(Level::Debug);
+  log_->Warn(L"too low");
+  log_->Error(L"taken");
+  log_->Shutdown();
+  EXPECT_THAT(Contents("tool.txt"), ElementsAre(L"taken"));
+  EXPECT_THAT(scratch_.List(), ElementsAre("tool.ini", "tool.txt"));
+}
+
+TEST_F(Log, ADllThatLogsUnloadsWithEveryLineWritten) {
+  const std::wstring path = CopyOfLoggingModule();
+  for (DWORD round = 0; round < 20; ++round) {
+    {
+      const LoadedModule module = LoadedModule::Load(path);
+      ASSERT_TRUE(module);
+      // Meets the worker before, during and after its work.
+      Sleep(round);
+    }
+    ASSERT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+    ASSERT_THAT(Contents("module.dll.log"), testing::SizeIs(501));
+  }
+}
+
+TEST_F(Log, ProcessExitDoesNotWaitForAKilledWorker) {
+  const std::string path = WideToUtf8(CopyOfLoggingModule());
+  for (const char* pause : {"0", "2", "500"})
+    EXPECT_EQ(test::RunTool({test::ProgramPath("logging_host"), path, pause}).exit_code, 0) << pause;
+  EXPECT_THAT(scratch_.Read("module.dll.log"), EndsWith("detach\r\n"));
+}
+
+TEST(LogText, GrowsUpToItsLimit) {
+  for (const size_t length : {0, 254, 255, 256, 5000})
+    EXPECT_EQ(FormatLogText(L"%s", std::wstring(length, L'x').c_str()).size(), length);
+  EXPECT_EQ(FormatLogText(L"%s", std::wstring(0x100010, L'x').c_str()).size(), 0xFFFFEu);
+  EXPECT_EQ(FormatLogText(nullptr), L"log content is too long or format is not match");
+}
+
+}  // namespace
