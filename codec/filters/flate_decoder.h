@@ -17,6 +17,7 @@ class FlateDecoder {
   bool HasEnded() const { return ended_; }
   // True when there was no memory to start with.
   bool HasFailed() const { return !stream_; }
+  bool HasLostData() const { return stream_ && QxFlateHasLostData(*stream_); }
 
  private:
   InflateStreamPtr stream_;

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <string_view>
 #include <new>
 
 #include "core/memory/memory.h"
@@ -103,4 +104,9 @@ uint32_t QxFlateGetTotalIn(const FlateStream& stream) {
 
 uint32_t QxFlateGetTotalOut(const FlateStream& stream) {
   return static_cast<uint32_t>(stream.total_out);
+}
+
+bool QxFlateHasLostData(const FlateStream& stream) {
+  // Only its message tells zlib's data errors apart.
+  return stream.msg && std::string_view(stream.msg) != "incorrect data check";
 }

@@ -50,3 +50,5 @@ uint32_t QxFlateGetAvailOut(const FlateStream& stream);
 // Both wrap at 4 GiB.
 uint32_t QxFlateGetTotalIn(const FlateStream& stream);
 uint32_t QxFlateGetTotalOut(const FlateStream& stream);
+// Whether inflating has stopped at data that cannot be decoded. A wrong checksum after the last block loses nothing.
+bool QxFlateHasLostData(const FlateStream& stream);

@@ -30,6 +30,8 @@ class CQX_DataFilter : public CQX_Object {
   bool HasEnded() const { return ended_ || (next_ && next_->HasEnded()); }
   // Whether a stage has given up, for unusable parameters or want of memory.
   bool HasAborted() const { return aborted_ || !output_.Ok() || (next_ && next_->HasAborted()); }
+  // Whether a stage has ended at damage, before the end of its data.
+  bool HasLostData() const { return v_HasLostData() || (next_ && next_->HasLostData()); }
   // How many bytes this stage has used.
   int64_t GetSourcePosition() const { return source_position_; }
 
@@ -37,6 +39,7 @@ class CQX_DataFilter : public CQX_Object {
   // Answers how many bytes it has used. The source is empty when only held-back output is asked for.
   virtual size_t v_FilterIn(std::span<const uint8_t> source, CQX_ByteBuffer& destination) = 0;
   virtual void v_FilterFinish(CQX_ByteBuffer& /*destination*/) {}
+  virtual bool v_HasLostData() const { return false; }
 
   // Whether output is held back, for which v_FilterIn must be called again.
   void SetHoldsOutput(bool holds) { holds_output_ = holds; }

@@ -43,6 +43,12 @@ class DecoderFilter final : public CQX_DataFilter {
     }
   }
 
+  bool v_HasLostData() const override {
+    if constexpr (requires { decoder_.HasLostData(); })
+      return decoder_.HasLostData();
+    return false;
+  }
+
   Decoder decoder_;
 };
 

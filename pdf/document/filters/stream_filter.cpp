@@ -41,6 +41,11 @@ int64_t VUZE_StreamFilter::GetSourcePosition() const {
   return chain_ ? chain_->GetSourcePosition() : source_offset_;
 }
 
+bool VUZE_StreamFilter::HasLostData() const {
+  const FilterList filters = PDF_GetFilterList(*stream_.GetDict()).value_or(FilterList());
+  return std::ranges::count(filters, FilterKind::Other, &FilterEntry::kind) > 0 || (chain_ && chain_->HasLostData());
+}
+
 size_t VUZE_StreamFilter::ReadStored(std::span<uint8_t> buffer) {
   buffer = buffer.first(std::min<uint64_t>(buffer.size(), source_end_ - source_offset_));
   failed_ = failed_ || !stream_.ReadRawData(source_offset_, buffer);

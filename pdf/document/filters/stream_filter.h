@@ -24,6 +24,8 @@ class VUZE_StreamFilter : public CQX_Object {
   [[nodiscard]] size_t ReadBlock(std::span<uint8_t> buffer);
   // The stream could not be read, its filters are unusable, or memory was short.
   bool HasFailed() const { return failed_; }
+  // Whether what was read is not the whole, decoded data: a filter was passed over, or Flate data was damaged.
+  bool HasLostData() const;
   // How many stored bytes have been used.
   int64_t GetSourcePosition() const;
 

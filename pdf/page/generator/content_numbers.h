@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/containers/text_buffer.h"
-#include "pdf/page/precise_matrix.h"
+#include "core/geometry/precise_matrix.h"
 
 // Numbers in generated content: no exponent, no trailing zeros, and never fewer digits than a matrix could make
 // visible.

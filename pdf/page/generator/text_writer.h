@@ -5,7 +5,7 @@
 
 #include "pdf/page/generator/state_writer.h"
 #include "pdf/page/objects/text_object.h"
-#include "pdf/page/precise_matrix.h"
+#include "core/geometry/precise_matrix.h"
 
 namespace content {
 

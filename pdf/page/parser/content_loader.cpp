@@ -102,6 +102,8 @@ bool VUZE_ContentLoader::ReadChunk() {
     return false;
   if (size == kChunkSize)
     return true;
+  if (reader_->HasLostData())
+    interpreter_->NoteLostContent();
   reader_.reset();
   ++stream_index_;
   return interpreter_->FinishToken(stream_index_ < streams_.size());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdf/page/precise_matrix.h"
+#include "core/geometry/precise_matrix.h"
 #include "pdf/page/state/graphic_states.h"
 
 // All that the q operator saves.

@@ -6,6 +6,8 @@
 #include "core/geometry/affine_matrix.h"
 
 struct PrecisePoint {
+  static PrecisePoint From(PointF point) { return {point.x, point.y}; }
+
   bool operator==(const PrecisePoint&) const = default;
   PointF Rounded() const { return {static_cast<float>(x), static_cast<float>(y)}; }
 
