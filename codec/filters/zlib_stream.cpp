@@ -4,8 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <string_view>
 #include <new>
+#include <string_view>
 
 #include "core/memory/memory.h"
 

@@ -66,7 +66,7 @@ ResourceRef<VUZE_Font> PDF_AddNativeFont(VUZE_Document& document, Charset charse
   return face.IsEmpty() ? nullptr : AddWindowsFont(document, {.face_name = face, .charset = charset}, false, true);
 }
 
-AliasedFont FindAcroFormFont(VUZE_Document& document, const VUZE_Dictionary& form, auto matches) {
+AliasedFont FindAcroFormFont(VUZE_Document& document, const VUZE_Dictionary& form, QxWChar character, auto matches) {
   const VUZE_Dictionary* fonts = DefaultFonts(form);
   VUZE_DocResourceCache* cache = document.GetDocResourceCache();
   if (!fonts || !cache)
@@ -75,22 +75,23 @@ AliasedFont FindAcroFormFont(VUZE_Document& document, const VUZE_Dictionary& for
     auto* dict = ObjectCast<VUZE_Dictionary>(value->GetDirect());
     if (!dict || dict->GetStringView("Type") != "Font")
       continue;
-    if (ResourceRef<VUZE_Font> font = cache->GetFont(dict); font && matches(*font))
+    if (ResourceRef<VUZE_Font> font = cache->GetFont(dict); font && HasCode(*font, character) && matches(*font))
       return {std::move(font), alias};
   }
   return {};
 }
 
-AliasedFont PDF_FindAcroFormFontByCharset(VUZE_Document& document, const VUZE_Dictionary& form, Charset charset) {
-  return FindAcroFormFont(document, form, [&](const VUZE_Font& font) {
+AliasedFont PDF_FindAcroFormFontByCharset(VUZE_Document& document, const VUZE_Dictionary& form, Charset charset,
+                                          QxWChar character) {
+  return FindAcroFormFont(document, form, character, [&](const VUZE_Font& font) {
     const CQX_SubstituteFont* substitute = font.GetFace().GetSubstitute();
     return substitute && substitute->charset == charset;
   });
 }
 
-AliasedFont PDF_FindAcroFormFontByName(VUZE_Document& document, const VUZE_Dictionary& form,
-                                       const CQX_ByteString& face) {
-  return FindAcroFormFont(document, form, [&](const VUZE_Font& font) {
+AliasedFont PDF_FindAcroFormFontByName(VUZE_Document& document, const VUZE_Dictionary& form, const CQX_ByteString& face,
+                                       QxWChar character) {
+  return FindAcroFormFont(document, form, character, [&](const VUZE_Font& font) {
     return !face.IsEmpty() && WithoutSpaces(font.GetBaseFontName()) == WithoutSpaces(face);
   });
 }
@@ -127,6 +128,11 @@ CQX_ByteString EnterFont(VUZE_Document& document, VUZE_Dictionary& fonts, const 
   return name;
 }
 
+bool HasCode(const VUZE_Font& font, QxWChar character) {
+  const uint32_t code = font.CodeForUnicode(character);
+  return code != 0 && code != kNoCode;
+}
+
 Charset PDF_SystemDefaultCharset() {
   const Charset charset = QxCharsetFromCodePage(QxGetDefaultCodePage());
   return charset == Charset::Default ? Charset::Ansi : charset;
@@ -161,14 +167,14 @@ CQX_ByteString PDF_AddAcroFormFont(VUZE_Document& document, VUZE_Dictionary& for
   return EnterFont(document, EnsureDict(EnsureDict(form, "DR"), "Font"), font, alias);
 }
 
-AliasedFont PDF_AcroFormFontForCharset(VUZE_Document& document, Charset charset) {
+AliasedFont PDF_AcroFormFontForCharset(VUZE_Document& document, Charset charset, QxWChar character) {
   VUZE_Dictionary* form = document.GetRoot() ? document.GetRoot()->GetDict("AcroForm") : nullptr;
   if (!form && !(form = PDF_InitAcroForm(document)))
     return {};
-  if (AliasedFont found = PDF_FindAcroFormFontByCharset(document, *form, charset); found.font)
+  if (AliasedFont found = PDF_FindAcroFormFontByCharset(document, *form, charset, character); found.font)
     return found;
   const CQX_ByteString face = PDF_NativeFontFace(charset);
-  if (AliasedFont found = PDF_FindAcroFormFontByName(document, *form, face); found.font)
+  if (AliasedFont found = PDF_FindAcroFormFontByName(document, *form, face, character); found.font)
     return found;
   const ResourceRef<VUZE_Font> added = PDF_AddNativeFont(document, charset, face);
   return {added, added ? PDF_AddAcroFormFont(document, *form, *added) : CQX_ByteString()};

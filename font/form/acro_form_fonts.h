@@ -20,6 +20,9 @@ VUZE_Dictionary* DefaultFonts(const VUZE_Dictionary& form_or_widget);
 CQX_ByteString EnterFont(VUZE_Document& document, VUZE_Dictionary& fonts, const VUZE_Font& font,
                          const CQX_ByteString& alias);
 
+// Code 0 does not count: CID fonts answer it for what they lack.
+bool HasCode(const VUZE_Font& font, QxWChar character);
+
 // The character set of the system's code page.
 Charset PDF_SystemDefaultCharset();
 
@@ -28,5 +31,5 @@ Charset PDF_SystemDefaultCharset();
 VUZE_Dictionary* PDF_InitAcroForm(VUZE_Document& document);
 // Answers the font's name in the form's default resources, where it is entered if need be.
 CQX_ByteString PDF_AddAcroFormFont(VUZE_Document& document, VUZE_Dictionary& form, const VUZE_Font& font);
-// A font of the form for the character set; failing that, an installed one is added.
-AliasedFont PDF_AcroFormFontForCharset(VUZE_Document& document, Charset charset);
+// A font of the form for the character set that can encode the character; failing that, an installed one is added.
+AliasedFont PDF_AcroFormFontForCharset(VUZE_Document& document, Charset charset, QxWChar character);

@@ -1,25 +1,20 @@
 #include "font/form/font_map.h"
 
+#include <bit>
+
 #include "pdf/document/document.h"
 
 namespace {
 
 // The character set of the fonts that cover the character's block; the system's where no code page does.
 Charset CharsetOf(QxWChar character) {
+  // Those of the code-page bits of the OS/2 table, from bit 0 on.
+  constexpr uint8_t kCharsets[] = {0,   238, 204, 161, 162, 177, 178, 186, 163, 1, 1, 1, 1, 1, 1,   1,
+                                   222, 128, 134, 129, 136, 130, 1,   1,   1,   1, 1, 1, 1, 1, 255, 2};
   const uint32_t bit = QxUnicodeBlockCodePageBit(character);
-  if (bit == 0 || bit == font::code_page_bit::kOem)
+  if (!std::has_single_bit(bit) || bit == font::code_page_bit::kOem)
     return PDF_SystemDefaultCharset();
-  for (int value = 0; value <= UINT8_MAX; ++value) {
-    const CodePageBits bits = QxCharsetCodePageBits(Charset(value));
-    if (bits.range_index == 0 && bits.bits == bit)
-      return Charset(value);
-  }
-  return Charset::Default;
-}
-
-bool HasCode(const VUZE_Font& font, QxWChar character) {
-  const uint32_t code = font.CodeForUnicode(character);
-  return code != 0 && code != kNoCode;
+  return Charset(kCharsets[std::countr_zero(bit)]);
 }
 
 bool HasGlyph(const VUZE_Font& font, QxWChar character) {
@@ -35,7 +30,7 @@ int CPVT_FontMap::IndexFor(QxWChar character) {
       return index;
   }
   if (const Charset charset = CharsetOf(character); searched_.insert(charset).second)
-    LoadFallbackFont(charset);
+    LoadFallbackFont(charset, character);
   // A fallback font is not embedded, so the reader's copy may have the glyph that ours lacks.
   for (int index = kDefaultIndex + 1; Has(index); ++index) {
     if (HasCode(*FontAt(index), character))
@@ -44,8 +39,8 @@ int CPVT_FontMap::IndexFor(QxWChar character) {
   return kNoFontIndex;
 }
 
-void CPVT_FontMap::LoadFallbackFont(Charset charset) {
-  AliasedFont fallback = PDF_AcroFormFontForCharset(document_, charset);
+void CPVT_FontMap::LoadFallbackFont(Charset charset, QxWChar character) {
+  AliasedFont fallback = PDF_AcroFormFontForCharset(document_, charset, character);
   if (!fallback.font)
     return;
   fallback.alias = EnterFont(document_, font_resources_, *fallback.font, fallback.alias);

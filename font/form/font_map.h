@@ -24,7 +24,7 @@ class CPVT_FontMap {
 
  private:
   bool Has(int index) const { return static_cast<size_t>(index) < fonts_.size(); }
-  void LoadFallbackFont(Charset charset);
+  void LoadFallbackFont(Charset charset, QxWChar character);
 
   VUZE_Document& document_;
   VUZE_Dictionary& font_resources_;

@@ -31,8 +31,8 @@ struct ContentFlags {
 struct ParseIssues {
   // A resource was absent or unusable, here or in a nested form. Viewers have nothing to draw for it either.
   bool missing_resource = false;
-  // Something that a viewer may draw is not among the objects: a stream or inline image that could not be read, or content
-  // beyond a limit, such as forms nested too deeply. Writing the objects back would drop it.
+  // Something that a viewer may draw is not among the objects: a stream or inline image that could not be read, or
+  // content beyond a limit, such as forms nested too deeply. Writing the objects back would drop it.
   bool lost_content = false;
   // A nested form failed to parse or lost content.
   bool incomplete_form = false;

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "core/geometry/precise_matrix.h"
 #include "pdf/page/generator/state_writer.h"
 #include "pdf/page/objects/text_object.h"
-#include "core/geometry/precise_matrix.h"
 
 namespace content {
 
