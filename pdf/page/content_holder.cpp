@@ -1,6 +1,7 @@
 #include "pdf/page/content_holder.h"
 
 #include <algorithm>
+#include <new>
 
 #include "pdf/document/document.h"
 #include "pdf/document/resources/doc_resource_cache.h"
@@ -27,6 +28,9 @@ VUZE_Object* VUZE_ContentHolder::LookupInherited(VUZE_Dictionary* dict, CQX_Byte
 }
 
 void VUZE_ContentHolder::SetResources(VUZE_Dictionary& indirect_resources) {
+  // The objects point into the old dictionary, which the replacement would destroy if it were direct.
+  if (auto* old = ObjectCast<VUZE_Dictionary>(dict_->GetElement("Resources")))
+    document_->GetStore().MakeIndirect(*old);
   dict_->SetAt("Resources", indirect_resources, document_->GetStore());
   resources_ = dict_->GetDict("Resources");
   if (!form_stream_)
@@ -72,15 +76,20 @@ CQX_RectF VUZE_ContentHolder::ComputeBBox() const {
   return box.value_or(CQX_RectF());
 }
 
-VUZE_ContentLoader* VUZE_ContentHolder::BeginParse(bool clear_first) {
+void VUZE_ContentHolder::BeginParse(bool clear_first, const std::function<void(VUZE_ContentLoader&)>& start) {
   if (clear_first || parse_state_ == ParseState::Failed)
     ClearObjects();
   if (parse_state_ != ParseState::NotParsed)
-    return nullptr;
+    return;
   used_names_.clear();
-  loader_ = std::make_unique<VUZE_ContentLoader>();
-  parse_state_ = ParseState::Parsing;
-  return loader_.get();
+  try {
+    auto loader = std::make_unique<VUZE_ContentLoader>();
+    start(*loader);
+    loader_ = std::move(loader);
+    parse_state_ = ParseState::Parsing;
+  } catch (const std::bad_alloc&) {
+    parse_state_ = ParseState::Failed;
+  }
 }
 
 void VUZE_ContentHolder::ContinueParse(IQX_Pause* pause) {

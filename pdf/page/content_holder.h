@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -116,8 +117,8 @@ class VUZE_ContentHolder : public CQX_Object {
   ~VUZE_ContentHolder();
 
   void LoadTransparencyGroup();
-  // The loader to start, or null when a parse is under way or has succeeded.
-  VUZE_ContentLoader* BeginParse(bool clear_first);
+  // Has `start` start a new loader, unless a parse is under way or has succeeded.
+  void BeginParse(bool clear_first, const std::function<void(VUZE_ContentLoader&)>& start);
 
   VUZE_Document* document_ = nullptr;
   VUZE_Dictionary* dict_ = nullptr;

@@ -18,11 +18,10 @@ VUZE_FormXObject::VUZE_FormXObject(VUZE_Document& document, VUZE_Dictionary* pag
 }
 
 void VUZE_FormXObject::StartParse(const FormParseArguments& arguments, bool clear_first) {
-  VUZE_ContentLoader* loader = BeginParse(clear_first);
-  if (!loader)
-    return;
-  inherited_states_.CopyStates(arguments.initial_states ? *arguments.initial_states : VUZE_ParserStates());
-  loader->StartForm(*this, arguments);
+  BeginParse(clear_first, [&](VUZE_ContentLoader& loader) {
+    inherited_states_.CopyStates(arguments.initial_states ? *arguments.initial_states : VUZE_ParserStates());
+    loader.StartForm(*this, arguments);
+  });
 }
 
 void VUZE_FormXObject::ParseAll(const FormParseArguments& arguments, bool clear_first) {

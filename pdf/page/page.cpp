@@ -77,8 +77,7 @@ void VUZE_Page::LoadGeometry() {
 }
 
 void VUZE_Page::StartParse(const ParseOptions& options, bool clear_first) {
-  if (VUZE_ContentLoader* loader = BeginParse(clear_first))
-    loader->StartPage(*this, options);
+  BeginParse(clear_first, [&](VUZE_ContentLoader& loader) { loader.StartPage(*this, options); });
 }
 
 void VUZE_Page::ParseAll(const ParseOptions& options, bool clear_first) {

@@ -84,9 +84,13 @@ bool VUZE_ContentGenerator::Start() {
   if (!holder || !holder->dict() || holder->parse_state() == ParseState::Parsing ||
       holder->parse_state() == ParseState::Failed)
     return false;
-  if (!run_ && status_ != GeneratorStatus::Done)
-    run_ = std::make_unique<Run>(*holder, form_);
-  return true;
+  try {
+    if (!run_ && status_ != GeneratorStatus::Done)
+      run_ = std::make_unique<Run>(*holder, form_);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 GeneratorStatus VUZE_ContentGenerator::Continue(IQX_Pause* pause) {

@@ -67,6 +67,14 @@ PropertySet GeneralStateDiffers(const State& a, const State& b) {
   return PropertiesWhere([&](const Property& property) { return property.differs(a, b); });
 }
 
+bool ExtGStateMatches(const State& dictionary, const State& wanted) {
+  return GeneralStateDiffers(dictionary, wanted).none();
+}
+
+bool ExtGStateCoversChanges(PropertySet set_by_dictionary, PropertySet changes) {
+  return (changes & ~set_by_dictionary).none();
+}
+
 size_t HashGeneralState(const State& state) {
   size_t hash = 0;
   for (const Property& property : kProperties)
@@ -85,7 +93,7 @@ CQX_ByteString ExtGStateIndex::GetExtGStateName(const State* current, const Stat
   if (!std::exchange(knows_resources_, true))
     RegisterExtGStates();
   for (const Record& record : records_by_hash_[HashGeneralState(next)]) {
-    if ((changes & ~record.sets).none() && GeneralStateDiffers(record.state, next).none())
+    if (ExtGStateMatches(record.state, next) && ExtGStateCoversChanges(record.sets, changes))
       return record.name;
   }
   return CreateExtGState(next);

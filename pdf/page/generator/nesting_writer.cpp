@@ -101,14 +101,15 @@ Clip NestingWriter::CloseClip(Clip target) {
 }
 
 void NestingWriter::OpenClip(Clip target) {
+  const Clip before = CurrentClip();
   const Clip kept = CloseClip(target);
-  // When a shared level had to go, what is written again gets a level of its own, so that it need not go once more.
-  const Clip rewritten = kept != CurrentClip() ? kept : nullptr;
+  // Content that has returned to a clip tends to do so again, which must not cost writing that clip anew each time.
+  const Clip returned_to = kept != before ? kept : nullptr;
   std::vector<Clip> elements;
   for (Clip element = target; element != CurrentClip(); element = element->outer.Get())
     elements.push_back(element);
   for (auto element = elements.rbegin(); element != elements.rend(); ++element) {
-    if (levels_.size() < kMaxClipLevels || levels_.back().is_mark || (rewritten && CurrentClip() == rewritten)) {
+    if (levels_.size() < kMaxClipLevels || levels_.back().is_mark || (returned_to && CurrentClip() == returned_to)) {
       states_.PushState();
       levels_.emplace_back();
     }

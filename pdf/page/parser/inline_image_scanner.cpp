@@ -49,16 +49,18 @@ std::optional<InlinePart> GuessEnd(std::string_view content) {
   return std::nullopt;
 }
 
-std::optional<size_t> FindEncodedLength(CQX_ByteStringView content, const VUZE_Dictionary& dict) {
+std::optional<size_t> FindEncodedLength(CQX_ByteStringView content, const VUZE_Dictionary& dict, size_t& work) {
   const VUZE_Array* all_params = dict.GetArray("DecodeParms");
   const std::optional<DecodedBlock> decoded = PDF_DecodeInlineImageData(
       content.Bytes(), dict.GetInteger("Width"), dict.GetInteger("Height"), FirstInlineFilter(dict),
       all_params ? all_params->GetDictAt(0) : dict.GetDict("DecodeParms"));
+  work += decoded ? decoded->data.size() : 0;
   return decoded && decoded->consumed <= content.size() ? std::optional(decoded->consumed) : std::nullopt;
 }
 
-std::optional<InlinePart> FindEndByDecoding(std::string_view content, bool at_end, const VUZE_Dictionary& dict) {
-  const std::optional<size_t> length = FindEncodedLength(content, dict);
+std::optional<InlinePart> FindEndByDecoding(std::string_view content, bool at_end, const VUZE_Dictionary& dict,
+                                            size_t& work) {
+  const std::optional<size_t> length = FindEncodedLength(content, dict, work);
   // A decoder that has run out of bytes reports a place close to their end.
   if (!length || (!at_end && content.size() - *length < 2 * kMaxUnreadBytes))
     return std::nullopt;
@@ -72,8 +74,8 @@ std::optional<InlinePart> FindEndByDecoding(std::string_view content, bool at_en
   return std::nullopt;
 }
 
-std::optional<InlinePart> FindEnd(std::string_view content, bool at_end, const VUZE_Dictionary& dict,
-                                  size_t components) {
+std::optional<InlinePart> FindEnd(std::string_view content, bool at_end, const VUZE_Dictionary& dict, size_t components,
+                                  size_t& work) {
   const CQX_ByteStringView filter = FirstInlineFilter(dict);
   std::optional<InlinePart> part;
   if (filter.empty()) {
@@ -86,9 +88,12 @@ std::optional<InlinePart> FindEnd(std::string_view content, bool at_end, const V
     const size_t tilde = content.find('~');
     part = UpToMarker(content, tilde == kNotFound ? tilde : tilde + 1 + content.substr(tilde).starts_with("~>"));
   } else {
-    part = FindEndByDecoding(content, at_end, dict);
+    part = FindEndByDecoding(content, at_end, dict, work);
   }
-  return part || !at_end ? part : GuessEnd(content);
+  if (part || !at_end)
+    return part;
+  work += content.size();
+  return GuessEnd(content);
 }
 
 // Some producers follow ID with a whole CR LF, although one byte is the rule.
@@ -130,9 +135,9 @@ std::unique_ptr<VUZE_Dictionary> ParseInlineDictionary(CQX_ByteStringView text) 
 }
 
 std::optional<InlinePart> FindInlineData(CQX_ByteStringView content, bool at_end, const VUZE_Dictionary& dict,
-                                         size_t components) {
+                                         size_t components, size_t& work) {
   const size_t separators = std::min<size_t>(content.size(), HasTwoSeparators(content, dict, components) ? 2 : 1);
-  std::optional<InlinePart> part = FindEnd(content.substr(separators), at_end, dict, components);
+  std::optional<InlinePart> part = FindEnd(content.substr(separators), at_end, dict, components, work);
   if (part)
     part->end += separators;
   return part && (at_end || part->end + kLookahead <= content.size()) ? part : std::nullopt;

@@ -28,8 +28,9 @@ std::optional<InlineHeader> FindInlineHeader(CQX_ByteStringView content);
 std::unique_ptr<VUZE_Dictionary> ParseInlineDictionary(CQX_ByteStringView text);
 
 // From after ID: the encoded data, which ends at EI. `components` are those of the image's colour space.
+// Adds to `work` the bytes that it decoded or searched beyond the data itself.
 std::optional<InlinePart> FindInlineData(CQX_ByteStringView content, bool at_end, const VUZE_Dictionary& dict,
-                                         size_t components);
+                                         size_t components, size_t& work);
 
 // Runs one filter, given by its full name or its abbreviation. Nothing for an unknown filter and for damaged data.
 std::optional<DecodedBlock> PDF_DecodeInlineImageData(std::span<const uint8_t> source, int width, int height,

@@ -102,8 +102,11 @@ std::optional<size_t> VUZE_ContentInterpreter::BeginInlineData(const VUZE_Dictio
     space = LoadColorSpace(resource);
     OnName(entry->GetStringView());
   }
+  size_t work = 0;
   const std::optional<InlinePart> data =
-      FindInlineData(content, at_end, dict, space ? space->component_count() : kComponentsOfUnknownSpace);
+      FindInlineData(content, at_end, dict, space ? space->component_count() : kComponentsOfUnknownSpace, work);
+  // It takes no memory that lasts, and less time than content does.
+  session_.Spend(work / 8);
   if (!data)
     return std::nullopt;
   if (!options_.text_only)

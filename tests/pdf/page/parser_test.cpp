@@ -221,6 +221,9 @@ TEST(ContentParser, ReportsWhatItCouldNotRead) {
                                      "BT /F1 1 Tf 7 Tr " + Repeated("(a) Tj ", 1025) + "ET"})
     EXPECT_TRUE(TestPage(content).page.issues.lost_content) << content.substr(0, 40);
 
+  const std::string huge_fax = "BI /W 60000 /H 8000 /F /CCF /DP <</K -1 /Columns 60000>> ID \xFF EI ";
+  EXPECT_EQ(TestPage(Repeated(huge_fax, 9000), "", {}, {.budget = 8 << 20}).page.parse_state(), ParseState::Failed);
+
   TestPage doubling("0 0 1 1 re f /Fm Do", resources, ChainOfForms(40, 2), {.budget = 1 << 20});
   EXPECT_EQ(doubling.page.parse_state(), ParseState::Failed);
   EXPECT_THROW(doubling.Regenerate(), std::runtime_error);

@@ -47,11 +47,12 @@ void ExpectSameWords(const std::vector<Word>& expected, std::vector<Word> actual
 
 void ExpectSamePages(const std::vector<test::Picture>& expected, const std::vector<test::Picture>& actual) {
   ASSERT_EQ(actual.size(), expected.size());
-  // An edge that lies exactly between two samples may fall to either side.
-  constexpr int kOneSample = 64;
+  // An edge that lies exactly between two of a pixel's samples may fall to either side.
+  constexpr int kFineSample = 17;
+  constexpr int kCoarseSample = 64;
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_LE(test::CountDifferentPixels(expected[i], actual[i], kOneSample), 2u) << "page " << i + 1;
-    EXPECT_LE(test::CountDifferentPixels(expected[i], actual[i], 2), 100u) << "page " << i + 1;
+    EXPECT_LE(test::CountDifferentPixels(expected[i], actual[i], kCoarseSample), 2u) << "page " << i + 1;
+    EXPECT_LE(test::CountDifferentPixels(expected[i], actual[i], kFineSample), 100u) << "page " << i + 1;
   }
 }
 
@@ -98,11 +99,15 @@ struct Stream {
   std::string form = {};
 };
 
+void PrintTo(const Stream& stream, std::ostream* out) {
+  *out << stream.name;
+}
+
 const std::string kText = "BT /F1 40 Tf 50 300 Td ";
 const std::string kSquare = " 40 280 150 150 re f ";
 
 const Stream kStreams[] = {
-    {"WrongOperandCounts", "1 0 rg 9 m 1 2 3 c" + kSquare},
+    {"WrongOperandCounts", "0 0 0 0 rg 1 2 3 m 4 5 6 l n" + kSquare},
     {"SmallMatrixAfterClip", "10 10 m 600 20 l 300 700 l W n 0.004 0 0 0.004 0 0 cm 50000 20000 30000 30000 re f"},
     {"ScaledDrawing", "40000 0 0 40000 -39900 -39900 cm 1.00013 1.00027 m 1.00931 1.00113 l 1.00447 1.00873 l f"},
     {"PaintedClips",
