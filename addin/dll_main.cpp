@@ -1,0 +1,72 @@
+// The DLL's entry point and its four exports.
+
+#include "BaseLib/src/win/path.h"
+#include "BaseLib/src/win/registry_key.h"
+#include "BaseLib/src/win/wide_text.h"
+#include "addin/com/class_factory.h"
+#include "addin/com/registrar.h"
+#include "addin/module/module.h"
+#include "addin/visio/visio_addin.h"
+
+namespace {
+
+std::wstring GuidText(REFGUID guid) {
+  wchar_t text[sizeof("{00000000-0000-0000-0000-000000000000}")];
+  StringFromGUID2(guid, text, std::size(text));
+  return text;
+}
+
+TLIBATTR AttributesOf(ITypeLib& library) {
+  TLIBATTR* lent = nullptr;
+  ThrowIfFailed(library.GetLibAttr(&lent));
+  const TLIBATTR attributes = *lent;
+  library.ReleaseTLibAttr(lent);
+  return attributes;
+}
+
+HRESULT UpdateRegistry(bool add) {
+  std::wstring module = ModuleFilePath(AddinModule());
+  const ComPtr<ITypeLib> library = LoadModuleTypeLibrary(IDR_ADDIN_TYPELIB);
+  const TLIBATTR about = AttributesOf(*library.Get());
+  for (int script : {IDR_MODULE_SCRIPT, IDR_CLASS_SCRIPT}) {
+    RunRegistrarScript(
+        Utf8ToWide(LoadModuleResource(L"REGISTRY", script)),
+        {{L"%MODULE%", module}, {L"%CLSID%", GuidText(__uuidof(VisioAddinVL))}, {L"%LIBID%", GuidText(about.guid)}}, add);
+  }
+  if (add) return RegisterTypeLib(library.Get(), module.data(), nullptr);
+  if (!RegistryKey::Open(HKEY_CLASSES_ROOT, L"TypeLib\\" + GuidText(about.guid))) return S_OK;
+  return UnRegisterTypeLib(about.guid, about.wMajorVerNum, about.wMinorVerNum, about.lcid, about.syskind);
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void*) {
+  try {
+    if (reason == DLL_PROCESS_ATTACH) {
+      DisableThreadLibraryCalls(module);
+      StartAddinModule(module);
+    } else if (reason == DLL_PROCESS_DETACH) {
+      StopAddinModule();
+    }
+  } catch (...) {
+    // The host must start, and end, also when the log or the language cannot.
+  }
+  return TRUE;
+}
+
+STDAPI DllCanUnloadNow() { return ModuleLock::IsHeld() ? S_FALSE : S_OK; }
+
+STDAPI DllGetClassObject(REFCLSID class_id, REFIID interface_id, void** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (class_id != __uuidof(VisioAddinVL)) return CLASS_E_CLASSNOTAVAILABLE;
+  return ComMethod([&] { return CComObject<ClassFactory<CVisioAddinVL>>::Create()->QueryInterface(interface_id, result); });
+}
+
+STDAPI DllRegisterServer() {
+  return ComMethod([] { return UpdateRegistry(true); });
+}
+
+STDAPI DllUnregisterServer() {
+  return ComMethod([] { return UpdateRegistry(false); });
+}
