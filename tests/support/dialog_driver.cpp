@@ -104,7 +104,12 @@ Dialog Dialog::WithControl(int id) {
 }
 
 Dialog Dialog::WithText(std::wstring_view text) {
-  const auto shows = [text](HWND window) { return TextOf(window).find(text) != std::wstring::npos; };
+  const auto shows = [text](HWND window) {
+    // This sends no message, so it gets past the windows of a thread that is busy.
+    wchar_t shown[1024] = {};
+    InternalGetWindowText(window, shown, std::size(shown));
+    return std::wstring_view(shown).find(text) != std::wstring_view::npos;
+  };
   return WaitForWindow([&](HWND window) { return shows(window) || FindDescendant(window, shows); },
                        "the text " + testing::PrintToString(std::wstring(text)));
 }

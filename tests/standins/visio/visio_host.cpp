@@ -6,9 +6,9 @@
 #include "BaseLib/src/win/wide_text.h"
 
 namespace standin {
-namespace {
 
 // Office's side of the two interfaces, declared apart from the add-in's so that a wrong id or slot there shows.
+// In an unnamed namespace the compiler would conclude that nothing implements it, and drop the calls.
 struct Extensibility : IDispatch {
   static constexpr wchar_t kId[] = L"{B65AD801-ABAF-11D0-BB8B-00A0C90F2744}";
   STDMETHOD(OnConnection)(IDispatch* application, int mode, IDispatch* instance, SAFEARRAY** custom) = 0;
@@ -17,6 +17,9 @@ struct Extensibility : IDispatch {
   STDMETHOD(OnStartupComplete)(SAFEARRAY** custom) = 0;
   STDMETHOD(OnBeginShutdown)(SAFEARRAY** custom) = 0;
 };
+
+namespace {
+
 constexpr wchar_t kRibbonExtensibilityId[] = L"{000C0396-0000-0000-C000-000000000046}";
 constexpr int kConnectAtStartup = 1;
 constexpr int kHostShutdown = 0;

@@ -1,0 +1,58 @@
+// What no click reaches: these tests link the add-in's library and resources in place of loading its DLL.
+
+#include <gmock/gmock.h>
+
+#include "addin/module/module.h"
+#include "addin/shell/named_entry.h"
+#include "addin/visio/visio_core.h"
+#include "tests/standins/visio/visio_model.h"
+
+namespace {
+
+class Core : public testing::Test, protected standin::VisioModel {
+ protected:
+  struct ConnectedCore : VisioCore {
+    explicit ConnectedCore(Automation application) { application_ = application; }
+  };
+
+  static void SetUpTestSuite() { StartAddinModule(GetModuleHandleW(nullptr)); }
+
+  ConnectedCore core_{Application()};
+};
+
+TEST_F(Core, IdentifiersGoThroughSolutionXmlUnharmed) {
+  EXPECT_TRUE(core_.SetDocID(L"without a drawing"));
+  EXPECT_EQ(core_.GetDocID(), L"");
+
+  document.emplace();
+  const std::wstring hostile = L"a\"/><b c='&' 港";
+  ASSERT_TRUE(core_.SetEndPoint(hostile) && core_.SetVersionID(L"7"));
+  EXPECT_EQ(document->solution_xml.at(L"VersionID"), L"<SolutionXML Name=\"VersionID\" Value=\"7\"/>");
+  EXPECT_EQ(core_.GetEndPoint(), hostile);
+  ASSERT_TRUE(core_.SetVersionID(L""));
+  EXPECT_THAT(document->solution_xml, testing::ElementsAre(testing::Key(L"EndPoint")));
+
+  document->solution_xml[L"DocID"] = L"no element";
+  EXPECT_EQ(core_.GetDocID(), L"");
+  failing_member = L"ActiveDocument";
+  EXPECT_FALSE(core_.SetDocID(L"1"));
+  EXPECT_EQ(core_.GetEndPoint(), L"");
+}
+
+TEST(JobRecord, CloneIsADeepCopyOfTheSameClass) {
+  CVisioDocmentInfo job;
+  job.page_names = {L"North"};
+  job.SetOutputKind(2);
+  const std::unique_ptr<CDocumentInfo> copy(static_cast<CDocumentInfo&>(job).Clone());
+  job.page_names.clear();
+  EXPECT_THAT(dynamic_cast<CVisioDocmentInfo&>(*copy).page_names, testing::ElementsAre(L"North"));
+  EXPECT_EQ(copy->output_kind_flag, 1u);
+}
+
+TEST(NamedEntries, SortIgnoresCaseAndKeepsValues) {
+  NamedEntry entries[] = {{L"beta", 0}, {L"Gamma", 1}, {L"alpha", 2}};
+  SortNamedEntryList(entries);
+  EXPECT_THAT((std::vector{entries[0].value, entries[1].value, entries[2].value}), testing::ElementsAre(2, 0, 1));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <set>
+
+#include "BaseLib/src/product/registry_values.h"
+#include "BaseLib/src/win/path.h"
+#include "BaseLib/src/win/wide_text.h"
+#include "addin/resources/visio_addin.h"
+#include "tests/addin/addin_fixture.h"
+#include "tests/support/locations.h"
+#include "tests/support/tool.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+// "KEY" and "KEY: NAME=VALUE" for everything under a key.
+void ListTree(HKEY root, const std::wstring& path, std::set<std::wstring>& lines) {
+  const RegistryKey key = RegistryKey::Open(root, path);
+  if (!key) return;
+  if (key.ValueNames().empty()) lines.insert(path);
+  for (const std::wstring& name : key.ValueNames())
+    lines.insert(path + L": " + name + L"=" + key.ReadText(name.c_str()).value_or(L""));
+  for (const std::wstring& child : key.SubKeyNames()) ListTree(root, path + L"\\" + child, lines);
+}
+
+std::wstring GuidText(REFGUID guid) {
+  wchar_t text[40];
+  StringFromGUID2(guid, text, std::size(text));
+  return text;
+}
+
+// Other programs see only the machine's real registry.
+class RealMachine : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) RegOverridePredefKey(root, nullptr);
+    ASSERT_EQ(Regsvr32("/u"), 0) << "also when it is not registered";
+  }
+  void TearDown() override { Regsvr32("/u"); }
+
+  static int Regsvr32(const std::string& option) {
+    return test::RunTool({"regsvr32.exe", "/s", option, WideToUtf8(test::AddinDllPath())}).exit_code;
+  }
+
+  static std::vector<std::wstring> ClassKeyNames() {
+    std::vector<std::wstring> names;
+    for (const wchar_t* parent : {L"", L"CLSID", L"Interface", L"TypeLib"}) {
+      for (std::wstring& name : RegistryKey::Open(HKEY_CLASSES_ROOT, parent).SubKeyNames()) names.push_back(std::move(name));
+    }
+    return names;
+  }
+};
+
+TEST_F(RealMachine, RegistrationLeavesExactlyItsKeysAndThenNone) {
+  const std::vector<std::wstring> before = ClassKeyNames();
+  ASSERT_EQ(Regsvr32("/s"), 0);
+  const std::wstring id = GuidText(__uuidof(VisioAddinVL));
+  const std::wstring key = L"CLSID\\" + id;
+  const std::wstring library = ReadRegistryWideString(HKEY_CLASSES_ROOT, key + L"\\TypeLib", L"");
+  const std::wstring addins = L"Software\\Microsoft\\Visio\\Addins";
+  const std::wstring entry = addins + L"\\VisioAddin.VisioAddinVL: ";
+  const auto registered = [&] {
+    std::set<std::wstring> lines;
+    for (const wchar_t* path : {L"VisioAddin.VisioAddinVL", L"VisioAddin.VisioAddinVL.1", key.c_str()})
+      ListTree(HKEY_CLASSES_ROOT, path, lines);
+    ListTree(HKEY_LOCAL_MACHINE, addins, lines);
+    return lines;
+  };
+  EXPECT_EQ(registered(), (std::set<std::wstring>{
+                              L"VisioAddin.VisioAddinVL: =VisioAddinVL Class",
+                              L"VisioAddin.VisioAddinVL\\CurVer: =VisioAddin.VisioAddinVL.1",
+                              L"VisioAddin.VisioAddinVL.1: =VisioAddinVL Class",
+                              L"VisioAddin.VisioAddinVL.1\\CLSID: =" + id,
+                              key + L": =VisioAddinVL Class",
+                              key + L"\\ProgID: =VisioAddin.VisioAddinVL.1",
+                              key + L"\\VersionIndependentProgID: =VisioAddin.VisioAddinVL",
+                              key + L"\\Programmable",
+                              key + L"\\InprocServer32: =" + test::AddinDllPath(),
+                              key + L"\\InprocServer32: ThreadingModel=Apartment",
+                              key + L"\\TypeLib: =" + library,
+                              key + L"\\Version: =1.0",
+                              addins,
+                              entry + L"Description=Tolva Halvane COM Add-in",
+                              entry + L"FriendlyName=Tolva Halvane COM Add-in",
+                              entry + L"LoadBehavior=3",
+                          }));
+  EXPECT_EQ(ReadRegistryWideString(HKEY_CLASSES_ROOT, L"TypeLib\\" + library + L"\\1.0\\0\\win64", L""), test::AddinDllPath());
+  EXPECT_EQ(ClassKeyNames().size(), before.size() + 6) << "two ProgIDs, the class, its library and two interfaces";
+
+  ASSERT_EQ(Regsvr32("/u"), 0);
+  EXPECT_EQ(registered(), std::set<std::wstring>{addins});
+  EXPECT_EQ(ClassKeyNames(), before);
+}
+
+TEST_F(RealMachine, ScriptDrivesTheAutomationMethods) {
+  ASSERT_EQ(Regsvr32("/s"), 0);
+  const std::wstring script = test::WindowsPath(test::SourcePath("tests/addin/automation.vbs"));
+  std::string output = test::ToolOutput({"cscript.exe", "//nologo", WideToUtf8(script)});
+  std::erase(output, '\r');
+  EXPECT_EQ(output, "first 0\nthen 24\nrange []\nlayers 1 0\nconverted 268435480\n");
+}
+
+class Lifecycle : public test::AddinFixture {
+ protected:
+  // Wine does not count a process's handles, but hands them out in order.
+  static int OpenHandles() {
+    int count = 0;
+    for (uintptr_t value = 4; value < 0x2000; value += 4) {
+      DWORD flags;
+      count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != FALSE;
+    }
+    return count;
+  }
+};
+
+TEST_F(Lifecycle, HundredRoundsWithTheLogOnNeitherHangNorLeak) {
+  EXPECT_FALSE(Exists("user/AppData/Tolva Software/Continuous/Tolva Halvane"));
+  WriteRegistryValue(HKEY_CURRENT_USER, L"SOFTWARE\\Tolva Software\\Halvane", L"EnableLog", 1);
+  // Checking the built-in settings' signatures would be most of the time.
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kEditorKey);
+  const auto rounds = [this](int count) {
+    for (int i = 0; i < count; ++i) {
+      visio_->Disconnect();
+      ASSERT_EQ(GetModuleHandleW(test::AddinDllPath().c_str()), nullptr);
+      visio_->Connect();
+      ASSERT_TRUE(visio_->Addin().Get(L"GetImage", {L"980"}).ToObject());
+    }
+  };
+  rounds(3);
+  const int handles = OpenHandles();
+  rounds(100);
+  // The system's thread pool may have grown a little.
+  EXPECT_LE(OpenHandles(), handles + 8);
+
+  visio_->Disconnect();
+  const std::string log = AddinLog();
+  EXPECT_THAT(log, HasSubstr("ICommonInterface::connect g_nVbaVersion: 16"));
+  EXPECT_THAT(log, HasSubstr("COfficeCustomUI::AddTolvaTab ----- end -----"));
+  EXPECT_THAT(log, testing::EndsWith("DllMain\r\n"));
+}
+
+TEST_F(Lifecycle, SinkRefreshesTheRibbonAndMayOutliveTheAddin) {
+  ASSERT_EQ(visio_->sinks.size(), 1u);
+  visio_->FireEvent(standin::VisioModel::kWindowActivated);
+  EXPECT_THAT(visio_->invalidated, testing::ElementsAre(L""));
+
+  Automation sink = visio_->sinks.begin()->second;
+  const auto fire = [&sink](short code) { sink.Get(L"VisEventProc", {code, sink.get(), 0, 0, sink.get(), Variant()}); };
+  fire(1);
+  visio_->Disconnect();
+  EXPECT_TRUE(visio_->sinks.empty());
+  ASSERT_NE(GetModuleHandleW(test::AddinDllPath().c_str()), nullptr) << "the sink keeps its code loaded";
+  fire(standin::VisioModel::kWindowActivated);
+  EXPECT_EQ(visio_->invalidated.size(), 1u);
+
+  sink = {};
+  CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_EQ(GetModuleHandleW(test::AddinDllPath().c_str()), nullptr);
+}
+
+TEST_F(Lifecycle, ConnectsAlsoWhenItCannotPublishItself) {
+  visio_->Disconnect();
+  visio_->failing_member = L"COMAddIns";
+  visio_->Connect();
+  EXPECT_FALSE(visio_->Addin());
+  EXPECT_TRUE(visio_->IsEnabled(L"TolvaCreateButton"));
+}
+
+}  // namespace
