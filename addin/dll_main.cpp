@@ -8,7 +8,15 @@
 #include "addin/module/module.h"
 #include "addin/visio/visio_addin.h"
 
+// The thread callback of mingw's thread library.
+extern "C" const PIMAGE_TLS_CALLBACK __xl_f;
+
 namespace {
+
+// The thread library keeps two handles for a thread that it has met, and closes them only when the thread ends.
+void ReleaseThreadRecord(HINSTANCE module) {
+  __xl_f(module, DLL_THREAD_DETACH, nullptr);
+}
 
 std::wstring GuidText(REFGUID guid) {
   wchar_t text[sizeof("{00000000-0000-0000-0000-000000000000}")];
@@ -31,22 +39,27 @@ HRESULT UpdateRegistry(bool add) {
   for (int script : {IDR_MODULE_SCRIPT, IDR_CLASS_SCRIPT}) {
     RunRegistrarScript(
         Utf8ToWide(LoadModuleResource(L"REGISTRY", script)),
-        {{L"%MODULE%", module}, {L"%CLSID%", GuidText(__uuidof(VisioAddinVL))}, {L"%LIBID%", GuidText(about.guid)}}, add);
+        {{L"%MODULE%", module}, {L"%CLSID%", GuidText(__uuidof(VisioAddinVL))}, {L"%LIBID%", GuidText(about.guid)}},
+        add);
   }
-  if (add) return RegisterTypeLib(library.Get(), module.data(), nullptr);
-  if (!RegistryKey::Open(HKEY_CLASSES_ROOT, L"TypeLib\\" + GuidText(about.guid))) return S_OK;
+  if (add)
+    return RegisterTypeLib(library.Get(), module.data(), nullptr);
+  if (!RegistryKey::Open(HKEY_CLASSES_ROOT, L"TypeLib\\" + GuidText(about.guid)))
+    return S_OK;
   return UnRegisterTypeLib(about.guid, about.wMajorVerNum, about.wMinorVerNum, about.lcid, about.syskind);
 }
 
 }  // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void*) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void* process_is_ending) {
   try {
     if (reason == DLL_PROCESS_ATTACH) {
       DisableThreadLibraryCalls(module);
       StartAddinModule(module);
     } else if (reason == DLL_PROCESS_DETACH) {
       StopAddinModule();
+      if (!process_is_ending)
+        ReleaseThreadRecord(module);
     }
   } catch (...) {
     // The host must start, and end, also when the log or the language cannot.
@@ -54,13 +67,18 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void*) {
   return TRUE;
 }
 
-STDAPI DllCanUnloadNow() { return ModuleLock::IsHeld() ? S_FALSE : S_OK; }
+STDAPI DllCanUnloadNow() {
+  return ModuleLock::IsHeld() ? S_FALSE : S_OK;
+}
 
 STDAPI DllGetClassObject(REFCLSID class_id, REFIID interface_id, void** result) {
-  if (!result) return E_POINTER;
+  if (!result)
+    return E_POINTER;
   *result = nullptr;
-  if (class_id != __uuidof(VisioAddinVL)) return CLASS_E_CLASSNOTAVAILABLE;
-  return ComMethod([&] { return CComObject<ClassFactory<CVisioAddinVL>>::Create()->QueryInterface(interface_id, result); });
+  if (class_id != __uuidof(VisioAddinVL))
+    return CLASS_E_CLASSNOTAVAILABLE;
+  return ComMethod(
+      [&] { return CComObject<ClassFactory<CVisioAddinVL>>::Create()->QueryInterface(interface_id, result); });
 }
 
 STDAPI DllRegisterServer() {

@@ -2,7 +2,8 @@
 
 BSTR ToBstr(std::wstring_view text) {
   BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  if (!copy) throw std::bad_alloc();
+  if (!copy)
+    throw std::bad_alloc();
   return copy;
 }
 
@@ -29,11 +30,13 @@ Variant::Variant(const std::wstring& text) {
 Variant::Variant(IDispatch* object) {
   value_.vt = VT_DISPATCH;
   value_.pdispVal = object;
-  if (object) object->AddRef();
+  if (object)
+    object->AddRef();
 }
 
 Automation Variant::ToObject() const {
-  if (value_.vt == VT_EMPTY || value_.vt == VT_NULL) return {};
+  if (value_.vt == VT_EMPTY || value_.vt == VT_NULL)
+    return {};
   return Automation(As(VT_DISPATCH).value_.pdispVal);
 }
 
@@ -54,16 +57,19 @@ void Automation::Put(const wchar_t* name, const std::vector<Variant>& arguments)
 Variant Automation::Invoke(const wchar_t* name, WORD kind, const std::vector<Variant>& arguments) const {
   // The call may run code that drops this reference.
   const ComPtr<IDispatch> object = object_;
-  if (!object.Get()) throw ComError(E_POINTER);
+  if (!object.Get())
+    throw ComError(E_POINTER);
   DISPID member = DISPID_UNKNOWN;
   ThrowIfFailed(object->GetIDsOfNames(IID_NULL, const_cast<wchar_t**>(&name), 1, LOCALE_USER_DEFAULT, &member));
 
   // IDispatch takes the last argument first. These copies own nothing.
   std::vector<VARIANT> reversed;
-  for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument) reversed.push_back(argument->value_);
+  for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument)
+    reversed.push_back(argument->value_);
   const bool put = kind == DISPATCH_PROPERTYPUT;
   DISPID value_name = DISPID_PROPERTYPUT;
-  DISPPARAMS parameters{reversed.data(), put ? &value_name : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
+  DISPPARAMS parameters{reversed.data(), put ? &value_name : nullptr, static_cast<UINT>(reversed.size()),
+                        put ? 1u : 0u};
 
   Variant result;
   ThrowIfFailed(object->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, kind, &parameters, put ? nullptr : &result.value_,

@@ -15,11 +15,15 @@
 using Microsoft::WRL::ComPtr;
 
 // A null BSTR is the empty text.
-inline std::wstring FromBstr(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
+inline std::wstring FromBstr(BSTR text) {
+  return text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+}
 // The caller owns the result.
 BSTR ToBstr(std::wstring_view text);
 
-inline VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+inline VARIANT_BOOL ToVariantBool(bool value) {
+  return value ? VARIANT_TRUE : VARIANT_FALSE;
+}
 
 class Automation;
 

@@ -7,9 +7,11 @@ template <class Class>
 class ClassFactory : public IClassFactory {
  public:
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID id, void** result) override {
-    if (!result) return E_POINTER;
+    if (!result)
+      return E_POINTER;
     *result = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
+    if (outer)
+      return CLASS_E_NOAGGREGATION;
     return ComMethod([&] { return CComObject<Class>::Create()->QueryInterface(id, result); });
   }
 

@@ -17,7 +17,8 @@ class ComError : public std::runtime_error {
 };
 
 inline void ThrowIfFailed(HRESULT code) {
-  if (FAILED(code)) throw ComError(code);
+  if (FAILED(code))
+    throw ComError(code);
 }
 
 // The answer of `body`, or `fallback` when a COM call in it fails.
@@ -47,7 +48,8 @@ HRESULT ComMethod(Body body) noexcept {
 // The same for a method with one output, which is zero unless `body` has produced it.
 template <class Output, class Body>
 HRESULT ComOutput(Output* output, Body body) noexcept {
-  if (!output) return E_POINTER;
+  if (!output)
+    return E_POINTER;
   *output = Output{};
   return ComMethod([&] {
     *output = body();

@@ -18,9 +18,11 @@ class CComObject final : private ModuleLock, public Class {
   }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** result) override {
-    if (!result) return E_POINTER;
+    if (!result)
+      return E_POINTER;
     *result = this->FindInterface(id);
-    if (!*result) return E_NOINTERFACE;
+    if (!*result)
+      return E_NOINTERFACE;
     AddRef();
     return S_OK;
   }
@@ -29,7 +31,8 @@ class CComObject final : private ModuleLock, public Class {
 
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
-    if (left == 0) delete this;
+    if (left == 0)
+      delete this;
     return left;
   }
 

@@ -19,7 +19,8 @@ class DispatchFrame : public Interface {
 
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
     return ComOutput(info, [&] {
-      if (index != 0) throw ComError(DISP_E_BADINDEX);
+      if (index != 0)
+        throw ComError(DISP_E_BADINDEX);
       return ComPtr<ITypeInfo>(type_info_).Detach();
     });
   }
@@ -27,7 +28,8 @@ class DispatchFrame : public Interface {
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale,
                                           DISPID* ids) override {
     const HRESULT code = type_info_->GetIDsOfNames(names, count, ids);
-    if (code != DISP_E_UNKNOWNNAME || !fallback_) return code;
+    if (code != DISP_E_UNKNOWNNAME || !fallback_)
+      return code;
     return fallback_->GetIDsOfNames(reserved, names, count, locale, ids);
   }
 
@@ -35,7 +37,8 @@ class DispatchFrame : public Interface {
                                    VARIANT* result, EXCEPINFO* exception, UINT* bad_argument) override {
     const HRESULT code =
         type_info_->Invoke(static_cast<Interface*>(this), member, kind, parameters, result, exception, bad_argument);
-    if (code != DISP_E_MEMBERNOTFOUND || !fallback_) return code;
+    if (code != DISP_E_MEMBERNOTFOUND || !fallback_)
+      return code;
     return fallback_->Invoke(member, reserved, locale, kind, parameters, result, exception, bad_argument);
   }
 

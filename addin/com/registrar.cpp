@@ -36,12 +36,15 @@ class ScriptParser {
     key.shared = Accept(L"NoRemove");
     key.replaced = Accept(L"ForceRemove");
     key.name = Next();
-    if (Accept(L"=")) key.values.push_back(ParseValue(L""));
-    if (!Accept(L"{")) return key;
+    if (Accept(L"="))
+      key.values.push_back(ParseValue(L""));
+    if (!Accept(L"{"))
+      return key;
     while (!Accept(L"}")) {
       if (Accept(L"val")) {
         const std::wstring name = Next();
-        if (!Accept(L"=")) throw ComError(E_INVALIDARG);
+        if (!Accept(L"="))
+          throw ComError(E_INVALIDARG);
         key.values.push_back(ParseValue(name));
       } else {
         key.children.push_back(ParseKey());
@@ -59,13 +62,15 @@ class ScriptParser {
   }
 
   bool Accept(std::wstring_view word) {
-    if (rest_.substr(0, rest_.find_first_of(kBlanks)) != word) return false;
+    if (rest_.substr(0, rest_.find_first_of(kBlanks)) != word)
+      return false;
     Next();
     return true;
   }
 
   std::wstring Next() {
-    if (AtEnd()) throw ComError(E_INVALIDARG);
+    if (AtEnd())
+      throw ComError(E_INVALIDARG);
     const size_t quote = rest_.front() == L'\'' ? 1 : 0;
     const std::wstring token(rest_.substr(quote, rest_.find_first_of(quote ? L"'" : kBlanks, quote) - quote));
     rest_.remove_prefix(std::min(rest_.size(), token.size() + 2 * quote));
@@ -82,17 +87,21 @@ class ScriptParser {
 
 void DeleteKey(HKEY root, const std::wstring& path) {
   const LSTATUS status = RegDeleteTreeW(root, path.c_str());
-  if (status != ERROR_FILE_NOT_FOUND) ThrowIfFailed(HRESULT_FROM_WIN32(status));
+  if (status != ERROR_FILE_NOT_FOUND)
+    ThrowIfFailed(HRESULT_FROM_WIN32(status));
 }
 
 void WriteKey(HKEY root, const std::wstring& path, const Key& key) {
-  if (key.replaced) DeleteKey(root, path);
+  if (key.replaced)
+    DeleteKey(root, path);
   const RegistryKey created = RegistryKey::Create(root, path);
-  if (!created) throw ComError(E_ACCESSDENIED);
+  if (!created)
+    throw ComError(E_ACCESSDENIED);
   for (const Value& value : key.values) {
     const bool written = value.is_number ? created.WriteNumber(value.name.c_str(), ParseLeadingInt(value.text))
                                          : created.WriteText(value.name.c_str(), value.text);
-    if (!written) throw ComError(E_ACCESSDENIED);
+    if (!written)
+      throw ComError(E_ACCESSDENIED);
   }
 }
 
@@ -100,7 +109,8 @@ void ApplyChildren(HKEY root, const std::wstring& prefix, const Key& parent, boo
   for (const Key& key : parent.children) {
     const std::wstring path = prefix + key.name;
     // A shared key comes into being with its children, and needs no write access of its own.
-    if (add && !key.shared) WriteKey(root, path, key);
+    if (add && !key.shared)
+      WriteKey(root, path, key);
     if (add || key.shared)
       ApplyChildren(root, path + L"\\", key, add);
     else
@@ -113,7 +123,8 @@ void ApplyChildren(HKEY root, const std::wstring& prefix, const Key& parent, boo
 void RunRegistrarScript(std::wstring_view script, const std::map<std::wstring, std::wstring>& replacements, bool add) {
   for (ScriptParser parser(script, replacements); !parser.AtEnd();) {
     const Key root = parser.ParseKey();
-    if (root.name != L"HKCR" && root.name != L"HKLM") throw ComError(E_INVALIDARG);
+    if (root.name != L"HKCR" && root.name != L"HKLM")
+      throw ComError(E_INVALIDARG);
     ApplyChildren(root.name == L"HKCR" ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE, L"", root, add);
   }
 }

@@ -25,11 +25,13 @@ void ICommonInterface::disconnect() {
   rights_ = {};
   bridges_ = {};
   // Only a connected add-in can convert, so an object that never was must leave the converter to the one that is.
-  if (std::exchange(m_bUseRedacted, false)) UnloadConverterLibrary();
+  if (std::exchange(m_bUseRedacted, false))
+    UnloadConverterLibrary();
 }
 
 void ICommonInterface::InvalidateRibbon() const {
-  if (ribbon_) ribbon_.Get(L"Invalidate");
+  if (ribbon_)
+    ribbon_.Get(L"Invalidate");
 }
 
 bool ICommonInterface::customAction(Stage stage, ConversionContext*) {
@@ -45,13 +47,15 @@ bool ICommonInterface::checkBeforeConvert(bool ask) {
   }
   for (bool tried = false; needSaveBeforeConvert(getDocumentFullName()); tried = true) {
     // Only the user's Cancel would end the repetition.
-    if (tried && !ask) return false;
+    if (tried && !ask)
+      return false;
     const UINT question = isReadOnly() ? IDS_SAVE_READ_ONLY : IDS_SAVE_FIRST;
     if (ask && ShowMessage(nullptr, question, MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
       conversionCancelled();
       return false;
     }
-    if (!SaveForConversion()) return false;
+    if (!SaveForConversion())
+      return false;
   }
   return true;
 }

@@ -9,7 +9,8 @@
 namespace {
 
 void Require(bool done, const char* failure) {
-  if (!done) throw std::runtime_error(failure);
+  if (!done)
+    throw std::runtime_error(failure);
 }
 
 }  // namespace
@@ -29,14 +30,16 @@ bool ConversionRun::Execute(ICommonInterface& core, const std::function<bool(Con
 }
 
 bool ConversionRun::Begin() {
-  if (!(state_.flags & job_flag::kFromAutomation)) state_.flags = core_.getSettingData().GetFlags();
+  if (!(state_.flags & job_flag::kFromAutomation))
+    state_.flags = core_.getSettingData().GetFlags();
   Require(core_.customAction(ICommonInterface::Stage::BeforeConvert, nullptr), "before convert, custom action fail!");
   return core_.checkBeforeConvert(true);
 }
 
 void ConversionRun::GatherMarks() {
   has_marks_ = core_.hasMarks();
-  if (!has_marks_ || !(state_.standard_redaction || (state_.flags & job_flag::kFromTemplateMenu))) return;
+  if (!has_marks_ || !(state_.standard_redaction || (state_.flags & job_flag::kFromTemplateMenu)))
+    return;
   LogDebug(L"GetPageAndTagesInfo-begin");
   // Without the marks' places, the PDF would pass for redacted and not be.
   Require(core_.GetPageAndTagesInfo(), "the marks could not be located");
@@ -45,7 +48,8 @@ void ConversionRun::GatherMarks() {
 
 bool ConversionRun::PrepareJob() {
   must_finish_ = true;
-  if (!core_.prepareConversion()) return false;
+  if (!core_.prepareConversion())
+    return false;
   job_ = core_.createDocumentInfo();
   Require(core_.fillDocumentInfo(*job_) && SetJobPath(job_->language_pack, AddinLanguage().GetLanguageFilePath()),
           "para get fail!");

@@ -16,15 +16,18 @@ namespace {
 // The path that the output is named after. Nothing when automation has named a file that is no PDF.
 std::optional<std::wstring> ProposePath(ICommonInterface& core) {
   CommandState& state = core.state();
-  if (state.target_path.empty()) return core.getDocumentFullName();
+  if (state.target_path.empty())
+    return core.getDocumentFullName();
   std::wstring extension = ExtensionOf(state.target_path);
   std::ranges::transform(extension, extension.begin(), std::towlower);
-  if (extension.find(L"pdf") == std::wstring::npos) return std::nullopt;
+  if (extension.find(L"pdf") == std::wstring::npos)
+    return std::nullopt;
 
   if (GetFileNameWithExtension(state.target_path) == state.target_path) {
     const std::wstring folder = core.getDefaultOutputFolder();
     const std::wstring path = JoinPath(folder.empty() ? GetMyDocumentsFolder() : folder, state.target_path);
-    if (path.empty()) return std::nullopt;
+    if (path.empty())
+      return std::nullopt;
     state.target_path = path;
   }
   return state.output_path = state.target_path;
@@ -32,10 +35,12 @@ std::optional<std::wstring> ProposePath(ICommonInterface& core) {
 
 bool DecideOutputFile(ICommonInterface& core) {
   std::optional<std::wstring> proposed = ProposePath(core);
-  if (!proposed) return false;
+  if (!proposed)
+    return false;
   const CGeneralSettingData& settings = core.getSettingData().general;
   const std::wstring& folder = settings.target_path;
-  if (!folder.empty()) proposed = JoinPath(folder, GetFileNameWithExtension(*proposed));
+  if (!folder.empty())
+    proposed = JoinPath(folder, GetFileNameWithExtension(*proposed));
 
   const uint32_t flags = core.state().flags;
   const bool ask = flags & job_flag::kFromAutomation ? flags & job_flag::kAskForFileName : folder.empty();
@@ -54,21 +59,26 @@ bool DecideOutputFile(ICommonInterface& core) {
 bool RunPdfConversion(ICommonInterface& core) {
   return ConversionRun::Execute(core, [&core](ConversionRun& run) {
     CommandState& state = core.state();
-    if (!run.Begin()) return false;
+    if (!run.Begin())
+      return false;
     if (state.menu_driven) {
       core.showMarks(false);
       core.saveDocument();
       state.flags |= job_flag::kFromTemplateMenu;
     }
     run.GatherMarks();
-    if (!DecideOutputFile(core)) return false;
+    if (!DecideOutputFile(core))
+      return false;
     core.beforeConversion();
-    if (!run.PrepareJob()) return false;
+    if (!run.PrepareJob())
+      return false;
     run.Convert();
 
-    if (state.email_afterwards) SendPdfByEmail(state.output_path);
+    if (state.email_afterwards)
+      SendPdfByEmail(state.output_path);
     const uint32_t flags = run.job().flags;
-    if ((flags & job_flag::kViewResult) && !(flags & job_flag::kFromTemplateMenu)) LaunchViewer(state.output_path);
+    if ((flags & job_flag::kViewResult) && !(flags & job_flag::kFromTemplateMenu))
+      LaunchViewer(state.output_path);
     return true;
   });
 }
@@ -77,7 +87,8 @@ void OnCreateButton(ICommonInterface& core, const Automation& control) {
   core.beforeCommand();
   core.state().flags &= ~job_flag::kFromTemplateMenu;
   const std::wstring id = RibbonControlId(control);
-  if (id.empty()) return;
+  if (id.empty())
+    return;
   if (id == L"TolvaCreateButton" || id == L"BackstageSaveAsButton") {
     RunPdfConversion(core);
   } else if (id == L"TolvaEmailButton") {

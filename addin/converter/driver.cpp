@@ -30,46 +30,57 @@ constexpr std::pair<int, UINT> kErrorTexts[] = {
     {-6, IDS_TRY_ANOTHER_FILE},
 };
 
-bool IsSilent(const CDocumentInfo& job) { return job.flags & job_flag::kSilent; }
+bool IsSilent(const CDocumentInfo& job) {
+  return job.flags & job_flag::kSilent;
+}
 
 int PrepareConversion(CDocumentInfo& job, const ProgressCallback& progress) {
   const bool silent = IsSilent(job);
   IQXPDFConvertor* converter = LoadConverterLibrary();
   if (!converter) {
-    if (!silent) ShowMessage(nullptr, IDS_MISSING_CONVERTER, MB_ICONERROR);
+    if (!silent)
+      ShowMessage(nullptr, IDS_MISSING_CONVERTER, MB_ICONERROR);
     return kConverterMissing;
   }
   const int code = converter->Convert(&job, progress, 0);
-  if (code == 0 || silent) return code;
+  if (code == 0 || silent)
+    return code;
   int32_t failure_report = 4;
-  if (progress) progress(kConvertNoStage, 0, 0, 0, &failure_report);
+  if (progress)
+    progress(kConvertNoStage, 0, 0, 0, &failure_report);
   return ShowConversionError(code);
 }
 
 // False when the output was to be redacted and is not.
 bool ExecuteConversion(const CDocumentInfo& job, const PostSteps& steps) {
-  if (steps.context) InitPdfLibrary();
+  if (steps.context)
+    InitPdfLibrary();
   return !steps.enabled || !steps.redact || (job.flags & job_flag::kFromTemplateMenu);
 }
 
 }  // namespace
 
 int RunConversionJob(CDocumentInfo& job, const ProgressCallback& progress, const PostSteps& steps) {
-  if (const int code = PrepareConversion(job, progress)) return code;
-  if (ExecuteConversion(job, steps)) return 0;
+  if (const int code = PrepareConversion(job, progress))
+    return code;
+  if (ExecuteConversion(job, steps))
+    return 0;
   // It still holds what the user wanted gone.
   DeleteFileW(TargetPathOf(job).c_str());
   return ReportJobFailure(job, kPdfCreationFailed);
 }
 
 int ShowConversionError(int code, HWND owner) {
-  if (code == kConvertEndedQuietly) return code;
+  if (code == kConvertEndedQuietly)
+    return code;
   const auto* row = std::ranges::find(kErrorTexts, code, &std::pair<int, UINT>::first);
   ShowMessage(owner, row == std::end(kErrorTexts) ? IDS_PRINT_ERROR : row->second, MB_ICONINFORMATION);
   return code;
 }
 
-int ReportJobFailure(const CDocumentInfo& job, int code) { return IsSilent(job) ? code : ShowConversionError(code); }
+int ReportJobFailure(const CDocumentInfo& job, int code) {
+  return IsSilent(job) ? code : ShowConversionError(code);
+}
 
 std::wstring TargetPathOf(const CDocumentInfo& job) {
   return {std::begin(job.target_path), std::ranges::find(job.target_path, L'\0')};

@@ -25,14 +25,16 @@ class ProgressDisplay {
   ProgressDisplay()
       : dialog_(AddinModule(), GetDesktopWindow()),
         thread_(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ProgressThreadProc, &dialog_, 0, nullptr))) {
-    if (thread_) dialog_.WaitUntilReady();
+    if (thread_)
+      dialog_.WaitUntilReady();
     outer_ = std::exchange(g_current_dialog, &dialog_);
   }
 
   ~ProgressDisplay() {
     g_current_dialog = outer_;
     dialog_.RequestClose();
-    if (thread_) WaitPumpingMessages(thread_.get());
+    if (thread_)
+      WaitPumpingMessages(thread_.get());
   }
 
   const CProgressDLG& dialog() const { return dialog_; }
@@ -48,7 +50,8 @@ class ProgressDisplay {
 int ConvertWithProgress(CDocumentInfo& job, const ProgressCallback& progress, const PostSteps& steps) {
   const ProgressDisplay display;
   const int code = RunConversionJob(job, progress, steps);
-  if (code == 0) display.dialog().ShowPercentage(kFinalPercentage);
+  if (code == 0)
+    display.dialog().ShowPercentage(kFinalPercentage);
   return code;
 }
 

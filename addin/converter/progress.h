@@ -6,4 +6,5 @@
 [[nodiscard]] int ConvertWithProgress(CDocumentInfo& job, const ProgressCallback& progress, const PostSteps& steps);
 
 // The ProgressCallback that feeds that dialog. Outside ConvertWithProgress it lets the converter go on.
-int ReportConversionProgress(CONVERT_PROCEDURE stage, unsigned may_block, unsigned position, unsigned bound, void* data);
+int ReportConversionProgress(CONVERT_PROCEDURE stage, unsigned may_block, unsigned position, unsigned bound,
+                             void* data);

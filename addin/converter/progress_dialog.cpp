@@ -16,7 +16,8 @@ constexpr UINT kCloseRequest = WM_APP;
 constexpr int kPixelsAboveCentre = 100;
 
 BOOL CALLBACK CancelIfOwnedBy(HWND window, LPARAM owner) {
-  if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner)) PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner))
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
   return TRUE;
 }
 
@@ -26,39 +27,48 @@ CProgressDLG::CProgressDLG(HINSTANCE instance, HWND parent)
     : CBL_Dialog(instance, parent, IDD_PROGRESS),
       ready_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       answered_(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {
-  if (!ready_ || !answered_) throw std::bad_alloc();
+  if (!ready_ || !answered_)
+    throw std::bad_alloc();
 }
 
 void CProgressDLG::Run() {
   const INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
-  if (DoModal() == -1) LogError(L"The progress dialog could not be created");
+  if (DoModal() == -1)
+    LogError(L"The progress dialog could not be created");
   shared_window_ = nullptr;
   SetEvent(answered_.get());
   SetEvent(ready_.get());
 }
 
-void CProgressDLG::WaitUntilReady() const { WaitPumpingMessages(ready_.get()); }
+void CProgressDLG::WaitUntilReady() const {
+  WaitPumpingMessages(ready_.get());
+}
 
 int CProgressDLG::Report(bool may_block, unsigned position, unsigned bound) {
   if (paused_) {
-    if (!may_block) return kProgressUndecided;
+    if (!may_block)
+      return kProgressUndecided;
     WaitForSingleObject(answered_.get(), INFINITE);
   }
-  if (cancelled_) return kProgressCancelled;
-  if (position <= bound) ShowPercentage(position);
+  if (cancelled_)
+    return kProgressCancelled;
+  if (position <= bound)
+    ShowPercentage(position);
   return kProgressGoOn;
 }
 
 void CProgressDLG::ShowPercentage(unsigned percent) const {
   HWND window = shared_window_;
-  if (!window) return;
+  if (!window)
+    return;
   SendDlgItemMessageW(window, IDC_PROGRESS_BAR, PBM_SETPOS, percent, 0);
   ::SetDlgItemTextW(window, IDC_PERCENTAGE, (std::to_wstring(percent) + L"%").c_str());
 }
 
 void CProgressDLG::RequestClose() const {
-  if (HWND window = shared_window_) PostMessageW(window, kCloseRequest, 0, 0);
+  if (HWND window = shared_window_)
+    PostMessageW(window, kCloseRequest, 0, 0);
 }
 
 bool CProgressDLG::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
@@ -66,7 +76,8 @@ bool CProgressDLG::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM l
     OnCloseRequested();
     return true;
   }
-  if (message == WM_INITDIALOG) shared_window_ = window;
+  if (message == WM_INITDIALOG)
+    shared_window_ = window;
   try {
     return CBL_Dialog::DialogProc(window, message, wparam, lparam, result);
   } catch (...) {
@@ -84,14 +95,16 @@ bool CProgressDLG::OnInitDialog() {
   ::SetWindowPos(window_, HWND_TOPMOST, GetSystemMetrics(SM_CXSCREEN) / 2 - bounds.Width() / 2,
                  GetSystemMetrics(SM_CYSCREEN) / 2 - bounds.Height() / 2 - kPixelsAboveCentre, 0, 0,
                  SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  for (int id : {IDC_REMAINING_LABEL, IDC_REMAINING}) ::ShowWindow(GetDlgItem(id), SW_HIDE);
+  for (int id : {IDC_REMAINING_LABEL, IDC_REMAINING})
+    ::ShowWindow(GetDlgItem(id), SW_HIDE);
   SendMessageW(GetDlgItem(IDC_PROGRESS_BAR), PBM_SETRANGE, 0, MAKELPARAM(0, 100));
   SetEvent(ready_.get());
   return true;
 }
 
 bool CProgressDLG::OnCancel() {
-  if (paused_) return true;
+  if (paused_)
+    return true;
   ResetEvent(answered_.get());
   paused_ = true;
   cancelled_ = ShowMessage(window_, IDS_CONFIRM_CANCEL, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;

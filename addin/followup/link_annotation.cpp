@@ -20,6 +20,7 @@ void AddLinkAnnotation(VUZE_Document& document, VUZE_Dictionary& page, const CQX
   link.SetAt("P", page, store);
 
   VUZE_Array* annotations = page.GetArray("Annots");
-  if (!annotations) annotations = page.SetAt("Annots", std::make_unique<VUZE_Array>());
+  if (!annotations)
+    annotations = page.SetAt("Annots", std::make_unique<VUZE_Array>());
   annotations->Add(link, store);
 }

@@ -14,12 +14,15 @@
 
 namespace {
 
-bool IsRmsPluginEnabled(ICommonInterface& core) { return !IsFIPSModeEnabled(false) && core.admission().Admits(kRmsPlugin); }
+bool IsRmsPluginEnabled(ICommonInterface& core) {
+  return !IsFIPSModeEnabled(false) && core.admission().Admits(kRmsPlugin);
+}
 
 // The end of a control's tag. An ampersand of these texts is an access key.
 std::wstring LabelAndTips(UINT label_id, UINT supertip_id) {
   const std::wstring label = EscapeXmlText(LoadText(label_id));
-  return L"label=\"" + label + L"\" screentip=\"" + label + L"\" supertip=\"" + EscapeXmlText(LoadText(supertip_id)) + L"\"/>";
+  return L"label=\"" + label + L"\" screentip=\"" + label + L"\" supertip=\"" + EscapeXmlText(LoadText(supertip_id)) +
+         L"\"/>";
 }
 
 void MarkSelection(ICommonInterface& core) {
@@ -49,7 +52,8 @@ bool OnMarkingButton(ICommonInterface& core, const std::wstring& id) {
 struct WorkingFiles : ICommonInterface::RedactionFiles {
   ~WorkingFiles() {
     for (const std::wstring* path : {&redacted, &wrapper}) {
-      if (!path->empty()) DeleteFileW(path->c_str());
+      if (!path->empty())
+        DeleteFileW(path->c_str());
     }
   }
 };
@@ -61,7 +65,9 @@ bool Protect(ICommonInterface& core, const RmsTemplateChoice& choice) {
   if (!files.redacted.empty() || !files.wrapper.empty()) {
     LogDebug(L"Redact...");
     // Readers without rights will see the wrapper, so it must not go out unredacted.
-    if (!prepared || !MakeWrapperDocument(files.wrapper, files.redacted, state.redaction_marks, state.redact_by_color_only)) return false;
+    if (!prepared ||
+        !MakeWrapperDocument(files.wrapper, files.redacted, state.redaction_marks, state.redact_by_color_only))
+      return false;
   }
   return core.rights().ApplyRmsTemplate(choice, state.output_path, files.wrapper);
 }
@@ -71,7 +77,8 @@ bool Protect(ICommonInterface& core, const RmsTemplateChoice& choice) {
 std::wstring BuildRedactionMenu(ICommonInterface& core) {
   std::wstring xml =
       L"<menu xmlns=\"http://schemas.microsoft.com/office/2006/01/customui\">"
-      L"<button id=\"TolvaRedactStandardButton\" onAction=\"OnClickTolvaRedacted\" getEnabled = \"OnTolvaButtonEnable\" " +
+      L"<button id=\"TolvaRedactStandardButton\" onAction=\"OnClickTolvaRedacted\" getEnabled = "
+      L"\"OnTolvaButtonEnable\" " +
       LabelAndTips(IDS_STANDARD_REDACTION, IDS_STANDARD_REDACTION_TIP);
   RightsManagement& rights = core.rights();
   rights.ForgetMenus();
@@ -86,7 +93,8 @@ std::wstring BuildRedactionMenu(ICommonInterface& core) {
 }
 
 void OnRedactionButton(ICommonInterface& core, const std::wstring& control_id) {
-  if (!IsRMSPluginPresent(ProductCode::Editor) || control_id.empty() || OnMarkingButton(core, control_id)) return;
+  if (!IsRMSPluginPresent(ProductCode::Editor) || control_id.empty() || OnMarkingButton(core, control_id))
+    return;
   if (control_id == L"TolvaRedactStandardButton") {
     core.state().standard_redaction = true;
     RunPdfConversion(core);
@@ -103,7 +111,8 @@ void OnRedactionButton(ICommonInterface& core, const std::wstring& control_id) {
 
 bool RunTemplateCommand(ICommonInterface& core, const std::wstring& control_id) {
   const std::optional<RmsTemplateChoice> choice = core.rights().FindTemplate(control_id);
-  if (!choice) return false;
+  if (!choice)
+    return false;
   CommandState& state = core.state();
   state.menu_driven = true;
   const bool converted = RunPdfConversion(core);
@@ -112,7 +121,8 @@ bool RunTemplateCommand(ICommonInterface& core, const std::wstring& control_id) 
   std::unique_ptr<FileReplacement> output = std::move(state.uncommitted_output);
   core.showMarks(true);
   core.saveDocument();
-  if (!converted) return false;
+  if (!converted)
+    return false;
 
   if (!Protect(core, *choice)) {
     output.reset();
@@ -121,6 +131,7 @@ bool RunTemplateCommand(ICommonInterface& core, const std::wstring& control_id) 
     return false;
   }
   output->Commit();
-  if (core.getSettingData().general.view_result) LaunchViewer(state.output_path);
+  if (core.getSettingData().general.view_result)
+    LaunchViewer(state.output_path);
   return true;
 }

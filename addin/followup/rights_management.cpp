@@ -15,7 +15,9 @@ constexpr int kProtectWithWrapper = 1;
 using RmsEncrypt = int(const wchar_t* issuer, int issuer_index, const wchar_t* name, int index, int custom,
                        const wchar_t* pdf, HWND owner);
 
-std::wstring TextOrEmpty(const wchar_t* text) { return text ? text : L""; }
+std::wstring TextOrEmpty(const wchar_t* text) {
+  return text ? text : L"";
+}
 
 // A server's text as an attribute value. The ribbon takes a single ampersand for an access key, and drops the whole
 // menu for a character that XML forbids.
@@ -32,7 +34,8 @@ std::wstring Label(const std::wstring& text) {
 }  // namespace
 
 bool RightsManagement::LoadRmsLibrary() {
-  if (library_) return true;
+  if (library_)
+    return true;
   LoadedModule library = LoadPluginLibrary(L"RmsBridge.dll", PluginLocation::HalvanePlugins, ProductCode::Editor);
   const auto bind = [&library]<class Function>(Function*& entry, const char* name) {
     return (entry = library.Find<Function>(name)) != nullptr;
@@ -50,19 +53,23 @@ bool RightsManagement::LoadRmsLibrary() {
 }
 
 bool RightsManagement::CheckClient(bool silent) const {
-  const std::wstring engine = JoinPath(GetProductInstallPath(ProductCode::Editor), L"plugins\\Halvane\\x64\\YPDFRMS.dll");
-  return entries_.CheckRMSIsAvailable(engine.c_str(), static_cast<int>(ProductCode::Editor), GetActiveWindow(), silent) != 0;
+  const std::wstring engine =
+      JoinPath(GetProductInstallPath(ProductCode::Editor), L"plugins\\Halvane\\x64\\YPDFRMS.dll");
+  return entries_.CheckRMSIsAvailable(engine.c_str(), static_cast<int>(ProductCode::Editor), GetActiveWindow(),
+                                      silent) != 0;
 }
 
 template <class Visitor>
 bool RightsManagement::CheckRmsServer(Visitor visit) const {
   if (!m_bRMSSignInClient) {
     LogDebug(L"m_bRMSSignInClient");
-    if (!CheckClient(false)) return false;
+    if (!CheckClient(false))
+      return false;
   }
   int count = 0;
   LogDebug(L"GetIssuerCount bSilent is %d", m_bSilentRMS);
-  if (!entries_.GetIssuerCount(m_bSilentRMS, GetActiveWindow(), &count)) return false;
+  if (!entries_.GetIssuerCount(m_bSilentRMS, GetActiveWindow(), &count))
+    return false;
   LogDebug(L"rms issuer count is %d", count);
   for (int i = 0; i < count; ++i) {
     const wchar_t* name = nullptr;
@@ -71,7 +78,8 @@ bool RightsManagement::CheckRmsServer(Visitor visit) const {
     LogDebug(L"GetTemplateCount");
     LogDebug(L"m_nRefreshIssuer = %d, m_bCheckRmsServer = %d.", m_nRefreshIssuer, m_bSilentRMS);
     const bool reload = m_nRefreshIssuer == kAllIssuers || (m_nRefreshIssuer == i && !m_bSilentRMS);
-    if (!entries_.GetTemplateCount(!reload, issuer.name.c_str(), i, reload, GetActiveWindow(), &issuer.template_count)) return false;
+    if (!entries_.GetTemplateCount(!reload, issuer.name.c_str(), i, reload, GetActiveWindow(), &issuer.template_count))
+      return false;
     LogDebug(L"Reload template");
     visit(issuer, count);
   }
@@ -81,7 +89,8 @@ bool RightsManagement::CheckRmsServer(Visitor visit) const {
 bool RightsManagement::IsSignedIn() {
   LogDebug(L"Check rms");
   m_bRMSSignInClient = CheckClient(true);
-  if (!m_bRMSSignInClient) return false;
+  if (!m_bRMSSignInClient)
+    return false;
   int count = 0;
   m_bSilentRMS = entries_.GetIssuerCount(true, GetActiveWindow(), &count) && count > 0;
   LogDebug(m_bSilentRMS ? L"pCommenInterfaceImp->m_bSilentRMS" : L"!pCommenInterfaceImp->m_bSilentRMS");
@@ -92,7 +101,8 @@ bool RightsManagement::SignIn() {
   m_bSilentRMS = false;
   m_nRefreshIssuer = kAllIssuers;
   m_bSilentRMS = CheckRmsServer([](const Issuer&, int) {});
-  if (m_bSilentRMS) LogDebug(L"CheckSuccess");
+  if (m_bSilentRMS)
+    LogDebug(L"CheckSuccess");
   return m_bSilentRMS;
 }
 
@@ -104,11 +114,14 @@ std::wstring RightsManagement::BuildRmsMenus() {
   return xml;
 }
 
-void RightsManagement::ForgetMenus() { choices_by_id_.clear(); }
+void RightsManagement::ForgetMenus() {
+  choices_by_id_.clear();
+}
 
 std::optional<RmsTemplateChoice> RightsManagement::FindTemplate(const std::wstring& control_id) const {
   const auto choice = choices_by_id_.find(control_id);
-  if (choice == choices_by_id_.end() || choice->second.entry.name.empty()) return std::nullopt;
+  if (choice == choices_by_id_.end() || choice->second.entry.name.empty())
+    return std::nullopt;
   return choice->second;
 }
 
@@ -126,7 +139,8 @@ std::vector<RmsTemplateEntry> RightsManagement::LoadTemplates(const Issuer& issu
 }
 
 std::vector<RmsTemplateEntry> RightsManagement::LoadCustomTemplates() const {
-  if (!entries_.GetCustomTemplateCount) return {};
+  if (!entries_.GetCustomTemplateCount)
+    return {};
   LogDebug(L"Get Custom template");
   int count = 0;
   entries_.GetCustomTemplateCount(&count);
@@ -138,7 +152,8 @@ std::vector<RmsTemplateEntry> RightsManagement::LoadCustomTemplates() const {
     const wchar_t* text = nullptr;
     entries_.GetCustomTemplateInfo(i, &number, &name, &text, GetActiveWindow());
     LogDebug(L"%s %s", TextOrEmpty(name).c_str(), TextOrEmpty(text).c_str());
-    if (name) templates.push_back({name, static_cast<uint32_t>(i)});
+    if (name)
+      templates.push_back({name, static_cast<uint32_t>(i)});
   }
   SortNamedEntryList(templates);
   return templates;
@@ -146,34 +161,42 @@ std::vector<RmsTemplateEntry> RightsManagement::LoadCustomTemplates() const {
 
 void RightsManagement::AppendIssuerMenuXml(std::wstring& xml, const Issuer& issuer,
                                            const std::vector<RmsTemplateEntry>& customs, bool flat) {
-  if (issuer.name.empty()) return;
+  if (issuer.name.empty())
+    return;
   const std::vector<RmsTemplateEntry> own = LoadTemplates(issuer);
   const std::wstring number = std::to_wstring(issuer.index);
-  if (!flat) xml += L"<menu id=\"Menu" + number + L"\" label =\"" + Label(issuer.name) + L"\">";
+  if (!flat)
+    xml += L"<menu id=\"Menu" + number + L"\" label =\"" + Label(issuer.name) + L"\">";
   for (size_t i = 0; i < own.size(); ++i)
     AppendButton(xml, L"Menu" + number + L"Button" + std::to_wstring(i), {issuer.name, issuer.index, own[i], false});
-  if (!own.empty() && !customs.empty()) xml += L"<menuSeparator id=\"separatorMessage" + number + L"\" />";
+  if (!own.empty() && !customs.empty())
+    xml += L"<menuSeparator id=\"separatorMessage" + number + L"\" />";
   for (size_t i = 0; i < customs.size(); ++i)
-    AppendButton(xml, L"CustomMenu" + number + L"Button" + std::to_wstring(i), {issuer.name, issuer.index, customs[i], true});
-  if (!flat) xml += L"</menu>";
+    AppendButton(xml, L"CustomMenu" + number + L"Button" + std::to_wstring(i),
+                 {issuer.name, issuer.index, customs[i], true});
+  if (!flat)
+    xml += L"</menu>";
 }
 
 void RightsManagement::AppendButton(std::wstring& xml, const std::wstring& id, RmsTemplateChoice choice) {
-  xml += L"<button id=\"" + id + L"\" label =\"" + Label(choice.entry.name) + L"\" onAction =\"OnClickTolvaRedacted\" />";
+  xml +=
+      L"<button id=\"" + id + L"\" label =\"" + Label(choice.entry.name) + L"\" onAction =\"OnClickTolvaRedacted\" />";
   choices_by_id_[id] = std::move(choice);
 }
 
-bool RightsManagement::ApplyRmsTemplate(const RmsTemplateChoice& choice, const std::wstring& pdf, const std::wstring& wrapper) {
+bool RightsManagement::ApplyRmsTemplate(const RmsTemplateChoice& choice, const std::wstring& pdf,
+                                        const std::wstring& wrapper) {
   LogDebug(L"set mode and wapper rms protect...");
   auto* set_mode = library_.Find<void(int)>("SetProtectionMode");
   auto* set_wrapper = library_.Find<void(const wchar_t*)>("SetWrapperPath");
   auto* encrypt = library_.Find<RmsEncrypt>("RMSEncrypt");
-  if (!set_mode || !set_wrapper || !encrypt) return false;
+  if (!set_mode || !set_wrapper || !encrypt)
+    return false;
   set_mode(kProtectWithWrapper);
   set_wrapper(wrapper.c_str());
   const int index = static_cast<int>(choice.entry.value);
   LogDebug(L"index is %d,template is %s,issuser is %s,bIsCusTemplate is %d", index, choice.entry.name.c_str(),
            choice.issuer.c_str(), choice.custom);
-  return encrypt(choice.issuer.c_str(), choice.issuer_index, choice.entry.name.c_str(), index, choice.custom, pdf.c_str(),
-                 GetActiveWindow()) != 0;
+  return encrypt(choice.issuer.c_str(), choice.issuer_index, choice.entry.name.c_str(), index, choice.custom,
+                 pdf.c_str(), GetActiveWindow()) != 0;
 }

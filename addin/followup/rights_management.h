@@ -37,7 +37,8 @@ class RightsManagement {
   std::optional<RmsTemplateChoice> FindTemplate(const std::wstring& control_id) const;
 
   // Protects the PDF in place. Readers without rights will see the wrapper, if one is named.
-  [[nodiscard]] bool ApplyRmsTemplate(const RmsTemplateChoice& choice, const std::wstring& pdf, const std::wstring& wrapper);
+  [[nodiscard]] bool ApplyRmsTemplate(const RmsTemplateChoice& choice, const std::wstring& pdf,
+                                      const std::wstring& wrapper);
 
  private:
   // The library keeps the texts that it hands out.
@@ -63,7 +64,8 @@ class RightsManagement {
   bool CheckRmsServer(Visitor visit) const;
   std::vector<RmsTemplateEntry> LoadTemplates(const Issuer& issuer) const;
   std::vector<RmsTemplateEntry> LoadCustomTemplates() const;
-  void AppendIssuerMenuXml(std::wstring& xml, const Issuer& issuer, const std::vector<RmsTemplateEntry>& customs, bool flat);
+  void AppendIssuerMenuXml(std::wstring& xml, const Issuer& issuer, const std::vector<RmsTemplateEntry>& customs,
+                           bool flat);
   void AppendButton(std::wstring& xml, const std::wstring& id, RmsTemplateChoice choice);
 
   LoadedModule library_;

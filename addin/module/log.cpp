@@ -12,19 +12,26 @@ SimpleLog::SimpleLogPtr g_log;
 }  // namespace
 
 void OpenAddinLog() {
-  if (!IsLogEnabled()) return;
+  if (!IsLogEnabled())
+    return;
   const std::wstring folder = JoinPath(GetAddinDataFolder(true), L"Halvane-Log");
   g_log = SimpleLog::CreateSimpleLog(L"VisioAddin");
-  if (!g_log) return;
+  if (!g_log)
+    return;
   g_log->SetLevel(SimpleLog::Level::Debug);
   // Without a folder, a tool may still hand a log file over.
   if (!folder.empty() && EnsureFolderExists(folder)) {
     g_log->AddAppender(std::make_shared<SimpleLog::CFileAppender>(
         SimpleLog::FormatLogText(L"%s\\VisioAddin%d.log", folder.c_str(), GetCurrentThreadId())));
   }
-  if (!g_log->Init()) g_log.reset();
+  if (!g_log->Init())
+    g_log.reset();
 }
 
-void CloseAddinLog() { g_log.reset(); }
+void CloseAddinLog() {
+  g_log.reset();
+}
 
-SimpleLog::ISimpleLog* AddinLog() { return g_log.get(); }
+SimpleLog::ISimpleLog* AddinLog() {
+  return g_log.get();
+}

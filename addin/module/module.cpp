@@ -28,12 +28,15 @@ void StopAddinModule() {
   ShutdownPdfLibrary();
 }
 
-HINSTANCE AddinModule() { return g_module; }
+HINSTANCE AddinModule() {
+  return g_module;
+}
 
 std::string_view LoadModuleResource(const wchar_t* type, int id) {
   HRSRC resource = FindResourceW(g_module, MAKEINTRESOURCEW(id), type);
   const void* bytes = resource ? LockResource(LoadResource(g_module, resource)) : nullptr;
-  if (!bytes) return {};
+  if (!bytes)
+    return {};
   return {static_cast<const char*>(bytes), SizeofResource(g_module, resource)};
 }
 
@@ -42,8 +45,14 @@ std::wstring GetAddinDataFolder(bool editor_product) {
   return !folder.empty() && EnsureFolderExists(folder) ? folder + L"\\" : L"";
 }
 
-void ModuleLock::Add() { ++g_locks; }
+void ModuleLock::Add() {
+  ++g_locks;
+}
 
-void ModuleLock::Remove() { --g_locks; }
+void ModuleLock::Remove() {
+  --g_locks;
+}
 
-bool ModuleLock::IsHeld() { return g_locks > 0; }
+bool ModuleLock::IsHeld() {
+  return g_locks > 0;
+}

@@ -12,15 +12,20 @@ constexpr std::wstring_view kNeverEnabled[] = {L"TolvaKVDFHomePageButton", L"Tol
                                                L"TolvaSignInButton"};
 
 // Beside the services' buttons.
-constexpr std::wstring_view kNeedTheInternet[] = {L"TolvaECMMenu", L"TolvaSignInGallery", L"ProductInfo", L"TolvaAbout", L"TolvaRMSProtect", L"TolvaWebsitGroup"};
+constexpr std::wstring_view kNeedTheInternet[] = {L"TolvaECMMenu", L"TolvaSignInGallery", L"ProductInfo",
+                                                  L"TolvaAbout",   L"TolvaRMSProtect",    L"TolvaWebsitGroup"};
 
-bool IsAmong(std::wstring_view id, std::span<const std::wstring_view> ids) { return std::ranges::find(ids, id) != ids.end(); }
+bool IsAmong(std::wstring_view id, std::span<const std::wstring_view> ids) {
+  return std::ranges::find(ids, id) != ids.end();
+}
 
 }  // namespace
 
 bool IsControlEnabled(ICommonInterface& core, const std::wstring& id, bool has_page) {
-  if (!has_page || IsAmong(id, kNeverEnabled)) return false;
-  if ((FindService(id) || IsAmong(id, kNeedTheInternet)) && IsInternetAccessDisabled(ProductCode::Editor)) return false;
+  if (!has_page || IsAmong(id, kNeverEnabled))
+    return false;
+  if ((FindService(id) || IsAmong(id, kNeedTheInternet)) && IsInternetAccessDisabled(ProductCode::Editor))
+    return false;
   return id != L"TolvaNetDocmentsButton" || core.bridges().GetNetDocumentsServiceStatus();
 }
 

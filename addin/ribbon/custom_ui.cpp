@@ -12,8 +12,10 @@ namespace {
 using Kind = RibbonElementKind;
 using Size = RibbonElementInfo::Size;
 
-constexpr const char* kTagByKind[] = {"", "ribbon", "contextMenus", "tabs", "tab", "group", "menu", "button", "separator",
-    "menuSeparator", "dynamicMenu", "splitButton", "checkBox", "box", "dropDown", "item", "gallery"};
+constexpr const char* kTagByKind[] = {
+    "",         "ribbon", "contextMenus", "tabs",          "tab",         "group",
+    "menu",     "button", "separator",    "menuSeparator", "dynamicMenu", "splitButton",
+    "checkBox", "box",    "dropDown",     "item",          "gallery"};
 static_assert(std::size(kTagByKind) == static_cast<size_t>(Kind::Gallery) + 1);
 
 // Office 2013 writes its tabs in capitals.
@@ -71,22 +73,26 @@ RibbonElementInfo Button(const ButtonRow& row, const wchar_t* parent_id, Size si
 
 CXML_ElementNode& Append(CXML_ElementNode& parent, const char* tag) {
   CXML_ElementNode* child = parent.AppendChildElement(CXML_ElementNode::Create(tag));
-  if (!child) throw std::bad_alloc();
+  if (!child)
+    throw std::bad_alloc();
   return *child;
 }
 
 void Set(CXML_ElementNode& element, const char* name, const std::wstring& value) {
-  if (!element.SetAttribute(name, value.c_str())) throw std::bad_alloc();
+  if (!element.SetAttribute(name, value.c_str()))
+    throw std::bad_alloc();
 }
 
 void SetText(CXML_ElementNode& element, const char* name, const std::wstring& text, UINT text_id) {
-  if (!text.empty() || text_id) Set(element, name, text.empty() ? LoadText(text_id) : text);
+  if (!text.empty() || text_id)
+    Set(element, name, text.empty() ? LoadText(text_id) : text);
 }
 
 void SetAttributes(CXML_ElementNode& element, const RibbonElementInfo& info, const COfficeCustomUI::Texts& texts) {
   Set(element, info.is_custom_id ? "id" : "idMso", info.id);
   SetText(element, "label", texts.label, info.label_id);
-  if (info.size != Size::None) Set(element, "size", info.size == Size::Large ? L"large" : L"normal");
+  if (info.size != Size::None)
+    Set(element, "size", info.size == Size::Large ? L"large" : L"normal");
   if (info.image_id) {
     const std::wstring name = std::to_wstring(info.image_id);
     RegisterRibbonImage(name, info.image_id);
@@ -95,11 +101,16 @@ void SetAttributes(CXML_ElementNode& element, const RibbonElementInfo& info, con
   SetText(element, "screentip", texts.screentip, info.screentip_id);
   SetText(element, "supertip", texts.supertip, info.supertip_id);
   const std::pair<const char*, const std::wstring&> callbacks[] = {
-      {"onAction", info.on_action},     {"getLabel", info.get_label},     {"getPressed", info.get_pressed},
-      {"getEnabled", info.get_enabled}, {"getVisible", info.get_visible}, {"getContent", info.get_content},
+      {"onAction", info.on_action},
+      {"getLabel", info.get_label},
+      {"getPressed", info.get_pressed},
+      {"getEnabled", info.get_enabled},
+      {"getVisible", info.get_visible},
+      {"getContent", info.get_content},
       {"getSelectedItemIndex", info.get_selected_item_index}};
   for (const auto& [attribute, callback] : callbacks) {
-    if (!callback.empty()) Set(element, attribute, callback);
+    if (!callback.empty())
+      Set(element, attribute, callback);
   }
 }
 
@@ -107,7 +118,8 @@ void SetAttributes(CXML_ElementNode& element, const RibbonElementInfo& info, con
 
 COfficeCustomUI::COfficeCustomUI(int host_major_version)
     : root_(CXML_ElementNode::Create("customUI")), host_major_version_(host_major_version) {
-  if (!root_) throw std::bad_alloc();
+  if (!root_)
+    throw std::bad_alloc();
   Set(*root_, "xmlns", L"http://schemas.microsoft.com/office/2009/07/customui");
   Set(*root_, "onLoad", L"OnLoadCustomUI");
   Set(*root_, "loadImage", L"GetImage");
@@ -126,7 +138,8 @@ void COfficeCustomUI::AddTolvaTab() {
 
 void COfficeCustomUI::AddCreatePDFGroup() {
   AddGroup(kCreateGroup, IDS_CREATE);
-  for (const ButtonRow& row : kCreateButtons) AddRibbonElement(Button(row, kCreateGroup, Size::Large, kOnCreate));
+  for (const ButtonRow& row : kCreateButtons)
+    AddRibbonElement(Button(row, kCreateGroup, Size::Large, kOnCreate));
 }
 
 void COfficeCustomUI::AddECMMenu() {
@@ -148,14 +161,15 @@ void COfficeCustomUI::AddECMMenu() {
 void COfficeCustomUI::AddGeneralSettingGroup() {
   constexpr wchar_t kGroup[] = L"TolvaGeneralSettingGroup";
   AddGroup(kGroup, IDS_GENERAL_SETTINGS);
-  AddRibbonElement(Button({L"TolvaPreferenceSetting", IDS_ADVANCED, IDS_ADVANCED_TIP, IDB_ADVANCED}, kGroup, Size::Large,
-                          L"OnClickTolvaAdvSetting"));
+  AddRibbonElement(Button({L"TolvaPreferenceSetting", IDS_ADVANCED, IDS_ADVANCED_TIP, IDB_ADVANCED}, kGroup,
+                          Size::Large, L"OnClickTolvaAdvSetting"));
 }
 
 void COfficeCustomUI::AddWebsiteGroup() {
   constexpr wchar_t kGroup[] = L"TolvaWebsitGroup";
   AddGroup(kGroup, IDS_TAB);
-  for (const ButtonRow& row : kWebsiteButtons) AddRibbonElement(Button(row, kGroup, Size::Normal, L"OnClickTolvaWebsit"));
+  for (const ButtonRow& row : kWebsiteButtons)
+    AddRibbonElement(Button(row, kGroup, Size::Normal, L"OnClickTolvaWebsit"));
 }
 
 void COfficeCustomUI::AddSaveAsToBackstageView() {
@@ -173,8 +187,10 @@ void COfficeCustomUI::AddSaveAsToBackstageView() {
 CXML_ElementNode* COfficeCustomUI::AddRibbonElement(const RibbonElementInfo& info, CXML_ElementNode* parent,
                                                     const Texts& texts) {
   LogBegin(L"COfficeCustomUI::AddRibbonElement");
-  if (!parent && !controls_by_id_.contains(info.id)) parent = FindParent(info);
-  if (!parent) return nullptr;
+  if (!parent && !controls_by_id_.contains(info.id))
+    parent = FindParent(info);
+  if (!parent)
+    return nullptr;
   CXML_ElementNode& element = Append(*parent, kTagByKind[static_cast<size_t>(info.kind)]);
   SetAttributes(element, info, texts);
   controls_by_id_.emplace(info.id, &element);
@@ -184,7 +200,8 @@ CXML_ElementNode* COfficeCustomUI::AddRibbonElement(const RibbonElementInfo& inf
 
 std::wstring COfficeCustomUI::Text() const {
   CQX_ByteString text;
-  if (!root_->Serialize(text)) throw std::bad_alloc();
+  if (!root_->Serialize(text))
+    throw std::bad_alloc();
   return Utf8ToWide(text.AsView());
 }
 
@@ -193,7 +210,8 @@ void COfficeCustomUI::AddGroup(const wchar_t* id, UINT label_id) {
 }
 
 CXML_ElementNode* COfficeCustomUI::FindParent(const RibbonElementInfo& info) const {
-  if (info.parent_id == L"0") return root_.get();
+  if (info.parent_id == L"0")
+    return root_.get();
   const auto parent = controls_by_id_.find(info.parent_id);
   return parent == controls_by_id_.end() ? nullptr : parent->second;
 }

@@ -8,8 +8,23 @@
 #include "core/xml/element_node.h"
 
 enum class RibbonElementKind {
-  None, Ribbon, ContextMenus, Tabs, Tab, Group, Menu, Button, Separator, MenuSeparator, DynamicMenu, SplitButton,
-  CheckBox, Box, DropDown, Item, Gallery,
+  None,
+  Ribbon,
+  ContextMenus,
+  Tabs,
+  Tab,
+  Group,
+  Menu,
+  Button,
+  Separator,
+  MenuSeparator,
+  DynamicMenu,
+  SplitButton,
+  CheckBox,
+  Box,
+  DropDown,
+  Item,
+  Gallery,
 };
 
 // One control. What is zero or empty writes no attribute.

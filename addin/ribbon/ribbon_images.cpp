@@ -40,39 +40,47 @@ UniqueGdiObject<HBITMAP> BitmapToDibSection(Gdiplus::Bitmap& bitmap) {
   UniqueGdiObject<HBITMAP> dib = CreateDib32(whole.Width, whole.Height, &pixels.Scan0);
   // Locking into a buffer of our own converts from whatever format the file has.
   constexpr UINT kMode = Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf;
-  if (!dib || bitmap.LockBits(&whole, kMode, PixelFormat32bppARGB, &pixels) != Gdiplus::Ok) return nullptr;
+  if (!dib || bitmap.LockBits(&whole, kMode, PixelFormat32bppARGB, &pixels) != Gdiplus::Ok)
+    return nullptr;
   bitmap.UnlockBits(&pixels);
   return dib;
 }
 
 UniqueGdiObject<HBITMAP> LoadRibbonBitmap(UINT resource_id) {
   const std::string_view png = LoadModuleResource(L"PNG", static_cast<int>(resource_id));
-  if (png.empty() || !EnsureGdiplus()) return nullptr;
+  if (png.empty() || !EnsureGdiplus())
+    return nullptr;
   ComPtr<IStream> stream;
   *stream.GetAddressOf() = SHCreateMemStream(reinterpret_cast<const BYTE*>(png.data()), static_cast<UINT>(png.size()));
-  if (!stream.Get()) return nullptr;
+  if (!stream.Get())
+    return nullptr;
   Gdiplus::Bitmap bitmap(stream.Get(), FALSE);
   return bitmap.GetLastStatus() == Gdiplus::Ok ? BitmapToDibSection(bitmap) : nullptr;
 }
 
 }  // namespace
 
-void RegisterRibbonImage(const std::wstring& name, UINT resource_id) { g_images[name] = resource_id; }
+void RegisterRibbonImage(const std::wstring& name, UINT resource_id) {
+  g_images[name] = resource_id;
+}
 
 ComPtr<IDispatch> GetRibbonImage(const std::wstring& name) {
   ComPtr<IDispatch> picture;
   const auto image = g_images.find(name);
-  if (image == g_images.end()) return picture;
+  if (image == g_images.end())
+    return picture;
   UniqueGdiObject<HBITMAP> bitmap = LoadRibbonBitmap(image->second);
   PICTDESC description{};
   description.cbSizeofstruct = sizeof(description);
   description.picType = PICTYPE_BITMAP;
   description.bmp.hbitmap = bitmap.get();
-  if (SUCCEEDED(OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, reinterpret_cast<void**>(picture.GetAddressOf()))))
+  if (SUCCEEDED(OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE,
+                                         reinterpret_cast<void**>(picture.GetAddressOf()))))
     static_cast<void>(bitmap.release());
   return picture;
 }
 
 void StopRibbonImageDecoder() {
-  if (g_gdiplus_token) Gdiplus::GdiplusShutdown(std::exchange(g_gdiplus_token, 0));
+  if (g_gdiplus_token)
+    Gdiplus::GdiplusShutdown(std::exchange(g_gdiplus_token, 0));
 }

@@ -19,7 +19,9 @@
 
 namespace {
 
-bool UsesRegionalDistributor() { return GetUiLanguage() == PackageLanguage::SimplifiedChinese; }
+bool UsesRegionalDistributor() {
+  return GetUiLanguage() == PackageLanguage::SimplifiedChinese;
+}
 
 std::wstring GetWebsiteBase() {
   return UsesRegionalDistributor() ? L"http://" HALVANE_REGIONAL_WEB_HOST : L"https://" HALVANE_WEB_HOST;
@@ -43,7 +45,8 @@ std::wstring BuildWebLink(const std::wstring& prefix, const std::wstring& page_k
 }
 
 std::wstring GetWebsitePageKey(const std::wstring& control_id) {
-  if (control_id == L"ProductInfo") return L"velmorapdf";
+  if (control_id == L"ProductInfo")
+    return L"velmorapdf";
   return control_id == L"TolvaAbout" ? L"home" : L"";
 }
 
@@ -58,18 +61,22 @@ void OpenUrlInBrowser(std::wstring address) {
 
 // The day's log is a sequence of JSON objects with commas between them and no brackets around it.
 void LogUrlUsage(const std::wstring& address, const std::wstring& feature) {
-  if (ReadRegistryValueNumber(HKEY_CURRENT_USER, L"SOFTWARE\\Tolva Software\\", L"bEnbaleUrllog").value_or(0) == 0) return;
+  if (ReadRegistryValueNumber(HKEY_CURRENT_USER, L"SOFTWARE\\Tolva Software\\", L"bEnbaleUrllog").value_or(0) == 0)
+    return;
   const std::wstring folder = JoinPath(LongPathOf(TempFolder()), L"TolvaUrllog");
-  if (folder.empty() || !EnsureFolderExists(folder)) return;
+  if (folder.empty() || !EnsureFolderExists(folder))
+    return;
   SYSTEMTIME today;
   GetLocalTime(&today);
   const std::wstring path = JoinPath(folder, FormatWide(L"%d%02d%02d.log", today.wYear, today.wMonth, today.wDay));
   const auto file = QxCreateFileStream(path.c_str(), 0);
-  if (!file) return;
+  if (!file)
+    return;
   const int64_t end = file->GetSize();
   const std::string record =
       (end > 0 ? "," : "") + WideToUtf8(L"{\"url\":\"" + address + L"\",\"Feature\":\"" + feature + L"\"}");
-  if (file->WriteBlock(record.data(), end, record.size())) static_cast<void>(file->Flush());
+  if (file->WriteBlock(record.data(), end, record.size()))
+    static_cast<void>(file->Flush());
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ CGeneralSetttingDlg::CGeneralSetttingDlg(HINSTANCE instance, HWND parent, CGener
     : CBL_Dialog(instance, parent, IDD_GENERAL_PANEL), general_(general) {}
 
 bool CGeneralSetttingDlg::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
-  if (message != kChooseTemplateMessage) return CBL_Dialog::DialogProc(window, message, wparam, lparam, result);
+  if (message != kChooseTemplateMessage)
+    return CBL_Dialog::DialogProc(window, message, wparam, lparam, result);
   const SettingTemplates templates;
   if (lparam >= 0 && lparam < std::ssize(templates.files())) {
     ChooseTemplate(templates, std::next(templates.files().begin(), lparam)->first);
@@ -74,16 +75,19 @@ void CGeneralSetttingDlg::FillTemplateList(const SettingTemplates& templates) {
     const SettingPreset* preset = FindPreset(&SettingPreset::name, name);
     const UINT text_id = preset ? preset->display_name_id : 0;
     const int position = list.InsertString(list.GetCount(), preset ? LoadText(text_id) : name, text_id);
-    if (name == current_name_) chosen = position;
+    if (name == current_name_)
+      chosen = position;
   }
   list.Select(chosen);
 }
 
 void CGeneralSetttingDlg::FillOutputLists() {
-  for (int id : {IDC_TARGET_FOLDER, IDC_FILE_EXISTS}) SetComboBoxVisibleItems(GetDlgItem(id), kVisibleChoices);
+  for (int id : {IDC_TARGET_FOLDER, IDC_FILE_EXISTS})
+    SetComboBoxVisibleItems(GetDlgItem(id), kVisibleChoices);
   const CBL_ComboBox folders = Combo(IDC_TARGET_FOLDER);
   folders.Select(folders.AddString(LoadText(IDS_PROMPT_FOR_NAME)));
-  if (!general_.target_path.empty()) folders.Select(folders.AddString(general_.target_path));
+  if (!general_.target_path.empty())
+    folders.Select(folders.AddString(general_.target_path));
 
   const CBL_ComboBox existing = Combo(IDC_FILE_EXISTS);
   existing.InsertString(0, LoadText(IDS_PROMPT_USER));
@@ -109,30 +113,37 @@ void CGeneralSetttingDlg::ChooseTemplate(const SettingTemplates& templates, cons
 bool CGeneralSetttingDlg::OnSelChange(HWND control, int id) {
   const CBL_ComboBox list(control);
   const int selection = list.GetSelection();
-  if (selection == CBL_ComboBox::kNone) return true;
+  if (selection == CBL_ComboBox::kNone)
+    return true;
   const std::wstring text = list.GetText(selection);
   if (id == IDC_FILE_EXISTS) {
     general_.overwrite_existing_file = selection > 0;
   } else if (id == IDC_TARGET_FOLDER) {
     general_.target_path = FolderExists(text) ? text : L"";
   } else if (id == IDC_TEMPLATE) {
-    const SettingPreset* preset = FindPreset(&SettingPreset::display_name_id, static_cast<UINT>(list.GetItemData(selection)));
+    const SettingPreset* preset =
+        FindPreset(&SettingPreset::display_name_id, static_cast<UINT>(list.GetItemData(selection)));
     ChooseTemplate(SettingTemplates(), preset ? std::wstring(preset->name) : text);
   }
   return true;
 }
 
 bool CGeneralSetttingDlg::OnClicked(HWND, int id) {
-  if (id == IDC_VIEW_RESULT) general_.view_result = IsDlgButtonChecked(id);
-  if (id == IDC_ADD_DOC_INFO) general_.add_doc_info = IsDlgButtonChecked(id);
-  if (id == IDC_BROWSE) BrowseForTargetFolder();
-  if (id == IDC_EDIT_TEMPLATE) StartProfileManager();
+  if (id == IDC_VIEW_RESULT)
+    general_.view_result = IsDlgButtonChecked(id);
+  if (id == IDC_ADD_DOC_INFO)
+    general_.add_doc_info = IsDlgButtonChecked(id);
+  if (id == IDC_BROWSE)
+    BrowseForTargetFolder();
+  if (id == IDC_EDIT_TEMPLATE)
+    StartProfileManager();
   return true;
 }
 
 void CGeneralSetttingDlg::BrowseForTargetFolder() {
   const std::optional<std::wstring> folder = PickFolder(window_, nullptr, 0);
-  if (!folder) return;
+  if (!folder)
+    return;
   const CBL_ComboBox folders = Combo(IDC_TARGET_FOLDER);
   folders.Select(folders.AddString(*folder));
   general_.target_path = *folder;
@@ -140,7 +151,8 @@ void CGeneralSetttingDlg::BrowseForTargetFolder() {
 
 void CGeneralSetttingDlg::StartProfileManager() const {
   const std::wstring program = JoinPath(GetProductInstallPath(ProductCode::Editor), L"ProfileConsole.exe");
-  if (program.empty()) return;
+  if (program.empty())
+    return;
   const CBL_ComboBox list = Combo(IDC_TEMPLATE);
   // The program reads this text as it stands: without quotes, and with no blank after the 3.
   StartProgram(program, L" /ST " + list.GetText(list.GetSelection()) + L" /C " + current_name_ + L" /WIN " +

@@ -14,18 +14,26 @@ CBL_DataExchangePtr OpenChosenTemplate(const std::wstring& name) {
 
 }  // namespace
 
-uint32_t CGeneralSettingData::GetFlags() const { return view_result ? job_flag::kViewResult : 0; }
+uint32_t CGeneralSettingData::GetFlags() const {
+  return view_result ? job_flag::kViewResult : 0;
+}
 
-void CGeneralSettingData::LoadSettingTemplate() { ReadTemplate(OpenChosenTemplate(default_setting_name)); }
+void CGeneralSettingData::LoadSettingTemplate() {
+  ReadTemplate(OpenChosenTemplate(default_setting_name));
+}
 
 void CGeneralSettingData::ReadTemplate(const CBL_DataExchangePtr& document) {
   ReadGeneralSettings(document, general_record);
   pdf_standard = ReadPDFStandard(document).value_or(0);
 }
 
-bool CGeneralSettingData::IsUSPTOTemplate() const { return IsUSPTOSetting(OpenChosenTemplate(default_setting_name)); }
+bool CGeneralSettingData::IsUSPTOTemplate() const {
+  return IsUSPTOSetting(OpenChosenTemplate(default_setting_name));
+}
 
-int CGeneralSettingData::GetPDFStandard() const { return IsUSPTOTemplate() ? kUsptoStandard : pdf_standard; }
+int CGeneralSettingData::GetPDFStandard() const {
+  return IsUSPTOTemplate() ? kUsptoStandard : pdf_standard;
+}
 
 uint32_t COfficeSettingData::GetFlags() const {
   return general.GetFlags() | job_flag::kFromSettings | (create_bookmark ? job_flag::kCreateBookmarks : 0) |

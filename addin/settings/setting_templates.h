@@ -15,7 +15,9 @@ class SettingTemplates {
   const SettingFileMap& files() const { return files_; }
   // Empty when there is no such template.
   std::wstring FileOf(const std::wstring& name) const { return FindSettingFile(files_, name); }
-  std::wstring NameOrStandard(const std::wstring& name) const { return files_.contains(name) ? name : kStandardTemplate; }
+  std::wstring NameOrStandard(const std::wstring& name) const {
+    return files_.contains(name) ? name : kStandardTemplate;
+  }
   // Null when there is no such template.
   CBL_DataExchangePtr Open(const std::wstring& name) const {
     return files_.contains(name) ? CreateDataExchange(FileOf(name)) : nullptr;

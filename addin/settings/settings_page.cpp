@@ -14,7 +14,8 @@ thread_local CSettingBaseDlg* g_attached_page = nullptr;
 
 }  // namespace
 
-CSettingBaseDlg::CSettingBaseDlg(HINSTANCE instance, HWND parent) : CBL_PropertyPage(instance, parent, IDD_SETTINGS_PAGE) {
+CSettingBaseDlg::CSettingBaseDlg(HINSTANCE instance, HWND parent)
+    : CBL_PropertyPage(instance, parent, IDD_SETTINGS_PAGE) {
   preferred_size_ = CBL_Size(AddinLanguage().GetDialogSize(IDD_SETTINGS_PAGE).value_or(SIZE{}));
 }
 
@@ -23,7 +24,8 @@ void CSettingBaseDlg::SetOptionsPanel(IComBaseDlg& panel) {
   const UniqueResource<HWND, ::DestroyWindow> page(
       CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_SETTINGS_PAGE), nullptr, nullptr, 0));
   const std::optional<CBL_Size> wanted = page ? panel.GetPanelSize(page.get()) : std::nullopt;
-  if (!wanted) return;
+  if (!wanted)
+    return;
   const CBL_Rect whole = WindowRect(page.get());
   const CBL_Rect place = WindowRect(::GetDlgItem(page.get(), IDC_OPTIONS_PLACE));
   preferred_size_ = CBL_Size(whole.Width() + std::max<LONG>(0, wanted->cx - place.Width()),
@@ -32,7 +34,8 @@ void CSettingBaseDlg::SetOptionsPanel(IComBaseDlg& panel) {
 
 const wchar_t* CSettingBaseDlg::GetTitle() {
   title_ = AddinLanguage().GetDialogText(IDD_SETTINGS_PAGE);
-  if (title_.empty()) title_ = LoadText(IDS_SETTINGS);
+  if (title_.empty())
+    title_ = LoadText(IDS_SETTINGS);
   return GetTitleBuffer();
 }
 
@@ -43,7 +46,8 @@ void CSettingBaseDlg::AttachToSheet(HWND) {
 
 INT_PTR CALLBACK CSettingBaseDlg::BindWindow(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   CSettingBaseDlg* page = std::exchange(g_attached_page, nullptr);
-  if (!page) return FALSE;
+  if (!page)
+    return FALSE;
   page->SetParentWindow(GetParent(window));
   SetCreatingWindow(page);
   return StaticWindowProc(window, message, wparam, lparam);
@@ -76,12 +80,14 @@ bool CSettingBaseDlg::OnInitDialog() {
 CBL_Rect CSettingBaseDlg::PlaceOf(int placeholder) const {
   CBL_Rect place = WindowRect(GetDlgItem(placeholder));
   ScreenToClient(place);
-  if (place.right < place.left) std::swap(place.left, place.right);
+  if (place.right < place.left)
+    std::swap(place.left, place.right);
   return place;
 }
 
 void CSettingBaseDlg::TellOptionsPanelTheStandard() {
-  if (options_panel_) options_panel_->SetPdfStandard(general_.GetPDFStandard(), general_.GetPDFVersion());
+  if (options_panel_)
+    options_panel_->SetPdfStandard(general_.GetPDFStandard(), general_.GetPDFVersion());
 }
 
 bool PopUpSettingDlg(CSettingBaseDlg& page) {

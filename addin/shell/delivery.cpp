@@ -13,13 +13,16 @@ std::wstring GetViewerPath(ProductCode product) {
   std::wstring folder = GetProductInstallPath(product);
   const std::wstring program = GetProductInstallAppName(product);
   const size_t separator = folder.find_last_of(L"\\/");
-  if (separator == std::wstring::npos || program.empty()) return {};
-  if (separator + 1 < folder.size()) folder += folder[separator];
+  if (separator == std::wstring::npos || program.empty())
+    return {};
+  if (separator + 1 < folder.size())
+    folder += folder[separator];
   return folder + program;
 }
 
 void LaunchViewer(const std::wstring& pdf_path) {
-  if (pdf_path.empty()) return;
+  if (pdf_path.empty())
+    return;
   const std::wstring viewer = GetViewerPath(ProductCode::Editor);
   if (viewer.empty())
     ShellExecuteW(nullptr, L"open", pdf_path.c_str(), nullptr, nullptr, SW_SHOWNA);
@@ -44,6 +47,7 @@ bool SendPdfByEmail(const std::wstring& pdf_path) {
   sender->SetMessage(message);
   const EmailResult result = sender->Send();
   const bool sent = result.status == EmailStatus::Sent;
-  if (!sent) LogError(L"The PDF was not sent: status %d", static_cast<int>(result.status));
+  if (!sent)
+    LogError(L"The PDF was not sent: status %d", static_cast<int>(result.status));
   return sent;
 }

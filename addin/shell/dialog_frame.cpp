@@ -8,7 +8,8 @@
 #include "addin/module/module.h"
 
 DialogFrame::~DialogFrame() {
-  if (!window_) return;
+  if (!window_)
+    return;
   SetWindowLongPtrW(window_, DWLP_USER, 0);
   DestroyWindow(window_);
 }
@@ -16,7 +17,8 @@ DialogFrame::~DialogFrame() {
 INT_PTR DialogFrame::DoModal(HWND owner) {
   const INT_PTR result =
       DialogBoxParamW(AddinModule(), MAKEINTRESOURCEW(template_id_), owner, DialogProc, reinterpret_cast<LPARAM>(this));
-  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  if (failure_)
+    std::rethrow_exception(std::exchange(failure_, nullptr));
   return result;
 }
 
@@ -29,7 +31,8 @@ void DialogFrame::CenterWindow() const {
   HWND owner = GetWindow(window_, GW_OWNER);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
-  if (!GetMonitorInfoW(MonitorFromWindow(owner ? owner : window_, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  if (!GetMonitorInfoW(MonitorFromWindow(owner ? owner : window_, MONITOR_DEFAULTTONEAREST), &monitor))
+    return;
   const RECT& work = monitor.rcWork;
   const RECT over = IsWindowVisible(owner) && !IsIconic(owner) ? RECT(WindowRect(owner)) : work;
   const CBL_Rect own = WindowRect(window_);
@@ -40,12 +43,15 @@ void DialogFrame::CenterWindow() const {
 }
 
 INT_PTR CALLBACK DialogFrame::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) SetWindowLongPtrW(window, DWLP_USER, lparam);
+  if (message == WM_INITDIALOG)
+    SetWindowLongPtrW(window, DWLP_USER, lparam);
   auto* dialog = reinterpret_cast<DialogFrame*>(GetWindowLongPtrW(window, DWLP_USER));
-  if (!dialog) return FALSE;
+  if (!dialog)
+    return FALSE;
   dialog->window_ = message == WM_NCDESTROY ? nullptr : window;
   try {
-    if (message == WM_INITDIALOG) AddinLanguage().TranslateDialog(window, dialog->template_id_);
+    if (message == WM_INITDIALOG)
+      AddinLanguage().TranslateDialog(window, dialog->template_id_);
     return dialog->ProcessWindowMessage(message, wparam, lparam);
   } catch (...) {
     dialog->failure_ = std::current_exception();

@@ -19,5 +19,6 @@ inline void SortNamedEntryList(std::span<NamedEntry> entries) {
     name.MakeLower();
     return name;
   };
-  std::ranges::stable_sort(entries, [&key](const NamedEntry& a, const NamedEntry& b) { return key(a).Compare(key(b)) < 0; });
+  std::ranges::stable_sort(entries,
+                           [&key](const NamedEntry& a, const NamedEntry& b) { return key(a).Compare(key(b)) < 0; });
 }

@@ -18,16 +18,21 @@ namespace {
 
 constexpr wchar_t kPdfExtension[] = L".pdf";
 
-bool FitsAPath(const std::wstring& path) { return path.size() < MAX_PATH; }
+bool FitsAPath(const std::wstring& path) {
+  return path.size() < MAX_PATH;
+}
 
 bool CanWrite(const std::wstring& path) {
-  if (!FitsAPath(path)) return false;
-  UniqueHandle file =
-      AdoptFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
+  if (!FitsAPath(path))
+    return false;
+  UniqueHandle file = AdoptFileHandle(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file)
+    return false;
   const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
   file.reset();
-  if (created) DeleteFileW(path.c_str());
+  if (created)
+    DeleteFileW(path.c_str());
   return true;
 }
 
@@ -48,7 +53,8 @@ Proposal SplitProposal(const std::wstring& name) {
   const size_t separator = name.find_last_of(L"\\/:*?\"<>|");
   const size_t base = separator == std::wstring::npos ? 0 : name.find_first_not_of(L' ', separator + 1);
   const size_t stop = name.rfind(L'.');
-  if (stop == std::wstring::npos || stop <= base) return {{}, name};
+  if (stop == std::wstring::npos || stop <= base)
+    return {{}, name};
   return {name.substr(0, base), name.substr(base, stop - base)};
 }
 
@@ -56,7 +62,8 @@ Proposal SplitProposal(const std::wstring& name) {
 std::optional<std::wstring> AskForPath(const Proposal& proposal, bool confirm) {
   wchar_t path[MAX_PATH] = {};
   wchar_t custom_filter[128] = {};
-  if (FitsAPath(proposal.file)) CopyTerminated(proposal.file, path, MAX_PATH);
+  if (FitsAPath(proposal.file))
+    CopyTerminated(proposal.file, path, MAX_PATH);
   const std::wstring title = AddinTitle();
 
   OPENFILENAMEW dialog{};
@@ -72,8 +79,10 @@ std::optional<std::wstring> AskForPath(const Proposal& proposal, bool confirm) {
   dialog.lpstrTitle = title.c_str();
   dialog.Flags = OFN_ENABLESIZING | (confirm ? OFN_OVERWRITEPROMPT : 0);
   dialog.lpstrDefExt = kPdfExtension;
-  if (const RtlLayoutScope mirrored; GetSaveFileNameW(&dialog)) return path;
-  if (CommDlgExtendedError() != 0) ShowMessage(nullptr, IDS_NO_FILE_NAME, MB_ICONINFORMATION | MB_SETFOREGROUND);
+  if (const RtlLayoutScope mirrored; GetSaveFileNameW(&dialog))
+    return path;
+  if (CommDlgExtendedError() != 0)
+    ShowMessage(nullptr, IDS_NO_FILE_NAME, MB_ICONINFORMATION | MB_SETFOREGROUND);
   return std::nullopt;
 }
 
@@ -82,10 +91,13 @@ std::optional<std::wstring> AskForPath(const Proposal& proposal, bool confirm) {
 std::optional<std::wstring> CheckOutputFile(const std::wstring& source, bool confirm) {
   const std::wstring target = WithoutExtension(source) + kPdfExtension;
   const bool exists = FileExists(target) || FolderExists(target);
-  if (!exists && FitsAPath(target)) return target;
+  if (!exists && FitsAPath(target))
+    return target;
   if (!exists || !confirm || UserAllowsReplacing()) {
-    if (CanWrite(target)) return target;
-    if (!UserWantsAnotherFile()) return std::nullopt;
+    if (CanWrite(target))
+      return target;
+    if (!UserWantsAnotherFile())
+      return std::nullopt;
   }
   return ShowSaveAsDialog(source, false, true);
 }
@@ -95,12 +107,16 @@ std::optional<std::wstring> ShowSaveAsDialog(const std::wstring& name, bool keep
   proposal.file += kPdfExtension;
   while (std::optional<std::wstring> path = AskForPath(proposal, confirm)) {
     const bool extended = !EndsWithIgnoreCase(*path, kPdfExtension);
-    if (extended) *path += kPdfExtension;
+    if (extended)
+      *path += kPdfExtension;
     proposal.file = *path;
     // The dialog's own question was about the name without the extension.
-    if (extended && confirm && FileExists(*path) && !UserAllowsReplacing()) continue;
-    if (CanWrite(*path)) return path;
-    if (!UserWantsAnotherFile()) break;
+    if (extended && confirm && FileExists(*path) && !UserAllowsReplacing())
+      continue;
+    if (CanWrite(*path))
+      return path;
+    if (!UserWantsAnotherFile())
+      break;
   }
   return std::nullopt;
 }
@@ -111,17 +127,20 @@ FileReplacement::FileReplacement(std::wstring path) : path_(std::move(path)), wr
   for (int number = 10; number < 100 && !ready_; ++number) {
     const std::wstring aside = WithoutExtension(path_) + L".~" + std::to_wstring(number);
     ready_ = MoveFileW(path_.c_str(), aside.c_str());
-    if (ready_) aside_ = aside;
+    if (ready_)
+      aside_ = aside;
   }
 }
 
 FileReplacement::~FileReplacement() {
-  if (!ready_) return;
+  if (!ready_)
+    return;
   if (!committed_) {
     DeleteFileW(path_.c_str());
     DeleteFileW(written_.c_str());
   }
-  if (aside_.empty()) return;
+  if (aside_.empty())
+    return;
   // The writer may have succeeded at another path, and has then replaced nothing.
   if (committed_ && GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES)
     DeleteFileW(aside_.c_str());

@@ -12,7 +12,8 @@
 
 bool HasPdfPrinter() {
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(const_cast<wchar_t*>(kPdfPrinterName), &printer, nullptr)) return false;
+  if (!OpenPrinterW(const_cast<wchar_t*>(kPdfPrinterName), &printer, nullptr))
+    return false;
   ClosePrinter(printer);
   return true;
 }
@@ -25,7 +26,8 @@ PackageLanguage GetUiLanguage() {
   const std::wstring key = Wow64KeyOf(GetProductMachineKey(ProductCode::Editor));
   const std::wstring installed = ReadRegistryValueText(HKEY_LOCAL_MACHINE, key, L"packagelang").value_or(L"");
   for (const auto& [tag, language] : kTags) {
-    if (EqualsIgnoreCase(installed, tag)) return language;
+    if (EqualsIgnoreCase(installed, tag))
+      return language;
   }
   return Other;
 }

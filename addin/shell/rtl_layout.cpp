@@ -1,7 +1,7 @@
 #include "addin/shell/rtl_layout.h"
 
+#include "BaseLib/src/ui/property_sheet.h"
 #include "BaseLib/src/ui/thread_hook.h"
-#include "BaseLib/src/ui/window_access.h"
 #include "addin/module/language.h"
 
 namespace {
@@ -9,27 +9,27 @@ namespace {
 UniqueHook g_layout_hook;
 
 LRESULT CALLBACK RtlLayoutHookProc(int code, WPARAM wparam, LPARAM lparam) {
-  if (code >= 0) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (call->message == WM_NCCREATE) MirrorWindow(call->hwnd);
-    if (call->message == WM_NOTIFY && call->hwnd == GetActiveWindow()) g_layout_hook.reset();
-  }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code >= 0 && call->message == WM_NOTIFY && call->hwnd == GetActiveWindow())
+    g_layout_hook.reset();
+  return CBL_PropertySheet::RtlHookProc(code, wparam, lparam);
 }
 
-void InstallRtlLayoutHook() { g_layout_hook = InstallThreadHook(WH_CALLWNDPROC, RtlLayoutHookProc); }
-
-LRESULT CALLBACK MirroringHookProc(int code, WPARAM wparam, LPARAM lparam) {
-  if (code == HCBT_CREATEWND && wparam) MirrorWindow(reinterpret_cast<HWND>(wparam));
-  return CallNextHookEx(nullptr, code, wparam, lparam);
+void InstallRtlLayoutHook() {
+  g_layout_hook = InstallThreadHook(WH_CALLWNDPROC, RtlLayoutHookProc);
 }
 
 }  // namespace
 
 RtlLayoutScope::RtlLayoutScope() {
-  if (IsRightToLeft()) InstallRtlLayoutHook();
+  if (IsRightToLeft())
+    InstallRtlLayoutHook();
 }
 
-RtlLayoutScope::~RtlLayoutScope() { g_layout_hook.reset(); }
+RtlLayoutScope::~RtlLayoutScope() {
+  g_layout_hook.reset();
+}
 
-UniqueHook MirrorNewWindows() { return IsRightToLeft() ? InstallThreadHook(WH_CBT, MirroringHookProc) : nullptr; }
+UniqueHook MirrorNewWindows() {
+  return IsRightToLeft() ? InstallThreadHook(WH_CALLWNDPROC, CBL_PropertySheet::RtlHookProc) : nullptr;
+}

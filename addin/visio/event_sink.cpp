@@ -15,20 +15,24 @@ void CVisioAddonSink::Disconnect() {
   owner_ = nullptr;
   // A Visio that is closing may have dropped the event already.
   ComMethod([this] {
-    if (const Automation event = std::exchange(event_, {})) event.Get(L"Delete");
+    if (const Automation event = std::exchange(event_, {}))
+      event.Get(L"Delete");
     return S_OK;
   });
 }
 
 HRESULT CVisioAddonSink::VisEventProc(short code, IDispatch*, int, int, IDispatch*, VARIANT, VARIANT* result) {
-  if (result) *result = VARIANT{};
-  if (code != kWindowActivated || !owner_) return S_OK;
+  if (result)
+    *result = VARIANT{};
+  if (code != kWindowActivated || !owner_)
+    return S_OK;
   const HRESULT refreshed = ComMethod([this] {
     owner_->InvalidateRibbon();
     return S_OK;
   });
   return ComMethod([this, refreshed] {
-    if (owner_) owner_->afterCommand();
+    if (owner_)
+      owner_->afterCommand();
     return refreshed;
   });
 }

@@ -33,8 +33,10 @@ CVisioAddinVL::CVisioAddinVL()
 IUnknown* CVisioAddinVL::FindInterface(REFIID id) {
   if (id == IID_IUnknown || id == IID_IDispatch || id == __uuidof(IVisioAddinVL) || id == __uuidof(IMSOfficeAddin))
     return Dispatch();
-  if (id == __uuidof(_IDTExtensibility2)) return static_cast<_IDTExtensibility2*>(this);
-  if (id == __uuidof(IRibbonExtensibility)) return static_cast<IRibbonExtensibility*>(this);
+  if (id == __uuidof(_IDTExtensibility2))
+    return static_cast<_IDTExtensibility2*>(this);
+  if (id == __uuidof(IRibbonExtensibility))
+    return static_cast<IRibbonExtensibility*>(this);
   return nullptr;
 }
 
@@ -48,7 +50,8 @@ HRESULT CVisioAddinVL::OnConnection(IDispatch* application, int, IDispatch*, SAF
 
 void CVisioAddinVL::PublishObject() {
   try {
-    const Automation entry = application_.Get(L"COMAddIns").ToObject().Get(L"Item", {L"VisioAddin.VisioAddinVL"}).ToObject();
+    const Automation entry =
+        application_.Get(L"COMAddIns").ToObject().Get(L"Item", {L"VisioAddin.VisioAddinVL"}).ToObject();
     entry.Put(L"Object", {static_cast<IDispatch*>(Dispatch())});
   } catch (const ComError&) {
     // Only automation clients need the entry; the ribbon works without it.
@@ -67,7 +70,8 @@ void CVisioAddinVL::LeaveHost() {
 }
 
 void CVisioAddinVL::DropEventSink() {
-  if (event_sink_.Get()) event_sink_->Disconnect();
+  if (event_sink_.Get())
+    event_sink_->Disconnect();
   event_sink_.Reset();
 }
 
@@ -89,11 +93,14 @@ HRESULT CVisioAddinVL::GetImage(BSTR image, IDispatch** picture) {
 }
 
 HRESULT CVisioAddinVL::OnTolvaButtonEnable(IDispatch* control, VARIANT_BOOL* enabled) {
-  return ComOutput(enabled, [&] { return ToVariantBool(IsControlEnabled(*this, RibbonControlId(Automation(control)), HasActivePage())); });
+  return ComOutput(enabled, [&] {
+    return ToVariantBool(IsControlEnabled(*this, RibbonControlId(Automation(control)), HasActivePage()));
+  });
 }
 
 HRESULT CVisioAddinVL::OnTolvaCtrlVisible(IDispatch* control, VARIANT_BOOL* visible) {
-  return ComOutput(visible, [&] { return ToVariantBool(IsControlVisible(*this, RibbonControlId(Automation(control)))); });
+  return ComOutput(visible,
+                   [&] { return ToVariantBool(IsControlVisible(*this, RibbonControlId(Automation(control)))); });
 }
 
 HRESULT CVisioAddinVL::OnClickTolvaCreate(IDispatch* control) {
@@ -102,7 +109,8 @@ HRESULT CVisioAddinVL::OnClickTolvaCreate(IDispatch* control) {
 
 HRESULT CVisioAddinVL::OnClickTolvaAdvSetting(IDispatch*) {
   return ComCommand([this] {
-    if (!EditVisioSettings(getSettingData())) return;
+    if (!EditVisioSettings(getSettingData()))
+      return;
     state().flags = getSettingData().GetFlags();
     InvalidateRibbon();
   });

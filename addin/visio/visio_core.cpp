@@ -33,14 +33,17 @@ bool VisioCore::saveDocument() {
     const std::wstring name = document.Get(L"FullName").ToText();
     // A drawing on a network share has no colon in its name.
     const bool has_file = name.find(L':') != std::wstring::npos || name.starts_with(L"\\\\");
-    if (!has_file || document.Get(L"ReadOnly").ToBool()) return application_.Get(L"DoCmd", {kSaveAsCommand}).ToInt() == 0;
-    if (!document.Get(L"Saved").ToBool()) document.Get(L"Save");
+    if (!has_file || document.Get(L"ReadOnly").ToBool())
+      return application_.Get(L"DoCmd", {kSaveAsCommand}).ToInt() == 0;
+    if (!document.Get(L"Saved").ToBool())
+      document.Get(L"Save");
     return true;
   });
 }
 
 bool VisioCore::needSaveBeforeConvert(const std::wstring& name) {
-  if (name.find_first_of(L"\\/") == std::wstring::npos) return true;
+  if (name.find_first_of(L"\\/") == std::wstring::npos)
+    return true;
   return isReadOnly() || OnComError(false, [this] { return !ActiveDocument().Get(L"Saved").ToBool(); });
 }
 
@@ -50,8 +53,10 @@ bool VisioCore::isReadOnly() {
 
 bool VisioCore::customAction(Stage stage, ConversionContext* context) {
   ICommonInterface::customAction(stage, context);
-  if (stage != Stage::BeforeConvert) return true;
-  if (!HasActivePage() || !OnComError(false, [this] { return AskForPages(); })) return false;
+  if (stage != Stage::BeforeConvert)
+    return true;
+  if (!HasActivePage() || !OnComError(false, [this] { return AskForPages(); }))
+    return false;
   state().convert = ConvertWithProgress;
   state().progress = ReportConversionProgress;
   return true;
@@ -61,7 +66,8 @@ bool VisioCore::AskForPages() {
   page_names_.clear();
   CSelectPageDlg dialog(application_);
   const UniqueHook mirroring = MirrorNewWindows();
-  if (dialog.DoModal(GetActiveWindow()) != IDOK) return false;
+  if (dialog.DoModal(GetActiveWindow()) != IDOK)
+    return false;
   page_mode_ = dialog.mode();
   page_names_ = dialog.page_names();
   return !page_names_.empty();
@@ -74,7 +80,8 @@ std::unique_ptr<COfficeDocmentInfo> VisioCore::createDocumentInfo() {
 }
 
 bool VisioCore::fillDocumentInfo(COfficeDocmentInfo& job) {
-  if (!ICommonInterface::fillDocumentInfo(job)) return false;
+  if (!ICommonInterface::fillDocumentInfo(job))
+    return false;
   auto& drawing = dynamic_cast<CVisioDocmentInfo&>(job);
   drawing.document_kind = DocumentKind::VisioDrawing;
   drawing.page_mode = page_mode_;
@@ -83,13 +90,16 @@ bool VisioCore::fillDocumentInfo(COfficeDocmentInfo& job) {
 }
 
 bool VisioCore::FillVisioDocumentProperties(CDocumentInfo& job) const {
-  if (!settings_.general.add_doc_info) return true;
+  if (!settings_.general.add_doc_info)
+    return true;
   const std::pair<const wchar_t*, std::span<wchar_t>> fields[] = {
-      {L"Title", job.title},          {L"Subject", job.subject}, {L"Creator", job.author},  {L"Keywords", job.keywords},
-      {L"Description", job.comments}, {L"Company", job.company}, {L"Manager", job.manager}, {L"Category", job.category}};
+      {L"Title", job.title},       {L"Subject", job.subject},      {L"Creator", job.author},
+      {L"Keywords", job.keywords}, {L"Description", job.comments}, {L"Company", job.company},
+      {L"Manager", job.manager},   {L"Category", job.category}};
   return OnComError(false, [&] {
     const Automation document = ActiveDocument();
-    for (const auto& [property, field] : fields) CopyTerminated(document.Get(property).ToText(), field.data(), field.size());
+    for (const auto& [property, field] : fields)
+      CopyTerminated(document.Get(property).ToText(), field.data(), field.size());
     return true;
   });
 }
@@ -97,7 +107,8 @@ bool VisioCore::FillVisioDocumentProperties(CDocumentInfo& job) const {
 std::wstring VisioCore::ReadIdentifier(const std::wstring& name) const {
   return OnComError(std::wstring(), [&]() -> std::wstring {
     const Automation document = ActiveDocument();
-    if (!document.Get(L"SolutionXMLElementExists", {name}).ToBool()) return {};
+    if (!document.Get(L"SolutionXMLElementExists", {name}).ToBool())
+      return {};
     const std::string text = WideToUtf8(document.Get(L"SolutionXMLElement", {name}).ToText());
     const XmlElementPtr element = CXML_ElementNode::Parse(text.data(), text.size());
     return element ? element->GetAttrValue("Value").c_str() : L"";
@@ -107,7 +118,8 @@ std::wstring VisioCore::ReadIdentifier(const std::wstring& name) const {
 bool VisioCore::WriteIdentifier(const std::wstring& name, const std::wstring& value) const {
   return OnComError(false, [&] {
     const Automation document = ActiveDocument();
-    if (!document) return true;
+    if (!document)
+      return true;
     if (value.empty()) {
       document.Get(L"DeleteSolutionXMLElement", {name});
     } else {

@@ -42,7 +42,8 @@ void CVisioComDlg::SetDefault() {
 }
 
 bool CVisioComDlg::Create(HWND parent, const CBL_Rect& place) {
-  if (!CreateAsChild(parent)) return false;
+  if (!CreateAsChild(parent))
+    return false;
   MoveWindow(window_, place.left, place.top, place.Width(), place.Height(), TRUE);
   ShowWindow(window_, SW_SHOW);
   return true;
@@ -58,10 +59,14 @@ void CVisioComDlg::UpdateControls() {
 }
 
 void CVisioComDlg::SetOption(const std::wstring& name, const std::wstring& value) {
-  if (name == L"RetainLayers") retain_layers_ = value == L"1";
-  if (name == L"Bookmark") create_bookmark_ = value == L"1";
-  if (name == L"PDFA") pdf_a_ = value == L"1";
-  if (name == L"PdfVersion") pdf_version_ = ParseLeadingInt(value);
+  if (name == L"RetainLayers")
+    retain_layers_ = value == L"1";
+  if (name == L"Bookmark")
+    create_bookmark_ = value == L"1";
+  if (name == L"PDFA")
+    pdf_a_ = value == L"1";
+  if (name == L"PdfVersion")
+    pdf_version_ = ParseLeadingInt(value);
 }
 
 void CVisioComDlg::SetPdfStandard(int standard, int version) {
@@ -99,12 +104,17 @@ void CVisioComDlg::OnInitDialog() {
 }
 
 void CVisioComDlg::OnCommand(int id, UINT code) {
-  if (id == IDC_BOOKMARKS) create_bookmark_ = IsDlgButtonChecked(window_, id) == BST_CHECKED;
-  if (id == IDC_TAGGED) add_tag_ = IsDlgButtonChecked(window_, id) == BST_CHECKED;
-  if (id == IDC_LAYERS && code == CBN_SELCHANGE) retain_layers_ = Layers().GetSelection() == kRetainAll;
+  if (id == IDC_BOOKMARKS)
+    create_bookmark_ = IsDlgButtonChecked(window_, id) == BST_CHECKED;
+  if (id == IDC_TAGGED)
+    add_tag_ = IsDlgButtonChecked(window_, id) == BST_CHECKED;
+  if (id == IDC_LAYERS && code == CBN_SELCHANGE)
+    retain_layers_ = Layers().GetSelection() == kRetainAll;
 }
 
-CBL_ComboBox CVisioComDlg::Layers() const { return CBL_ComboBox(Item(IDC_LAYERS)); }
+CBL_ComboBox CVisioComDlg::Layers() const {
+  return CBL_ComboBox(Item(IDC_LAYERS));
+}
 
 bool EditVisioSettings(CVisioSettingData& settings) {
   CVisioComDlg options(settings);
@@ -118,6 +128,7 @@ bool EditVisioSettings(CVisioSettingData& settings) {
   }
   settings.general = page.GetGeneralSettings();
   options.CopyTo(settings);
-  if (!settings.Save()) ShowMessage(nullptr, IDS_CANNOT_WRITE, MB_ICONWARNING);
+  if (!settings.Save())
+    ShowMessage(nullptr, IDS_CANNOT_WRITE, MB_ICONWARNING);
   return true;
 }

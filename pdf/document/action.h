@@ -8,8 +8,25 @@ class VUZE_Document;
 
 // ISO 32000-1, table 198.
 enum class ActionType {
-  Unknown, GoTo, GoToR, GoToE, Launch, Thread, URI, Sound, Movie, Hide, Named, SubmitForm, ResetForm, ImportData,
-  JavaScript, SetOCGState, Rendition, Trans, GoTo3DView,
+  Unknown,
+  GoTo,
+  GoToR,
+  GoToE,
+  Launch,
+  Thread,
+  URI,
+  Sound,
+  Movie,
+  Hide,
+  Named,
+  SubmitForm,
+  ResetForm,
+  ImportData,
+  JavaScript,
+  SetOCGState,
+  Rendition,
+  Trans,
+  GoTo3DView,
 };
 
 // A new action dictionary: an indirect object of the document, or without one a loose object that this holder owns.

@@ -32,7 +32,9 @@ text 72 500 20 west yard
 
 }  // namespace
 
-std::wstring AddinDllPath() { return WindowsPath(BuildPath("bin/TolvaVisioAddin.dll")); }
+std::wstring AddinDllPath() {
+  return WindowsPath(BuildPath("bin/TolvaVisioAddin.dll"));
+}
 
 HRESULT CallAddinExport(const char* name) {
   const LoadedModule addin = LoadedModule::Load(AddinDllPath());
@@ -48,7 +50,8 @@ void AddinFixture::SetUp() {
   for (const wchar_t* name : {L"AppData", L"Personal"}) {
     const std::wstring place = Path("user") + L"\\" + name;
     ASSERT_TRUE(EnsureFolderExists(place));
-    WriteRegistryValue(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", name, place);
+    WriteRegistryValue(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                       name, place);
   }
   ASSERT_TRUE(EnsureFolderExists(Path("user/Temp")));
   SetEnvironmentVariableW(L"TMP", Path("user/Temp").c_str());
@@ -98,7 +101,8 @@ void AddinFixture::SetConverter(const std::wstring& behaviour) {
 }
 
 std::string AddinFixture::AddinLog() const {
-  return folder_.Read("user/AppData/Tolva Software/Continuous/Tolva Halvane/Halvane-Log/VisioAddin" + std::to_string(GetCurrentThreadId()) + ".log");
+  return folder_.Read("user/AppData/Tolva Software/Continuous/Tolva Halvane/Halvane-Log/VisioAddin" +
+                      std::to_string(GetCurrentThreadId()) + ".log");
 }
 
 std::string AddinFixture::ParametersOf(const std::string& name) const {

@@ -41,7 +41,8 @@ class AddinFixture : public testing::Test {
   std::string ParametersOf(const std::string& name) const;
 
   // Clicks a ribbon button while `user` answers the dialogs.
-  void Click(const std::wstring& id, std::function<void()> user = [] {}) const;
+  void Click(
+      const std::wstring& id, std::function<void()> user = [] {}) const;
   // Has conversions write to `name` without asking and without starting the viewer.
   void AutomateOutput(const std::string& name, uint32_t more_flags = 0) const;
 

@@ -45,7 +45,8 @@ class Conversion : public test::AddinFixture {
 
   void InstallMailClient() const {
     WriteRegistryValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Clients\\Mail", L"", L"Recorder");
-    WriteRegistryValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Clients\\Mail\\Recorder", L"DllPath", test::WindowsPath(test::BuildPath("bin/standin_mapi.dll")));
+    WriteRegistryValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Clients\\Mail\\Recorder", L"DllPath",
+                       test::WindowsPath(test::BuildPath("bin/standin_mapi.dll")));
     SetEnvironmentVariableW(L"HALVANE_MAIL_RECORD", Path("mail.log").c_str());
   }
 
@@ -58,7 +59,8 @@ class Conversion : public test::AddinFixture {
   }
 
   void WaitForAnswer(int answer) const {
-    test::WaitUntil([&] { return ConverterLog().ends_with("answer=" + std::to_string(answer) + "\n"); }, "the callback's answer");
+    test::WaitUntil([&] { return ConverterLog().ends_with("answer=" + std::to_string(answer) + "\n"); },
+                    "the callback's answer");
   }
 };
 
@@ -74,7 +76,8 @@ TEST_F(Conversion, ChangedDrawingAndPickedPagesGiveThatPdf) {
     EXPECT_FALSE(pages.IsEnabled(IDC_ADD));
     pages.Click(IDC_SPECIFIC_PAGES);
     pages.Click(IDC_ADD_ALL);
-    for (const wchar_t* name : {L"North", L"East", L"South", L"West"}) pages.Select(IDC_TARGET_PAGES, name);
+    for (const wchar_t* name : {L"North", L"East", L"South", L"West"})
+      pages.Select(IDC_TARGET_PAGES, name);
     pages.Click(IDC_REMOVE);
     pages.Press(IDOK);
     Answer(L"Please select at least a page to convert.", IDOK);
@@ -92,9 +95,10 @@ TEST_F(Conversion, ChangedDrawingAndPickedPagesGiveThatPdf) {
   test::ToolOutput({"qpdf", "--check", folder_.Path("Plan.pdf")});
   EXPECT_EQ(TextOf("Plan.pdf"), "north quay\fsouth gate\fnew west yard\f");
   const std::string info = test::ToolOutput({"pdfinfo", "-custom", folder_.Path("Plan.pdf")});
-  for (const char* line : {"Title: +Häfen 港", "Subject: +Harbour works", "Author: +Ines Varga", "Keywords: +quay, crane",
-                           "Comments: +Second draft", "Company: +Varga & Sons", "Manager: +Olu Bako", "Category: +Civil",
-                           "Creator: +Tolva Software Inc.", "Producer: +Tolva Halvane Version"})
+  for (const char* line :
+       {"Title: +Häfen 港", "Subject: +Harbour works", "Author: +Ines Varga", "Keywords: +quay, crane",
+        "Comments: +Second draft", "Company: +Varga & Sons", "Manager: +Olu Bako", "Category: +Civil",
+        "Creator: +Tolva Software Inc.", "Producer: +Tolva Halvane Version"})
     EXPECT_THAT(info, testing::ContainsRegex(line));
   EXPECT_EQ(ParametersOf("editor/Editor.exe"), '"' + WideToUtf8(Path("Plan.pdf")) + '"');
   visio_->Disconnect();
@@ -236,7 +240,8 @@ TEST_F(Conversion, DrawingIsSavedFirstOrNothingHappens) {
 TEST_F(Conversion, OutputFileIsNeverReplacedUnasked) {
   folder_.Write("Plan.v2.pdf", "second");
   folder_.Write("Locked.pdf", "locked");
-  const UniqueHandle lock(CreateFileW(Path("Locked.pdf").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  const UniqueHandle lock(
+      CreateFileW(Path("Locked.pdf").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   AutomateOutput("Locked.pdf");
   Click(kCreate, [this] {
     ConfirmPages();
@@ -287,7 +292,8 @@ TEST_F(Conversion, RightToLeftLanguageMirrorsOnlyOurDialogs) {
     question.Close(IDOK);
   });
   EXPECT_THAT(ConverterLog(), HasSubstr("language=kzmhalvanelang_ar-AE.xml"));
-  const UniqueResource<HWND, DestroyWindow> later(CreateWindowW(L"Static", L"", WS_POPUP, 0, 0, 9, 9, nullptr, nullptr, nullptr, nullptr));
+  const UniqueResource<HWND, DestroyWindow> later(
+      CreateWindowW(L"Static", L"", WS_POPUP, 0, 0, 9, 9, nullptr, nullptr, nullptr, nullptr));
   EXPECT_FALSE(Dialog(later.get()).IsMirrored());
 }
 

@@ -36,7 +36,8 @@ const struct {
     {kOpenText, L"OpenText", "ECMinterface_OpenText_SaveAs TolvaECMFiles\\Plan.pdf view=8"},
     {L"TolvaDMSforlegalButton", L"DMSforLegal", "ECMinterface_Dmsforlegal_SaveAs TolvaECMFiles\\Plan.pdf view=8"},
     {L"TolvaShareFileButton", L"ShareFile", "ECMinterface_ShareFile_SaveAs TolvaECMFiles\\Plan.pdf view=8"},
-    {L"TolvaOneDriveBussinessButton", L"OneDriveForBusiness", "ECMinterface_OneDriveBusiness_SaveAs TolvaECMFiles\\Plan.pdf view=8"},
+    {L"TolvaOneDriveBussinessButton", L"OneDriveForBusiness",
+     "ECMinterface_OneDriveBusiness_SaveAs TolvaECMFiles\\Plan.pdf view=8"},
 };
 
 class FollowUp : public test::AddinFixture {
@@ -70,12 +71,14 @@ class Upload : public FollowUp {
     WriteRegistryValue(HKEY_LOCAL_MACHINE, kPrinterKey, L"Port", L"FILE:");
     WriteRegistryValue(HKEY_LOCAL_MACHINE, kPrinterKey, L"Print Processor", L"WinPrint");
     WriteRegistryValue(HKEY_LOCAL_MACHINE, kPrinterKey, L"Datatype", L"RAW");
-    for (const auto& service : kServices) SetLoadBehavior(service.plugin, 3);
+    for (const auto& service : kServices)
+      SetLoadBehavior(service.plugin, 3);
   }
 
   static void SetLoadBehavior(const std::wstring& plugin, uint32_t value) {
-    WriteRegistryValue(HKEY_CURRENT_USER, GetProductRegistryKey(true) + L"plugins\\Installed\\TolvaInnerPlugin" + plugin,
-                       L"LoadBehavior", value);
+    WriteRegistryValue(HKEY_CURRENT_USER,
+                       GetProductRegistryKey(true) + L"plugins\\Installed\\TolvaInnerPlugin" + plugin, L"LoadBehavior",
+                       value);
   }
 
   std::vector<std::string> TemporaryFiles() const { return test::ListFolder(folder_.Path("user/Temp/TolvaECMFiles")); }
@@ -91,7 +94,8 @@ TEST_F(Upload, EveryServiceGetsThePdfThroughItsOwnEntry) {
   }
   EXPECT_FALSE(Exists("editor/Editor.exe.log")) << "viewing is the plug-in's job";
   visio_->Disconnect();
-  for (const wchar_t* name : {L"EcmBridge_x64.dll", L"iManageBridge_x64.dll", L"SharePointBridge_x64.dll", L"WebView2Loader.dll"})
+  for (const wchar_t* name :
+       {L"EcmBridge_x64.dll", L"iManageBridge_x64.dll", L"SharePointBridge_x64.dll", L"WebView2Loader.dll"})
     EXPECT_EQ(GetModuleHandleW(name), nullptr) << name;
 }
 
@@ -124,7 +128,8 @@ TEST_F(Upload, SwitchesAndPolicyHideOrDisableButtons) {
   EXPECT_TRUE(visio_->IsEnabled(kSharePoint));
 
   WriteRegistryValue(HKEY_LOCAL_MACHINE, kEditorKey, L"bDisableInternet", L"1");
-  WriteRegistryValue(HKEY_LOCAL_MACHINE, kPolicyKey + L"\\Preferences\\InternetConnectionExcepMenu", L"TolvaInnerPluginOpenText", 1);
+  WriteRegistryValue(HKEY_LOCAL_MACHINE, kPolicyKey + L"\\Preferences\\InternetConnectionExcepMenu",
+                     L"TolvaInnerPluginOpenText", 1);
   for (const auto& service : kServices) {
     EXPECT_EQ(visio_->IsVisible(service.button), service.button == kOpenText) << service.button;
     EXPECT_FALSE(visio_->IsEnabled(service.button));
@@ -154,7 +159,8 @@ TEST_F(Upload, WhatIsMissingOrFailsIsReported) {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPrinterKey);
   Click(kBox, [] { Answer(L"Can't find Tolva Quorvel Desk Printer.", IDOK); });
   visio_->Disconnect();
-  EXPECT_THAT(AddinLog(), testing::ContainsRegex("through SaveFileToSharePoint failed.*\n.*through SaveFileToSharePoint failed"));
+  EXPECT_THAT(AddinLog(),
+              testing::ContainsRegex("through SaveFileToSharePoint failed.*\n.*through SaveFileToSharePoint failed"));
 
   WriteRegistryValue(HKEY_LOCAL_MACHINE, kEditorKey, L"InstallPath", L"");
   StartVisio();
@@ -165,7 +171,8 @@ class Protection : public FollowUp {
  protected:
   void SetUp() override {
     FollowUp::SetUp();
-    for (const std::string name : {"RmsBridge.dll", "YPDFRMS.dll"}) Install("plugin-standin.dll", kPlugins + name);
+    for (const std::string name : {"RmsBridge.dll", "YPDFRMS.dll"})
+      Install("plugin-standin.dll", kPlugins + name);
     folder_.Write("rms.txt", "issuer Acme\ntemplate beta\ntemplate Alpha\n");
     AutomateOutput("Out.pdf");
   }
@@ -177,7 +184,8 @@ class Protection : public FollowUp {
     return found;
   }
 
-  void Choose(const std::wstring& id, std::function<void()> user = [] {}) const {
+  void Choose(
+      const std::wstring& id, std::function<void()> user = [] {}) const {
     const test::DialogDriver driver(std::move(user));
     visio_->Callback(L"OnClickTolvaRedacted", id);
   }
@@ -185,15 +193,17 @@ class Protection : public FollowUp {
 
 TEST_F(Protection, ClickAppliesTheTemplateThatTheLastMenuNames) {
   EXPECT_EQ(Menu(), " id=TolvaRedactStandardButton id=TolvaRedactMenu id=Menu0Button0 id=Menu0Button1");
-  folder_.Write("rms.txt", "issuer R&D \"<lab>\"\ntemplate \x01" + std::string(100000, 'x') +
-                               "\nissuer Acme\ntemplate Secret\ntemplate internal\nissuer Acme\ncustom Zed\ncustom mine\n");
+  folder_.Write("rms.txt",
+                "issuer R&D \"<lab>\"\ntemplate \x01" + std::string(100000, 'x') +
+                    "\nissuer Acme\ntemplate Secret\ntemplate internal\nissuer Acme\ncustom Zed\ncustom mine\n");
   EXPECT_EQ(Menu("string(//*[@id='Menu0']/@label)"), "R&&D <lab>");
   EXPECT_EQ(Menu("//*[@id='Menu1']/*/@id"),
             " id=Menu1Button0 id=Menu1Button1 id=separatorMessage1 id=CustomMenu1Button0 id=CustomMenu1Button1");
   EXPECT_EQ(Menu("//*[@id='Menu2']/*/@id"), " id=CustomMenu2Button0 id=CustomMenu2Button1");
 
   TakeCalls();
-  for (const wchar_t* id : {L"Unknown", L"Menu1Button2", L"Menu3Button0", L"Menu-1Button0", L"MenuButton"}) Choose(id);
+  for (const wchar_t* id : {L"Unknown", L"Menu1Button2", L"Menu3Button0", L"Menu-1Button0", L"MenuButton"})
+    Choose(id);
   EXPECT_EQ(TakeCalls(), "");
   Choose(L"Tol-Menu1Button0", ConfirmPages);
   EXPECT_EQ(TakeCalls(), "SetProtectionMode 1\nRMSEncrypt Acme[1] internal[1] custom=0\n");
@@ -235,7 +245,8 @@ TEST_F(Protection, ButtonSignsInUnlessPolicyForbidsTheService) {
   SetFailing(L"");
   TakeCalls();
   Choose(L"TolvaRedactRMSButton");
-  EXPECT_EQ(TakeCalls(), "CheckRMSIsAvailable silent=0\nGetIssuerCount silent=0\nGetTemplateCount 0 silent=0 reload=1\n");
+  EXPECT_EQ(TakeCalls(),
+            "CheckRMSIsAvailable silent=0\nGetIssuerCount silent=0\nGetTemplateCount 0 silent=0 reload=1\n");
   EXPECT_THAT(visio_->invalidated, ElementsAre(L"dynamic"));
 
   UnloadByPolicy(L"RmsLinkV2.kpx");

@@ -15,11 +15,14 @@ using testing::HasSubstr;
 // "KEY" and "KEY: NAME=VALUE" for everything under a key.
 void ListTree(HKEY root, const std::wstring& path, std::set<std::wstring>& lines) {
   const RegistryKey key = RegistryKey::Open(root, path);
-  if (!key) return;
-  if (key.ValueNames().empty()) lines.insert(path);
+  if (!key)
+    return;
+  if (key.ValueNames().empty())
+    lines.insert(path);
   for (const std::wstring& name : key.ValueNames())
     lines.insert(path + L": " + name + L"=" + key.ReadText(name.c_str()).value_or(L""));
-  for (const std::wstring& child : key.SubKeyNames()) ListTree(root, path + L"\\" + child, lines);
+  for (const std::wstring& child : key.SubKeyNames())
+    ListTree(root, path + L"\\" + child, lines);
 }
 
 std::wstring GuidText(REFGUID guid) {
@@ -32,7 +35,8 @@ std::wstring GuidText(REFGUID guid) {
 class RealMachine : public testing::Test {
  protected:
   void SetUp() override {
-    for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) RegOverridePredefKey(root, nullptr);
+    for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
+      RegOverridePredefKey(root, nullptr);
     ASSERT_EQ(Regsvr32("/u"), 0) << "also when it is not registered";
   }
   void TearDown() override { Regsvr32("/u"); }
@@ -44,7 +48,8 @@ class RealMachine : public testing::Test {
   static std::vector<std::wstring> ClassKeyNames() {
     std::vector<std::wstring> names;
     for (const wchar_t* parent : {L"", L"CLSID", L"Interface", L"TypeLib"}) {
-      for (std::wstring& name : RegistryKey::Open(HKEY_CLASSES_ROOT, parent).SubKeyNames()) names.push_back(std::move(name));
+      for (std::wstring& name : RegistryKey::Open(HKEY_CLASSES_ROOT, parent).SubKeyNames())
+        names.push_back(std::move(name));
     }
     return names;
   }
@@ -83,7 +88,8 @@ TEST_F(RealMachine, RegistrationLeavesExactlyItsKeysAndThenNone) {
                               entry + L"FriendlyName=Tolva Halvane COM Add-in",
                               entry + L"LoadBehavior=3",
                           }));
-  EXPECT_EQ(ReadRegistryWideString(HKEY_CLASSES_ROOT, L"TypeLib\\" + library + L"\\1.0\\0\\win64", L""), test::AddinDllPath());
+  EXPECT_EQ(ReadRegistryWideString(HKEY_CLASSES_ROOT, L"TypeLib\\" + library + L"\\1.0\\0\\win64", L""),
+            test::AddinDllPath());
   EXPECT_EQ(ClassKeyNames().size(), before.size() + 6) << "two ProgIDs, the class, its library and two interfaces";
 
   ASSERT_EQ(Regsvr32("/u"), 0);

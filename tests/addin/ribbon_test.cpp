@@ -14,7 +14,8 @@ using testing::ElementsAre;
 class Ribbon : public test::AddinFixture {
  protected:
   std::string XPath(const std::string& expression) const {
-    const std::string result = test::ToolOutput({"xmllint", "--xpath", expression, "-"}, WideToUtf8(visio_->RibbonXml()));
+    const std::string result =
+        test::ToolOutput({"xmllint", "--xpath", expression, "-"}, WideToUtf8(visio_->RibbonXml()));
     return result.substr(0, result.find_last_not_of('\n') + 1);
   }
 
@@ -27,7 +28,8 @@ class Ribbon : public test::AddinFixture {
 
 TEST_F(Ribbon, DocumentHasItsControlsInOrder) {
   EXPECT_EQ(XPath("namespace-uri(/*)"), "http://schemas.microsoft.com/office/2009/07/customui");
-  EXPECT_EQ(XPath("concat(name(/*/*[1]), ' ', name(/*/*[2]), ' ', /*/*[2]/*/@insertAfterMso)"), "ribbon backstage TabSave");
+  EXPECT_EQ(XPath("concat(name(/*/*[1]), ' ', name(/*/*[2]), ' ', /*/*[2]/*/@insertAfterMso)"),
+            "ribbon backstage TabSave");
   EXPECT_EQ(ChildrenOf("TolvaTab"), " id=TolvaCreatePDFGroup id=TolvaGeneralSettingGroup id=TolvaWebsitGroup");
   EXPECT_EQ(ChildrenOf("TolvaCreatePDFGroup"), " id=TolvaCreateButton id=TolvaEmailButton id=TolvaECMMenu");
   EXPECT_EQ(XPath("count(//*[@id='TolvaECMMenu']/*[@getVisible and @supertip and not(@size or @screentip)])"), "11");
@@ -45,7 +47,8 @@ TEST_F(Ribbon, EveryCallbackResolves) {
   int callbacks = 0;
   for (const auto& element : visio_->Elements()) {
     for (auto [attribute, value] : element) {
-      if (!attribute.starts_with(L"on") && !attribute.starts_with(L"get") && attribute != L"loadImage") continue;
+      if (!attribute.starts_with(L"on") && !attribute.starts_with(L"get") && attribute != L"loadImage")
+        continue;
       wchar_t* name = value.data();
       DISPID id;
       EXPECT_EQ(visio_->Addin().get()->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK) << value;
@@ -62,7 +65,8 @@ TEST_F(Ribbon, EveryImageHasThePixelsOfItsFile) {
                                                      {L"985", "advanced"}, {L"992", "about"}, {L"994", "product_info"}};
   size_t images = 0;
   for (const auto& element : visio_->Elements()) {
-    if (!element.contains(L"image")) continue;
+    if (!element.contains(L"image"))
+      continue;
     ++images;
     const Automation picture = visio_->Addin().Get(L"GetImage", {element.at(L"image")}).ToObject();
     DIBSECTION dib{};
@@ -80,7 +84,8 @@ TEST_F(Ribbon, ControlsNeedAPageAndSomeTheInternet) {
   const auto enabled = [this] {
     std::vector<std::wstring> ids;
     for (const wchar_t* id : {L"TolvaCreateButton", L"TolvaECMMenu", L"TolvaAbout", L"TolvaSignInButton"}) {
-      if (visio_->Callback(L"OnTolvaButtonEnable", id).ToBool()) ids.push_back(id);
+      if (visio_->Callback(L"OnTolvaButtonEnable", id).ToBool())
+        ids.push_back(id);
     }
     return ids;
   };
@@ -92,7 +97,8 @@ TEST_F(Ribbon, ControlsNeedAPageAndSomeTheInternet) {
 
   StartVisio();
   visio_->document.reset();
-  for (const auto& element : visio_->Elements()) EXPECT_FALSE(element.contains(L"getEnabled") && visio_->IsEnabled(element.at(L"id")));
+  for (const auto& element : visio_->Elements())
+    EXPECT_FALSE(element.contains(L"getEnabled") && visio_->IsEnabled(element.at(L"id")));
 }
 
 TEST_F(Ribbon, WebsiteButtonsOpenAndLogTheirPages) {
@@ -113,7 +119,8 @@ TEST_F(Ribbon, WebsiteButtonsOpenAndLogTheirPages) {
 
   RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
   std::string log;
-  for (const std::string& day : test::ListFolder(folder_.Path("user/Temp/TolvaUrllog"))) log += folder_.Read("user/Temp/TolvaUrllog/" + day);
+  for (const std::string& day : test::ListFolder(folder_.Path("user/Temp/TolvaUrllog")))
+    log += folder_.Read("user/Temp/TolvaUrllog/" + day);
   EXPECT_EQ(log, R"({"url":")" + product + R"(","Feature":"OfficeAddin->ProductInfo"},{"url":")" + about +
                      R"(","Feature":"OfficeAddin->TolvaAbout"})");
 }

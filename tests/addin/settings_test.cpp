@@ -54,7 +54,8 @@ TEST_F(Settings, ChangesSurviveARestartAndReachTheJob) {
     sheet.Select(IDC_TARGET_FOLDER, Path("out"));
     sheet.Select(IDC_FILE_EXISTS, L"Overwrite existing file");
     sheet.Select(IDC_LAYERS, L"Retain All");
-    for (int box : {IDC_VIEW_RESULT, IDC_ADD_DOC_INFO, IDC_BOOKMARKS, IDC_TAGGED}) sheet.Click(box);
+    for (int box : {IDC_VIEW_RESULT, IDC_ADD_DOC_INFO, IDC_BOOKMARKS, IDC_TAGGED})
+      sheet.Click(box);
   });
   EXPECT_EQ(Flags(), 0x80001);
   EXPECT_THAT(visio_->invalidated, ElementsAre(L""));
@@ -92,11 +93,14 @@ TEST_F(Settings, TemplateDecidesWhichOptionsAreOpen) {
     const wchar_t* name;
     bool layers;
     bool tags;
-  } kCases[] = {{L"PDF/A-1b", false, true}, {L"USPTO", false, true}, {L"Old", false, true}, {L"Layered", true, true},
+  } kCases[] = {{L"PDF/A-1b", false, true},
+                {L"USPTO", false, true},
+                {L"Old", false, true},
+                {L"Layered", true, true},
                 {L"PDF/UA-1", false, false}};
   Edit([&kCases](const Dialog& sheet) {
-    EXPECT_THAT(sheet.Items(IDC_TEMPLATE), ElementsAre(L"High Quality Print", L"Layered", L"Old", L"PDF/A-1b", L"PDF/UA-1",
-                                                       L"Smallest File Size", L"Standard", L"USPTO"));
+    EXPECT_THAT(sheet.Items(IDC_TEMPLATE), ElementsAre(L"High Quality Print", L"Layered", L"Old", L"PDF/A-1b",
+                                                       L"PDF/UA-1", L"Smallest File Size", L"Standard", L"USPTO"));
     sheet.Click(IDC_TAGGED);
     for (const auto& row : kCases) {
       sheet.Select(IDC_TEMPLATE, L"Layered");
@@ -117,9 +121,11 @@ TEST_F(Settings, ProfileManagerIsStartedAndMayChooseATemplate) {
     HWND panel = GetParent(sheet.Control(IDC_TEMPLATE));
     sheet.Press(IDC_EDIT_TEMPLATE);
     EXPECT_THAT(ParametersOf("editor/ProfileConsole.exe"),
-                HasSubstr("/ST Standard /C Standard /WIN " + std::to_string(HandleToLong(panel)) + " /R /SW 3/HideDocInfo /PDFUA"));
+                HasSubstr("/ST Standard /C Standard /WIN " + std::to_string(HandleToLong(panel)) +
+                          " /R /SW 3/HideDocInfo /PDFUA"));
     AddTemplate(L"Added", 0);
-    for (LPARAM position : {-1, 7}) EXPECT_EQ(SendMessageW(panel, kChooseTemplate, 0, position), 1);
+    for (LPARAM position : {-1, 7})
+      EXPECT_EQ(SendMessageW(panel, kChooseTemplate, 0, position), 1);
     EXPECT_EQ(sheet.Text(IDC_TEMPLATE), L"Standard");
     SendMessageW(panel, kChooseTemplate, 0, 0);
     EXPECT_EQ(sheet.Text(IDC_TEMPLATE), L"Added");

@@ -41,6 +41,8 @@ class CBL_PropertySheet {
   // While the hook is installed, every window created on this thread is mirrored.
   static bool InstallRtlHook();
   static void RemoveRtlHook();
+  // Its WH_CALLWNDPROC procedure, for callers that keep a hook of their own.
+  static LRESULT CALLBACK RtlHookProc(int code, WPARAM wparam, LPARAM lparam);
 
  protected:
   // Called after the pages have seen OK or Cancel.
@@ -50,7 +52,6 @@ class CBL_PropertySheet {
  private:
   static int CALLBACK PropSheetCallback(HWND window, UINT message, LPARAM value);
   static LRESULT CALLBACK SheetProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  static LRESULT CALLBACK RtlHookProc(int code, WPARAM wparam, LPARAM lparam);
   static INT_PTR CALLBACK MeasureDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static CBL_Size MeasurePage(const CBL_PropertyPage& page);
   static void PlaceButton(HWND window, int id, int gap);

@@ -31,7 +31,8 @@ std::wstring Behaviour() {
 }
 
 void Record(const std::wstring& line) {
-  if (!Behaviour().empty()) std::ofstream("converter.log", std::ios::app | std::ios::binary) << WideToUtf8(line) << '\n';
+  if (!Behaviour().empty())
+    std::ofstream("converter.log", std::ios::app | std::ios::binary) << WideToUtf8(line) << '\n';
 }
 
 void RecordJob(const CVisioDocmentInfo& job) {
@@ -51,8 +52,10 @@ bool Stall(const ProgressCallback& progress, bool may_block) {
     const int answer = progress(kConvertPages, may_block, 40, 100, nullptr);
     // A position beyond its bound must not show.
     progress(kConvertPages, false, 120, 100, nullptr);
-    if (answer != std::exchange(last, answer)) Record(L"answer=" + std::to_wstring(answer));
-    if (answer == kProgressCancelled) return false;
+    if (answer != std::exchange(last, answer))
+      Record(L"answer=" + std::to_wstring(answer));
+    if (answer == kProgressCancelled)
+      return false;
   }
   return true;
 }
@@ -62,10 +65,12 @@ int32_t WritePages(const CVisioDocmentInfo& job, const ProgressCallback& progres
   std::vector<standin::Drawing::Page> pages;
   for (const std::wstring& name : job.page_names) {
     const auto page = std::ranges::find(drawing.pages, name, &standin::Drawing::Page::name);
-    if (page == drawing.pages.end()) return kNoData;
+    if (page == drawing.pages.end())
+      return kNoData;
     pages.push_back(*page);
     const auto percent = static_cast<unsigned>(100 * pages.size() / job.page_names.size());
-    if (progress && progress(kConvertPages, true, percent, 100, nullptr) == kProgressCancelled) return kConvertEndedQuietly;
+    if (progress && progress(kConvertPages, true, percent, 100, nullptr) == kProgressCancelled)
+      return kConvertEndedQuietly;
   }
   return WriteOutput(job, standin::WritePlainPdf(pages, job)) ? 0 : kCannotWrite;
 }
@@ -77,10 +82,14 @@ class Converter final : public IQXPDFConvertor {
     RecordJob(job);
     const std::wstring behaviour = Behaviour();
     const std::wstring argument = behaviour.substr(behaviour.find(L' ') + 1);
-    if (behaviour.starts_with(L"retarget")) CopyTerminated(argument, job.target_path, std::size(job.target_path));
-    if (!WriteOutput(job, "%PDF-half")) return kCannotWrite;
-    if (behaviour.starts_with(L"fail")) return ParseLeadingInt(argument);
-    if (behaviour.starts_with(L"stall") && !Stall(progress, behaviour == L"stall-blocking")) return kConvertEndedQuietly;
+    if (behaviour.starts_with(L"retarget"))
+      CopyTerminated(argument, job.target_path, std::size(job.target_path));
+    if (!WriteOutput(job, "%PDF-half"))
+      return kCannotWrite;
+    if (behaviour.starts_with(L"fail"))
+      return ParseLeadingInt(argument);
+    if (behaviour.starts_with(L"stall") && !Stall(progress, behaviour == L"stall-blocking"))
+      return kConvertEndedQuietly;
     return WritePages(job, behaviour == L"at-once" || behaviour.starts_with(L"stall") ? nullptr : progress);
   } catch (const std::exception&) {
     return kNoData;
@@ -94,7 +103,9 @@ class Converter final : public IQXPDFConvertor {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) IQXPDFConvertor* CreateQXPDFConvertor() { return new Converter; }
+extern "C" __declspec(dllexport) IQXPDFConvertor* CreateQXPDFConvertor() {
+  return new Converter;
+}
 
 extern "C" __declspec(dllexport) void DestorQXPDFConvertor(IQXPDFConvertor* converter) {
   Record(L"destroy");

@@ -11,7 +11,8 @@ namespace {
 std::string TextString(std::wstring_view text) {
   std::ostringstream out;
   out << "<FEFF" << std::hex << std::setfill('0');
-  for (wchar_t unit : text) out << std::setw(4) << static_cast<unsigned>(unit);
+  for (wchar_t unit : text)
+    out << std::setw(4) << static_cast<unsigned>(unit);
   return out.str() + ">";
 }
 
@@ -23,7 +24,8 @@ std::string Information(const CDocumentInfo& job) {
       {"Category", job.category}};
   std::string dictionary = "<<";
   for (const auto& [key, text] : entries) {
-    if (*text) dictionary += std::string(" /") + key + " " + TextString(text);
+    if (*text)
+      dictionary += std::string(" /") + key + " " + TextString(text);
   }
   return dictionary + " >>";
 }
@@ -37,7 +39,8 @@ std::string Operators(const std::wstring& shape) {
   if (kind == "text") {
     out << "BT /F1 " << third << " Tf " << x << ' ' << y << " Td (";
     in >> std::ws;
-    for (char letter; in.get(letter);) out << (letter == '(' || letter == ')' || letter == '\\' ? "\\" : "") << letter;
+    for (char letter; in.get(letter);)
+      out << (letter == '(' || letter == ')' || letter == '\\' ? "\\" : "") << letter;
     out << ") Tj ET\n";
   } else if (in >> fourth) {
     const bool box = kind == "box";
@@ -55,22 +58,26 @@ std::string FileOf(const std::vector<std::string>& objects) {
     table << std::setw(10) << body.size() << " 00000 n \n";
     body += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
   }
-  table << "trailer\n<< /Size " << objects.size() + 1 << " /Root 1 0 R /Info 2 0 R >>\nstartxref\n" << body.size() << "\n%%EOF\n";
+  table << "trailer\n<< /Size " << objects.size() + 1 << " /Root 1 0 R /Info 2 0 R >>\nstartxref\n"
+        << body.size() << "\n%%EOF\n";
   return body + table.str();
 }
 
 }  // namespace
 
 std::string WritePlainPdf(const std::vector<Drawing::Page>& pages, const CDocumentInfo& job) {
-  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 3 0 R >>", Information(job), "",
-                                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 3 0 R >>", Information(job), "",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
   std::string kids;
   for (const Drawing::Page& page : pages) {
     std::string content;
-    for (const std::wstring& shape : page.shapes) content += Operators(shape);
+    for (const std::wstring& shape : page.shapes)
+      content += Operators(shape);
     objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    objects.push_back("<< /Type /Page /Parent 3 0 R /MediaBox [0 0 792 612] /Resources << /Font << /F1 4 0 R >> >> /Contents " +
-                      std::to_string(objects.size()) + " 0 R >>");
+    objects.push_back(
+        "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 792 612] /Resources << /Font << /F1 4 0 R >> >> /Contents " +
+        std::to_string(objects.size()) + " 0 R >>");
     kids += std::to_string(objects.size()) + " 0 R ";
   }
   objects[2] = "<< /Type /Pages /Count " + std::to_string(pages.size()) + " /Kids [" + kids + "] >>";

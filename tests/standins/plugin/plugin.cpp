@@ -24,7 +24,8 @@ std::wstring Variable(const wchar_t* name) {
 
 // Answers whether the entry is to succeed.
 bool Record(const std::string& entry, const std::wstring& details = {}) {
-  std::ofstream("plugin.log", std::ios::app | std::ios::binary) << entry << (details.empty() ? "" : " ") << WideToUtf8(details) << '\n';
+  std::ofstream("plugin.log", std::ios::app | std::ios::binary)
+      << entry << (details.empty() ? "" : " ") << WideToUtf8(details) << '\n';
   return (L" " + Variable(L"STANDIN_FAILING") + L" ").find(L" " + Utf8ToWide(entry) + L" ") == std::wstring::npos;
 }
 
@@ -59,9 +60,9 @@ void ReadOffer() {
 
 }  // namespace
 
-#define ECM_SAVE_AS(service)                                                             \
+#define ECM_SAVE_AS(service)                                                           \
   ENTRY int ECMinterface_##service##_SaveAs(HWND, const wchar_t* pdf, unsigned view) { \
-    return Upload(__func__, pdf, view);                                                  \
+    return Upload(__func__, pdf, view);                                                \
   }
 ECM_SAVE_AS(Box)
 ECM_SAVE_AS(Dmsforlegal)
@@ -73,13 +74,21 @@ ECM_SAVE_AS(OneDriveBusiness)
 ECM_SAVE_AS(OpenText)
 ECM_SAVE_AS(ShareFile)
 
-ENTRY int ECMinterface_Ndoffice_GetServiceSta() { return Record(__func__); }
+ENTRY int ECMinterface_Ndoffice_GetServiceSta() {
+  return Record(__func__);
+}
 
-ENTRY void ImanageWork_Init() { Record(__func__); }
+ENTRY void ImanageWork_Init() {
+  Record(__func__);
+}
 
-ENTRY int ImanageWork_LoginSta() { return g_logged_in; }
+ENTRY int ImanageWork_LoginSta() {
+  return g_logged_in;
+}
 
-ENTRY void ImanageWork_Login(HWND) { g_logged_in = Record(__func__); }
+ENTRY void ImanageWork_Login(HWND) {
+  g_logged_in = Record(__func__);
+}
 
 // The server's name for the document is the variable STANDIN_DOCUMENT_NAME.
 ENTRY int ImanageWork_SaveAsDocToWorkSite(HWND, const wchar_t* source, const wchar_t* pdf, bool view, wchar_t* name) {
@@ -87,7 +96,8 @@ ENTRY int ImanageWork_SaveAsDocToWorkSite(HWND, const wchar_t* source, const wch
   return Upload(__func__, pdf, view, L" source=" + GetFileNameWithExtension(source));
 }
 
-ENTRY int SaveFileToSharePoint(const wchar_t* source, const wchar_t* pdf, bool (*convert)(void*), void* context, int, HWND, int view) {
+ENTRY int SaveFileToSharePoint(const wchar_t* source, const wchar_t* pdf, bool (*convert)(void*), void* context, int,
+                               HWND, int view) {
   return convert(context) && Upload(__func__, pdf, view, source ? L" source=" + std::wstring(source) : L"");
 }
 
@@ -102,7 +112,9 @@ ENTRY bool GetIssuerCount(int silent, HWND, int* count) {
   return Record(__func__, L"silent=" + std::to_wstring(silent));
 }
 
-ENTRY void GetIssuer(int index, HWND, const wchar_t** name) { *name = g_issuers.at(index).name.c_str(); }
+ENTRY void GetIssuer(int index, HWND, const wchar_t** name) {
+  *name = g_issuers.at(index).name.c_str();
+}
 
 ENTRY bool GetTemplateCount(int silent, const wchar_t*, int issuer, int reload, HWND, int* count) {
   *count = static_cast<int>(g_issuers.at(issuer).templates.size());
@@ -113,19 +125,27 @@ ENTRY void GetTemplateName(int index, const wchar_t*, int issuer, HWND, const wc
   *name = g_issuers.at(issuer).templates.at(index).c_str();
 }
 
-ENTRY void GetCustomTemplateCount(int* count) { *count = static_cast<int>(g_customs.size()); }
+ENTRY void GetCustomTemplateCount(int* count) {
+  *count = static_cast<int>(g_customs.size());
+}
 
 ENTRY void GetCustomTemplateInfo(int index, unsigned*, const wchar_t** name, const wchar_t**, HWND) {
   *name = g_customs.at(index).c_str();
 }
 
-ENTRY void SetProtectionMode(int mode) { Record(__func__, std::to_wstring(mode)); }
+ENTRY void SetProtectionMode(int mode) {
+  Record(__func__, std::to_wstring(mode));
+}
 
-ENTRY void SetWrapperPath(const wchar_t* path) { g_wrapper = path; }
+ENTRY void SetWrapperPath(const wchar_t* path) {
+  g_wrapper = path;
+}
 
 // Keeps a copy of the wrapper, and replaces the PDF by the word "protected".
-ENTRY int RMSEncrypt(const wchar_t* issuer, int issuer_index, const wchar_t* name, int index, int custom, const wchar_t* pdf, HWND) {
+ENTRY int RMSEncrypt(const wchar_t* issuer, int issuer_index, const wchar_t* name, int index, int custom,
+                     const wchar_t* pdf, HWND) {
   CopyFileW(g_wrapper.c_str(), L"wrapper.pdf", FALSE);
-  const std::wstring choice = issuer + FormatWide(L"[%d] ", issuer_index) + name + FormatWide(L"[%d] custom=%d", index, custom);
+  const std::wstring choice =
+      issuer + FormatWide(L"[%d] ", issuer_index) + name + FormatWide(L"[%d] custom=%d", index, custom);
   return Record(__func__, choice) && FileExists(pdf) && std::ofstream(std::filesystem::path(pdf)) << "protected";
 }

@@ -11,14 +11,16 @@ class DispatchObject final : public IDispatch {
 
   STDMETHODIMP QueryInterface(REFIID id, void** result) override {
     *result = id == IID_IUnknown || id == IID_IDispatch ? this : nullptr;
-    if (!*result) return E_NOINTERFACE;
+    if (!*result)
+      return E_NOINTERFACE;
     AddRef();
     return S_OK;
   }
   STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
   STDMETHODIMP_(ULONG) Release() override {
     const ULONG left = --references_;
-    if (left == 0) delete this;
+    if (left == 0)
+      delete this;
     return left;
   }
 
@@ -28,18 +30,22 @@ class DispatchObject final : public IDispatch {
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
     for (size_t i = 0; i < members_.size(); ++i) {
       *ids = static_cast<DISPID>(i + 1);
-      if (EqualsIgnoreCase(members_[i].name, *names)) return S_OK;
+      if (EqualsIgnoreCase(members_[i].name, *names))
+        return S_OK;
     }
     return DISP_E_UNKNOWNNAME;
   }
 
-  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD kind, DISPPARAMS* parameters, VARIANT* result, EXCEPINFO*, UINT*) override {
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD kind, DISPPARAMS* parameters, VARIANT* result, EXCEPINFO*,
+                      UINT*) override {
     return ComMethod([&] {
       const Member& member = members_.at(id - 1);
       Arguments arguments;
-      for (UINT i = parameters->cArgs; i > 0; --i) arguments.emplace_back(parameters->rgvarg[i - 1]);
+      for (UINT i = parameters->cArgs; i > 0; --i)
+        arguments.emplace_back(parameters->rgvarg[i - 1]);
       if (kind & DISPATCH_PROPERTYPUT) {
-        if (parameters->cNamedArgs != 1 || *parameters->rgdispidNamedArgs != DISPID_PROPERTYPUT) return DISP_E_PARAMNOTFOUND;
+        if (parameters->cNamedArgs != 1 || *parameters->rgdispidNamedArgs != DISPID_PROPERTYPUT)
+          return DISP_E_PARAMNOTFOUND;
         member.put(arguments);
       } else if (Variant value = member.get(arguments); result) {
         *result = value.Detach();
@@ -55,6 +61,8 @@ class DispatchObject final : public IDispatch {
 
 }  // namespace
 
-Automation MakeObject(std::vector<Member> members) { return Automation(new DispatchObject(std::move(members))); }
+Automation MakeObject(std::vector<Member> members) {
+  return Automation(new DispatchObject(std::move(members)));
+}
 
 }  // namespace standin

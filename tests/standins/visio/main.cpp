@@ -27,11 +27,13 @@ void CreatePdf(const std::wstring& drawing, const std::wstring& pdf) {
 
 int wmain(int count, wchar_t** arguments) {
   try {
-    if (count != 3 || FileExists(arguments[2])) throw std::runtime_error("usage: visio-standin DRAWING NEW-PDF");
+    if (count != 3 || FileExists(arguments[2]))
+      throw std::runtime_error("usage: visio-standin DRAWING NEW-PDF");
     ThrowIfFailed(OleInitialize(nullptr));
     CreatePdf(arguments[1], arguments[2]);
     OleUninitialize();
-    if (!FileExists(arguments[2])) throw std::runtime_error("the add-in made no PDF");
+    if (!FileExists(arguments[2]))
+      throw std::runtime_error("the add-in made no PDF");
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "visio-standin: %s\n", error.what());

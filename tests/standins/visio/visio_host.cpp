@@ -36,7 +36,8 @@ Automation QueryInterface(IUnknown* object, const wchar_t* id_text) {
 ComPtr<IUnknown> CreateRegisteredAddin() {
   const RegistryKey addins = RegistryKey::Open(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Visio\\Addins");
   for (const std::wstring& prog_id : addins.SubKeyNames()) {
-    if (addins.OpenSubKey(prog_id).ReadNumber(L"LoadBehavior") != kLoadAtStartup) continue;
+    if (addins.OpenSubKey(prog_id).ReadNumber(L"LoadBehavior") != kLoadAtStartup)
+      continue;
     // Windows follows "CurVer" by itself; Wine does not.
     const auto current = RegistryKey::Open(HKEY_CLASSES_ROOT, prog_id + L"\\CurVer").ReadText(nullptr);
     CLSID class_id;
@@ -101,7 +102,8 @@ void VisioHost::LoadRibbon() {
 }
 
 void VisioHost::Disconnect() {
-  if (!extensibility_) return;
+  if (!extensibility_)
+    return;
   auto* connection = reinterpret_cast<Extensibility*>(extensibility_.get());
   SAFEARRAY* custom = nullptr;
   ThrowIfFailed(connection->OnBeginShutdown(&custom));
@@ -110,12 +112,17 @@ void VisioHost::Disconnect() {
   CoFreeUnusedLibrariesEx(0, 0);
 }
 
-bool VisioHost::IsEnabled(const std::wstring& id) const { return Ask(id, L"getEnabled"); }
+bool VisioHost::IsEnabled(const std::wstring& id) const {
+  return Ask(id, L"getEnabled");
+}
 
-bool VisioHost::IsVisible(const std::wstring& id) const { return Ask(id, L"getVisible"); }
+bool VisioHost::IsVisible(const std::wstring& id) const {
+  return Ask(id, L"getVisible");
+}
 
 void VisioHost::Click(const std::wstring& id) const {
-  if (!IsVisible(id) || !IsEnabled(id)) throw std::runtime_error(WideToUtf8(id) + " cannot be clicked");
+  if (!IsVisible(id) || !IsEnabled(id))
+    throw std::runtime_error(WideToUtf8(id) + " cannot be clicked");
   SetActiveWindow(window_.get());
   Callback(Control(id).at(L"onAction"), id);
 }
@@ -127,7 +134,8 @@ Variant VisioHost::Callback(const std::wstring& name, const std::wstring& id, Ar
 
 const VisioHost::Attributes& VisioHost::Control(const std::wstring& id) const {
   for (const Attributes& element : elements_) {
-    if (element.contains(L"id") && element.at(L"id") == id) return element;
+    if (element.contains(L"id") && element.at(L"id") == id)
+      return element;
   }
   throw std::runtime_error("the ribbon has no " + WideToUtf8(id));
 }
