@@ -19,7 +19,8 @@ def make_latin_book(path):
     fonts = ("Palatino-Roman", "Palatino-Italic", "Bookman-Demi")
 
     def line(row):
-        runs = (f"/{font} 10 selectfont ({''.join(letters.choices('etaoinshrdlucmfw   ', k=30))}) show" for font in fonts)
+        runs = (f"/{font} 10 selectfont ({''.join(letters.choices('etaoinshrdlucmfw   ', k=30))}) show"
+                for font in fonts)
         return f"50 {740 - 13 * row} moveto {' '.join(runs)}\n"
 
     pages = "".join("".join(map(line, range(LINES))) + "showpage\n" for _ in range(PAGES))

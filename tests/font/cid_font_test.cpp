@@ -102,6 +102,11 @@ TEST_F(CIDFontTest, SubstituteGivesVerticalAlternateAndLatinGlyphs) {
   EXPECT_NEAR(font.CharBBox(34).right, 385, 15);
 }
 
+TEST_F(CIDFontTest, KoreanSubstituteWithoutAUnicodeCharmap) {
+  InstallSampleFonts();
+  EXPECT_EQ(GlyphName(LoadCID("/UniKS-UCS2-H", "/BaseFont /Batang"), U'한'), "han");
+}
+
 TEST_F(CIDFontTest, CharactersThatNoFontHasStillHaveABox) {
   const VUZE_CIDFont& font =
       LoadCID("/UniKS-UCS2-H", "/FontDescriptor << /Ascent 880 /Descent -120 /FontBBox [0 0 1 1] >>");

@@ -3,7 +3,7 @@ import pathlib
 import sys
 
 import sample_fonts as fonts
-from sample_fonts import CHINESE, GREEK, JAPANESE, LATIN, MAC_ROMAN, SYMBOL, TAIWANESE, UCS4, UNICODE
+from sample_fonts import CHINESE, GREEK, JAPANESE, KOREAN, LATIN, MAC_ROMAN, SYMBOL, TAIWANESE, UCS4, UNICODE, WANSUNG
 
 LETTERS = {"space": 250, "A": 600, "B": 700, "eacute": 450, "Omega": 800}
 BY_UNICODE = {0x20: "space", 0x41: "A", 0x42: "B", 0xE9: "eacute", 0x3A9: "Omega"}
@@ -28,6 +28,7 @@ def installed_fonts():
         "arial.ttf": [latin("Arial")],
         "hidden.ttf": [latin(".Hidden")],
         "song.ttf": [latin("Song", code_pages=CHINESE)],
+        "batang.ttf": [fonts.truetype({"han": 1000}, {WANSUNG: {0xC7D1: "han"}}, "Batang", code_pages=KOREAN)],
         "mincho.ttc": [japanese("MS Mincho", "ＭＳ 明朝", fixed=True), japanese("MS PMincho", "ＭＳ Ｐ明朝")],
         "ming.ttc": [latin("Ming-ExtB", code_pages=TAIWANESE), latin("Ming", code_pages=TAIWANESE)],
         "many.ttc": [latin(f"Many{index}") for index in range(17)],
@@ -57,7 +58,8 @@ class Pdf:
         return f"/Subtype /Type0 /BaseFont /Sample /Encoding {encoding} /DescendantFonts [{descendant}]"
 
     def add_page(self, font, *lines):
-        content = "".join(f"BT /F 10 Tf 50 {700 - 12 * row} Td <{line.hex()}> Tj ET\n" for row, line in enumerate(lines))
+        content = "".join(f"BT /F 10 Tf 50 {700 - 12 * row} Td <{line.hex()}> Tj ET\n"
+                          for row, line in enumerate(lines))
         if font not in self.fonts:
             self.fonts[font] = self.add("/Type /Font " + font)
         self.pages.append(self.add(f"/Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F "
@@ -87,7 +89,8 @@ def add_simple_fonts(pdf):
     program = fonts.bare_cff(fonts.opentype(LETTERS))
     for flags, encoding, text in ((32, "/Encoding /MacRomanEncoding", b"AB\x8eA"), (4, "", b"BAB"),
                                   (4, "/Encoding << /Differences [66 /Omega] >>", b"ABA")):
-        pdf.add_page(f"/Subtype /Type1 {widths} {encoding} {pdf.descriptor(flags, 'FontFile3', program, 'Type1C')}", text)
+        descriptor = pdf.descriptor(flags, "FontFile3", program, "Type1C")
+        pdf.add_page(f"/Subtype /Type1 {widths} {encoding} {descriptor}", text)
 
 
 def add_cid_fonts(pdf):
@@ -115,8 +118,8 @@ def add_other_fonts(pdf):
         pdf.add_page(f"/Subtype /Type1 /BaseFont /{name}", b"abc\xa5\xe5W")
     procedure = pdf.add("", b"50 0 0 0 40 70 d1 0 0 40 70 re f")
     pdf.add_page(f"/Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FontBBox [0 0 40 70] /FirstChar 65 /LastChar 66 "
-                 f"/Widths [50 75.5] /Encoding << /Differences [65 /A /B] >> /CharProcs << /A {procedure} /B {procedure} >>",
-                 b"ABBA")
+                 f"/Widths [50 75.5] /Encoding << /Differences [65 /A /B] >> "
+                 f"/CharProcs << /A {procedure} /B {procedure} >>", b"ABBA")
 
 
 def cjk_text(pdf):

@@ -90,7 +90,7 @@ TEST_F(MatchingTest, EnumerationDescribesEachFaceOnce) {
   for (const MacLanguage language : {MacLanguage::English, MacLanguage::Japanese}) {
     FontDescriptorList fonts;
     CQXFM_SystemFontInfo(language, Duplicates::Drop).LoadCollection(files, fonts);
-    ASSERT_EQ(fonts.size(), 26u);
+    ASSERT_EQ(fonts.size(), 27u);
     const auto font = std::ranges::find(fonts, Wide("MSPMincho-Regular"), &CQXFM_FontDescriptor::postscript_name);
     EXPECT_EQ(font->face_index, 1);
     EXPECT_EQ(Utf8(font->local_family), language == MacLanguage::English ? "MS PMincho" : "ＭＳ Ｐ明朝");

@@ -9,7 +9,8 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTCollection
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
-MAC_ROMAN, SYMBOL, UNICODE, UCS4 = (1, 0, 6), (3, 0, 4), (3, 1, 4), (3, 10, 12)  # Platform, encoding, format.
+# Platform, encoding and format of a charmap.
+MAC_ROMAN, SYMBOL, UNICODE, WANSUNG, UCS4 = (1, 0, 6), (3, 0, 4), (3, 1, 4), (3, 5, 4), (3, 10, 12)
 LATIN, GREEK, JAPANESE, CHINESE, KOREAN, TAIWANESE = 1, 8, 1 << 17, 1 << 18, 1 << 19, 1 << 20
 
 

@@ -1,3 +1,5 @@
+#include <future>
+
 #include "font/encoding/glyph_list.h"
 #include "font/type1_font.h"
 #include "font/type3_font.h"
@@ -155,6 +157,23 @@ TEST_F(SimpleFontTest, SubstituteGlyphsHaveBoxesOfTheGivenWidths) {
   EXPECT_NEAR(font->CharBBox('B').right, 890, 20);
   EXPECT_GT(font->CharBBox('C').right, 400) << "a character that the substitute lacks";
   EXPECT_EQ(font->GlyphAdvance('A'), 722);
+}
+
+TEST_F(SimpleFontTest, ThreadsShareTheMultipleMasterFace) {
+  const auto right_edges = [](const VUZE_Font* font) {
+    std::vector<int> edges;
+    for (uint32_t code = 0; code < kSimpleCodeCount; ++code)
+      edges.push_back(font->CharBBox(code).right);
+    return edges;
+  };
+  const auto load = [this](int width) {
+    return Load("/BaseFont /Unknown /Widths [] /FontDescriptor << /MissingWidth " + std::to_string(width) + " >>");
+  };
+  std::map<int, std::future<std::vector<int>>> running;
+  for (int width = 500; width < 900; width += 50)
+    running[width] = std::async(std::launch::async, right_edges, load(width));
+  for (auto& [width, edges] : running)
+    EXPECT_EQ(edges.get(), right_edges(load(width))) << width;
 }
 
 TEST_F(SimpleFontTest, EncodingTextLeavesOutWhatHasNoCode) {

@@ -48,7 +48,8 @@ SYMBOL_STAND_INS = {
        for style in ("serif", "sans")},
     **dict(zip(("parenlefttp parenleftex parenleftbt parenrighttp parenrightex parenrightbt bracketlefttp "
                 "bracketleftex bracketleftbt bracketrighttp bracketrightex bracketrightbt bracelefttp braceleftmid "
-                "braceleftbt braceex bracerighttp bracerightmid bracerightbt integralex").split(), range(0x239B, 0x23AF))),
+                "braceleftbt braceex bracerighttp bracerightmid bracerightbt integralex").split(),
+               range(0x239B, 0x23AF))),
     "radicalex": 0x203E, "arrowvertex": 0x23AA, "arrowhorizex": 0x2014, "angleleft": 0x27E8, "angleright": 0x27E9,
 }
 

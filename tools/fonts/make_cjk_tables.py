@@ -87,7 +87,8 @@ def main(output, root, ordering):
     alternates = "kAlternates" if collection.alternates else "{}"
     write_source(output, "cmap/tables/collection_tables.h", cmap_tables(folder, ordering) + text_tables(collection), [
         supplement_table(collection, supplement),
-        f"constinit const CollectionTables k{ordering}Tables = {{kCMaps, kCidToUnicode, {supplement}, {alternates}}};\n",
+        array(f"constinit const CollectionTables k{ordering}Tables",
+              ("kCMaps", "kCidToUnicode", supplement, alternates)),
     ])
 
 

@@ -91,7 +91,10 @@ def private_text(font, corners):
     for name, glyph in font.glyphs.items():
         code = charstring(glyph, corners)
         text += b"/%s %d RD %s ND\n" % (name.encode("ascii"), len(code), code)
-    return text + b"end end readonly put noaccess put\ndup /FontName get exch definefont pop\nmark currentfile closefile\n"
+    return text + b"""end end readonly put noaccess put
+dup /FontName get exch definefont pop
+mark currentfile closefile
+"""
 
 
 def to_pfb(font, weights, widths):
