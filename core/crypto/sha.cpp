@@ -70,15 +70,14 @@ struct Sha2Variant {
 constexpr Sha2Variant kSha256 = {64, {2, 13, 22}, {6, 11, 25}, {7, 18, 3}, {17, 19, 10}};
 constexpr Sha2Variant kSha512 = {80, {28, 34, 39}, {14, 18, 41}, {1, 8, 7}, {19, 61, 6}};
 
-// Nested rotations give the same sums as the standard's separate ones, with fewer copies of x.
 template <class Word>
 Word UpperSigma(Word x, const Amounts& by) {
-  return std::rotr(std::rotr(std::rotr(x, by[2] - by[1]) ^ x, by[1] - by[0]) ^ x, by[0]);
+  return std::rotr(x, by[0]) ^ std::rotr(x, by[1]) ^ std::rotr(x, by[2]);
 }
 
 template <class Word>
 Word LowerSigma(Word x, const Amounts& by) {
-  return std::rotr(std::rotr(x, by[1] - by[0]) ^ x, by[0]) ^ (x >> by[2]);
+  return std::rotr(x, by[0]) ^ std::rotr(x, by[1]) ^ (x >> by[2]);
 }
 
 // FIPS 180-4, 6.2.2 and 6.4.2.
