@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 
 #include "pdf/document/parser/object_stream_record.h"
 #include "pdf/document/parser/parser.h"
@@ -43,7 +44,7 @@ std::shared_ptr<VUZE_ObjectStreamRecord> VUZE_Parser::GetObjectStreamRecord(uint
 }
 
 std::unique_ptr<VUZE_Object> VUZE_Parser::ParseIndirectObject(VUZE_IndirectObjectStore* store, uint32_t number,
-                                                              const VUZE_ObjectReadOptions& options) {
+                                                              const VUZE_ObjectReadOptions& options) try {
   if (!document_)
     return nullptr;
   const CQX_MutexGuard lock(Store());
@@ -67,6 +68,9 @@ std::unique_ptr<VUZE_Object> VUZE_Parser::ParseIndirectObject(VUZE_IndirectObjec
   if (!object)
     table_.Set(number, entry);
   return object;
+} catch (const std::bad_alloc&) {
+  syntax_.GetWindow().MarkFailed();
+  return nullptr;
 }
 
 ObjectKind VUZE_Parser::ParseIndirectKind(uint32_t number) {

@@ -129,13 +129,10 @@ std::optional<ObjectId> VUZE_SyntaxParser::ReadObjectHeader() {
   return ObjectId{static_cast<uint32_t>(number_value), static_cast<uint32_t>(generation_value)};
 }
 
-void VUZE_SyntaxParser::SkipStringOpenedBy(CQX_ByteStringView token) {
+bool VUZE_SyntaxParser::SkipStringOpenedBy(CQX_ByteStringView token) {
   const auto next = [this] { return ReadNextByte(); };
-  if (token == "(") {
-    PDF_ReadLiteralString(next, [](char) {});
-  } else if (token == "<") {
-    PDF_ReadHexString(next, [](char) {});
-  }
+  if (token == "(") return PDF_ReadLiteralString(next, [](char) {});
+  return token != "<" || PDF_ReadHexString(next, [](char) {});
 }
 
 bool VUZE_SyntaxParser::SkipValue() {
@@ -147,8 +144,8 @@ bool VUZE_SyntaxParser::SkipValue() {
     depth += (word.text == "[" || word.text == "<<") - (word.text == "]" || word.text == ">>");
     if (word.is_number && depth == 0) {
       ReadReferenceTail();
-    } else {
-      SkipStringOpenedBy(word.text);
+    } else if (!SkipStringOpenedBy(word.text)) {
+      return false;
     }
   } while (depth > 0);
   return depth == 0;

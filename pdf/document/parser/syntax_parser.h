@@ -73,8 +73,8 @@ class VUZE_SyntaxParser : public CQX_Object {
   int64_t ReadInteger64();
   void SkipSpacesAndComments();
   void SkipLineEnd();
-  // Moves past the string when the token just read opens one.
-  void SkipStringOpenedBy(CQX_ByteStringView token);
+  // Moves past the string when the token just read opens one; false when it is not closed.
+  bool SkipStringOpenedBy(CQX_ByteStringView token);
 
   // Moves to the start of the nearest match that begins a word and lies within `limit` bytes before or after the
   // position. The limit is at most a few thousand.

@@ -13,16 +13,16 @@ CQX_ByteString PDF_EncodeString(CQX_ByteStringView bytes, bool hex = false);
 
 // The readers start after the opening bracket and stop after the closing one or at the end of the input. `next` is
 // called for one byte at a time and answers a negative value at the end; `emit` is given each char of the string.
+// Both answer whether the string was closed.
 
 template <class NextByte, class EmitByte>
-void PDF_ReadLiteralString(NextByte&& next, EmitByte&& emit) {
+bool PDF_ReadLiteralString(NextByte&& next, EmitByte&& emit) {
   const auto is_octal = [](int byte) { return byte >= '0' && byte <= '7'; };
   int64_t depth = 0;
   for (int byte = next(); byte >= 0;) {
     if (byte != '\\') {
       depth += (byte == '(') - (byte == ')');
-      if (depth < 0)
-        return;
+      if (depth < 0) return true;
       emit(static_cast<char>(byte));
       byte = next();
     } else if (byte = next(); is_octal(byte)) {
@@ -40,12 +40,14 @@ void PDF_ReadLiteralString(NextByte&& next, EmitByte&& emit) {
       byte = next();
     }
   }
+  return false;
 }
 
 template <class NextByte, class EmitByte>
-void PDF_ReadHexString(NextByte&& next, EmitByte&& emit) {
+bool PDF_ReadHexString(NextByte&& next, EmitByte&& emit) {
   int high = -1;
-  for (int byte = next(); byte >= 0 && byte != '>'; byte = next()) {
+  int byte = next();
+  for (; byte >= 0 && byte != '>'; byte = next()) {
     const int digit = HexDigitValue(byte);
     if (digit < 0)
       continue;
@@ -55,4 +57,5 @@ void PDF_ReadHexString(NextByte&& next, EmitByte&& emit) {
   }
   if (high >= 0)
     emit(static_cast<char>(high << 4));
+  return byte >= 0;
 }

@@ -1,5 +1,6 @@
 #include "pdf/document/writer/xref_writing.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -34,6 +35,12 @@ std::unique_ptr<VUZE_Array> IntegerArray(std::initializer_list<int> values) {
   for (const int value : values)
     array->AddInteger(value);
   return array;
+}
+
+int LocationWidth(const CrossRefTable& written) {
+  int64_t largest = 0;
+  written.ForEachUsed([&](uint32_t, const XRefEntry& entry) { largest = std::max(largest, entry.location); });
+  return largest > INT32_MAX ? 5 : 4;
 }
 
 std::optional<HeapBytes> PackEntries(const CrossRefTable& written, int location_width) {
@@ -129,9 +136,9 @@ void VUZE_XRefStream::EndObjectStream() {
 }
 
 void VUZE_XRefStream::WriteXRefStream(std::unique_ptr<VUZE_Dictionary> trailer) {
-  const int location_width = output_.GetOffset() > INT32_MAX ? 5 : 4;
-  const int row_size = kTypeWidth + location_width + kGenerationWidth;
   const uint32_t number = EnterNewObject();
+  const int location_width = LocationWidth(written_);
+  const int row_size = kTypeWidth + location_width + kGenerationWidth;
   std::optional<HeapBytes> rows = PackEntries(written_, location_width);
   if (!rows)
     return output_.Fail();
