@@ -28,7 +28,7 @@ struct DocumentTracking {
 };
 
 // One open PDF document: its objects, catalog, pages and caches. A parser makes and owns the document of a file.
-// Looking up pages, objects and caches is safe from any thread; edits belong to one.
+// The page list, the store and the caches lock themselves; the objects in them belong to one thread at a time.
 class VUZE_Document : public CQX_AttachedDataList {
  public:
   explicit VUZE_Document(VUZE_Parser* parser = nullptr);

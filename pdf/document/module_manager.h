@@ -28,10 +28,10 @@ class VUZE_ModuleManager : public CQX_Object {
 
   struct Callbacks {
     // Asked to make a named set of data available.
-    std::function<bool(CQX_ByteStringView data_set)> data_provider;
-    std::function<void(uint32_t code, CQX_ByteStringView text)> error;
+    std::function<bool(CQX_ByteStringView data_set)> data_provider = nullptr;
+    std::function<void(uint32_t code, CQX_ByteStringView text)> error = nullptr;
     // Gets one chance to register the handler that a file asks for.
-    std::function<void(CQX_ByteStringView name)> missing_handler;
+    std::function<void(CQX_ByteStringView name)> missing_handler = nullptr;
   };
 
   // Does nothing more when the singleton exists.

@@ -157,7 +157,7 @@ std::optional<int64_t> VUZE_Parser::FindLastXRefOffset() {
   const int64_t offset = std::max<int64_t>(syntax_.ReadInteger64(), 0);
   // Objects after this section's own end are an update that has lost its cross-reference data.
   if (syntax_.SearchKeyword(kEndOfFile, /*forward=*/true, kEndOfFileRange) &&
-      PDF_FindObjectHeadersInRange(syntax_, syntax_.GetPosition() + std::ssize(kEndOfFile), end))
+      FindObjectHeadersInRange(syntax_, syntax_.GetPosition() + std::ssize(kEndOfFile), end))
     return std::nullopt;
   return offset;
 }

@@ -199,7 +199,7 @@ RepairScanResult PDF_ScanForObjects(VUZE_SyntaxParser& syntax, VUZE_IndirectObje
   return RepairScan(syntax, store).Run();
 }
 
-bool PDF_FindObjectHeadersInRange(VUZE_SyntaxParser& syntax, int64_t start, int64_t end) {
+bool FindObjectHeadersInRange(VUZE_SyntaxParser& syntax, int64_t start, int64_t end) {
   const VUZE_SyntaxParser::SavedPosition saved(syntax);
   HeaderFinder headers;
   for (syntax.SetPosition(start); syntax.GetPosition() < end;) {

@@ -28,7 +28,7 @@ struct RepairScanResult {
 RepairScanResult PDF_ScanForObjects(VUZE_SyntaxParser& syntax, VUZE_IndirectObjectStore& store);
 
 // Whether the tokens between two positions include an object header.
-bool PDF_FindObjectHeadersInRange(VUZE_SyntaxParser& syntax, int64_t start, int64_t end);
+bool FindObjectHeadersInRange(VUZE_SyntaxParser& syntax, int64_t start, int64_t end);
 
 // Whether a token after "%%EOF" shows that what follows is no PDF: it is empty, or a number like 1.2.3.
 bool PDF_IsJunkToken(CQX_ByteStringView token);

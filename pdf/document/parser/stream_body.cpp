@@ -13,12 +13,12 @@ constexpr size_t kMaxLineEndLength = 2;
 
 }  // namespace
 
-// 0 when it cannot be had. Only the stream that is an indirect object itself may load another object for it.
+// Negative when it cannot be had. Only the stream that is an indirect object itself may load another object for it.
 int64_t VUZE_SyntaxParser::ResolveStreamLength(const VUZE_Dictionary& dictionary, const ReadContext& context) {
   const bool may_load = context.level == 0 && !context.repairing;
   const auto* length =
       ObjectCast<VUZE_Number>(may_load ? dictionary.GetElementValue("Length") : dictionary.GetElement("Length"));
-  return length ? std::max<int64_t>(length->GetInteger64(), 0) : 0;
+  return length ? length->GetInteger64() : -1;
 }
 
 // Moves past "endstream" when that stands at most a line end after the data.

@@ -96,18 +96,22 @@ bool FileWriter::IsWanted(uint32_t number) const {
   return output_.Ok() && !security_.encrypt_members.contains(number) && (!reachable_ || reachable_->Contains(number));
 }
 
-void FileWriter::WriteObjects() {
-  if (parser_) {
-    parser_->GetCrossRefTable().ForEachUsed([this](uint32_t number, const XRefEntry& entry) {
-      if (IsWanted(number))
-        WriteOldIndirectObject(number, entry);
-    });
-  }
+void FileWriter::WriteOldObjects() {
+  parser_->GetCrossRefTable().ForEachUsed([this](uint32_t number, const XRefEntry& entry) {
+    if (IsWanted(number)) WriteOldIndirectObject(number, entry);
+  });
+}
+
+void FileWriter::WriteNewObjects() {
   for (const uint32_t number : store_.GetLoadedNumbers()) {
     const bool is_new = !parser_ || parser_->GetCrossRefTable().Get(number).type == XRefEntryType::Free;
-    if (is_new && IsWanted(number))
-      WriteNewObject(number, *store_.FindLoadedObject(number));
+    if (is_new && IsWanted(number)) WriteNewObject(number, *store_.FindLoadedObject(number));
   }
+}
+
+void FileWriter::WriteObjects() {
+  if (parser_) WriteOldObjects();
+  WriteNewObjects();
   if (security_.encrypt_dict) {
     NoteOffset(encrypt_dict_number_);
     objects_.WriteIndirectObject(encrypt_dict_number_, *security_.encrypt_dict, /*encrypt=*/false);
@@ -194,7 +198,7 @@ void FileWriter::WriteTrailer(std::unique_ptr<VUZE_Dictionary> trailer) {
   if (xref_stream_) {
     xref_stream_->WriteXRefStream(std::move(trailer));
   } else {
-    PDF_WriteXRefTable(output_, objects_, written_, *trailer);
+    WriteXRefTable(output_, objects_, written_, *trailer);
   }
   output_ << "\r\nstartxref\r\n" << start << "\r\n%%EOF\r\n";
 }

@@ -27,6 +27,8 @@ class FileWriter {
   int ChooseVersion();
   void WriteHeader();
   void WriteObjects();
+  void WriteOldObjects();
+  void WriteNewObjects();
   bool IsWanted(uint32_t number) const;
   void WriteOldIndirectObject(uint32_t number, const XRefEntry& entry);
   bool CopyFromFile(uint32_t number);

@@ -60,7 +60,7 @@ std::optional<HeapBytes> PackEntries(const CrossRefTable& written, int location_
 
 }  // namespace
 
-void PDF_WriteXRefTable(writer::FileOutput& output, writer::ObjectWriter& objects, const CrossRefTable& written,
+void WriteXRefTable(writer::FileOutput& output, writer::ObjectWriter& objects, const CrossRefTable& written,
                         VUZE_Dictionary& trailer) {
   output << "xref\r\n0 " << written.size() << "\r\n";
   char line[] = "oooooooooo ggggg t\r\n";

@@ -50,7 +50,7 @@ class PdfFilters : public testing::Test {
 TEST_F(PdfFilters, WholeAndPiecewiseDecodingAgreeWithTheEncoder) {
   const std::string text = Sample(72000);
   const auto encoder = [](const std::string& name, const std::string& params = "") {
-    return "<< /CloseTarget true " + params + " >> /" + name + "Encode filter ";
+    return "<< /CloseTarget true " + params + (name == "RunLength" ? " >> 0 /" : " >> /") + name + "Encode filter ";
   };
   const std::string png = "/Predictor 15 /Colors 3 /Columns 50";
   const std::string tiff = "/Predictor 2 /BitsPerComponent 4 /Colors 3 /Columns 6";

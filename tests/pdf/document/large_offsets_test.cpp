@@ -23,10 +23,10 @@ class PdfLargeOffsets : public testing::Test {
 TEST_F(PdfLargeOffsets, ATableHoldsTenDigitsAndRefusesMore) {
   VUZE_Dictionary trailer;
   written_.Set(1, XRefEntry::InFile(5000000000, 0));
-  PDF_WriteXRefTable(output_, objects_, written_, trailer);
+  WriteXRefTable(output_, objects_, written_, trailer);
   EXPECT_TRUE(test::Contains(Finish(), "f\r\n5000000000 00000 n\r\n"));
   written_.Set(1, XRefEntry::InFile(10000000000, 0));
-  PDF_WriteXRefTable(output_, objects_, written_, trailer);
+  WriteXRefTable(output_, objects_, written_, trailer);
   EXPECT_EQ(Finish(), "(failed)");
 }
 

@@ -115,7 +115,7 @@ TEST(PdfParser, RepairTakesTheLaterDefinitionWhereverItLies) {
   file = WithStreamUpdate(file, 20, {{5, "(b)"}, {6, "(b)"}, {900, "(b)"}});
   file = WithStreamUpdate(file, 22, {{6, "(c)"}, {7, "(c)"}});
   // An update that has lost its cross-reference section; its last object is unreadable.
-  TestPdf pdf(file + "7 0 obj (d) endobj 5 0 obj << /A >> endobj");
+  TestPdf pdf(file + "7 0 obj (d) endobj 5 0 obj << /A >> endobj\n%%EOF");
   EXPECT_TRUE(pdf.Parser().IsRebuilt());
   EXPECT_EQ(Text(pdf.Parse("[5 0 R 6 0 R 7 0 R 900 0 R]")->Clone(true).get()), "[(b)(c)(d)(b)]");
 }

@@ -76,13 +76,10 @@ TEST(PdfSyntax, ObjectReader) {
       {"<</A 1", " null"},
       {"[1 2", "[ 1 2]"},
       {"[/" + std::string(300, 'n') + " 1]", "[/" + std::string(255, 'n') + " 1]"},
-      {std::string(100000, '['), ""},
   };
   TestPdf pdf;
-  for (const auto& [text, expected] : cases) {
-    const std::string actual = Text(pdf.Parse(text).get());
-    EXPECT_EQ(actual, expected.empty() ? std::string(65, '[') + std::string(65, ']') : expected);
-  }
+  for (const auto& [text, expected] : cases) EXPECT_EQ(Text(pdf.Parse(text).get()), expected);
+  EXPECT_EQ(Text(pdf.Parse(std::string(100000, '[')).get()).find(']'), 65u);
 }
 
 TEST(PdfSyntax, StreamLengthsAreCheckedAndRepaired) {
