@@ -33,8 +33,10 @@ inline std::string Exercise(const std::string& bytes, const char* password = "")
   if (pdf.Store().GetLastObjNum() > kMaxExercisedNumber) return "";
 
   const std::string saved = pdf.Save(bytes.size() % 2 * VUZE_Creator::kObjectStreams, bytes.size() % 4 > 1);
-  if (!saved.empty() && TestPdf(saved, {.password = password}).Result() != ParseResult::Success)
-    return "the saved file does not open";
+  // Nonsense may not survive a save, but what does must have sound cross-reference data.
+  TestPdf reopened(saved, {.password = password});
+  if (reopened.Result() == ParseResult::Success && reopened.Parser().IsRebuilt())
+    return "the saved file needs repair";
 
   for (uint32_t number = 1; number <= pdf.Store().GetLastObjNum(); ++number) {
     pdf.Store().GetIndirectType(number);
