@@ -7,7 +7,8 @@ namespace {
 // Opens a flat page tree, the worst case for look-ups, and makes every page's content writable, last page first.
 void EveryPage(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
-  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Count " + std::to_string(count) + " /Kids ["};
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                      "<< /Count " + std::to_string(count) + " /Kids ["};
   for (int page = 0; page < count; ++page) {
     objects[1] += std::to_string(objects.size() + 1) + " 0 R ";
     objects.push_back("<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(objects.size() + 2) + " 0 R >>");
@@ -17,7 +18,8 @@ void EveryPage(benchmark::State& state) {
   const std::string file = BuildPdf(objects);
   for (auto _ : state) {
     TestPdf pdf(file);
-    for (int page = count; page-- > 0;) pdf.Document().GetWritableContentStream(*pdf.Document().GetPage(page));
+    for (int page = count; page-- > 0;)
+      pdf.Document().GetWritableContentStream(*pdf.Document().GetPage(page));
   }
 }
 BENCHMARK(EveryPage)->Arg(1000)->Arg(10000);

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string PathOf(const char* name) { return std::string(std::getenv("PKCS7_STANDIN_FOLDER")) + "/" + name; }
+std::string PathOf(const char* name) {
+  return std::string(std::getenv("PKCS7_STANDIN_FOLDER")) + "/" + name;
+}
 
 std::string Read(const char* name) {
   std::ifstream file(PathOf(name), std::ios::binary);
@@ -18,8 +20,10 @@ std::string Read(const char* name) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) int DecodeRSAP7EnvelopedData(const char* data, uint32_t size, char** content, uint32_t* length) {
-  if (std::string(data, size) != Read("envelope")) return 1;
+extern "C" __declspec(dllexport) int DecodeRSAP7EnvelopedData(const char* data, uint32_t size, char** content,
+                                                              uint32_t* length) {
+  if (std::string(data, size) != Read("envelope"))
+    return 1;
   const std::string answer = Read("content");
   *content = new char[answer.size()];
   *length = answer.copy(*content, answer.size());

@@ -4,7 +4,6 @@
 #include "pdf/document/parser/syntax_parser.h"
 #include "pdf/document/security/crypto_handler.h"
 #include "pdf/document/syntax/names.h"
-#include "pdf/document/syntax/string_tokens.h"
 
 namespace {
 
@@ -106,18 +105,6 @@ CQX_ByteString VUZE_SyntaxParser::InternName(CQX_ByteStringView token) {
   if (cached != name)
     cached = CQX_ByteString(name);
   return cached;
-}
-
-CQX_ByteString VUZE_SyntaxParser::ReadLiteralStringBody() {
-  CQX_ByteString bytes;
-  PDF_ReadLiteralString([this] { return ReadNextByte(); }, [&](char byte) { bytes += byte; });
-  return bytes;
-}
-
-CQX_ByteString VUZE_SyntaxParser::ReadHexStringBody() {
-  CQX_ByteString bytes;
-  PDF_ReadHexString([this] { return ReadNextByte(); }, [&](char byte) { bytes += byte; });
-  return bytes;
 }
 
 std::unique_ptr<VUZE_Object> VUZE_SyntaxParser::ReadString(bool hex, const ReadContext& context) {

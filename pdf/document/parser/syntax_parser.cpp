@@ -129,10 +129,30 @@ std::optional<ObjectId> VUZE_SyntaxParser::ReadObjectHeader() {
   return ObjectId{static_cast<uint32_t>(number_value), static_cast<uint32_t>(generation_value)};
 }
 
+// An unclosed string would swallow the rest of the file, superseded revisions included, and each one would do so anew.
+// So once one has been met, strings end with their object at the latest.
+template <class EmitByte>
+bool VUZE_SyntaxParser::ScanString(bool hex, EmitByte emit) {
+  const int64_t end =
+      has_unclosed_string_ ? FindClosingKeyword("endobj", position_, last_endobj_).value_or(INT64_MAX) : INT64_MAX;
+  const auto next = [&] { return position_ < end ? ReadNextByte() : -1; };
+  const bool closed = hex ? PDF_ReadHexString(next, emit) : PDF_ReadLiteralString(next, emit);
+  has_unclosed_string_ |= !closed;
+  return closed;
+}
+
+CQX_ByteString VUZE_SyntaxParser::ReadStringBody(bool hex) {
+  const int64_t start = position_;
+  const bool was_bounded = has_unclosed_string_;
+  CQX_ByteString bytes;
+  if (ScanString(hex, [&](char byte) { bytes += byte; }) || was_bounded)
+    return bytes;
+  position_ = start;
+  return ReadStringBody(hex);
+}
+
 bool VUZE_SyntaxParser::SkipStringOpenedBy(CQX_ByteStringView token) {
-  const auto next = [this] { return ReadNextByte(); };
-  if (token == "(") return PDF_ReadLiteralString(next, [](char) {});
-  return token != "<" || PDF_ReadHexString(next, [](char) {});
+  return (token != "(" && token != "<") || ScanString(token == "<", [](char) {});
 }
 
 bool VUZE_SyntaxParser::SkipValue() {
@@ -158,7 +178,8 @@ std::optional<RawObjectExtent> VUZE_SyntaxParser::SkipObjectBody(VUZE_IndirectOb
     if (token.empty())
       return std::nullopt;
     if (!IsAsciiLower(token[0])) {
-      SkipStringOpenedBy(token);
+      if (!SkipStringOpenedBy(token))
+        return std::nullopt;
     } else if (token == "endobj" && !empty) {
       return RawObjectExtent{.end = position_};
     } else if (token == "stream") {

@@ -136,8 +136,11 @@ class VUZE_SyntaxParser : public CQX_Object {
   std::unique_ptr<VUZE_Object> ReadNumberOrReference(CQX_ByteStringView text, const ReadContext& context);
   std::optional<uint32_t> ReadReferenceTail();
   std::unique_ptr<VUZE_Object> ReadString(bool hex, const ReadContext& context);
-  CQX_ByteString ReadLiteralStringBody();
-  CQX_ByteString ReadHexStringBody();
+  CQX_ByteString ReadLiteralStringBody() { return ReadStringBody(/*hex=*/false); }
+  CQX_ByteString ReadHexStringBody() { return ReadStringBody(/*hex=*/true); }
+  CQX_ByteString ReadStringBody(bool hex);
+  template <class EmitByte>
+  bool ScanString(bool hex, EmitByte emit);
   std::unique_ptr<VUZE_Object> ReadArray(const ReadContext& context);
   std::unique_ptr<VUZE_Dictionary> ReadDictionary(const ReadContext& context);
   std::unique_ptr<VUZE_Object> ReadDictionaryOrStream(const ReadContext& context);
@@ -161,6 +164,7 @@ class VUZE_SyntaxParser : public CQX_Object {
   uint64_t in_memory_total_ = 0;
   KeywordSearch last_endstream_;
   KeywordSearch last_endobj_;
+  bool has_unclosed_string_ = false;
   CQX_ByteString long_word_;
   // Recent names by hash. Files repeat a few names endlessly, and sharing them saves most allocations.
   std::vector<CQX_ByteString> names_;

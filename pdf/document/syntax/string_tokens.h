@@ -22,7 +22,8 @@ bool PDF_ReadLiteralString(NextByte&& next, EmitByte&& emit) {
   for (int byte = next(); byte >= 0;) {
     if (byte != '\\') {
       depth += (byte == '(') - (byte == ')');
-      if (depth < 0) return true;
+      if (depth < 0)
+        return true;
       emit(static_cast<char>(byte));
       byte = next();
     } else if (byte = next(); is_octal(byte)) {

@@ -98,19 +98,22 @@ bool FileWriter::IsWanted(uint32_t number) const {
 
 void FileWriter::WriteOldObjects() {
   parser_->GetCrossRefTable().ForEachUsed([this](uint32_t number, const XRefEntry& entry) {
-    if (IsWanted(number)) WriteOldIndirectObject(number, entry);
+    if (IsWanted(number))
+      WriteOldIndirectObject(number, entry);
   });
 }
 
 void FileWriter::WriteNewObjects() {
   for (const uint32_t number : store_.GetLoadedNumbers()) {
     const bool is_new = !parser_ || parser_->GetCrossRefTable().Get(number).type == XRefEntryType::Free;
-    if (is_new && IsWanted(number)) WriteNewObject(number, *store_.FindLoadedObject(number));
+    if (is_new && IsWanted(number))
+      WriteNewObject(number, *store_.FindLoadedObject(number));
   }
 }
 
 void FileWriter::WriteObjects() {
-  if (parser_) WriteOldObjects();
+  if (parser_)
+    WriteOldObjects();
   WriteNewObjects();
   if (security_.encrypt_dict) {
     NoteOffset(encrypt_dict_number_);

@@ -61,7 +61,7 @@ std::optional<HeapBytes> PackEntries(const CrossRefTable& written, int location_
 }  // namespace
 
 void WriteXRefTable(writer::FileOutput& output, writer::ObjectWriter& objects, const CrossRefTable& written,
-                        VUZE_Dictionary& trailer) {
+                    VUZE_Dictionary& trailer) {
   output << "xref\r\n0 " << written.size() << "\r\n";
   char line[] = "oooooooooo ggggg t\r\n";
   for (uint32_t number = 0; number < written.size() && output.Ok(); ++number) {

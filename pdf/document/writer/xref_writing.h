@@ -13,7 +13,7 @@ inline constexpr int64_t kMaxTableOffset = 9999999999;
 // Writes a cross-reference table of one subsection and its trailer (ISO 32000-1, 7.5.4 and 7.5.5). `written` says
 // where the objects went.
 void WriteXRefTable(writer::FileOutput& output, writer::ObjectWriter& objects, const CrossRefTable& written,
-                        VUZE_Dictionary& trailer);
+                    VUZE_Dictionary& trailer);
 
 // One object stream that is being collected.
 class VUZE_ObjectStreamBuilder {

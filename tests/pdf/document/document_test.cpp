@@ -17,20 +17,26 @@ TestPdf WithTree(std::vector<std::string> from_two) {
 std::string PageNames(TestPdf pdf) {
   VUZE_Document& document = pdf.Document();
   std::string names;
-  for (int i = document.GetPageCount(); i >= 0; --i) document.GetPage(i);
-  for (int i = 0; i < document.GetPageCount(); ++i) names += document.GetPage(i) ? document.GetPage(i)->GetStringView("N") : "-";
+  for (int i = document.GetPageCount(); i >= 0; --i)
+    document.GetPage(i);
+  for (int i = 0; i < document.GetPageCount(); ++i)
+    names += document.GetPage(i) ? document.GetPage(i)->GetStringView("N") : "-";
   return names;
 }
 
 TEST(PdfPageTree, FindsPagesInOddTrees) {
-  EXPECT_EQ(PageNames(WithTree({"<< /Count 4 /Kids [3 0 R << /N /b >> 4 0 R] >>", "<< /N /a >>", "<< /Count 0 /Kids [3 0 R 3 0 R] >>"})), "abaa");
+  EXPECT_EQ(PageNames(WithTree({"<< /Count 4 /Kids [3 0 R << /N /b >> 4 0 R] >>", "<< /N /a >>",
+                                "<< /Count 0 /Kids [3 0 R 3 0 R] >>"})),
+            "abaa");
   EXPECT_EQ(PageNames(WithTree({"<< /Count -1 /Kids [2 0 R << /N /a >> 3 0 R] >>", "<< /Kids [] >>"})), "a");
-  EXPECT_EQ(PageNames(WithTree({"<< /Count 4 /Kids [99 0 R 3 0 R << /N /a >>] >>", StreamObject("/Type /Page", "")})), "--a-");
+  EXPECT_EQ(PageNames(WithTree({"<< /Count 4 /Kids [99 0 R 3 0 R << /N /a >>] >>", StreamObject("/Type /Page", "")})),
+            "--a-");
   EXPECT_EQ(PageNames(WithTree({"<< /Count 2 /Kids [3 0 R << /N /a >>] >>", "<< /Count 2 /Kids [2 0 R] >>"})), "a-");
   EXPECT_EQ(PageNames(WithTree({"<< /N /a >>"})), "a");
 
   std::vector<std::string> deep, tangled;
-  for (int number = 3; number < 2000; ++number) deep.push_back("<< /Count 1 /Kids [" + std::to_string(number) + " 0 R] >>");
+  for (int number = 3; number < 2000; ++number)
+    deep.push_back("<< /Count 1 /Kids [" + std::to_string(number) + " 0 R] >>");
   deep.push_back("<< /N /a >>");
   EXPECT_EQ(PageNames(WithTree(deep)), "a");
   // Counted naively, this has 2^100 paths.
@@ -48,9 +54,11 @@ TEST(PdfPageTree, ADirectPageInTheCatalogGetsATree) {
 }
 
 TEST(PdfDocument, WritableContentLeavesOtherPagesAlone) {
-  TestPdf pdf = WithTree({"<< /Kids [<< /Contents 3 0 R >> << /Contents [3 0 R 4 0 R] >> << /Contents [5 0 R 6 0 R 7 0 R] >>"
-                          "         << /Contents 7 0 R >> << >> << /Contents 1 >>] >>",
-                          StreamObject("", "3"), StreamObject("", "4"), StreamObject("", "5"), StreamObject("", "6"), StreamObject("", "7")});
+  TestPdf pdf =
+      WithTree({"<< /Kids [<< /Contents 3 0 R >> << /Contents [3 0 R 4 0 R] >> << /Contents [5 0 R 6 0 R 7 0 R] >>"
+                "         << /Contents 7 0 R >> << >> << /Contents 1 >>] >>",
+                StreamObject("", "3"), StreamObject("", "4"), StreamObject("", "5"), StreamObject("", "6"),
+                StreamObject("", "7")});
   VUZE_Document& document = pdf.Document();
   const auto writable = [&](int index) {
     VUZE_Dictionary& page = *document.GetPage(index);
@@ -73,15 +81,18 @@ TEST(PdfDocument, CollectsResourcesThroughFormsPatternsMasksAndAnnotations) {
   const auto with_font = [](const char* name, const char* more = "") {
     return StreamObject("/Subtype /Form /Resources << /Font << /F /" + std::string(name) + " >> " + more + " >>", "");
   };
-  TestPdf pdf(BuildPdf(OnePageObjects(
-      "", "/Resources << /XObject << /X 5 0 R /Image 9 0 R >> /Pattern << /P 6 0 R >> /ExtGState << /G << /SMask << /G 7 0 R >> >> >> >>"
-          "/Annots [<< /AP << /N << /On 8 0 R >> >> >>]",
-      {with_font("a", "/XObject << /Self 5 0 R >>"), with_font("b"), with_font("c"), with_font("d"),
-       StreamObject("/Subtype /Image /Name /Form /Resources << /Font << /F /x >> >>", "")})));
+  TestPdf pdf(BuildPdf(
+      OnePageObjects("",
+                     "/Resources << /XObject << /X 5 0 R /Image 9 0 R >> /Pattern << /P 6 0 R >> /ExtGState << /G << "
+                     "/SMask << /G 7 0 R >> >> >> >>"
+                     "/Annots [<< /AP << /N << /On 8 0 R >> >> >>]",
+                     {with_font("a", "/XObject << /Self 5 0 R >>"), with_font("b"), with_font("c"), with_font("d"),
+                      StreamObject("/Subtype /Image /Name /Form /Resources << /Font << /F /x >> >>", "")})));
   pdf.Dict(1)->SetAt("AcroForm", pdf.Parse("<< /DR << /Font << /F /e >> >> >>"));
   const auto fonts = [&](bool include_form) {
     std::string names;
-    for (const VUZE_Object* font : pdf.Document().CollectResources("Font", include_form)) names += font->GetStringView();
+    for (const VUZE_Object* font : pdf.Document().CollectResources("Font", include_form))
+      names += font->GetStringView();
     std::ranges::sort(names);
     return names;
   };

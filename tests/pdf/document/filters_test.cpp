@@ -15,17 +15,21 @@ using namespace test;
 std::string Sample(size_t size) {
   std::mt19937 random(1);
   std::string text;
-  while (text.size() < size) text.append(random() % 7 == 0 ? random() % 300 : 1, static_cast<char>(random()));
+  while (text.size() < size)
+    text.append(random() % 7 == 0 ? random() % 300 : 1, static_cast<char>(random()));
   return text.substr(0, size);
 }
 
-std::string Deflated(const std::string& text) { return AsText(*PDF_FlateEncode(AsBytes(text))); }
+std::string Deflated(const std::string& text) {
+  return AsText(*PDF_FlateEncode(AsBytes(text)));
+}
 
 std::string ReadPiecewise(const VUZE_Stream& stream, size_t piece_size) {
   const auto filter = VUZE_StreamFilter::Create(stream);
   std::string text;
   std::vector<uint8_t> piece(piece_size);
-  while (const size_t count = filter->ReadBlock(piece)) text.append(piece.begin(), piece.begin() + count);
+  while (const size_t count = filter->ReadBlock(piece))
+    text.append(piece.begin(), piece.begin() + count);
   return filter->HasFailed() ? "(failed)" : text;
 }
 
@@ -33,8 +37,8 @@ std::string ReadPiecewise(const VUZE_Stream& stream, size_t piece_size) {
 std::string EncodedByGhostscript(const std::string& text, const std::string& filters) {
   const ScratchFolder folder;
   ToolOutput({"gs", "-q", "-dNODISPLAY", "-dNOSAFER", "-dBATCH", "-c",
-              "/in (" + folder.Write("in", text) + ") (r) file def /out (" + folder.Path("out") + ") (w) file " + filters +
-                  " def { in read { out exch write } { exit } ifelse } loop out closefile"});
+              "/in (" + folder.Write("in", text) + ") (r) file def /out (" + folder.Path("out") + ") (w) file " +
+                  filters + " def { in read { out exch write } { exit } ifelse } loop out closefile"});
   return folder.Read("out");
 }
 
@@ -57,7 +61,8 @@ TEST_F(PdfFilters, WholeAndPiecewiseDecodingAgreeWithTheEncoder) {
   const std::pair<std::string, std::string> cases[] = {
       {"/Filter /RL", encoder("RunLength")},
       {"/Filter [/Crypt /AHx /Fl]", encoder("ASCIIHex") + encoder("Flate")},
-      {"/Filter [/ASCII85Decode /LZWDecode /RunLengthDecode]", encoder("ASCII85") + encoder("LZW") + encoder("RunLength")},
+      {"/Filter [/ASCII85Decode /LZWDecode /RunLengthDecode]",
+       encoder("ASCII85") + encoder("LZW") + encoder("RunLength")},
       {"/Filter /LZW /DecodeParms << /EarlyChange 0 >>", encoder("LZW", "/EarlyChange 0")},
       {"/Filter [/A85 /FlateDecode] /DecodeParms [null <<" + png + ">>]", encoder("ASCII85") + encoder("Flate", png)},
       {"/Filter /FlateDecode /DecodeParms <<" + tiff + ">>", encoder("Flate", tiff)},
@@ -65,7 +70,8 @@ TEST_F(PdfFilters, WholeAndPiecewiseDecodingAgreeWithTheEncoder) {
   for (const auto& [entries, encoders] : cases) {
     const VUZE_Stream& stream = Stream(entries, EncodedByGhostscript(text, encoders) + "trailing bytes");
     EXPECT_TRUE(StreamText(&stream) == text) << entries;
-    for (const size_t size : {1, 7, 4099, 20481, 100003}) EXPECT_TRUE(ReadPiecewise(stream, size) == text) << entries << size;
+    for (const size_t size : {1, 7, 4099, 20481, 100003})
+      EXPECT_TRUE(ReadPiecewise(stream, size) == text) << entries << size;
   }
 }
 
@@ -83,8 +89,10 @@ TEST_F(PdfFilters, DataThatIsCutShortGivesWhatItHas) {
 
 TEST_F(PdfFilters, ImageFiltersAreHandedBackWholeAndDecodedPiecewise) {
   const std::string rows = Sample(64 * 3000);
-  const std::string fax = EncodedByGhostscript(rows, "<< /CloseTarget true /K -1 /Columns 512 >> /CCITTFaxEncode filter");
-  const VUZE_Stream& fax_stream = Stream("/Filter [/AHx /CCF] /DecodeParms [null << /K -1 /Columns 512 >>]", ToHex(AsBytes(fax)));
+  const std::string fax =
+      EncodedByGhostscript(rows, "<< /CloseTarget true /K -1 /Columns 512 >> /CCITTFaxEncode filter");
+  const VUZE_Stream& fax_stream =
+      Stream("/Filter [/AHx /CCF] /DecodeParms [null << /K -1 /Columns 512 >>]", ToHex(AsBytes(fax)));
   VUZE_StreamReader reader;
   ASSERT_TRUE(reader.LoadAllData(&fax_stream));
   EXPECT_EQ(reader.GetImageFilter(), "CCITTFaxDecode");
@@ -105,7 +113,8 @@ TEST_F(PdfFilters, ImageFiltersAreHandedBackWholeAndDecodedPiecewise) {
 }
 
 TEST_F(PdfFilters, UnusableParametersAndOversizedResultsFail) {
-  for (const char* entries : {"/Filter 3", "/Filter /Fl /DecodeParms << /Predictor 12 /Colors 65536 /Columns 65536 >>"}) {
+  for (const char* entries :
+       {"/Filter 3", "/Filter /Fl /DecodeParms << /Predictor 12 /Colors 65536 /Columns 65536 >>"}) {
     EXPECT_EQ(StreamText(&Stream(entries, Deflated("text"))), "(unreadable)");
     EXPECT_EQ(ReadPiecewise(Stream(entries, Deflated("text")), 9), "(failed)");
   }
@@ -114,7 +123,9 @@ TEST_F(PdfFilters, UnusableParametersAndOversizedResultsFail) {
 
   const std::string text(5000, 'x');
   for (const std::string name : {"Flate", "LZW"}) {
-    const VUZE_Stream& stream = Stream("/Filter /" + name + "Decode", EncodedByGhostscript(text, "<< /CloseTarget true >> /" + name + "Encode filter"));
+    const VUZE_Stream& stream =
+        Stream("/Filter /" + name + "Decode",
+               EncodedByGhostscript(text, "<< /CloseTarget true >> /" + name + "Encode filter"));
     VUZE_StreamReader limited;
     limited.SetSizeLimit(4999);
     EXPECT_FALSE(limited.LoadAllData(&stream)) << name;

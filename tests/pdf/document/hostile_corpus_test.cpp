@@ -14,7 +14,8 @@ TEST(PdfHostileCorpus, EveryFileIsOpenedOrRefusedCleanly) {
     const std::string password = mark == path.npos ? "" : path.substr(mark + 2, path.find(',', mark) - mark - 2);
     const std::string bytes = test::ReadWholeFile(path);
     EXPECT_EQ(test::Exercise(bytes, password.c_str()), "") << path;
-    EXPECT_TRUE(password.empty() || TestPdf(bytes, {.password = password.c_str()}).Result() == ParseResult::Success) << path;
+    EXPECT_TRUE(password.empty() || TestPdf(bytes, {.password = password.c_str()}).Result() == ParseResult::Success)
+        << path;
   }
 }
 

@@ -9,7 +9,8 @@ namespace {
 class PdfLargeOffsets : public testing::Test {
  protected:
   std::string Finish() {
-    return output_.Flush() ? test::AsText({target_->GetFirstBlock(), static_cast<size_t>(target_->GetSize())}) : "(failed)";
+    return output_.Flush() ? test::AsText({target_->GetFirstBlock(), static_cast<size_t>(target_->GetSize())})
+                           : "(failed)";
   }
 
   TestPdf pdf_;
@@ -35,7 +36,8 @@ TEST_F(PdfLargeOffsets, AStreamWidensItsRowsAndItsPredictor) {
   VUZE_XRefStream(output_, objects_, written_).WriteXRefStream(PDF_NewDictionary());
   const std::string text = Finish();
   EXPECT_TRUE(test::Contains(text, "/W[1 5 2]") && test::Contains(text, "/Columns 8"));
-  EXPECT_EQ(test::ToHex(test::AsBytes(StreamText(pdf_.Parse(text.substr(text.find("<<")))->AsStream()).substr(8, 8))), "0101234567890000");
+  EXPECT_EQ(test::ToHex(test::AsBytes(StreamText(pdf_.Parse(text.substr(text.find("<<")))->AsStream()).substr(8, 8))),
+            "0101234567890000");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@ namespace {
 
 using namespace test;
 
-TestPdf WithObjects(const std::vector<std::string>& from_five) { return TestPdf(BuildPdf(OnePageObjects("", "", from_five))); }
+TestPdf WithObjects(const std::vector<std::string>& from_five) {
+  return TestPdf(BuildPdf(OnePageObjects("", "", from_five)));
+}
 
 TEST(PdfObjects, ReadersConvertAndTolerate) {
   TestPdf pdf = WithObjects({"6 0 R", "-2.9", "7 0 R"});
@@ -67,7 +69,8 @@ TEST(PdfObjects, DictionaryAgreesWithAMapAtEverySize) {
   moved.MoveAllFrom(dictionary);
   EXPECT_TRUE(dictionary.empty());
   ASSERT_EQ(moved.size(), model.size());
-  for (const auto& [key, value] : model) EXPECT_EQ(moved.GetIntegerOr(key, -1), value);
+  for (const auto& [key, value] : model)
+    EXPECT_EQ(moved.GetIntegerOr(key, -1), value);
 }
 
 TEST(PdfObjects, Identity) {
@@ -78,7 +81,8 @@ TEST(PdfObjects, Identity) {
       {"5 0 R", "[/A]", true},     {"5 0 R", "5 1 R", false},
       {"[1]", "[1 1]", false},     {"<< /A 1 /B 2 >>", "<< /B 2 /A 1 >>", true},
       {"6 0 R", "[6 0 R]", false}, {"<< /A 1 >>", "<< /B 1 >>", false}};
-  for (const auto& [a, b, same] : cases) EXPECT_EQ(pdf.Parse(a)->IsIdentical(pdf.Parse(b).get()), same) << a << " " << b;
+  for (const auto& [a, b, same] : cases)
+    EXPECT_EQ(pdf.Parse(a)->IsIdentical(pdf.Parse(b).get()), same) << a << " " << b;
 
   std::string data(3000, 'x');
   const std::string original = StreamObject("", data);
@@ -143,7 +147,8 @@ TEST(PdfStore, NumbersReleasesAndDeletes) {
 TEST(PdfStore, ImportsCyclesAndLongChains) {
   constexpr uint32_t kLinks = 20000;
   std::vector<std::string> links;
-  for (uint32_t i = 1; i <= kLinks; ++i) links.push_back("[" + std::to_string(5 + i % kLinks) + " 0 R 99999 0 R]");
+  for (uint32_t i = 1; i <= kLinks; ++i)
+    links.push_back("[" + std::to_string(5 + i % kLinks) + " 0 R 99999 0 R]");
   TestPdf source = WithObjects(links);
   source.Object(5)->MarkModified();
   EXPECT_NE(source.Object(5)->Clone(/*direct=*/true), nullptr);
@@ -154,7 +159,8 @@ TEST(PdfStore, ImportsCyclesAndLongChains) {
   EXPECT_TRUE(source.Object(5)->IsModified());
   EXPECT_EQ(target.GetLastObjNum(), kLinks);
   const VUZE_Object* link = first;
-  for (uint32_t i = 0; i < kLinks; ++i) link = link->AsArray()->GetElementValue(0);
+  for (uint32_t i = 0; i < kLinks; ++i)
+    link = link->AsArray()->GetElementValue(0);
   EXPECT_EQ(link, first);
   EXPECT_EQ(first->AsArray()->GetElementValue(1), nullptr);
 }

@@ -10,16 +10,19 @@ namespace {
 using namespace test;
 
 std::string ThreePages() {
-  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 /MediaBox [0 0 9 9] >>"};
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                      "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 /MediaBox [0 0 9 9] >>"};
   for (int page = 0; page < 3; ++page) {
-    objects.push_back("<< /Type /Page /Parent 2 0 R /Note (4 0 obj) /Contents " + std::to_string(4 + 2 * page) + " 0 R >>");
+    objects.push_back("<< /Type /Page /Parent 2 0 R /Note (4 0 obj) /Contents " + std::to_string(4 + 2 * page) +
+                      " 0 R >>");
     objects.push_back(StreamObject("", "% page " + std::to_string(page) + " ( \n"));
   }
   return BuildPdf(objects);
 }
 
 std::string Pages(TestPdf& pdf) {
-  if (pdf.Result() != ParseResult::Success) return "result " + std::to_string(static_cast<int>(pdf.Result()));
+  if (pdf.Result() != ParseResult::Success)
+    return "result " + std::to_string(static_cast<int>(pdf.Result()));
   std::string text;
   for (int i = 0; i < pdf.Document().GetPageCount(); ++i) {
     const VUZE_Dictionary* page = pdf.Document().GetPage(i);
@@ -45,7 +48,8 @@ TEST(PdfParser, HeaderAndResultCodes) {
     EXPECT_EQ(TestPdf(bad).Result(), ParseResult::FormatError);
   EXPECT_EQ(VUZE_Parser().StartParse(QX_WIDE("/no/such/file.pdf")), ParseResult::FileNotOpened);
 
-  const std::string linearized = ConvertedByQpdf(BuildPdf(OnePageObjects(std::string(5000, ' '))), {"--linearize", "--compress-streams=n"});
+  const std::string linearized =
+      ConvertedByQpdf(BuildPdf(OnePageObjects(std::string(5000, ' '))), {"--linearize", "--compress-streams=n"});
   EXPECT_TRUE(TestPdf(linearized).Parser().IsLinearized());
   EXPECT_FALSE(TestPdf(linearized + "\n").Parser().IsLinearized());
 }
@@ -73,7 +77,8 @@ TEST(PdfParser, HybridSectionsPreferTheirTable) {
 TEST(PdfParser, DamagedFilesGiveThePagesOfTheSoundOne) {
   const std::string file = ThreePages();
   const std::string packed = ConvertedByQpdf(file, {"--object-streams=generate"});
-  const std::string locked = ConvertedByQpdf(file, {"--object-streams=generate", "--encrypt", "", "owner", "256", "--"});
+  const std::string locked =
+      ConvertedByQpdf(file, {"--object-streams=generate", "--encrypt", "", "owner", "256", "--"});
   const std::string xref = LastXRefOffset(file);
   const std::pair<const char*, std::string> cases[] = {
       {"wrong startxref", Replaced(file, xref, "17")},
@@ -95,7 +100,8 @@ TEST(PdfParser, DamagedFilesGiveThePagesOfTheSoundOne) {
       {"junk after the end", Replaced(file, xref, "17") + "1.2.3 4 0 obj (junk) endobj"},
       {"packed, no startxref", Replaced(packed, "startxref", "")},
       {"packed, no widths", Replaced(packed, "/W ", "/X ")},
-      {"packed, no cross-reference stream", Replaced(packed, "/XRef", "/Gone").substr(0, packed.rfind("stream\n") - 10)},
+      {"packed, no cross-reference stream",
+       Replaced(packed, "/XRef", "/Gone").substr(0, packed.rfind("stream\n") - 10)},
       {"encrypted, no startxref", Replaced(locked, "startxref", "")},
       {"encrypted, no trailer", locked.substr(0, std::stoul(LastXRefOffset(locked)))},
   };
@@ -138,7 +144,8 @@ TEST(PdfParser, ObjectStreamsThatLieAboutThemselves) {
 }
 
 TEST(PdfParser, ReparseKeepsObjectsAndMovesStreamsToTheNewFile) {
-  TestPdf pdf(BuildPdf(OnePageObjects("", "", {StreamObject("/Resources << /A 1 >>", "form")})), {}, kStreamsStayInFile);
+  TestPdf pdf(BuildPdf(OnePageObjects("", "", {StreamObject("/Resources << /A 1 >>", "form")})), {},
+              kStreamsStayInFile);
   const VUZE_Stream* stream = pdf.Stream(5);
   const VUZE_Dictionary* resources = stream->GetDict()->GetDict("Resources");
   pdf.Stream(5)->MarkModified();

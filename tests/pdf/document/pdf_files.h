@@ -21,7 +21,9 @@ inline std::string Text(const VUZE_Object* object) {
   return std::string(PDF_SerializeObject(text, object).GetByteStringView());
 }
 
-inline bool Contains(const std::string& text, std::string_view part) { return text.find(part) != text.npos; }
+inline bool Contains(const std::string& text, std::string_view part) {
+  return text.find(part) != text.npos;
+}
 
 // Replaces the last occurrence, which must exist.
 inline std::string Replaced(std::string text, std::string_view old_part, std::string_view new_part) {
@@ -44,7 +46,8 @@ inline size_t AppendObject(std::string& file, uint32_t number, const std::string
 }
 
 inline std::string WithTableUpdate(std::string file, const NumberedObjects& objects, const std::string& entries = "") {
-  const std::string trailer = "trailer << /Size 100 /Root 1 0 R /Prev " + LastXRefOffset(file) + " " + entries + " >>\n";
+  const std::string trailer =
+      "trailer << /Size 100 /Root 1 0 R /Prev " + LastXRefOffset(file) + " " + entries + " >>\n";
   std::string table = objects.empty() ? "xref\n0 0\n" : "xref\n";
   for (const auto& [number, text] : objects) {
     table += std::to_string(number) + " 1\n";
@@ -64,7 +67,8 @@ inline std::string WithStreamUpdate(std::string file, uint32_t number, const Num
   int count = 0;
   for (const auto& [member, text] : objects) {
     add_row(member, text.empty() ? 0 : 2, text.empty() ? 0 : number, count);
-    if (text.empty()) continue;
+    if (text.empty())
+      continue;
     header += std::to_string(member) + " " + std::to_string(data.size()) + " ";
     data += text + " ";
     ++count;
@@ -72,7 +76,8 @@ inline std::string WithStreamUpdate(std::string file, uint32_t number, const Num
   const std::string entries = "/Type /ObjStm /N " + std::to_string(count) + " /First " + std::to_string(header.size());
   add_row(number, 1, AppendObject(file, number, StreamObject(entries, header + data)), 0);
   const size_t start = AppendObject(
-      file, number + 1, StreamObject("/Type /XRef /Size 100 /Root 1 0 R /W [1 3 1] /Index [" + index + "] /Prev " + previous, rows));
+      file, number + 1,
+      StreamObject("/Type /XRef /Size 100 /Root 1 0 R /W [1 3 1] /Index [" + index + "] /Prev " + previous, rows));
   return file + "startxref\n" + std::to_string(start) + "\n%%EOF\n";
 }
 
@@ -107,7 +112,8 @@ class WatchedFile final : public IQX_FileRead {
   size_t ReadBlock(void*, size_t) override { return 0; }
   bool ReadBlock(void* buffer, int64_t offset, size_t size) override {
     bytes_read += size;
-    return !fails && RangeFits(offset, size, GetSize()) && bytes_.copy(static_cast<char*>(buffer), size, offset) == size;
+    return !fails && RangeFits(offset, size, GetSize()) &&
+           bytes_.copy(static_cast<char*>(buffer), size, offset) == size;
   }
 
   size_t bytes_read = 0;

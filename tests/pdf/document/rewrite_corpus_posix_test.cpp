@@ -19,7 +19,8 @@ std::set<std::string> QpdfWarnings(const std::string& path) {
   static const std::regex kPlace(R"(^.*\.pdf(.*?\))?:? *|[0-9]+)");
   std::istringstream lines(RunTool({"qpdf", "--check", path}).err);
   std::set<std::string> warnings;
-  for (std::string line; std::getline(lines, line);) warnings.insert(std::regex_replace(line, kPlace, ""));
+  for (std::string line; std::getline(lines, line);)
+    warnings.insert(std::regex_replace(line, kPlace, ""));
   return warnings;
 }
 
@@ -35,7 +36,8 @@ void ExpectFaithfulRewrites(const std::string& path) {
   std::vector<std::string> command = {ProgramPath("halvane-probe"), "rewrite", path, output};
   for (int run = 0; run < 2; ++run, command.push_back("--object-streams")) {
     ASSERT_EQ(RunTool(command).err, "");
-    for (const std::string& warning : QpdfWarnings(output)) EXPECT_TRUE(old_warnings.contains(warning)) << warning;
+    for (const std::string& warning : QpdfWarnings(output))
+      EXPECT_TRUE(old_warnings.contains(warning)) << warning;
     EXPECT_TRUE(Rendering(output) == old_rendering);
   }
 }

@@ -11,7 +11,9 @@ namespace {
 using namespace test;
 using namespace std::string_literals;
 
-CQX_ByteString Bytes(std::string_view hex) { return CQX_ByteString(std::span<const uint8_t>(FromHex(hex))); }
+CQX_ByteString Bytes(std::string_view hex) {
+  return CQX_ByteString(std::span<const uint8_t>(FromHex(hex)));
+}
 
 TEST(PdfSyntax, NamesAndStringTokens) {
   EXPECT_EQ(PDF_NameDecode("A#20B#2"), "A B#2");
@@ -24,7 +26,8 @@ TEST(PdfSyntax, NamesAndStringTokens) {
 TEST(PdfSyntax, SimpleTokenizer) {
   VUZE_SimpleTokenizer words("-12.5 12a%note\r/N[<<(a(b)\\)c)<4 1>>>\x80x\x0By\xFF/End");
   std::string seen;
-  for (CQX_ByteStringView word = words.GetWord(); !word.empty(); word = words.GetWord()) seen += std::string(word) + "|";
+  for (CQX_ByteStringView word = words.GetWord(); !word.empty(); word = words.GetWord())
+    seen += std::string(word) + "|";
   EXPECT_EQ(seen, "-12.5|12a|/N|[|<<|(a(b)\\)c)|<4 1>|>>|x\x0By|/End|");
 
   VUZE_SimpleTokenizer appearance("Tf 0 g /F1 9 Tf/F2 12 Tf");
@@ -39,14 +42,16 @@ TEST(PdfSyntax, TextStrings) {
       {"FEFF004100427A", QX_WIDE("AB")}, {"FFFE41004200", QX_WIDE("AB")},
       {"FFFE00410042", QX_WIDE("AB")},   {"FEFF0041001B656E001B0042", QX_WIDE("AB")},
       {"EFBBBFC3A9", QX_WIDE("\u00E9")}, {"181F809EA0AD0A", QX_WIDE("\u02D8\u02DC\u2022\u017E\u20AC\uFFFF\n")}};
-  for (const auto& [hex, text] : decoded) EXPECT_EQ(PDF_DecodeText(Bytes(hex)), text) << hex;
+  for (const auto& [hex, text] : decoded)
+    EXPECT_EQ(PDF_DecodeText(Bytes(hex)), text) << hex;
   EXPECT_EQ(PDF_DecodeText(Bytes("4E00"), nullptr, "utf-16"), QX_WIDE("\u4E00"));
 
   const std::pair<const char*, CQX_WideString> encoded[] = {{"4180", QX_WIDE("A\u2022")},
                                                             {"FEFF00414E00", QX_WIDE("A\u4E00")},
                                                             {"FEFF00FE00FF", QX_WIDE("\u00FE\u00FF")},
                                                             {"FEFF00EF00BB00BF", QX_WIDE("\u00EF\u00BB\u00BF")}};
-  for (const auto& [hex, text] : encoded) EXPECT_EQ(PDF_EncodeText(text), Bytes(hex)) << hex;
+  for (const auto& [hex, text] : encoded)
+    EXPECT_EQ(PDF_EncodeText(text), Bytes(hex)) << hex;
   EXPECT_EQ(PDF_EncodeTextUtf8("\x80"), Bytes("EFBBBFE280A2"));
 }
 
@@ -78,7 +83,8 @@ TEST(PdfSyntax, ObjectReader) {
       {"[/" + std::string(300, 'n') + " 1]", "[/" + std::string(255, 'n') + " 1]"},
   };
   TestPdf pdf;
-  for (const auto& [text, expected] : cases) EXPECT_EQ(Text(pdf.Parse(text).get()), expected);
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(Text(pdf.Parse(text).get()), expected);
   EXPECT_EQ(Text(pdf.Parse(std::string(100000, '[')).get()).find(']'), 65u);
 }
 
@@ -104,9 +110,10 @@ TEST(PdfSyntax, StreamLengthsAreCheckedAndRepaired) {
 TEST(PdfSyntax, TokensSurviveEveryPlaceOfTheReadWindowsEdge) {
   const std::string value = "<</Name 123 0 R/S(text)/H<4142>>>";
   for (size_t padding = 700; padding < 1100; ++padding) {
-    TestPdf pdf(BuildPdf(OnePageObjects("", "", {"[%" + std::string(padding, 'c') + "\n" + value + "]",
-                                                 "<<>>stream\n" + std::string(padding, 'd') + "\nendstream",
-                                                 "(" + std::string(5000, 'e') + ")"})));
+    TestPdf pdf(BuildPdf(OnePageObjects(
+        "", "",
+        {"[%" + std::string(padding, 'c') + "\n" + value + "]",
+         "<<>>stream\n" + std::string(padding, 'd') + "\nendstream", "(" + std::string(5000, 'e') + ")"})));
     ASSERT_EQ(Text(pdf.Object(5)), "[<</Name 123 0 R /S(text)/H<4142>>>]");
     ASSERT_EQ(StreamText(pdf.Stream(6)).size(), padding);
   }

@@ -9,10 +9,13 @@ using namespace test;
 
 constexpr uint32_t kPacked = VUZE_Creator::kObjectStreams;
 
-CQX_WideString Wide(const std::string& path) { return CQX_WideString::FromUTF8Text(path); }
+CQX_WideString Wide(const std::string& path) {
+  return CQX_WideString::FromUTF8Text(path);
+}
 
 TEST(PdfWriter, CopiesWhatIsUnchangedAndSerialisesTheRest) {
-  TestPdf pdf(BuildPdf(OnePageObjects("0 0 m", "", {"[ 1.000   (endobj) ]", "[ 1 ]", "}", "(gone)"}), "/Own 5 0 R /ID [<AB> <CD>]"));
+  TestPdf pdf(BuildPdf(OnePageObjects("0 0 m", "", {"[ 1.000   (endobj) ]", "[ 1 ]", "}", "(gone)"}),
+                       "/Own 5 0 R /ID [<AB> <CD>]"));
   pdf.Object(6)->AsArray()->Add(pdf.Parse("<< /A (s) /B /N /C [/N 2.50 (s) null] /D 3 7 R /E 8589934592 >>"));
   pdf.Store().DeleteIndirectObject(8);
   const std::string file = pdf.Save();
@@ -51,7 +54,8 @@ TEST(PdfWriter, NewReferencesCarryTheGenerationOfTheirTarget) {
 
 TEST(PdfWriter, ObjectStreamsHoldTwoHundredObjectsAndAllTheirDigits) {
   TestPdf pdf(Replaced(BuildPdf(OnePageObjects()), "1.7", "1.3"));
-  for (int i = 0; i < 201; ++i) pdf.Add("[8589934592]");
+  for (int i = 0; i < 201; ++i)
+    pdf.Add("[8589934592]");
   const std::string file = pdf.Save(kPacked);
   EXPECT_TRUE(file.starts_with("%PDF-1.5"));
   EXPECT_TRUE(Contains(file, "/N 200/") && Contains(file, "/N 1/") && Contains(file, "/W[1 4 2]"));
@@ -77,11 +81,13 @@ TEST(PdfWriter, VersionIsSettledBeforeTheHeader) {
 
 TEST(PdfWriter, StreamsAreCompressedButMetadataStaysReadable) {
   const std::string metadata = StreamObject("/Type /Metadata /Filter /AHx", ToHex(AsBytes("<xmp/>")));
-  std::vector<std::string> objects = OnePageObjects("content", "", {metadata, metadata, StreamObject("/Filter /AHx", "41>")});
+  std::vector<std::string> objects =
+      OnePageObjects("content", "", {metadata, metadata, StreamObject("/Filter /AHx", "41>")});
   objects[0] = "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>";
   for (const bool compress_metadata : {true, false}) {
     TestPdf pdf(BuildPdf(objects));
-    for (const uint32_t number : {4, 5, 6, 7}) pdf.Object(number)->MarkModified();
+    for (const uint32_t number : {4, 5, 6, 7})
+      pdf.Object(number)->MarkModified();
     const ScratchFolder folder;
     VUZE_Creator creator(&pdf.Document());
     creator.SetCompressMetadata(compress_metadata);
@@ -98,11 +104,17 @@ TEST(PdfWriter, StreamsAreCompressedButMetadataStaysReadable) {
 }
 
 TEST(PdfWriter, ReachableOnlyLeavesNoTraceOfAnythingElse) {
-  std::string file = BuildPdf(OnePageObjects("SECRET superseded content", "/Keep [5 0 R 8 0 R 10 0 R 12 0 R] /Drop 7 0 R",
-                                             {"(kept 5)", "(SECRET superseded neighbour)", "[9 0 R (SECRET unlinked)]"}));
-  file = WithStreamUpdate(file, 20, {{8, "(SECRET old member)"}, {9, "(SECRET behind the unlinked)"}, {10, "(kept 10)"}, {11, "(SECRET orphan member)"}});
+  std::string file =
+      BuildPdf(OnePageObjects("SECRET superseded content", "/Keep [5 0 R 8 0 R 10 0 R 12 0 R] /Drop 7 0 R",
+                              {"(kept 5)", "(SECRET superseded neighbour)", "[9 0 R (SECRET unlinked)]"}));
+  file = WithStreamUpdate(file, 20,
+                          {{8, "(SECRET old member)"},
+                           {9, "(SECRET behind the unlinked)"},
+                           {10, "(kept 10)"},
+                           {11, "(SECRET orphan member)"}});
   file = WithStreamUpdate(file, 22, {{12, "(SECRET in a dead object stream)"}});
-  file = WithTableUpdate(file, {{4, StreamObject("", "% kept 4")}, {6, "(SECRET orphan)"}, {8, "(kept 8)"}, {12, "(kept 12)"}});
+  file = WithTableUpdate(
+      file, {{4, StreamObject("", "% kept 4")}, {6, "(SECRET orphan)"}, {8, "(kept 8)"}, {12, "(kept 12)"}});
   // A member that the header has dropped, but whose bytes follow a live one.
   file = Replaced(file, "/N 4", "/N 3");
 
@@ -118,10 +130,18 @@ TEST(PdfWriter, ReachableOnlyLeavesNoTraceOfAnythingElse) {
       const std::string saved = pdf.Save(flags, /*reachable_only=*/true);
       const std::string expanded = ExpandedByQpdf(saved);
       EXPECT_FALSE(Contains(saved + expanded, "SECRET"));
-      for (const char* kept : {"kept 4", "kept 5", "kept 8", "kept 10", "kept 12"}) EXPECT_TRUE(Contains(expanded, kept)) << kept;
+      for (const char* kept : {"kept 4", "kept 5", "kept 8", "kept 10", "kept 12"})
+        EXPECT_TRUE(Contains(expanded, kept)) << kept;
       EXPECT_EQ(Text(TestPdf(saved).Object(10)), "(kept 10)");
     }
   }
+}
+
+TEST(PdfWriter, AnUnclosedStringDoesNotCarryTheRestOfTheFileAlong) {
+  TestPdf pdf(BuildPdf(OnePageObjects("", "/Keep 5 0 R", {"[(open", "(SECRET orphan)"})));
+  const std::string saved = pdf.Save(0, /*reachable_only=*/true);
+  EXPECT_TRUE(Contains(saved, "[(open\\n)]"));
+  EXPECT_FALSE(Contains(saved, "SECRET"));
 }
 
 TEST(PdfWriter, FailuresAreReportedAndLoseNoFile) {
