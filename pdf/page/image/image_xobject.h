@@ -2,12 +2,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "core/platform/mutex.h"
 #include "pdf/document/objects/stream.h"
+#include "pdf/page/image/dib_source.h"
+#include "pdf/page/image/image_writer.h"
 #include "pdf/page/resource_ref.h"
 
 class VUZE_Document;
+class VUZE_Page;
 
 // An image resource: the stream of an image XObject or of an inline image. The document's cache shares the image of an
 // indirect stream among all objects that draw it; any other image belongs to one object.
@@ -23,6 +28,22 @@ class VUZE_ImageXObject : public CQX_LockObject {
   void MakeStreamIndirect();
   // What a copy of an image object draws: the shared image of an indirect stream, else a copy. Null without a stream.
   ResourceRef<VUZE_ImageXObject> CloneForObject() const;
+
+  // Decodes an image of any kind, with its mask, in one call; VUZE_ImageLoader does so in steps.
+  std::optional<DecodedImage> DecodeNow(const ImageLoadOptions& options = {}) const;
+  // Stores a copy in the page's render cache, if it has one. Null empties what is stored.
+  void CacheBitmap(VUZE_Page& page, const CQX_DIBSource* bitmap);
+
+  // Both replace the data and the dictionary, of which only "OC", "Intent", "Interpolate" and "StructParent" stay. The
+  // stream remains the same object, so all its uses change; an inline image becomes an XObject. A failure changes
+  // nothing.
+  //
+  // The bitmap's alpha becomes the soft mask, or else `mask` when it is of a mask format. `flags` are ImageWriteFlags.
+  // `color_key` is the range of transparent indexes of an 8-bit bitmap with a palette.
+  [[nodiscard]] bool WriteBitmap(const CQX_DIBitmap& bitmap, uint32_t flags = 0, const CQX_DIBitmap* mask = nullptr,
+                                 std::span<const uint32_t> color_key = {});
+  // Takes a JPEG file of 1, 3 or 4 components as it is.
+  [[nodiscard]] bool WriteJpeg(std::span<const uint8_t> jpeg, const CQX_DIBitmap* mask = nullptr);
 
   VUZE_Document& document() const { return document_; }
   // Null until one is bound or written.
@@ -40,6 +61,7 @@ class VUZE_ImageXObject : public CQX_LockObject {
 
  private:
   void ReadDictionary();
+  bool Replace(std::optional<EncodedImage> image);
 
   VUZE_Document& document_;
   VUZE_Stream* stream_ = nullptr;
