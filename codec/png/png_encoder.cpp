@@ -84,7 +84,7 @@ class Encoder {
  private:
   static void Write(png_struct* png, png_byte* data, size_t size) {
     if (!static_cast<Encoder*>(png_get_io_ptr(png))->sink_({data, size}))
-      png_error(png, kWriteFailed);
+      png_error(png, "Write Error, Not Enough Buffer");
   }
 
   void SetHeader() {

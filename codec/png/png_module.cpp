@@ -8,6 +8,8 @@
 #include "codec/png/png_encoder.h"
 #include "core/io/file_stream.h"
 #include "core/io/memory_stream.h"
+#include "core/io/replacement_file.h"
+#include "core/platform/native_path.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ bool CCodec_PngModule::Encode(const CQX_DIBSource& bitmap, IQX_FileWrite& stream
     return stream.WriteBlock(block.data(), block.size());
   };
   return png::Encode(bitmap, options, std::exchange(pending_profile_, {}), write, error_text_) &&
-         (stream.Flush() || png::Fail(error_text_, png::kFlushFailed));
+         (stream.Flush() || png::Fail(error_text_, "Flush Error"));
 }
 
 std::optional<HeapBytes> CCodec_PngModule::EncodeToMemory(const CQX_DIBSource& bitmap,
@@ -69,25 +71,17 @@ std::optional<HeapBytes> CCodec_PngModule::EncodeToMemory(const CQX_DIBSource& b
   return output.Take();
 }
 
-template <class Char>
-bool CCodec_PngModule::WritePath(const CQX_DIBSource& bitmap, const Char* path, const PngEncodeOptions& options) {
-  const std::optional<HeapBytes> encoded = EncodeToMemory(bitmap, options);
-  if (!encoded)
-    return false;
-  const ReleasePtr<IQX_FileWrite> file = QxCreateFileWrite(path);
-  if (!file)
-    return png::Fail(error_text_, kOpenFailed);
-  if (!file->WriteBlock(encoded->data(), encoded->size()))
-    return png::Fail(error_text_, png::kWriteFailed);
-  return file->Flush() || png::Fail(error_text_, png::kFlushFailed);
-}
-
 bool CCodec_PngModule::EncodeToFile(const CQX_DIBSource& bitmap, const QxWChar* path, const PngEncodeOptions& options) {
-  return WritePath(bitmap, path, options);
+  ReplacementFile file(path);
+  if (!file.Stream()) {
+    pending_profile_ = {};
+    return png::Fail(error_text_, kOpenFailed);
+  }
+  return Encode(bitmap, *file.Stream(), options) && (file.Commit() || png::Fail(error_text_, kOpenFailed));
 }
 
 bool CCodec_PngModule::EncodeToFile(const CQX_DIBSource& bitmap, const char* path, const PngEncodeOptions& options) {
-  return WritePath(bitmap, path, options);
+  return EncodeToFile(bitmap, ToWidePath(path).c_str(), options);
 }
 
 bool CCodec_PngModule::SetIccProfile(std::span<const uint8_t> profile) {

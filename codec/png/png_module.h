@@ -76,7 +76,7 @@ class ICodec_PngModule : public CQX_Object {
                                     const PngEncodeOptions& options = {}) = 0;
   virtual std::optional<HeapBytes> EncodeToMemory(const CQX_DIBSource& bitmap,
                                                   const PngEncodeOptions& options = {}) = 0;
-  // The file is not touched unless the bitmap could be encoded.
+  // A failure leaves the path as it was.
   [[nodiscard]] virtual bool EncodeToFile(const CQX_DIBSource& bitmap, const QxWChar* path,
                                           const PngEncodeOptions& options = {}) = 0;
   [[nodiscard]] virtual bool EncodeToFile(const CQX_DIBSource& bitmap, const char* path,
@@ -121,8 +121,6 @@ class CCodec_PngModule final : public ICodec_PngModule {
  private:
   template <class Char>
   DecoderPtr OpenPath(const Char* path, CQX_DIBAttribute* attribute);
-  template <class Char>
-  bool WritePath(const CQX_DIBSource& bitmap, const Char* path, const PngEncodeOptions& options);
 
   PngErrorText error_text_{};
   std::span<const uint8_t> pending_profile_;

@@ -10,8 +10,6 @@
 namespace png {
 
 inline constexpr char kNoMemory[] = "Not Enough Memory";
-inline constexpr char kWriteFailed[] = "Write Error, Not Enough Buffer";
-inline constexpr char kFlushFailed[] = "Flush Error";
 
 // Always false, for a caller to return.
 bool Fail(PngErrorText& text, std::string_view message);

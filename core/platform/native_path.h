@@ -11,3 +11,6 @@ using NativePath = std::conditional_t<std::is_same_v<QxWChar, wchar_t>, CQX_Wide
 // units or more becomes that full form with the long-path prefix.
 NativePath ToNativePath(CQX_WideStringView path);
 NativePath ToNativePath(CQX_ByteStringView path);
+
+// The UTF-16 form of an 8-bit path.
+CQX_WideString ToWidePath(CQX_ByteStringView path);

@@ -8,3 +8,7 @@ NativePath ToNativePath(CQX_WideStringView path) {
 NativePath ToNativePath(CQX_ByteStringView path) {
   return path.UpToTerminator() == path ? path : CQX_ByteStringView();
 }
+
+CQX_WideString ToWidePath(CQX_ByteStringView path) {
+  return CQX_WideString::FromUTF8Text(path);
+}

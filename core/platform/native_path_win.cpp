@@ -32,5 +32,9 @@ NativePath ToNativePath(CQX_WideStringView path) {
 }
 
 NativePath ToNativePath(CQX_ByteStringView path) {
-  return ToNativePath(CQX_WideString::FromCodePageText(path.data(), path.GetLength()));
+  return ToNativePath(ToWidePath(path));
+}
+
+CQX_WideString ToWidePath(CQX_ByteStringView path) {
+  return CQX_WideString::FromCodePageText(path.data(), path.GetLength());
 }
