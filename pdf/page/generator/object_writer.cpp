@@ -26,6 +26,10 @@ CQX_ByteStringView PaintOperator(FillType fill_type, bool stroke) {
   return stroke ? "S " : "n ";
 }
 
+CQX_AffineMatrix SoftMaskMatrix(const VUZE_GraphicsObject& object) {
+  return object.ext_state && object.ext_state->soft_mask ? object.ext_state->soft_mask_matrix : CQX_AffineMatrix();
+}
+
 // The text parameters that text objects have built in, and that generated content therefore leaves at their defaults.
 void WriteLineParameters(Output& out, const VUZE_TextStateData& current, const VUZE_TextStateData& next) {
   if (next.horizontal_scale != current.horizontal_scale)
@@ -56,20 +60,39 @@ void ObjectWriter::BeginForm(const VUZE_FormXObject& form) {
 }
 
 void ObjectWriter::WriteObject(const VUZE_GraphicsObject& object) {
-  const bool needs_own_level = inherited_pattern_colors_ && object.color_state != inherited_pattern_colors_;
-  if (needs_own_level || texts_.NeedEndText(object))
+  if (level_opener_ && !SharesOwnLevel(object))
+    CloseOwnLevel();
+  const bool opens_level = !level_opener_ && NeedsOwnLevel(object);
+  if (opens_level || texts_.NeedEndText(object))
     texts_.EndText();
   nesting_.Enter(object);
-  if (!needs_own_level)
-    return WriteByKind(object);
-  states_.PushState();
+  if (opens_level) {
+    states_.PushState();
+    level_opener_ = &object;
+  }
   WriteByKind(object);
+}
+
+// Placing a soft mask multiplies the CTM by a matrix and its inverse, which leaves it slightly skewed until a Q.
+bool ObjectWriter::NeedsOwnLevel(const VUZE_GraphicsObject& object) const {
+  return !SoftMaskMatrix(object).IsIdentity() ||
+         (inherited_pattern_colors_ && object.color_state != inherited_pattern_colors_);
+}
+
+bool ObjectWriter::SharesOwnLevel(const VUZE_GraphicsObject& object) const {
+  return object.clip_path == level_opener_->clip_path && object.marks == level_opener_->marks &&
+         SoftMaskMatrix(object) == SoftMaskMatrix(*level_opener_) &&
+         (!inherited_pattern_colors_ || object.color_state == level_opener_->color_state);
+}
+
+void ObjectWriter::CloseOwnLevel() {
   texts_.EndText();
-  states_.PopState();
+  if (std::exchange(level_opener_, nullptr))
+    states_.PopState();
 }
 
 void ObjectWriter::End() {
-  texts_.EndText();
+  CloseOwnLevel();
   nesting_.CloseAll();
   if (undoes_form_matrix_)
     out_ << " Q";

@@ -22,6 +22,9 @@ class ObjectWriter {
   void End();
 
  private:
+  bool NeedsOwnLevel(const VUZE_GraphicsObject& object) const;
+  bool SharesOwnLevel(const VUZE_GraphicsObject& object) const;
+  void CloseOwnLevel();
   void WriteByKind(const VUZE_GraphicsObject& object);
   void WritePathObject(const VUZE_PathObject& object);
   void WriteImageObject(const VUZE_ImageObject& object);
@@ -33,6 +36,8 @@ class ObjectWriter {
   StateWriter states_{out_};
   TextWriter texts_{out_, states_};
   NestingWriter nesting_{out_, states_, texts_};
+  // The first object of a q level that lies inside all clips and marks, while one is open.
+  const VUZE_GraphicsObject* level_opener_ = nullptr;
   bool undoes_form_matrix_ = false;
   // A form's inherited colours when one is a pattern. Selecting that inside the form would fix it to another space, so
   // they stay in force and an object with other colours gets a q level of its own.

@@ -124,6 +124,8 @@ const Stream kStreams[] = {
     {"SoftMaskMatrices",
      "q 1 0 0 1 60 290 cm /Mask gs 1 0 0 1 -60 -290 cm /Half gs" + kSquare + kText +
          "(Masked) Tj ET Q q 2 0 0 2 0 200 cm /Mask gs 0 0 99 99 re f 1 0 0 1 99 0 cm /Mask gs 0 0 99 99 re f Q"},
+    {"UprightAfterATurnedSoftMask",
+     "q 0.744 0.141 0.07 1.029 9 9 cm /Mask gs 0 0 99 99 re f Q 201.7 386.5 301.2 361.7 re B"},
     {"ExtGStateWithDashes",
      "9 w q /Dashed gs 50 50 m 300 50 l S Q /Half gs 0 0 m 99 99 l S /Dashed gs [] 0 d 50 99 m 300 99 l S"},
     {"TextWhereABlockEnded", kText + "(AB) Tj ET BT 103.36 300 Td (CD) Tj ET"},
