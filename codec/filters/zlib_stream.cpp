@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <string_view>
 
@@ -82,8 +83,12 @@ int QxFlateCompress(FlateStream& stream, std::span<uint8_t> output, size_t& writ
 }
 
 std::optional<size_t> QxFlateCompressOnce(std::span<uint8_t> output, std::span<const uint8_t> source) {
-  const DeflateStreamPtr stream = QxFlateCompressStart();
-  if (!stream || source.size() > UINT32_MAX)
+  // Level n has room for 2^(n + 6) symbols. Clearing tables larger than the source costs more than compressing it.
+  constexpr int kDefaultMemoryLevel = 8;
+  const int memory_level = std::clamp(static_cast<int>(std::bit_width(source.size())) - 5, 1, kDefaultMemoryLevel);
+  const DeflateStreamPtr stream(AllocateStream(QxFlateAlloc, QxFlateFree));
+  if (!stream || source.size() > UINT32_MAX ||
+      deflateInit2(stream.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS, memory_level, Z_DEFAULT_STRATEGY) != Z_OK)
     return std::nullopt;
   QxFlateSetInput(*stream, source);
   size_t written = 0;
