@@ -7,6 +7,8 @@
 
 namespace {
 
+// How many times the length of the file all the strings read from it may add up to.
+constexpr int64_t kMaxStringPasses = 16;
 constexpr int64_t kMaxGeneration = 4294967294;
 
 }  // namespace
@@ -129,21 +131,22 @@ std::optional<ObjectId> VUZE_SyntaxParser::ReadObjectHeader() {
   return ObjectId{static_cast<uint32_t>(number_value), static_cast<uint32_t>(generation_value)};
 }
 
-// An unclosed string would swallow the rest of the file, superseded revisions included, and each one would do so anew.
-// So once one has been met, strings end with their object at the latest.
+// A string that lacks its end swallows what follows, superseded revisions included, and every such string does so
+// anew. So once strings have been seen to run away, they end with their object at the latest.
 template <class EmitByte>
 bool VUZE_SyntaxParser::ScanString(bool hex, EmitByte emit) {
-  const int64_t end =
-      has_unclosed_string_ ? FindClosingKeyword("endobj", position_, last_endobj_).value_or(INT64_MAX) : INT64_MAX;
+  const int64_t start = position_;
+  const int64_t end = strings_run_away_ ? FindClosingKeyword("endobj", start, last_endobj_).value_or(INT64_MAX) : INT64_MAX;
   const auto next = [&] { return position_ < end ? ReadNextByte() : -1; };
   const bool closed = hex ? PDF_ReadHexString(next, emit) : PDF_ReadLiteralString(next, emit);
-  has_unclosed_string_ |= !closed;
+  string_bytes_scanned_ += position_ - start;
+  strings_run_away_ |= !closed || string_bytes_scanned_ > kMaxStringPasses * GetLength();
   return closed;
 }
 
 CQX_ByteString VUZE_SyntaxParser::ReadStringBody(bool hex) {
   const int64_t start = position_;
-  const bool was_bounded = has_unclosed_string_;
+  const bool was_bounded = strings_run_away_;
   CQX_ByteString bytes;
   if (ScanString(hex, [&](char byte) { bytes += byte; }) || was_bounded)
     return bytes;

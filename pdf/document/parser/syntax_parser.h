@@ -164,7 +164,8 @@ class VUZE_SyntaxParser : public CQX_Object {
   uint64_t in_memory_total_ = 0;
   KeywordSearch last_endstream_;
   KeywordSearch last_endobj_;
-  bool has_unclosed_string_ = false;
+  int64_t string_bytes_scanned_ = 0;
+  bool strings_run_away_ = false;
   CQX_ByteString long_word_;
   // Recent names by hash. Files repeat a few names endlessly, and sharing them saves most allocations.
   std::vector<CQX_ByteString> names_;

@@ -142,6 +142,10 @@ TEST(PdfWriter, AnUnclosedStringDoesNotCarryTheRestOfTheFileAlong) {
   const std::string saved = pdf.Save(0, /*reachable_only=*/true);
   EXPECT_TRUE(Contains(saved, "[(open\\n)]"));
   EXPECT_FALSE(Contains(saved, "SECRET"));
+
+  // Each of these is closed only by the trailer.
+  const std::string file = BuildPdf(OnePageObjects("", "", std::vector<std::string>(2000, "<ab")));
+  EXPECT_LT(TestPdf(file).Save().size(), 20 * file.size());
 }
 
 TEST(PdfWriter, FailuresAreReportedAndLoseNoFile) {
