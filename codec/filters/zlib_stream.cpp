@@ -88,7 +88,8 @@ std::optional<size_t> QxFlateCompressOnce(std::span<uint8_t> output, std::span<c
   const int memory_level = std::clamp(static_cast<int>(std::bit_width(source.size())) - 5, 1, kDefaultMemoryLevel);
   const DeflateStreamPtr stream(AllocateStream(QxFlateAlloc, QxFlateFree));
   if (!stream || source.size() > UINT32_MAX ||
-      deflateInit2(stream.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS, memory_level, Z_DEFAULT_STRATEGY) != Z_OK)
+      deflateInit2(stream.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS, memory_level, Z_DEFAULT_STRATEGY) !=
+          Z_OK)
     return std::nullopt;
   QxFlateSetInput(*stream, source);
   size_t written = 0;

@@ -136,7 +136,8 @@ std::optional<ObjectId> VUZE_SyntaxParser::ReadObjectHeader() {
 template <class EmitByte>
 bool VUZE_SyntaxParser::ScanString(bool hex, EmitByte emit) {
   const int64_t start = position_;
-  const int64_t end = strings_run_away_ ? FindClosingKeyword("endobj", start, last_endobj_).value_or(INT64_MAX) : INT64_MAX;
+  const int64_t end =
+      strings_run_away_ ? FindClosingKeyword("endobj", start, last_endobj_).value_or(INT64_MAX) : INT64_MAX;
   const auto next = [&] { return position_ < end ? ReadNextByte() : -1; };
   const bool closed = hex ? PDF_ReadHexString(next, emit) : PDF_ReadLiteralString(next, emit);
   string_bytes_scanned_ += position_ - start;

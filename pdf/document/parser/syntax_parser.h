@@ -56,7 +56,7 @@ class VUZE_SyntaxParser : public CQX_Object {
   FileWindow& GetWindow() { return window_; }
   bool HasReadFailed() const { return window_.HasFailed(); }
   const CryptPolicy& GetCryptPolicy() const { return crypt_; }
-  void SetCryptPolicy(CryptPolicy policy) { crypt_ = std::move(policy); }
+  void SetCryptPolicy(const CryptPolicy& policy) { crypt_ = policy; }
 
   // Both answer -1 where there is no byte.
   int PeekByteAt(int64_t position) { return window_.ByteAt(position); }
