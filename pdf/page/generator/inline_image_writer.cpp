@@ -29,15 +29,13 @@ void WriteInlineValue(Output& out, const VUZE_Object& value) {
   }
 }
 
-// The data, with the end-of-data marker that its ASCII filter may lack.
-CQX_ByteString TerminatedData(CQX_ByteStringView data, const VUZE_Dictionary& dict) {
+// The end-of-data marker that an ASCII filter's data lacks, after `data` has lost its trailing white space.
+std::string_view TrimAndFindMissingMarker(std::string_view& data, const VUZE_Dictionary& dict) {
   const CQX_ByteStringView filter = FirstInlineFilter(dict);
   const std::string_view marker = filter == "ASCIIHexDecode" ? ">" : filter == "ASCII85Decode" ? "~>" : "";
-  if (marker.empty())
-    return data;
-  while (!data.empty() && (IsPdfWhitespace(data.back()) || data.back() == '~'))
+  while (!marker.empty() && !data.empty() && (IsPdfWhitespace(data.back()) || data.back() == '~'))
     data.remove_suffix(1);
-  return {data, data.empty() || data.ends_with(marker) ? "" : marker};
+  return data.empty() || data.ends_with(marker) ? "" : marker;
 }
 
 void PrepareInlineImageDict(VUZE_Dictionary& dict, size_t data_size, int file_version) {
@@ -62,8 +60,9 @@ void WriteInlineImage(Output& out, const VUZE_ImageXObject& image) {
     dict->SetAtName("Filter", "FlateDecode");
     dict->RemoveAt("DecodeParms");
   }
-  const CQX_ByteString data = TerminatedData(compressed ? compressed->Span() : reader.Span(), *dict);
-  PrepareInlineImageDict(*dict, data.size(), image.document().GetFileVersion());
+  std::string_view data = CQX_ByteStringView(compressed ? compressed->Span() : reader.Span());
+  const std::string_view marker = TrimAndFindMissingMarker(data, *dict);
+  PrepareInlineImageDict(*dict, data.size() + marker.size(), image.document().GetFileVersion());
 
   out << "BI";
   for (const auto& [key, value] : *dict) {
@@ -74,7 +73,7 @@ void WriteInlineImage(Output& out, const VUZE_ImageXObject& image) {
     else
       WriteInlineValue(out, *value);
   }
-  out << " ID\n" << data << "\nEI ";
+  out << " ID\n" << data << marker << "\nEI ";
 }
 
 }  // namespace content

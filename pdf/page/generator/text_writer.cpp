@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "font/font.h"
 #include "pdf/document/syntax/string_tokens.h"
@@ -144,7 +145,10 @@ void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
     std::array<uint8_t, kMaxCodeLength> code;
     string_bytes_.append(code.begin(), code.begin() + font.EncodeCode(items[i].code, code));
     if (is_last || kerning_follows) {
-      out_ << PDF_EncodeString(string_bytes_, font.GetKind() == FontKind::CID);
+      const CQX_ByteString token = PDF_EncodeString(string_bytes_, font.GetKind() == FontKind::CID);
+      if (token.empty())
+        throw std::bad_alloc();
+      out_ << token;
       string_bytes_.clear();
     }
   }
