@@ -38,20 +38,23 @@ class Settings : public test::AddinFixture {
 
 TEST_F(Settings, ChangesSurviveARestartAndReachTheJob) {
   AddTemplate(L"Mine", 17);
-  folder_.Write("out/Plan.pdf", "old");
-  SetFileAttributesW(Path("out").c_str(), FILE_ATTRIBUTE_READONLY);
-  Edit([this](const Dialog& sheet) {
+  // The folder browser lists every folder on the way, and loses it in a temporary folder that others are changing.
+  const std::wstring out = L"C:\\HalvaneTestOutput";
+  const std::wstring pdf = out + L"\\Plan.pdf";
+  ASSERT_TRUE(EnsureFolderExists(out) && CopyFileW(L"Plan.drawing", pdf.c_str(), FALSE));
+  SetFileAttributesW(out.c_str(), FILE_ATTRIBUTE_READONLY);
+  Edit([&out](const Dialog& sheet) {
     EXPECT_EQ(sheet.Title(), L"Tolva Quorvel Desk Add-in");
     sheet.TakePicture("settings");
     sheet.Select(IDC_TEMPLATE, L"Mine");
     EXPECT_EQ(sheet.Text(IDC_DESCRIPTION), L"About Mine");
     sheet.Press(IDC_BROWSE);
     const Dialog browser = Dialog::WithText(L"Browse for Folder");
-    SendMessageW(browser.Handle(), BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(Path("out").c_str()));
+    SendMessageW(browser.Handle(), BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(out.c_str()));
     browser.Close(IDOK);
-    test::WaitUntil([&] { return sheet.Text(IDC_TARGET_FOLDER) == Path("out"); }, "the chosen folder");
+    test::WaitUntil([&] { return sheet.Text(IDC_TARGET_FOLDER) == out; }, "the chosen folder");
     sheet.Select(IDC_TARGET_FOLDER, L"Prompt for file name");
-    sheet.Select(IDC_TARGET_FOLDER, Path("out"));
+    sheet.Select(IDC_TARGET_FOLDER, out);
     sheet.Select(IDC_FILE_EXISTS, L"Overwrite existing file");
     sheet.Select(IDC_LAYERS, L"Retain All");
     for (int box : {IDC_VIEW_RESULT, IDC_ADD_DOC_INFO, IDC_BOOKMARKS, IDC_TAGGED})
@@ -63,10 +66,11 @@ TEST_F(Settings, ChangesSurviveARestartAndReachTheJob) {
   StartVisio();
   Click(L"TolvaCreateButton", ConfirmPages);
   EXPECT_THAT(ConverterLog(), HasSubstr("flags=10080001 mode=1 host=1\nsetting=Mine in Mine.xml"));
-  EXPECT_THAT(test::ToolOutput({"pdfinfo", folder_.Path("out/Plan.pdf")}), testing::Not(HasSubstr("Title")));
-  Edit([this](const Dialog& sheet) {
+  ASSERT_TRUE(MoveFileExW(pdf.c_str(), L"Moved.pdf", MOVEFILE_COPY_ALLOWED));
+  EXPECT_THAT(test::ToolOutput({"pdfinfo", folder_.Path("Moved.pdf")}), testing::Not(HasSubstr("Title")));
+  Edit([&out](const Dialog& sheet) {
     EXPECT_EQ(sheet.Text(IDC_TEMPLATE), L"Mine");
-    EXPECT_EQ(sheet.Text(IDC_TARGET_FOLDER), Path("out"));
+    EXPECT_EQ(sheet.Text(IDC_TARGET_FOLDER), out);
     EXPECT_EQ(sheet.Text(IDC_LAYERS), L"Retain All");
     EXPECT_FALSE(sheet.IsChecked(IDC_VIEW_RESULT));
   });

@@ -4,6 +4,7 @@
 //   normal            reports every page
 //   at-once           reports nothing
 //   fail CODE         leaves half a file and answers CODE
+//   garbage           leaves half a file and reports success
 //   retarget PATH     writes to PATH instead
 //   stall             reports 40 % until the file "go" appears, or the user cancels
 //   stall-blocking    the same with reports that may block
@@ -86,6 +87,8 @@ class Converter final : public IQXPDFConvertor {
       CopyTerminated(argument, job.target_path, std::size(job.target_path));
     if (!WriteOutput(job, "%PDF-half"))
       return kCannotWrite;
+    if (behaviour == L"garbage")
+      return 0;
     if (behaviour.starts_with(L"fail"))
       return ParseLeadingInt(argument);
     if (behaviour.starts_with(L"stall") && !Stall(progress, behaviour == L"stall-blocking"))

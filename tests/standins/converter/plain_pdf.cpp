@@ -42,6 +42,8 @@ std::string Operators(const std::wstring& shape) {
     for (char letter; in.get(letter);)
       out << (letter == '(' || letter == ')' || letter == '\\' ? "\\" : "") << letter;
     out << ") Tj ET\n";
+  } else if (kind == "mark" && in >> fourth) {
+    out << "q 0.6 0.6 0.6 rg " << x << ' ' << y << ' ' << third << ' ' << fourth << " re f Q\n";
   } else if (in >> fourth) {
     const bool box = kind == "box";
     out << x << ' ' << y << (box ? " " : " m ") << third << ' ' << fourth << (box ? " re S\n" : " l S\n");

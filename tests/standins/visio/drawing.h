@@ -11,6 +11,7 @@ namespace standin {
 //   Title Site plan          a summary property, by Visio's name for it, before the first page
 //   page NAME                starts a page; "background NAME" starts a background page
 //   box X Y WIDTH HEIGHT     in points, from the lower left corner of a letter page on its side
+//   mark X Y WIDTH HEIGHT    a box filled in the grey that marks an area for redaction
 //   line X1 Y1 X2 Y2
 //   text X Y SIZE WORDS...
 struct Drawing {
