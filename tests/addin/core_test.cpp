@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include "addin/com/com_object.h"
 #include "addin/module/module.h"
 #include "addin/shell/named_entry.h"
-#include "addin/visio/visio_core.h"
+#include "addin/visio/visio_addin.h"
+#include "pdf/document/module_manager.h"
 #include "tests/standins/visio/visio_model.h"
 
 namespace {
@@ -37,6 +39,15 @@ TEST_F(Core, IdentifiersGoThroughSolutionXmlUnharmed) {
   failing_member = L"ActiveDocument";
   EXPECT_FALSE(core_.SetDocID(L"1"));
   EXPECT_EQ(core_.GetEndPoint(), L"");
+}
+
+TEST_F(Core, ConnectingDoesNotStartThePdfLibrary) {
+  const auto addin = CComObject<CVisioAddinVL>::Create();
+  ASSERT_EQ(addin->OnConnection(Application().get(), 0, nullptr, nullptr), S_OK);
+  EXPECT_EQ(addin->GetCustomUI(nullptr, nullptr), E_POINTER);
+  EXPECT_NE(published_object.Get(L"GetCommenInterfaceImp").ToText(), L"0");
+  EXPECT_EQ(VUZE_ModuleManager::Get(), nullptr);
+  EXPECT_EQ(addin->OnDisconnection(0, nullptr), S_OK);
 }
 
 TEST(JobRecord, CloneIsADeepCopyOfTheSameClass) {
