@@ -1,6 +1,7 @@
 #include "pdf/document/resources/render_module.h"
 
 #include "pdf/document/module_manager.h"
+#include "pdf/page/image/page_render_cache.h"
 
 void VUZE_RenderModule::Create(VUZE_ModuleManager& manager) {
   manager.SetRenderModule(std::make_unique<VUZE_RenderModule>());
@@ -19,4 +20,12 @@ void VUZE_RenderModule::DestroyDocRenderData(VUZE_DocRenderData* data) {
 void VUZE_RenderModule::ClearDocRenderData(VUZE_DocRenderData* data) {
   if (data)
     data->Clear(false);
+}
+
+VUZE_PageRenderCache* VUZE_RenderModule::CreatePageCache(VUZE_Page&) {
+  return QxTryMakeUnique<VUZE_PageRenderCache>().release();
+}
+
+void VUZE_RenderModule::DestroyPageCache(VUZE_PageRenderCache* cache) {
+  delete cache;
 }

@@ -15,6 +15,8 @@ class VUZE_RenderModule final : public VUZE_RenderModuleDef {
   void DestroyDocRenderData(VUZE_DocRenderData* data) override;
   void ClearDocRenderData(VUZE_DocRenderData* data) override;
   VUZE_DocRenderData* GetRenderData() override { return &render_data_; }
+  VUZE_PageRenderCache* CreatePageCache(VUZE_Page& page) override;
+  void DestroyPageCache(VUZE_PageRenderCache* cache) override;
 
  private:
   VUZE_DocRenderData render_data_{nullptr};

@@ -2,6 +2,8 @@
 
 #include "pdf/document/document.h"
 #include "pdf/document/resources/doc_resource_cache.h"
+#include "pdf/page/image/page_render_cache.h"
+#include "pdf/page/page.h"
 
 bool VUZE_ImageXObject::BindStream(VUZE_Stream* stream) {
   if (!stream)
@@ -52,4 +54,47 @@ ResourceRef<VUZE_ImageXObject> VUZE_ImageXObject::CloneForObject() const {
   clone->AdoptStream(CloneObject(*stream_), is_inline_);
   clone->inline_color_space_ = inline_color_space_;
   return clone;
+}
+
+ImageLoadOptions VUZE_ImageXObject::WithOwnColorSpace(ImageLoadOptions options) const {
+  if (!options.color_space)
+    options.color_space = inline_color_space_;
+  return options;
+}
+
+std::optional<DecodedImage> VUZE_ImageXObject::DecodeNow(const ImageLoadOptions& options) const {
+  auto source = std::make_unique<VUZE_DIBSource>();
+  if (!source->Load(document_, stream_, WithOwnColorSpace(options)))
+    return std::nullopt;
+  return DecodedImage::From(std::move(source));
+}
+
+void VUZE_ImageXObject::CacheBitmap(VUZE_Page& page, const CQX_DIBSource* bitmap) {
+  const CQX_MutexGuard guard(*this);
+  if (page.render_cache())
+    page.render_cache()->CacheBitmap(stream_, bitmap);
+}
+
+bool VUZE_ImageXObject::WriteBitmap(const CQX_DIBitmap& bitmap, uint32_t flags, const CQX_DIBitmap* mask,
+                                    std::span<const uint32_t> color_key) {
+  return Replace(EncodeBitmapImage(document_.GetStore(), bitmap, flags, mask, color_key));
+}
+
+bool VUZE_ImageXObject::WriteJpeg(std::span<const uint8_t> jpeg, const CQX_DIBitmap* mask) {
+  return Replace(EncodeJpegImage(document_.GetStore(), jpeg, mask));
+}
+
+bool VUZE_ImageXObject::Replace(std::optional<EncodedImage> image) {
+  if (!image)
+    return false;
+  const CQX_MutexGuard guard(*this);
+  if (!stream_)
+    AdoptStream(std::make_unique<VUZE_Stream>(), /*is_inline=*/false);
+  for (const CQX_ByteStringView key : {"OC", "Intent", "Interpolate", "StructParent"}) {
+    if (std::unique_ptr<VUZE_Object> kept = stream_->GetDict()->RemoveAt(key))
+      image->dict->SetAt(key, std::move(kept));
+  }
+  stream_->InitStream(std::move(image->data), std::move(image->dict));
+  // An inline image could refer to no palette or mask.
+  return BindStream(stream_);
 }

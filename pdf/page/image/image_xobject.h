@@ -31,6 +31,8 @@ class VUZE_ImageXObject : public CQX_LockObject {
 
   // Decodes an image of any kind, with its mask, in one call; VUZE_ImageLoader does so in steps.
   std::optional<DecodedImage> DecodeNow(const ImageLoadOptions& options = {}) const;
+  // Adds the colour space that the parser found for an inline image.
+  ImageLoadOptions WithOwnColorSpace(ImageLoadOptions options) const;
   // Stores a copy in the page's render cache, if it has one. Null empties what is stored.
   void CacheBitmap(VUZE_Page& page, const CQX_DIBSource* bitmap);
 
