@@ -103,6 +103,10 @@ bool PDF_ReadEarlyChange(const VUZE_Dictionary* params) {
   return !params || params->GetIntegerOr("EarlyChange", 1) != 0;
 }
 
+bool PDF_ReadColorTransform(const VUZE_Dictionary* params, int components) {
+  return params && params->KeyExist("ColorTransform") ? params->GetInteger("ColorTransform") != 0 : components == 3;
+}
+
 FaxParams PDF_ReadFaxParams(const VUZE_Dictionary* params) {
   if (!params)
     return {};

@@ -30,4 +30,6 @@ void PDF_RemoveDecodedFilters(VUZE_Dictionary& dictionary, CQX_ByteStringView st
 // Null parameters give the defaults. Nothing when the size of a row cannot be computed.
 std::optional<PredictorParams> PDF_ReadPredictorParams(const VUZE_Dictionary* params);
 bool PDF_ReadEarlyChange(const VUZE_Dictionary* params);
+// Whether DCT data without an Adobe marker is YCbCr or YCCK.
+bool PDF_ReadColorTransform(const VUZE_Dictionary* params, int components);
 FaxParams PDF_ReadFaxParams(const VUZE_Dictionary* params);

@@ -12,9 +12,9 @@ class CQX_DIBitmap;
 
 // Without the first two the samples are stored raw, and left to the document's writer to compress.
 enum ImageWriteFlags : uint32_t {
-  // JBIG2 with symbols for 1 bit per pixel, else DCT.
+  // JBIG2 that may lose detail for 1 bit per pixel, else DCT.
   kImageLossy = 1,
-  // Generic JBIG2 for 1 bit per pixel, else JPEG 2000. Wins over kImageLossy.
+  // Exact JBIG2 for 1 bit per pixel, else JPEG 2000. Wins over kImageLossy.
   kImageLossless = 2,
   // DCT for an 8-bit soft mask.
   kImageLossyMask = 4,

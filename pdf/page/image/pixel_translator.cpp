@@ -67,7 +67,9 @@ bool PixelTranslator::ReadColorKey(const VUZE_Dictionary& dict) {
 }
 
 void PixelTranslator::LoadPalette() {
-  if (IndexBits() > 8 || (IndexBits() == 8 && default_decode_ && layout_.space->family() == ColorFamily::DeviceGray))
+  const bool is_plain_gray =
+      layout_.value_bits == 8 && default_decode_ && layout_.space->family() == ColorFamily::DeviceGray;
+  if (IndexBits() > 8 || is_plain_gray)
     return;
   palette_.assign(IndexBits() == 1 ? 2 : CQX_DIBSource::kMaxPaletteSize, kOpaqueBlack);
   if (layout_.declared_bits == 1 && layout_.bits == 8 && layout_.space->family() == ColorFamily::Indexed)
@@ -127,7 +129,8 @@ const uint8_t* PixelTranslator::Translate(const uint8_t* samples) {
   ExpandToArgb(colors);
   const size_t stride = layout_.RowFormat().components;
   for (size_t x = 0; layout_.has_alpha && x < size_t(layout_.width); ++x)
-    masked_line_[x * kArgbBytes + kAlphaByte] = samples[x * stride + layout_.components];
+    masked_line_[x * kArgbBytes + kAlphaByte] =
+        static_cast<uint8_t>(std::min(255u, samples[x * stride + layout_.components] * 255 / MaxSample()));
   if (!color_key_.empty())
     ApplyColorKey(color_samples);
   return masked_line_.data();
@@ -168,7 +171,7 @@ const uint8_t* PixelTranslator::ToIndexes(const uint8_t* samples) {
 const uint8_t* PixelTranslator::TranslateScanline24(const uint8_t* samples) {
   const size_t width = layout_.width;
   VUZE_ColorSpace& space = *layout_.space;
-  if (default_decode_ && layout_.bits == 8) {
+  if (default_decode_ && layout_.value_bits == 8) {
     space.ConvertImageRow({line_.Span(), {samples, width * layout_.components}, width, layout_.width, layout_.height});
   } else if (default_decode_ && space.family() == ColorFamily::DeviceRGB) {
     for (size_t i = 0; i < width * kBgrBytes; ++i) {

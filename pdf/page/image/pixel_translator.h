@@ -45,7 +45,7 @@ class PixelTranslator {
   };
 
   int IndexBits() const { return layout_.components * layout_.bits; }
-  uint32_t MaxSample() const { return (1u << layout_.bits) - 1; }
+  uint32_t MaxSample() const { return (1u << layout_.value_bits) - 1; }
   // `index` counts the samples of the row, not its pixels.
   uint32_t SampleAt(const uint8_t* samples, size_t index) const {
     return PDF_GetImageBits(samples, index * layout_.bits, layout_.bits);

@@ -32,7 +32,8 @@ std::optional<SampleLayout> LoadColorInfo(VUZE_Document& document, const VUZE_St
   SampleLayout layout;
   layout.width = dict.GetInteger("Width");
   layout.height = dict.GetInteger("Height");
-  layout.bits = layout.declared_bits = dict.GetInteger("BitsPerComponent");
+  layout.declared_bits = dict.GetInteger("BitsPerComponent");
+  layout.SetDepth(layout.declared_bits);
   if (layout.width < 1 || layout.height < 1)
     return std::nullopt;
 
@@ -50,7 +51,8 @@ std::optional<SampleLayout> LoadColorInfo(VUZE_Document& document, const VUZE_St
       return std::nullopt;
   }
   layout.is_stencil = true;
-  layout.components = layout.bits = layout.declared_bits = 1;
+  layout.components = 1;
+  layout.SetDepth(1);
   return layout;
 }
 

@@ -10,14 +10,17 @@
 struct SampleLayout {
   // Of the rows; only JPEG 2000 data has extra components, which follow the colour's and take a byte each.
   ScanlineFormat RowFormat() const { return {width, height, components + extra_components, bits}; }
+  void SetDepth(int depth) { bits = value_bits = depth; }
   // Takes the device space with this many components. False when there is none.
   [[nodiscard]] bool UseDeviceSpace(int component_count);
 
   int width = 0;
   int height = 0;
   int components = 0;
+  // What a sample takes in the row, and what its value has; they differ only for JPEG 2000 data.
   int bits = 0;
-  // The dictionary's "BitsPerComponent", where DCT and JPEG 2000 rows always have 8.
+  int value_bits = 0;
+  // The dictionary's "BitsPerComponent", where DCT rows always have 8.
   int declared_bits = 0;
   int extra_components = 0;
   // The first extra component is the opacity.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/jpeg/jpeg_module.h"
+#include "pdf/document/filters/filter_list.h"
 #include "pdf/document/module_manager.h"
 #include "pdf/document/objects/objects.h"
 #include "pdf/document/syntax/char_class.h"
@@ -162,7 +163,8 @@ std::optional<DecodedBlock> PDF_DecodeInlineImageData(std::span<const uint8_t> s
   ICodec_JpegModule* jpeg = VUZE_ModuleManager::Get()->GetJpegModule();
   if (!is("DCTDecode", "DCT") || !jpeg)
     return std::nullopt;
-  const bool color_transform = !params || params->GetIntegerOr("ColorTransform", 1) != 0;
+  const std::optional<JpegImageInfo> header = jpeg->ReadImageInfo(source);
+  const bool color_transform = PDF_ReadColorTransform(params, header ? header->components : 0);
   return PDF_DecodeAllScanlines(jpeg->CreateDecoder(source, width, height, 0, color_transform));
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/io/stream.h"
+#include "pdf/document/objects/stream_reader.h"
+#include "pdf/page/image/sample_layout.h"
+
+// The rows of an image's samples, with every filter undone. They come from the stream's data, from a row decoder, or
+// from an image that is decoded whole before any row is read.
+class ImageSamples {
+ public:
+  ImageSamples(VUZE_Document& document, const VUZE_Stream& stream, SampleLayout layout)
+      : document_(document), stream_(stream), layout_(std::move(layout)) {}
+
+  // Also corrects the layout where the data contradicts it.
+  [[nodiscard]] bool CreateDecoder();
+  bool IsPending() const { return step_ == LoadStep::ToBeContinued; }
+  // Works on a pending decode; without one it repeats the last answer.
+  [[nodiscard]] LoadStep ContinueDecode(IQX_Pause* pause);
+
+  const SampleLayout& layout() const { return layout_; }
+  // A whole row, valid until the next call; null when the data lacks it.
+  const uint8_t* GetRow(int line);
+  // The image that was decoded whole, if there is one and its rows are `pitch` bytes apart.
+  const uint8_t* GetBuffer(size_t pitch) const;
+  // True when it paused.
+  bool SkipToRow(int line, IQX_Pause* pause) { return decoder_ && decoder_->SkipToLine(line, pause); }
+  // Lets a row decoder that can do so shrink the layout.
+  void SetOutputSize(int width, int height);
+
+ private:
+  [[nodiscard]] bool OpenData();
+  [[nodiscard]] bool OpenFileView();
+  [[nodiscard]] bool OpenFilterChain();
+  [[nodiscard]] bool OpenFax();
+  [[nodiscard]] bool OpenJpeg();
+  [[nodiscard]] bool Adopt(std::unique_ptr<ICodec_ScanlineDecoder> decoder);
+  size_t RowSize() const { return layout_.RowFormat().RowSize().ValueOr(0); }
+
+  VUZE_Document& document_;
+  const VUZE_Stream& stream_;
+  SampleLayout layout_;
+  LoadStep step_ = LoadStep::Done;
+
+  // What is read comes before its readers, so that it outlives them.
+  VUZE_StreamReader reader_;
+  ReleasePtr<IQX_FileRead> file_view_;
+  HeapBytes whole_image_;
+  size_t whole_image_pitch_ = 0;
+  std::unique_ptr<ICodec_ScanlineDecoder> decoder_;
+};
