@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "core/memory/memory_manager.h"
 
@@ -27,6 +29,9 @@ class FailingHeap final : public IQX_SystemAllocator {
   size_t LiveBlocks() const { return live_.size(); }
   // Whether a request was refused since the last call.
   bool TakeFailure() { return std::exchange(failed_, false); }
+  // Refuses the `nth` request from now, counted from 1.
+  void RefuseRequest(size_t nth) { refused_request_ = requests_ + nth; }
+  size_t Requests() const { return requests_; }
 
   void* Alloc(size_t size, uint32_t flags) override { return Refuse() ? nullptr : Track(system_.Alloc(size, flags)); }
 
@@ -42,7 +47,7 @@ class FailingHeap final : public IQX_SystemAllocator {
 
  private:
   bool Refuse() {
-    const bool refuse = one_in_ != 0 && random_() % one_in_ == 0;
+    const bool refuse = ++requests_ == refused_request_ || (one_in_ != 0 && random_() % one_in_ == 0);
     failed_ |= refuse;
     return refuse;
   }
@@ -56,9 +61,37 @@ class FailingHeap final : public IQX_SystemAllocator {
   IQX_SystemAllocator& system_;
   unsigned one_in_;
   std::mt19937 random_;
+  size_t requests_ = 0;
+  size_t refused_request_ = 0;
   bool failed_ = false;
   std::set<void*> live_;
 };
+
+// Runs `job` again and again while one request to the core heap is refused: each request in turn, or `most_runs` of
+// them evenly spread. The job answers its output, or nothing when it fails; the output must not live on the core heap.
+// `check` is given every output, with the heap sound again. No run may leak.
+template <class Job, class Check>
+void SweepAllocationFailures(Job job, Check check, size_t most_runs = SIZE_MAX) {
+  // This run also fills the process-wide caches, which would otherwise count as leaks.
+  const auto sound_output = job();
+  ASSERT_TRUE(sound_output) << "the job fails with all the memory it wants";
+  check(*sound_output);
+
+  const auto run = [&](size_t refused_request) {
+    FailingHeap heap;
+    heap.RefuseRequest(refused_request);
+    auto output = job();
+    return std::pair(std::move(output), heap.Requests());
+  };
+  const size_t requests = run(0).second;
+  ASSERT_GT(requests, 0u);
+  const size_t step = (requests - 1) / most_runs + 1;
+  for (size_t nth = 1; nth <= requests && !testing::Test::HasFailure(); nth += step) {
+    SCOPED_TRACE(testing::Message() << "request " << nth << " of " << requests << " refused");
+    if (const auto output = run(nth).first)
+      check(*output);
+  }
+}
 
 // An allocator object that fails the test when it is handed a foreign block or does not get all of its own back.
 class CheckingAllocator final : public IQX_Allocator {
