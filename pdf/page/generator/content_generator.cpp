@@ -18,6 +18,8 @@ class VUZE_ContentGenerator::Run {
         position_(holder.FirstPosition()),
         spool_(QxCreateChunkFileStream(holder.document()->ChunkStore())) {
     holder.ClearUsedNames();
+    if (!spool_)
+      out_.EstimateSize(holder.ObjectCount() * kTypicalObjectSize);
     if (form)
       writer_.BeginForm(*form);
     else
@@ -38,6 +40,8 @@ class VUZE_ContentGenerator::Run {
 
  private:
   static constexpr size_t kSpoolThreshold = 65536;
+  // Room taken at the start saves copying the content as it grows.
+  static constexpr size_t kTypicalObjectSize = 80;
 
   bool Spool(size_t threshold) {
     if (!out_.Ok() || !spool_ || out_.size() < threshold)
