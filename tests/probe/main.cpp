@@ -18,6 +18,7 @@ const std::vector<Verb> kVerbs = {
     {"decode", "IN OUT.pam", 2, probe::Decode},
     {"encode", "IN.pam OUT", 2, probe::Encode},
     {"regenerate", "IN OUT", 2, probe::Regenerate},
+    {"redact", "IN OUT", 2, probe::Redact},
     {"rewrite", "IN OUT [--password P] [--object-streams]", 2, probe::Rewrite},
     {"text", "IN", 1, probe::Text},
 };

@@ -17,6 +17,7 @@ struct Failure : std::runtime_error {
 void Decode(const Arguments& arguments);
 void Encode(const Arguments& arguments);
 void Regenerate(const Arguments& arguments);
+void Redact(const Arguments& arguments);
 void Rewrite(const Arguments& arguments);
 void Text(const Arguments& arguments);
 

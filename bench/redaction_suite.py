@@ -1,0 +1,52 @@
+"""Redaction beside plain regeneration, and beside mutool's redaction of the same areas."""
+import random
+import subprocess
+
+from harness import Row, input_file, measure, program, scratch
+from page_inputs import page_of_paths, text_book
+
+BOOK_AREA = (200, 400, 150, 40)
+
+# Appends the content in the third argument to every page.
+APPEND_TO_PAGES = """
+var doc = new PDFDocument(scriptArgs[0]);
+for (var i = 0; i < doc.countPages(); ++i) {
+    var page = doc.findPage(i), contents = doc.newArray();
+    contents.push(page.Contents);
+    contents.push(doc.addStream(scriptArgs[2]));
+    page.Contents = contents;
+}
+doc.save(scriptArgs[1]);
+"""
+
+# Its page space runs downwards from the top of a US Letter page.
+REDACT_PAGES = """
+var doc = new PDFDocument(scriptArgs[0]), x = %d, y = %d, width = %d, height = %d;
+for (var i = 0; i < doc.countPages(); ++i) {
+    var page = doc.loadPage(i);
+    page.createAnnotation("Redact").setRect([x, 792 - y - height, x + width, 792 - y]);
+    page.applyRedactions();
+}
+doc.save(scriptArgs[1], "garbage,compress");
+""" % BOOK_AREA
+
+
+def script(name, text):
+    scratch(name).write_text(text)
+    return scratch(name)
+
+
+def marked(source, areas):
+    markers = " .6 g " + " ".join("%g %g %g %g re f" % area for area in areas)
+    return input_file(f"marked-{source.name}", lambda path: subprocess.run(
+        ["mutool", "run", script("append.js", APPEND_TO_PAGES), source, path, markers], check=True))
+
+
+def rows():
+    probe, output = program("halvane-probe"), scratch("redacted.pdf")
+    chance = random.Random(3)
+    paths = marked(page_of_paths(), [(chance.randint(20, 540), chance.randint(20, 750), 40, 12) for _ in range(200)])
+    yield Row("redact 200 areas, 100,000 paths", measure(probe, "redact", paths, output),
+              "our regenerate", measure(probe, "regenerate", paths, output), time_goal=3)
+    yield Row("redact an area on each of 500 text pages", measure(probe, "redact", marked(text_book(), [BOOK_AREA]), output),
+              "mutool run", measure("mutool", "run", script("redact.js", REDACT_PAGES), text_book(), output), time_goal=1)

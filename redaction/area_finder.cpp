@@ -1,0 +1,154 @@
+#include "redaction/area_finder.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "pdf/document/document.h"
+#include "pdf/page/objects/path_object.h"
+#include "pdf/page/structure/struct_tree_root.h"
+
+namespace redaction {
+namespace {
+
+// A tagged figure that has an alternate text and begins with marked content.
+struct NamedFigure {
+  CQX_ByteString name;
+  int32_t mcid;
+  // Null when the tree does not say.
+  const VUZE_Dictionary* page;
+};
+
+// Every named figure below the root's kids. The tree makes one node of each object, so the walk ends.
+std::vector<NamedFigure> CollectFigureMcids(VUZE_Document& document) {
+  struct Visit {
+    VUZE_StructElement* element;
+    const VUZE_Dictionary* page;
+  };
+  const std::unique_ptr<VUZE_StructTreeRoot> tree = VUZE_StructTreeRoot::Open(document, false, true);
+  std::vector<Visit> pending;
+  for (int i = 0; tree && i < tree->RootKidCount(); ++i) {
+    if (VUZE_StructElement* kid = tree->RootKid(i))
+      pending.push_back({kid, kid->GetDict()->GetDict("Pg")});
+  }
+
+  std::vector<NamedFigure> figures;
+  while (!pending.empty()) {
+    const Visit parent = pending.back();
+    pending.pop_back();
+    for (int i = 0; i < parent.element->KidCount(); ++i) {
+      VUZE_StructTreeEntity* entity = parent.element->Kid(i);
+      VUZE_StructElement* kid = entity ? entity->AsElement() : nullptr;
+      if (!kid)
+        continue;
+      const VUZE_Dictionary& dict = *kid->GetDict();
+      const VUZE_Dictionary* page = dict.GetDict("Pg") ? dict.GetDict("Pg") : parent.page;
+      if (dict.GetStringView("S") == "Figure") {
+        const VUZE_Array* content = dict.GetArray("K");
+        if (!content || content->empty())
+          continue;
+        if (ObjectCast<VUZE_Number>(content->GetElementValue(0)) && !dict.GetStringView("Alt").empty())
+          figures.push_back({dict.GetString("Alt"), content->GetIntegerAt(0), page});
+      }
+      pending.push_back({kid, page});
+    }
+  }
+  return figures;
+}
+
+class AreaFinder {
+ public:
+  AreaFinder(VUZE_Document& document, uint32_t marker_color) : document_(document), marker_color_(marker_color) {}
+
+  std::optional<MarkedPages> FindAreasByColor() {
+    Restart();
+    for (int index = 0; index < document_.GetPageCount(); ++index) {
+      if (!SearchPage(index, nullptr))
+        return std::nullopt;
+    }
+    return std::move(pages_);
+  }
+
+  std::optional<MarkedPages> FindAreasByStructure(const RedactionNames& requested) {
+    const std::vector<NamedFigure> figures = CollectFigureMcids(document_);
+    size_t expected = 0, found = 0;
+    for (const auto& [number, names] : requested) {
+      expected += names.size();
+      if (number < 1 || number > document_.GetPageCount())
+        continue;
+      const VUZE_Dictionary* page = document_.GetPage(number - 1);
+      std::set<int32_t> mcids;
+      std::set<CQX_ByteString> names_found;
+      for (const NamedFigure& figure : figures) {
+        if ((!figure.page || figure.page == page) && names.contains(figure.name)) {
+          mcids.insert(figure.mcid);
+          names_found.insert(figure.name);
+        }
+      }
+      found += mcids.size();
+      // Where a figure is missing, any marker of the page may be the one that was meant.
+      if (!SearchPage(number - 1, names_found.size() < names.size() ? nullptr : &mcids))
+        return std::nullopt;
+    }
+    if (found == 0 || area_count_ < std::max(expected, found))
+      return FindAreasByColor();
+    return std::move(pages_);
+  }
+
+ private:
+  void Restart() {
+    pages_.clear();
+    searched_.clear();
+  }
+
+  bool IsMarker(const VUZE_PathObject& path) const {
+    if (!path.color_state || path.color_state->fill.value.IsPattern())
+      return false;
+    const std::optional<Rgb255> color = path.color_state->fill.value.ToRGB255();
+    return color && color->Packed() == marker_color_;
+  }
+
+  static int32_t McidOf(const VUZE_GraphicsObject& object) {
+    return object.marks ? object.marks->FindMCID() : VUZE_ContentMarks::kNoMcid;
+  }
+
+  // Takes the page's markers, or only those that lie in the marked content of `mcids`.
+  bool SearchPage(int index, const std::set<int32_t>* mcids) {
+    VUZE_Dictionary* dict = document_.GetPage(index);
+    if (!dict)
+      return false;
+    if (!searched_.insert(dict).second)
+      return true;
+    MarkedPage marked = {std::make_unique<VUZE_Page>(), {}};
+    marked.page->BindPageDict(document_, dict, /*create_render_cache=*/false);
+    marked.page->ParseAll();
+    if (!marked.page->IsFullyParsed() || marked.page->issues.lost_content)
+      return false;
+
+    for (const VUZE_GraphicsObject& object : marked.page->objects()) {
+      const auto* path = object.As<VUZE_PathObject>();
+      if (!path || !IsMarker(*path) || (mcids && !mcids->contains(McidOf(object))))
+        continue;
+      if (std::optional<CRedactionArea> area = MakeArea(*path))
+        marked.areas.push_back(std::move(*area));
+    }
+    area_count_ += marked.areas.size();
+    if (!marked.areas.empty())
+      pages_.emplace(index, std::move(marked));
+    return true;
+  }
+
+  VUZE_Document& document_;
+  const uint32_t marker_color_;
+  MarkedPages pages_;
+  std::set<const VUZE_Dictionary*> searched_;
+  size_t area_count_ = 0;
+};
+
+}  // namespace
+
+std::optional<MarkedPages> FindAreas(VUZE_Document& document, uint32_t marker_color, const RedactionNames* names) {
+  AreaFinder finder(document, marker_color);
+  return names ? finder.FindAreasByStructure(*names) : finder.FindAreasByColor();
+}
+
+}  // namespace redaction

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "pdf/page/page.h"
+#include "redaction/area.h"
+#include "redaction/redaction_names.h"
+
+namespace redaction {
+
+// A parsed page that has at least one area.
+struct MarkedPage {
+  std::unique_ptr<VUZE_Page> page;
+  std::vector<CRedactionArea> areas;
+};
+
+// By page index. A page that the tree lists twice is here once.
+using MarkedPages = std::map<int, MarkedPage>;
+
+// Finds the markers of a document: all of them, or, given `names`, those of the named figures, as far as the structure
+// tree accounts for the names. None when a page that may hold a marker cannot be read to its end.
+std::optional<MarkedPages> FindAreas(VUZE_Document& document, uint32_t marker_color, const RedactionNames* names);
+
+}  // namespace redaction

@@ -1,0 +1,56 @@
+#include "redaction/cut/box.h"
+
+#include "pdf/document/document.h"
+#include "pdf/page/generator/content_generator.h"
+#include "pdf/page/objects/form_object.h"
+#include "pdf/page/objects/path_object.h"
+
+namespace redaction {
+namespace {
+
+std::unique_ptr<VUZE_PathObject> MakeShape(const CRedactionArea& area, Rgb255 color) {
+  auto shape = std::make_unique<VUZE_PathObject>();
+  if (!shape->path.GetWritable().AppendPoints(area.outline))
+    return nullptr;
+  shape->CreateMissingStates();
+  const float components[] = {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f};
+  for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke})
+    shape->color_state.SetColor(target, VUZE_ColorSpace::StockSpace(ColorFamily::DeviceRGB), components);
+  shape->fill_type = FillType::EvenOdd;
+  shape->stroke = true;
+  shape->ComputeBBox();
+  return shape;
+}
+
+VUZE_Stream& AddFormStream(VUZE_Document& document, const CQX_RectF& bounds) {
+  VUZE_Stream& stream = *document.GetStore().Adopt(std::make_unique<VUZE_Stream>());
+  VUZE_Dictionary& dict = *stream.GetDict();
+  dict.SetAtName("Type", "XObject");
+  dict.SetAtName("Subtype", "Form");
+  dict.SetAtInteger("FormType", 1);
+  dict.SetAtMatrix("Matrix", {});
+  dict.SetAtRect("BBox", bounds);
+  dict.SetAt("Resources", PDF_NewDictionary())->SetAt("ProcSet", PDF_NewArray())->AddName("PDF");
+  return stream;
+}
+
+}  // namespace
+
+bool AddRedactionBox(VUZE_Page& page, const CRedactionArea& area, Rgb255 color) {
+  std::unique_ptr<VUZE_PathObject> shape = MakeShape(area, color);
+  if (!shape)
+    return false;
+  VUZE_Document& document = *page.document();
+  auto box = std::make_unique<VUZE_FormObject>();
+  box->CreateMissingStates();
+  box->form =
+      std::make_unique<VUZE_FormXObject>(document, nullptr, AddFormStream(document, shape->path->GetBoundingBox()));
+  box->form->Append(std::move(shape));
+  box->ComputeBBox();
+  if (!VUZE_ContentGenerator(box->form.get()).GenerateAll())
+    return false;
+  page.Append(std::move(box));
+  return true;
+}
+
+}  // namespace redaction

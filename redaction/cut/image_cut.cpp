@@ -1,0 +1,177 @@
+#include "redaction/cut/image_cut.h"
+
+#include <algorithm>
+
+#include "graphics/bitmap/dib_bitmap.h"
+#include "pdf/document/document.h"
+#include "pdf/document/filters/filter_list.h"
+#include "redaction/geometry/pixel_cover.h"
+
+namespace redaction {
+namespace {
+
+// Below this size in both directions, JPEG's blocks would smear the paint over the whole image.
+constexpr int kSmallestJpeg = 10;
+// The grid on which an image is tested against the areas before it is worth decoding.
+constexpr int kTrialGrid = 4096;
+
+// The pixels of one use of an image that lie under the areas.
+class Cover {
+ public:
+  Cover(const AreasAt& at, const PreciseMatrix& page_to_image) : page_to_image_(page_to_image) {
+    for (const CRedactionArea* area : at.areas)
+      outlines_.push_back(ReadFigures(area->outline));
+  }
+
+  bool IsEmpty() const {
+    bool is_empty = true;
+    ForEachRun(kTrialGrid, kTrialGrid, [&](int, int, int) { is_empty = false; });
+    return is_empty;
+  }
+
+  // `value` is a pixel as the bitmap stores it; of one bit, its first byte.
+  void Paint(CQX_DIBitmap& bitmap, const PixelBytes& value) const {
+    const int size = BytesPerPixel(bitmap.GetFormat());
+    ForEachRun(bitmap.GetWidth(), bitmap.GetHeight(), [&](int y, int first, int end) {
+      uint8_t* row = bitmap.GetWritableScanline(y);
+      if (size > 0)
+        return FillPixels(row + static_cast<size_t>(first) * size, value, size, end - first);
+      for (int x = first; x < end; ++x)
+        SetRowBit(row, x, value[0]);
+    });
+  }
+
+ private:
+  void ForEachRun(int width, int height, const std::function<void(int, int, int)>& visit) const {
+    // ISO 32000-1, 8.9.4: the first row is the top of the unit square.
+    const PreciseMatrix to_pixels = page_to_image_ * PreciseMatrix{1.0 * width, 0, 0, -1.0 * height, 0, 1.0 * height};
+    for (const std::vector<Figure>& outline : outlines_)
+      ForEachTouchedRun(outline, to_pixels, width, height, visit);
+  }
+
+  PreciseMatrix page_to_image_;
+  std::vector<std::vector<Figure>> outlines_;
+};
+
+// An image in the form in which it is painted and written again.
+struct CRedactImageInfo {
+  std::unique_ptr<CQX_DIBitmap> pixels;
+  std::vector<uint32_t> color_key;
+  // Either a stencil, for "Mask", or eight bits of opacity, for "SMask".
+  std::unique_ptr<CQX_DIBitmap> mask;
+  std::optional<uint32_t> matte;
+  bool was_jpeg = false;
+};
+
+bool IsSinglePixel(int width, int height) {
+  return width < 2 && height < 2;
+}
+
+std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZE_ContentHolder& holder) {
+  const std::optional<DecodedImage> decoded =
+      image.DecodeNow({.form_resources = holder.resources(), .page_resources = holder.page_resources()});
+  if (!decoded || decoded->mask_failed)
+    return std::nullopt;
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+
+  CRedactImageInfo info;
+  info.pixels = decoded->source->GetIndexBitmap();
+  if (info.pixels)
+    info.color_key = decoded->source->GetColorKey();
+  else
+    info.pixels = decoded->matte ? decoded->source->CloneConvert(QxFormatRgb) : decoded->source->Clone();
+  if (const CQX_DIBSource* mask = decoded->mask.get())
+    info.mask = mask->IsMask() && !dict.GetStream("SMask") ? mask->Clone() : mask->CloneConvert(QxFormat8bppMask);
+  if (!info.pixels || (decoded->mask && !info.mask))
+    return std::nullopt;
+  info.matte = decoded->matte;
+  const FilterList filters = PDF_GetFilterList(dict).value_or(FilterList());
+  info.was_jpeg = std::ranges::count(filters, FilterKind::Jpeg, &FilterEntry::kind) > 0;
+  return info;
+}
+
+// A stencil is painted; a bitmap with few colours gets the nearest of them.
+PixelBytes PaintValue(const CQX_DIBitmap& bitmap, Rgb255 color) {
+  const uint32_t argb = MakeArgb(kOpaque, color.r, color.g, color.b);
+  if (bitmap.IsMask())
+    return {1};
+  if (bitmap.GetBpp() > 8)
+    return ToPixel(argb, false);
+  if (bitmap.HasPalette())
+    return {static_cast<uint8_t>(NearestPaletteIndex(bitmap.GetPalette(), argb))};
+  return {static_cast<uint8_t>(GrayOfArgb(argb) >> (8 - bitmap.GetBpp()))};
+}
+
+bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image) {
+  const CQX_DIBitmap& pixels = *info.pixels;
+  const bool as_jpeg = info.was_jpeg && pixels.GetBpp() > 1 && info.color_key.empty() &&
+                       std::max(pixels.GetWidth(), pixels.GetHeight()) >= kSmallestJpeg;
+  const bool has_stencil = info.mask && info.mask->GetBpp() == 1;
+  if (!image.WriteBitmap(pixels, as_jpeg ? uint32_t{kImageLossy} : 0, has_stencil ? nullptr : info.mask.get(),
+                         info.color_key))
+    return false;
+  image.MakeStreamIndirect();
+
+  VUZE_Dictionary& dict = *image.stream()->GetDict();
+  if (VUZE_Dictionary* soft_mask = dict.GetDict("SMask"); soft_mask && info.matte) {
+    VUZE_Array& matte = *soft_mask->SetAt("Matte", PDF_NewArray());
+    const ArgbComponents color = QxSplitArgb(*info.matte);
+    for (const uint8_t component : {color.r, color.g, color.b})
+      matte.AddNumber(component / 255.0f);
+  }
+  if (!has_stencil)
+    return true;
+  VUZE_ImageXObject stencil(image.document());
+  if (!stencil.WriteBitmap(*info.mask))
+    return false;
+  stencil.MakeStreamIndirect();
+  dict.SetAt("Mask", *stencil.stream(), image.document().GetStore());
+  return true;
+}
+
+// An image without data that has the other's dictionary, from which writing keeps what is not about the pixels.
+ResourceRef<VUZE_ImageXObject> EmptyCopy(const VUZE_ImageXObject& image) {
+  auto copy = std::make_shared<VUZE_ImageXObject>(image.document());
+  copy->AdoptStream(std::make_unique<VUZE_Stream>(HeapBytes(), CloneObject(*image.stream()->GetDict())), false);
+  return copy;
+}
+
+}  // namespace
+
+CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& holder, const AreasAt& at,
+                            const PaintOptions& options) {
+  if (!object.image || !object.image->stream())
+    return CutResult::Untouched;
+  const VUZE_ImageXObject& image = *object.image;
+  const auto holds_image = [&](const CRedactionArea* area) {
+    return area->box.Contains((object.matrix * at.ToFrame(*area)).GetUnitRect());
+  };
+  const std::optional<PreciseMatrix> page_to_image = PreciseMatrix::From(object.matrix * at.to_page).Inverse();
+  // One pixel is a patch of colour, such as a rule, and painting it would blacken all of the patch.
+  const bool is_patch = IsSinglePixel(image.width(), image.height());
+  if (!page_to_image || (is_patch && std::ranges::any_of(at.areas, holds_image))) {
+    object.image = nullptr;
+    return CutResult::Changed;
+  }
+  const Cover cover(at, *page_to_image);
+  if (cover.IsEmpty())
+    return CutResult::Untouched;
+
+  const std::optional<CRedactImageInfo> info = Decode(image, holder);
+  if (!info)
+    return CutResult::Failed;
+  const bool paints_pixels = !IsSinglePixel(info->pixels->GetWidth(), info->pixels->GetHeight());
+  const bool paints_mask = info->mask && !IsSinglePixel(info->mask->GetWidth(), info->mask->GetHeight());
+  if (!paints_pixels && !paints_mask)
+    return CutResult::Untouched;
+  if (paints_pixels)
+    cover.Paint(*info->pixels, PaintValue(*info->pixels, options.color));
+  if (paints_mask)
+    cover.Paint(*info->mask, {0});
+
+  if (options.copy_images)
+    object.image = EmptyCopy(image);
+  return Write(*info, *object.image) ? CutResult::Changed : CutResult::Failed;
+}
+
+}  // namespace redaction

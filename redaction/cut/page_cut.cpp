@@ -1,0 +1,213 @@
+#include "redaction/cut/page_cut.h"
+
+#include <algorithm>
+#include <map>
+
+#include "font/form/form_ap_generator.h"
+#include "pdf/document/document.h"
+#include "pdf/page/generator/content_generator.h"
+#include "pdf/page/objects/form_object.h"
+#include "redaction/cut/box.h"
+#include "redaction/cut/path_cut.h"
+#include "redaction/cut/text_cut.h"
+
+namespace redaction {
+namespace {
+
+constexpr int kMaxFormDepth = 45;
+
+// What the cutters of one page and of all its forms share.
+struct PageCut {
+  const MarkedPage& marked;
+  const PaintOptions& options;
+  ResourceUse& resources;
+  CutLog& log;
+};
+
+template <class Holder>
+bool WriteBack(Holder& holder, ResourceUse& resources) {
+  if (!GiveOwnResources(holder) || !VUZE_ContentGenerator(&holder).GenerateAll())
+    return false;
+  resources.Prune(holder);
+  return true;
+}
+
+// Cuts the objects of one page or form. Each is tested in the frame of an area, which itself is never changed.
+class HolderCutter {
+ public:
+  HolderCutter(const PageCut& page, VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_page, int depth)
+      : page_(page), holder_(holder), at_{{}, to_page}, depth_(depth) {}
+
+  CutResult RedactObjects() {
+    if (!holder_.IsComplete() || depth_ > kMaxFormDepth)
+      return CutResult::Failed;
+    bool changed = false;
+    // Backwards, so that the pieces, which go in after their object, are not met again.
+    for (ObjectPosition position = holder_.LastPosition(); position;) {
+      VUZE_GraphicsObject& object = *holder_.PrevObject(position);
+      for (const CutResult result : {RedactClip(object), RedactObject(object)}) {
+        if (result == CutResult::Failed)
+          return result;
+        changed |= result == CutResult::Changed;
+      }
+    }
+    return changed ? CutResult::Changed : CutResult::Untouched;
+  }
+
+ private:
+  // Whether any area is near the rectangle of the holder's space. Those that are, are in `at_` afterwards.
+  bool SelectAreas(const CQX_RectF& rect) {
+    const CQX_RectF on_page = at_.to_page.MapRect(rect);
+    at_.areas.clear();
+    for (const CRedactionArea& area : page_.marked.areas) {
+      if (RectsMeet(on_page, area.page_bounds) && area.Meets(rect, at_.to_page))
+        at_.areas.push_back(&area);
+    }
+    return !at_.areas.empty();
+  }
+
+  CutResult RedactObject(VUZE_GraphicsObject& object) {
+    if (auto* form = object.As<VUZE_FormObject>())
+      return RedactFormObject(*form);
+    if (const auto* text = object.As<VUZE_TextObject>())
+      return Replace(object, CutText(*text));
+    if (!SelectAreas(object.bbox))
+      return CutResult::Untouched;
+    if (const auto* path = object.As<VUZE_PathObject>())
+      return Replace(object, RedactPathObject(*path, at_));
+    if (auto* image = object.As<VUZE_ImageObject>())
+      return RedactImage(*image);
+    return CutResult::Untouched;
+  }
+
+  Remains<VUZE_TextObject> CutText(const VUZE_TextObject& text) {
+    return SelectAreas(TextReach(text)) ? RedactTextObject(text, at_) : std::nullopt;
+  }
+
+  template <class Kind>
+  CutResult Replace(VUZE_GraphicsObject& object, Remains<Kind> remains) {
+    if (!remains)
+      return CutResult::Untouched;
+    NoteCut(object);
+    ObjectPosition position = &object;
+    for (std::unique_ptr<Kind>& piece : *remains)
+      position = holder_.InsertAfter(position, std::move(piece));
+    holder_.RemoveAt(&object);
+    return CutResult::Changed;
+  }
+
+  CutResult RedactImage(VUZE_ImageObject& object) {
+    const ResourceRef<VUZE_ImageXObject> old_image = object.image;
+    const CutResult result = RedactImageObject(object, holder_, at_, page_.options);
+    if (result == CutResult::Changed) {
+      NoteCut(object);
+      page_.log.NoteReplacement(*old_image->stream(), object.image ? object.image->stream() : nullptr);
+      if (!object.image)
+        holder_.RemoveAt(&object);
+    }
+    return result;
+  }
+
+  // The form's own box is no reason to skip it: text that its BBox hides can still be extracted.
+  CutResult RedactFormObject(VUZE_FormObject& object) {
+    if (!object.form)
+      return CutResult::Untouched;
+    VUZE_FormXObject& form = *object.form;
+    const CutResult result = HolderCutter(page_, form, object.matrix * at_.to_page, depth_ + 1).RedactObjects();
+    if (result != CutResult::Changed)
+      return result;
+    const VUZE_Stream& old_stream = *form.form_stream();
+    if (!form.DetachStream() || !WriteBack(form, page_.resources))
+      return CutResult::Failed;
+    NoteCut(object);
+    page_.log.NoteReplacement(old_stream, form.form_stream());
+    return CutResult::Changed;
+  }
+
+  // Text that clips is written back with the clip, and can be extracted like any other.
+  CutResult RedactClip(VUZE_GraphicsObject& object) {
+    if (object.clip_path.TextCount() == 0)
+      return CutResult::Untouched;
+    const VUZE_ClipPathRef original = object.clip_path;
+    VUZE_ClipPathRef clip;
+    bool changed = false;
+    for (const VUZE_ClipPathData* element : original.Elements()) {
+      // Objects whose clips shared an element share its cut form too, so that it is written once.
+      auto [known, is_new] = cut_clips_.try_emplace(element, CutClip{original, clip, changed});
+      if (is_new && !AppendCutElement(*element, known->second))
+        return CutResult::Failed;
+      clip = known->second.result;
+      changed = known->second.changed;
+    }
+    object.clip_path = clip;
+    return changed ? CutResult::Changed : CutResult::Untouched;
+  }
+
+  struct CutClip {
+    // Keeps alive the element whose address is the key.
+    VUZE_ClipPathRef original;
+    VUZE_ClipPathRef result;
+    bool changed;
+  };
+
+  bool AppendCutElement(const VUZE_ClipPathData& element, CutClip& clip) {
+    if (!element.IsText()) {
+      clip.result.AppendPath(element.path, element.fill_type);
+      return true;
+    }
+    ClipTextGroup texts;
+    for (const std::shared_ptr<const VUZE_TextObject>& text : element.texts) {
+      if (Remains<VUZE_TextObject> pieces = CutText(*text)) {
+        NoteCut(*text);
+        clip.changed = true;
+        std::ranges::move(*pieces, std::back_inserter(texts));
+      } else {
+        texts.push_back(text);
+      }
+    }
+    if (!texts.empty())
+      return clip.result.AppendTexts(std::move(texts));
+    // With no glyph left the clip lets nothing through.
+    VUZE_PathRef nothing;
+    const bool made = nothing.GetWritable().AppendRect(0, 0, 0, 0);
+    clip.result.AppendPath(nothing, FillType::Winding);
+    return made;
+  }
+
+  void NoteCut(const VUZE_GraphicsObject& object) { page_.log.NoteCut(object, holder_, *page_.marked.page->dict()); }
+
+  const PageCut& page_;
+  VUZE_ContentHolder& holder_;
+  AreasAt at_;
+  const int depth_;
+  std::map<const VUZE_ClipPathData*, CutClip> cut_clips_;
+};
+
+// The page's Annots keep their references, which then lead nowhere.
+void RemoveLinkAnnotations(const MarkedPage& marked, CutLog& log) {
+  const VUZE_FormAPGenerator annotations(*marked.page, true);
+  for (const VUZE_AnnotEntry& entry : annotations.entries()) {
+    const auto overlaps = [&](const CRedactionArea& area) {
+      CQX_RectF common = area.matrix.MapRect(entry.NormalRect());
+      common.Intersect(area.box);
+      return !common.IsEmpty();
+    };
+    if (entry.SubtypeName() == "Link" && std::ranges::any_of(marked.areas, overlaps))
+      log.NoteDeletion(entry.dict());
+  }
+}
+
+}  // namespace
+
+bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& resources, CutLog& log) {
+  VUZE_Page& page = *marked.page;
+  const PageCut cut = {marked, options, resources, log};
+  if (HolderCutter(cut, page, {}, 0).RedactObjects() == CutResult::Failed)
+    return false;
+  RemoveLinkAnnotations(marked, log);
+  page.dict()->RemoveAt("Thumb");
+  const auto add_box = [&](const CRedactionArea& area) { return AddRedactionBox(page, area, options.color); };
+  return std::ranges::all_of(marked.areas, add_box) && WriteBack(page, resources);
+}
+
+}  // namespace redaction

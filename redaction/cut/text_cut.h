@@ -1,0 +1,15 @@
+#pragma once
+
+#include "pdf/page/objects/text_object.h"
+#include "redaction/cut/cut_result.h"
+
+namespace redaction {
+
+// A rectangle in the holder's space that holds the centre of every character.
+CQX_RectF TextReach(const VUZE_TextObject& text);
+
+// Takes out every character whose glyph has its centre in an area; one that only grazes stays. A character that is an
+// object of its own already goes when more than a third of its height is in the area.
+Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const AreasAt& at);
+
+}  // namespace redaction

@@ -1,0 +1,16 @@
+#include "pdf/startup/pdf_library.h"
+#include "redaction/redact_file.h"
+#include "tests/probe/verbs.h"
+
+namespace probe {
+
+void Redact(const Arguments& arguments) {
+  const CQX_WideString source = CQX_WideString::FromUTF8Text(arguments[0]);
+  const CQX_WideString target = CQX_WideString::FromUTF8Text(arguments[1]);
+  const bool redacted = RedactPDFByColor(source, target, kRedactionMarkerColor, nullptr, true);
+  ShutdownPdfLibrary();
+  if (!redacted)
+    throw Failure("cannot redact " + arguments[0]);
+}
+
+}  // namespace probe

@@ -1,0 +1,84 @@
+#include <gmock/gmock.h>
+
+#include "redaction/redact_file.h"
+#include "tests/redaction/redacted.h"
+#include "tests/support/test_pdf.h"
+#include "tests/support/tool.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+const std::string kSecretPage = "BT /F 10 Tf 105 110 Td (secret) Tj ET" + kMarker;
+
+std::string WithXObject(const std::string& object) {
+  return Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker}, "/XObject << /X 5 0 R >>", {object}}.Build();
+}
+
+std::string NestedForms(int depth) {
+  std::vector<std::string> objects = OnePageObjects("/X Do" + kMarker, "/Resources << /XObject << /X 5 0 R >> >>");
+  for (int i = 1; i <= depth; ++i) {
+    const std::string next = std::to_string(objects.size() + 2);
+    objects.push_back(
+        StreamObject("/Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << /X " + next + " 0 R >> >>",
+                     i < depth ? "/X Do" : "110 110 5 5 re f"));
+  }
+  return BuildPdf(objects);
+}
+
+TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
+  const test::ScratchFolder inputs;
+  std::vector<std::string> bad_content = OnePageObjects();
+  bad_content[3] = StreamObject("/Filter /FlateDecode", kSecretPage);
+  const std::string image = "/Subtype /Image /Width 20 /Height 20 /BitsPerComponent 8 /ColorSpace /DeviceGray ";
+  const std::pair<const char*, std::string> kCases[] = {
+      {"no PDF", "secret"},
+      {"open password", test::ToolOutput({"qpdf", "--encrypt", "user", "owner", "256", "--",
+                                          inputs.Write("clear.pdf", Sample{{kSecretPage}}.Build()), "-"})},
+      {"page content", BuildPdf(bad_content)},
+      {"form content", WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1] /Filter /Unknown", "secret"))},
+      {"deep forms", NestedForms(50)},
+      {"image", WithXObject(StreamObject(image + "/Filter /DCTDecode", "secret"))},
+      {"mask", Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker},
+                      "/XObject << /X 5 0 R >>",
+                      {StreamObject(image + "/SMask 6 0 R", std::string(400, 'x')),
+                       StreamObject(image + "/Filter /DCTDecode", "secret")}}
+                   .Build()},
+  };
+  for (const auto& [name, pdf] : kCases) {
+    SCOPED_TRACE(name);
+    const test::ScratchFolder folder;
+    const CQX_WideString source = Wide(folder.Write("in.pdf", pdf));
+    EXPECT_FALSE(RedactPDFByColor(source, Wide(folder.Write("out.pdf", "old")), kRedactionMarkerColor, nullptr, true));
+    EXPECT_EQ(folder.Read("out.pdf"), "old");
+    EXPECT_THAT(folder.List(), ElementsAre("in.pdf", "out.pdf"));
+
+    EXPECT_FALSE(RedactDocument({source}, true, nullptr, true));
+    EXPECT_THAT(folder.List(), ElementsAre("out.pdf"));
+  }
+  EXPECT_TRUE(Redacted(NestedForms(40)).ok());
+}
+
+TEST(RedactionFailure, ATargetThatCannotBeWrittenLeavesNothingBehind) {
+  const test::ScratchFolder folder;
+  const CQX_WideString source = Wide(folder.Write("in.pdf", Sample{{kSecretPage}}.Build()));
+  folder.Write("folder.pdf/file", "");
+  for (const char* target : {"absent/out.pdf", "folder.pdf"})
+    EXPECT_FALSE(RedactPDFByColor(source, Wide(folder.Path(target)), kRedactionMarkerColor, nullptr, true)) << target;
+  EXPECT_THAT(folder.List(), ElementsAre("folder.pdf", "in.pdf"));
+}
+
+TEST(RedactDocument, ReplacesTheOutputUnlessTheJobSaysNo) {
+  const test::ScratchFolder folder;
+  const std::string pdf = Sample{{kSecretPage}}.Build();
+  const std::string path = folder.Write("out.pdf", pdf);
+  EXPECT_TRUE(RedactDocument({Wide(path)}, false, nullptr, true));
+  EXPECT_TRUE(RedactDocument({Wide(path), RedactionJob::kNoRedaction}, true, nullptr, true));
+  EXPECT_EQ(folder.Read("out.pdf"), pdf);
+
+  EXPECT_TRUE(RedactDocument({Wide(path)}, true, nullptr, true));
+  EXPECT_EQ(test::ToolOutput({"pdftotext", path, "-"}), "\f");
+  EXPECT_THAT(folder.List(), ElementsAre("out.pdf"));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include <gmock/gmock.h>
+
+#include "redaction/redaction.h"
+#include "tests/redaction/secret_case.h"
+#include "tests/support/locations.h"
+#include "tests/support/test_pdf.h"
+#include "tests/support/tool.h"
+
+namespace {
+
+using S = const std::string&;
+
+// The area covers columns 40 to 87 and rows 32 to 55 of the image, which are whole JPEG blocks.
+constexpr int kWidth = 128, kHeight = 80;
+const std::string kPlacement = " 160 0 0 100 50 70 cm ";
+const std::string kDraw = "q" + kPlacement + "/I Do Q";
+const std::string kSize = " /Width 128 /Height 80 ";
+const std::string kGray = " /ColorSpace /DeviceGray /BitsPerComponent 8 ";
+const std::string kRgb = " /ColorSpace /DeviceRGB /BitsPerComponent 8 ";
+const std::string kBilevel = " /ColorSpace /DeviceGray /BitsPerComponent 1 ";
+
+// A gradient, with the secret's digits as noise in the area.
+std::string Samples(S secret, int channels = 1) {
+  std::string samples;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool is_secret = x >= 40 && x < 88 && y >= 32 && y < 56;
+      for (int channel = 0; channel < channels; ++channel)
+        samples += static_cast<char>(is_secret ? secret[(x + y + channel) % 6] * 37 : 30 + x + y / (channel + 1));
+    }
+  }
+  return samples;
+}
+
+std::string Bits(S secret) {
+  const std::string samples = Samples(secret);
+  std::string bits(samples.size() / 8, '\0');
+  for (size_t i = 0; i < samples.size(); ++i)
+    bits[i / 8] |= (samples[i] >> 3 & 1) << (7 - i % 8);
+  return bits;
+}
+
+std::string Encoded(S filter, S data) {
+  const test::ScratchFolder folder;
+  const std::string program = "/out (" + folder.Path("out") + ") (w) file dup " + filter + " filter def out (" +
+                              folder.Write("in", data) + ") (r) file 65535 string readstring pop writestring" +
+                              " out closefile closefile";
+  test::ToolOutput({"gs", "-q", "-dNODISPLAY", "-dNOSAFER", "-dBATCH", "-c", program});
+  return folder.Read("out");
+}
+
+// What the probe's encoder for the extension makes of the samples.
+std::string EncodedByProbe(S extension, S samples, int channels) {
+  const test::ScratchFolder folder;
+  const test::Picture picture = {kWidth, kHeight, channels, {samples.begin(), samples.end()}};
+  test::ToolOutput({test::ProgramPath("halvane-probe"), "encode", folder.Write("in.pam", test::ToPam(picture)),
+                    folder.Path("out." + extension)});
+  return folder.Read("out." + extension);
+}
+
+std::string Image(S entries, S data) {
+  return StreamObject("/Subtype /Image" + kSize + entries, data);
+}
+
+// Over a coloured page, so that lost transparency shows. The second page lists the image without drawing it.
+Sample WithImage(S image, S mask = "null", S drawing = kDraw) {
+  return {{"0 1 0 rg 0 0 260 230 re f 1 0 0 rg " + drawing + kMarker, ""}, "/XObject << /I 5 0 R >>", {image, mask}};
+}
+
+SecretCase Filtered(const char* name, S encoder, S entries, int channels) {
+  return {name,
+          [=](S s) { return WithImage(Image(entries, Encoded(encoder, channels ? Samples(s, channels) : Bits(s)))); }};
+}
+
+std::string Palette() {
+  std::string colors;
+  for (int i = 0; i < 256; ++i)
+    colors += {static_cast<char>(i), 0, static_cast<char>(255 - i)};
+  return "[/Indexed /DeviceRGB 255 <" + test::ToHex(test::AsBytes(colors)) + ">]";
+}
+
+const SecretCase kCases[] = {
+    {"Raw", [](S s) { return WithImage(Image(kGray + "/Decode [1 0]", Samples(s))); }},
+    Filtered("Flate", "/FlateEncode", kRgb + "/Filter /FlateDecode", 3),
+    Filtered("Lzw", "/LZWEncode", kRgb + "/Filter /LZWDecode", 3),
+    Filtered("RunLength", "/RunLengthEncode", kGray + "/Filter /RunLengthDecode", 1),
+    Filtered("Ascii85", "/ASCII85Encode", "/ColorSpace /DeviceGray /BitsPerComponent 16 /Filter /ASCII85Decode", 2),
+    Filtered("Fax", "<< /K -1 /Columns 128 >> /CCITTFaxEncode",
+             kBilevel + "/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 128 >>", 0),
+    {"Jpeg", [](S s) { return WithImage(Image(kGray + "/Filter /DCTDecode", EncodedByProbe("jpg", Samples(s), 1))); }},
+    {"Jpeg2000", [](S s) { return WithImage(Image("/Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3))); }},
+    {"Jbig2",
+     [](S s) {
+       // Without the file header and the end-of-file segment, ISO 32000-1, 7.4.7.
+       const std::string file = EncodedByProbe("jb2", Samples(s), 1);
+       return WithImage(Image(kBilevel + "/Filter /JBIG2Decode", file.substr(13, file.size() - 24)));
+     }},
+    {"Palette", [](S s) { return WithImage(Image("/BitsPerComponent 8 /ColorSpace " + Palette(), Samples(s))); }},
+    {"PaletteWithColorKey",
+     [](S s) { return WithImage(Image("/Mask [0 90] /BitsPerComponent 8 /ColorSpace " + Palette(), Samples(s))); }},
+    {"ColorKey", [](S s) { return WithImage(Image(kRgb + "/Mask [0 90 0 90 0 90]", Samples(s, 3))); }},
+    {"Stencil", [](S s) { return WithImage(Image("/ImageMask true", Bits(s))); }},
+    {"SoftMask", [](S s) { return WithImage(Image(kRgb + "/SMask 6 0 R", Samples(s, 3)), Image(kGray, Samples(s))); }},
+    {"BilevelSoftMask",
+     [](S s) {
+       return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)), Image(kBilevel + "/Decode [1 0]", Bits(s)));
+     }},
+    {"StencilMask",
+     [](S s) { return WithImage(Image(kRgb + "/Mask 6 0 R", Samples(s, 3)), Image("/ImageMask true", Bits(s))); }},
+    {"OnePixelThroughAMask",
+     [](S s) {
+       return WithImage(StreamObject("/Subtype /Image /Width 1 /Height 1 /SMask 6 0 R" + kRgb, "\xC0\x10\x10"),
+                        Image(kGray, Samples(s)));
+     }},
+    {"OnePixelWhollyInside",
+     [](S s) {
+       return WithImage(StreamObject("/Subtype /Image /Width 1 /Height 1" + kRgb, s), "null",
+                        "q 9 0 0 9 110 110 cm /I Do Q");
+     }},
+    {"Clipped",
+     [](S s) { return WithImage(Image(kGray, Samples(s)), "null", "q 70 90 110 60 re W n " + kDraw + " Q"); }},
+    {"Inline",
+     [](S s) {
+       return Sample{{"q" + kPlacement + "BI /W 128 /H 80 /BPC 8 /CS /P /F /AHx ID " +
+                      test::ToHex(test::AsBytes(Samples(s))) + "> EI Q" + kMarker},
+                     "/ColorSpace << /P " + Palette() + " >>"};
+     }},
+    {"InATurnedForm",
+     [](S s) {
+       return Sample{{"q 0 2 -2 0 0 0 cm /A Do Q" + kMarker},
+                     "/XObject << /A 6 0 R /I 5 0 R >>",
+                     {Image(kGray, Samples(s)),
+                      StreamObject("/Subtype /Form /BBox [0 0 260 230] /Matrix [0 -.5 .5 0 0 0]", kDraw)}};
+     }},
+    {"UnderATurnedArea",
+     [](S s) {
+       return Sample{
+           {".8 .6 -.6 .8 95 -55 cm " + kDraw + kMarker}, "/XObject << /I 5 0 R >>", {Image(kGray, Samples(s))}};
+     },
+     {},
+     {92, 168, 82, 148}},
+    {"DrawnTwiceUnderAreas",
+     [](S s) {
+       return Sample{{kDraw + kMarker, kDraw + kMarker}, "/XObject << /I 5 0 R >>", {Image(kGray, Samples(s))}};
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Images, Secret, testing::ValuesIn(kCases), [](const auto& row) { return row.param.name; });
+
+// Every image that the file's pages draw, as pdfimages gives it.
+std::vector<test::Picture> ImagesOf(S path) {
+  const test::ScratchFolder folder;
+  test::ToolOutput({"pdfimages", path, folder.Path("image")});
+  std::vector<test::Picture> images;
+  for (const std::string& name : folder.List())
+    images.push_back(test::ParsePicture(folder.Read(name)));
+  return images;
+}
+
+TEST(ImageRedaction, PaintsExactlyTheTouchedPixelsAndOnlyForThatUse) {
+  const std::string white(kWidth * kHeight * 3, '\xFF');
+  // An area thinner than a pixel, which ends a little inside columns 39 and 88.
+  const Sample sample = {
+      {kDraw + " .6 g 99.9 110.3 60.2 .1 re f", kDraw}, "/XObject << /I 5 0 R >>", {Image(kRgb, white)}};
+  const test::Picture untouched = {kWidth, kHeight, 3, {white.begin(), white.end()}};
+  test::Picture painted = untouched;
+  std::fill(painted.At(39, 47), painted.At(89, 47), 0);
+  EXPECT_TRUE(ImagesOf(Redacted(sample.Build()).Output()) == (std::vector{painted, untouched}));
+
+  TestPdf pdf(sample.Build());
+  const ReleasePtr<IRedaction> engine = CreateRedaction();
+  engine->SetFillColor(kRedactionMarkerColor);
+  ASSERT_TRUE(engine->Redact(&pdf.Document(), nullptr, nullptr, true, false));
+  const test::ScratchFolder folder;
+  EXPECT_TRUE(ImagesOf(folder.Write("all.pdf", pdf.Save(0, true))) == (std::vector{painted, painted}));
+}
+
+TEST(ImageRedaction, OnlyAJpegStaysLossy) {
+  const auto listing = [](S entries, S data) {
+    return test::ToolOutput({"pdfimages", "-list", Redacted(WithImage(Image(entries, data)).Build()).Output()});
+  };
+  const std::string samples = Samples("123456", 3);
+  EXPECT_THAT(listing(kRgb + "/Filter /DCTDecode", EncodedByProbe("jpg", samples, 3)), testing::HasSubstr("jpeg"));
+  EXPECT_THAT(listing(kRgb + "/Filter /LZWDecode", Encoded("/LZWEncode", samples)),
+              testing::Not(testing::HasSubstr("jpeg")));
+}
+
+}  // namespace

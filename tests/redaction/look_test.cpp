@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "pdf/document/objects/traversal.h"
+#include "pdf/page/page.h"
+#include "pdf/startup/pdf_library.h"
+#include "tests/redaction/redacted.h"
+#include "tests/support/locations.h"
+#include "tests/support/test_pdf.h"
+
+namespace {
+
+// Coordinates on a coarse grid, so that many vertices and edges fall on the area's own edges and corners.
+std::string RandomPath(std::mt19937& random) {
+  const auto point = [&] {
+    return std::to_string(40 + random() % 19 * 10) + " " + std::to_string(40 + random() % 16 * 10) + " ";
+  };
+  std::string path;
+  for (size_t figures = 1 + random() % 3; figures > 0; --figures) {
+    path += point() + "m ";
+    for (size_t pieces = 2 + random() % 6; pieces > 0; --pieces) {
+      const bool is_curve = random() % 3 == 0;
+      for (int i = is_curve ? 3 : 1; i > 0; --i)
+        path += point();
+      path += is_curve ? "c " : random() % 8 ? "l " : "l h ";
+    }
+  }
+  return path;
+}
+
+TEST(Redaction, ACutFillIsTheFillClippedToTheOutside) {
+  std::mt19937 random(7);
+  const char* const kMatrices[] = {"", "-1 0 0 1 260 0 cm ", ".8 .6 -.6 .8 95 -55 cm ", "1 .2 .3 .9 -35 -15 cm "};
+  Sample marked, clipped;
+  for (int i = 0; i < 120; ++i) {
+    const std::string drawing = kMatrices[i / 2 % 4] + RandomPath(random) + (i % 2 ? "f*" : "f");
+    const std::string area = std::to_string(70 + random() % 6 * 10) + " " + std::to_string(60 + random() % 6 * 10) +
+                             " " + std::to_string(10 + random() % 8 * 10) + " 40 re ";
+    marked.contents.push_back("q " + drawing + " Q .6 g " + area + "f");
+    clipped.contents.push_back("0 0 260 230 re " + area + "W* n " + drawing);
+  }
+  const Redacted result(marked.Build());
+  ASSERT_TRUE(result.ok());
+  const test::ScratchFolder folder;
+  const std::vector<test::Picture> expected = test::RenderWithMutool(folder.Write("clipped.pdf", clipped.Build()));
+  const std::vector<test::Picture> actual = test::RenderWithMutool(result.WithoutBoxes());
+  ASSERT_EQ(actual.size(), marked.contents.size());
+  // A renderer flattens the parts of a curve a little differently from the whole.
+  for (size_t i = 0; i < actual.size(); ++i)
+    EXPECT_EQ(test::CountDifferentPixels(expected[i], actual[i], 110), 0u) << marked.contents[i];
+}
+
+TEST(Redaction, ACutStrokeKeepsItsJoinsAndDashes) {
+  Sample sample;
+  for (const char* drawing :
+       {"6 w 30 40 m 30 115 l 230 115 l 200 40 l s", "3 w [11 5] 4 d 20 115 m 240 115 l 240 20 l S",
+        "2 w [9] 0 d 20 60 m 100 140 160 140 240 60 c 20 60 l S", "1 0 0 rg 4 w 130 60 80 55 re B",
+        "5 w 60 60 140 110 re S"})
+    sample.contents.push_back(drawing + kMarker);
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  const std::vector<test::Picture> before = test::RenderWithMutool(result.Input());
+  const std::vector<test::Picture> after = test::RenderWithMutool(result.WithoutBoxes());
+  for (size_t i = 0; i < sample.contents.size(); ++i) {
+    SCOPED_TRACE(sample.contents[i]);
+    EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), kArea, 1, 110), 0u);
+    for (int y = 102; y < 128; ++y) {
+      for (int x = 102; x < 158; ++x)
+        ASSERT_EQ(after[i].At(x, y)[1], 255) << x << " " << y;
+    }
+  }
+}
+
+// Lays a marker over the upper middle of the first page, and answers it as it lies on the displayed page.
+CQX_RectF MarkFirstPage(TestPdf& pdf) {
+  VUZE_Dictionary& dict = *pdf.Document().GetPage(0);
+  VUZE_Page page;
+  page.BindPageDict(pdf.Document(), &dict);
+  const CQX_RectF shown(page.width() * 0.3f, page.width() * 0.6f, page.height() * 0.55f, page.height() * 0.85f);
+  const CQX_RectF area = page.display_matrix().Inverse().MapRect(shown);
+  std::string marker = "Q .6 g";
+  for (const float number : {area.left, area.bottom, area.Width(), area.Height()})
+    marker += " " + std::to_string(number);
+
+  auto contents = PDF_NewArray();
+  const auto add_stream = [&](const std::string& text) {
+    auto* stream = pdf.Store().Adopt(std::make_unique<VUZE_Stream>());
+    EXPECT_TRUE(stream->SetData(test::AsBytes(text)));
+    contents->Add(*stream, pdf.Store());
+  };
+  add_stream("q");
+  if (const VUZE_Array* old = dict.GetArray("Contents"))
+    ForEachMember(*old, [&](const VUZE_Object& stream) { contents->Add(stream.Clone()); });
+  else
+    contents->Add(dict.RemoveAt("Contents"));
+  add_stream(marker + " re f");
+  dict.SetAt("Contents", std::move(contents));
+  return shown;
+}
+
+TEST(Redaction, CorpusPagesLookAsBeforeOutsideTheArea) {
+  SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(InitPdfLibrary());
+  for (const std::string& path : test::CorpusFiles("pages", ".pdf")) {
+    SCOPED_TRACE(path);
+    TestPdf pdf(test::ReadWholeFile(path));
+    const CQX_RectF area = MarkFirstPage(pdf);
+    const Redacted result(pdf.Save());
+    EXPECT_TRUE(result.ok());
+    if (!result.ok())
+      continue;
+    const std::vector<test::Picture> before = test::RenderWithMutool(result.Input());
+    const std::vector<test::Picture> after = test::RenderWithMutool(result.Output());
+    ASSERT_EQ(after.size(), before.size());
+    // Glyphs go by their centres and pixels as wholes, so both reach a little beyond the area.
+    for (size_t i = 0; i < before.size(); ++i)
+      EXPECT_LE(CountChangesOutside(before[i], after[i], i ? CQX_RectF() : area, i ? 0 : 12, 64), 20u) << "page " << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/redaction/redacted.h"
+
+// Each case is redacted twice, with different secrets in the same place. If the two results are the same object for
+// object, nothing of either secret is left, in whatever encoding.
+struct SecretCase {
+  const char* name;
+  // The secret has six digits.
+  std::function<Sample(const std::string& secret)> make;
+  // Words of the first page that have to stay.
+  std::vector<std::string> kept = {};
+  CQX_RectF area = kArea;
+};
+
+class Secret : public testing::TestWithParam<SecretCase> {};

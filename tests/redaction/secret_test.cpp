@@ -1,0 +1,197 @@
+#include <gmock/gmock.h>
+
+#include <regex>
+
+#include "tests/redaction/secret_case.h"
+#include "tests/support/test_pdf.h"
+
+using testing::HasSubstr;
+using testing::Not;
+
+TEST_P(Secret, IsGoneAndTheRestLooksAsBefore) {
+  const Redacted first(GetParam().make("314159").Build());
+  const Redacted second(GetParam().make("872604").Build());
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(first.Dump(), second.Dump());
+  EXPECT_THAT(test::ReadWholeFile(first.Output()), Not(HasSubstr("314159")));
+
+  const std::string text = first.Text();
+  EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]"))) << text;
+  for (const std::string& word : GetParam().kept)
+    EXPECT_THAT(text, HasSubstr(word));
+
+  const std::vector<test::Picture> before = test::RenderWithMutool(first.Input());
+  const std::vector<test::Picture> after = test::RenderWithMutool(first.Output());
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t page = 0; page < before.size(); ++page)
+    EXPECT_EQ(CountChangesOutside(before[page], after[page], GetParam().area, 1, 40), 0u) << "page " << page;
+  EXPECT_EQ(*after[0].At(130, 115), 0) << "the box is black";
+}
+
+namespace {
+
+std::string Text(const std::string& operators) {
+  return " BT /F 10 Tf " + operators + " ET ";
+}
+
+// "before", the secret and "after", with just the secret in the area.
+std::string Line(const std::string& secret) {
+  return Text("52 110 Td (before  " + secret + "     after) Tj");
+}
+
+std::string Form(const std::string& entries, const std::string& content) {
+  return StreamObject("/Subtype /Form /BBox [-500 -500 500 500] " + entries, content);
+}
+
+std::string TwoByteHex(const std::string& text) {
+  std::string hex;
+  for (const char letter : text)
+    hex += "00" + test::ToHex(test::AsBytes({&letter, 1}));
+  return "<" + hex + ">";
+}
+
+std::string CidFont(const std::string& encoding) {
+  return "<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /" + encoding +
+         " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Absent /DW 600 /DW2 [880 -400]"
+         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+         " /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 >> >>] >>";
+}
+
+const std::vector<std::string> kAround = {"before", "after"};
+const std::string kOwnFont = "/Resources << /Font << /F 4 0 R >> >>";
+
+using S = const std::string&;
+const SecretCase kCases[] = {
+    {"Line", [](S s) { return Sample{{Line(s) + kMarker}}; }, kAround},
+    {"DrawnOverTheMarker", [](S s) { return Sample{{kMarker + Line(s)}}; }, kAround},
+    {"SeveralRuns",
+     [](S s) {
+       return Sample{{Text("100 110 Td [(" + s + ") -3000 (after) 9600 (" + s + ") 8400 (before)] TJ") + kMarker}};
+     },
+     kAround},
+    {"SpacesAndCommas", [](S s) { return Sample{{Line(s.substr(0, 2) + ", " + s.substr(2, 2)) + kMarker}}; }, kAround},
+    {"ScaledAndSpaced",
+     [](S s) { return Sample{{Text("50 Tz 2 Tc 3 Ts 2 0 0 2 44 105 Tm (before " + s + "  after) Tj") + kMarker}}; }},
+    {"Turned", [](S s) { return Sample{{Text("0 .5 -.5 0 130 76 Tm (before  " + s + "     after) Tj") + kMarker}}; },
+     kAround},
+    {"Invisible", [](S s) { return Sample{{"3 Tr" + Line(s) + kMarker}}; }, kAround},
+    {"Clipping", [](S s) { return Sample{{"q 7 Tr" + Line(s) + "1 0 0 rg 0 0 260 230 re f Q" + kMarker}}; }},
+    {"ClippingNothing", [](S s) { return Sample{{"q 7 Tr" + Line(s) + "Q" + kMarker}}; }},
+    {"ClippingWhollyInside",
+     [](S s) { return Sample{{"q 4 Tr" + Text("105 110 Td (" + s + ") Tj") + "0 0 260 230 re f Q" + kMarker}}; }},
+    {"CidFont",
+     [](S s) {
+       return Sample{{Text("52 110 Td " + TwoByteHex("before  " + s + "     after") + " Tj") + kMarker},
+                     "/Font << /F 5 0 R >>",
+                     {CidFont("Identity-H")}};
+     }},
+    {"Vertical",
+     [](S s) {
+       return Sample{{Text("130 170 Td [" + TwoByteHex("before") + " 1600 " + TwoByteHex(s) + " 2000 " +
+                           TwoByteHex("after") + "] TJ") +
+                      kMarker},
+                     "/Font << /F 5 0 R >>",
+                     {CidFont("Identity-V")}};
+     }},
+    {"TurnedArea", [](S s) { return Sample{{".8 .6 -.6 .8 95 -55 cm" + Line(s) + kMarker}}; }, {}, {92, 168, 82, 148}},
+    {"NestedAndTurnedForms",
+     [](S s) {
+       return Sample{{"q 0 2 -2 0 30 0 cm /A Do Q" + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {Form("/Matrix [0 -.5 .5 0 0 0] /Resources << /XObject << /B 6 0 R >> >>", "/B Do"),
+                      Form("/Matrix [1 0 0 1 -30 0] " + kOwnFont, Line(s))}};
+     },
+     kAround},
+    {"FormUsedTwiceUnderAreas",
+     [](S s) {
+       return Sample{{"/A Do" + kMarker, "/A Do" + kMarker}, "/XObject << /A 5 0 R >>", {Form("", Line(s))}};
+     },
+     kAround},
+    {"FormListedByAnotherPage",
+     [](S s) {
+       return Sample{{"/A Do" + kMarker, Line("public")}, "/XObject << /A 5 0 R >>", {Form("", Line(s))}};
+     },
+     kAround},
+    {"HiddenByTheFormsBox",
+     [](S s) {
+       return Sample{{"/A Do" + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 90 200] " + kOwnFont, Line(s))}};
+     }},
+    {"UnusedResourceAndOrphan",
+     [](S s) {
+       return Sample{{kMarker}, "", {Form("", Line(s)), "(" + s + ")"}, "/Resources << /XObject << /A 5 0 R >> >>"};
+     }},
+    {"ActualText",
+     [](S s) {
+       return Sample{{"/Span << /ActualText (" + s + ") >> BDC /Span /P BDC" + Line(s) + "EMC EMC" + kMarker, ""},
+                     "/Properties << /P << /Alt (" + s + ") /E (" + s + ") >> >>"};
+     },
+     kAround},
+    {"StructureElements",
+     [](S s) {
+       return Sample{
+           {"/P << /MCID 3 >> BDC" + Line(s) + "EMC /A Do" + kMarker},
+           "/XObject << /A 9 0 R >>",
+           {"<< /Type /StructTreeRoot /K 6 0 R >>", "<< /S /Sect /Pg 20 0 R /Alt (" + s + ") /K [7 0 R 8 0 R] >>",
+            "<< /S /P /ActualText (" + s + ") /K 3 >>",
+            "<< /S /P /E (" + s + ") /K << /Type /MCR /MCID 0 /Stm 9 0 R >> >>",
+            Form("/StructParents 1", "/P << /MCID 0 >> BDC" + Line(s) + "EMC")},
+           "",
+           "/StructTreeRoot 5 0 R"};
+     },
+     kAround},
+    {"Thumbnail",
+     [](S s) {
+       return Sample{{kMarker}, "", {StreamObject("/Width 6", s)}, "/Thumb 5 0 R"};
+     }},
+    {"PathPoints",
+     [](S s) {
+       const std::string point = " 13" + s.substr(0, 1) + "." + s.substr(1, 2) + " 11" + s.substr(3, 1);
+       const std::string shape = "20 20 m 110 105 l" + point + " l 150 105 l 240 20 l ";
+       return Sample{{shape + "b 105 105 m" + point + " 150 120 140 105 c f" + kMarker}};
+     }},
+    {"Pattern",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + kMarker, ""},
+                     "/Pattern << /T 5 0 R >>",
+                     {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] /XStep 260"
+                                   " /YStep 230 " +
+                                       kOwnFont,
+                                   Line(s))}};
+     }},
+    {"LinkTargets",
+     [](S s) {
+       const std::string link = "<< /Subtype /Link /Border [0 0 0] /Rect [170 120 150 110] /A ";
+       return Sample{{kMarker},
+                     "",
+                     {link + "6 0 R >>", "<< /S /URI /URI (" + s + ") >>"},
+                     "/Annots [5 0 R " + link + "<< /S /URI /URI (" + s + ") >> >>]"};
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Content, Secret, testing::ValuesIn(kCases), [](const auto& row) { return row.param.name; });
+
+TEST(Redaction, KeepsWhatOnlyGrazesAnArea) {
+  const Redacted result(Sample{{Text("100 128 Td (above) Tj 58 -18 Td (right) Tj") + kMarker},
+                               "",
+                               {"<< /Subtype /Link /Rect [160 100 200 130] /A << /S /URI /URI (touches) >> >>",
+                                "<< /Subtype /Text /Rect [100 100 160 130] /Contents (comment) >>"},
+                               "/Annots [5 0 R 6 0 R]"}
+                            .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), testing::AllOf(HasSubstr("above"), HasSubstr("right")));
+  EXPECT_THAT(result.Dump(), testing::AllOf(HasSubstr("(touches)"), HasSubstr("(comment)")));
+}
+
+TEST(Redaction, OtherUsesOfAFormKeepTheirContent) {
+  const Redacted result(Sample{{"/A Do q 1 0 0 1 0 50 cm /A Do Q /B Do" + kMarker, "/A Do"},
+                               "/XObject << /A 5 0 R /B 6 0 R /C 7 0 R >>",
+                               {Form("", Line("shared")), Form("", "/C Do"), Form("", Text("9 9 Td (borrowed) Tj"))}}
+                            .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), testing::MatchesRegex("before\\s+after\\s+before\\s+shared\\s+after\\s+borrowed\\s+"
+                                                   "before\\s+shared\\s+after\\s+"));
+}
+
+}  // namespace
