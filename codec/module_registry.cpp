@@ -7,6 +7,7 @@
 #include "codec/filters/fax_module.h"
 #include "codec/filters/flate_module.h"
 #include "codec/jpeg/jpeg_module.h"
+#include "codec/jpx/jpx_module.h"
 #include "codec/png/png_module.h"
 
 std::unique_ptr<CCodec_ModuleRegistry> CCodec_ModuleRegistry::Create() {
@@ -22,6 +23,7 @@ CCodec_ModuleRegistry::CCodec_ModuleRegistry() {
   icc_ = QxTryMakeUnique<CCodec_IccModule>();
   flate_ = QxTryMakeUnique<CCodec_FlateModule>();
   png_ = QxTryMakeUnique<CCodec_PngModule>();
+  jpx_ = QxTryMakeUnique<CCodec_JpxModule>();
 }
 
 CCodec_ModuleRegistry::~CCodec_ModuleRegistry() = default;

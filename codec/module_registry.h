@@ -11,6 +11,7 @@ class ICodec_BasicModule;
 class ICodec_FaxModule;
 class ICodec_FlateModule;
 class ICodec_JpegModule;
+class ICodec_JpxModule;
 class ICodec_PngModule;
 
 // Owns one instance of every codec module for as long as the PDF library runs. A getter answers null when there was
@@ -31,6 +32,7 @@ class CCodec_ModuleRegistry final : public IccModuleSource, public CQX_Object {
   ICodec_IccModule* GetIccModule() const override { return icc_.get(); }
   ICodec_FlateModule* GetFlateModule() const { return flate_.get(); }
   ICodec_PngModule* GetPngModule() const { return png_.get(); }
+  ICodec_JpxModule* GetJpxModule() const { return jpx_.get(); }
 
  private:
   std::unique_ptr<ICodec_BasicModule> basic_;
@@ -41,4 +43,5 @@ class CCodec_ModuleRegistry final : public IccModuleSource, public CQX_Object {
   std::unique_ptr<ICodec_IccModule> icc_;
   std::unique_ptr<ICodec_FlateModule> flate_;
   std::unique_ptr<ICodec_PngModule> png_;
+  std::unique_ptr<ICodec_JpxModule> jpx_;
 };

@@ -70,6 +70,9 @@ ICodec_IccModule* VUZE_ModuleManager::GetIccModule() const {
 ICodec_JpegModule* VUZE_ModuleManager::GetJpegModule() const {
   return codecs_ ? codecs_->GetJpegModule() : nullptr;
 }
+ICodec_JpxModule* VUZE_ModuleManager::GetJpxModule() const {
+  return codecs_ ? codecs_->GetJpxModule() : nullptr;
+}
 
 void VUZE_ModuleManager::RegisterSecurityHandler(const CQX_ByteString& filter, SecurityHandlerFactory factory) {
   security_factories_[filter] = std::move(factory);
