@@ -1,14 +1,18 @@
 #include "codec/module_registry.h"
 
+#include "codec/bmp/bmp_module.h"
 #include "codec/color/lcms_icc_module.h"
 #include "codec/filters/ascii85_module.h"
 #include "codec/filters/ascii_hex_module.h"
 #include "codec/filters/basic_module.h"
 #include "codec/filters/fax_module.h"
 #include "codec/filters/flate_module.h"
+#include "codec/gif/gif_module.h"
 #include "codec/jpeg/jpeg_module.h"
 #include "codec/jpx/jpx_module.h"
 #include "codec/png/png_module.h"
+#include "codec/tiff/tiff_module.h"
+#include "codec/webp/webp_module.h"
 
 std::unique_ptr<CCodec_ModuleRegistry> CCodec_ModuleRegistry::Create() {
   return QxTryMakeUnique<CCodec_ModuleRegistry>();
@@ -24,6 +28,10 @@ CCodec_ModuleRegistry::CCodec_ModuleRegistry() {
   flate_ = QxTryMakeUnique<CCodec_FlateModule>();
   png_ = QxTryMakeUnique<CCodec_PngModule>();
   jpx_ = QxTryMakeUnique<CCodec_JpxModule>();
+  tiff_ = QxTryMakeUnique<CCodec_TiffModule>();
+  webp_ = QxTryMakeUnique<CCodec_WebpModule>();
+  gif_ = QxTryMakeUnique<CCodec_GifModule>();
+  bmp_ = QxTryMakeUnique<CCodec_BmpModule>();
 }
 
 CCodec_ModuleRegistry::~CCodec_ModuleRegistry() = default;

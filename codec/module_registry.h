@@ -8,11 +8,15 @@
 class ICodec_ASCII85Module;
 class ICodec_ASCIIHexModule;
 class ICodec_BasicModule;
+class ICodec_BmpModule;
 class ICodec_FaxModule;
 class ICodec_FlateModule;
+class ICodec_GifModule;
 class ICodec_JpegModule;
 class ICodec_JpxModule;
 class ICodec_PngModule;
+class ICodec_TiffModule;
+class ICodec_WebpModule;
 
 // Owns one instance of every codec module for as long as the PDF library runs. A getter answers null when there was
 // no memory for its module.
@@ -33,6 +37,10 @@ class CCodec_ModuleRegistry final : public IccModuleSource, public CQX_Object {
   ICodec_FlateModule* GetFlateModule() const { return flate_.get(); }
   ICodec_PngModule* GetPngModule() const { return png_.get(); }
   ICodec_JpxModule* GetJpxModule() const { return jpx_.get(); }
+  ICodec_TiffModule* GetTiffModule() const { return tiff_.get(); }
+  ICodec_WebpModule* GetWebpModule() const { return webp_.get(); }
+  ICodec_GifModule* GetGifModule() const { return gif_.get(); }
+  ICodec_BmpModule* GetBmpModule() const { return bmp_.get(); }
 
  private:
   std::unique_ptr<ICodec_BasicModule> basic_;
@@ -44,4 +52,8 @@ class CCodec_ModuleRegistry final : public IccModuleSource, public CQX_Object {
   std::unique_ptr<ICodec_FlateModule> flate_;
   std::unique_ptr<ICodec_PngModule> png_;
   std::unique_ptr<ICodec_JpxModule> jpx_;
+  std::unique_ptr<ICodec_TiffModule> tiff_;
+  std::unique_ptr<ICodec_WebpModule> webp_;
+  std::unique_ptr<ICodec_GifModule> gif_;
+  std::unique_ptr<ICodec_BmpModule> bmp_;
 };

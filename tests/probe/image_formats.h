@@ -15,6 +15,16 @@ namespace probe {
 bool DecodeJpeg(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
 std::optional<HeapBytes> EncodeJpeg(CCodec_ModuleRegistry& codecs, CQX_DIBitmap& bitmap);
 
+bool DecodeJpx(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
+std::optional<HeapBytes> EncodeJpx(CCodec_ModuleRegistry& codecs, CQX_DIBitmap& bitmap);
+
+bool DecodeTiff(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
+std::optional<HeapBytes> EncodeTiff(CCodec_ModuleRegistry& codecs, CQX_DIBitmap& bitmap);
+
+bool DecodeBmp(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
+bool DecodeGif(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
+bool DecodeWebp(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
+
 bool DecodePng(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
 std::optional<HeapBytes> EncodePng(CCodec_ModuleRegistry& codecs, CQX_DIBitmap& bitmap);
 

@@ -20,6 +20,13 @@ struct ImageFormat {
 
 constexpr ImageFormat kFormats[] = {
     {"\xFF\xD8"sv, DecodeJpeg, ".jpg", EncodeJpeg},
+    {"\0\0\0\x0CjP  "sv, DecodeJpx, ".jp2", EncodeJpx},
+    {"\xFF\x4F\xFF\x51"sv, DecodeJpx},
+    {"II"sv, DecodeTiff, ".tif", EncodeTiff},
+    {"MM"sv, DecodeTiff},
+    {"BM"sv, DecodeBmp},
+    {"GIF"sv, DecodeGif},
+    {"RIFF"sv, DecodeWebp},
     {"\x89PNG"sv, DecodePng, ".png", EncodePng},
 };
 

@@ -17,6 +17,10 @@ class PamWriter {
   void Start(int width, int height, int channels);
   // Any number of samples, in the file's order.
   void Write(std::span<const uint8_t> samples);
+  // Whole pixels, of which those with colour start with blue.
+  void WriteBlueFirst(std::span<const uint8_t> pixels, size_t channels);
+  // Whole pixels, as RGB without colour management.
+  void WriteCmyk(std::span<const uint8_t> inks);
   void Finish();
 
  private:
