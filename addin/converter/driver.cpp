@@ -6,6 +6,7 @@
 #include "addin/converter/converter_library.h"
 #include "addin/shell/messages.h"
 #include "pdf/startup/pdf_library.h"
+#include "redaction/redact_file.h"
 
 namespace {
 
@@ -51,11 +52,12 @@ int PrepareConversion(CDocumentInfo& job, const ProgressCallback& progress) {
   return ShowConversionError(code);
 }
 
-// False when the output was to be redacted and is not.
+// False when the output was to be redacted and is not; it has then been removed.
 bool ExecuteConversion(const CDocumentInfo& job, const PostSteps& steps) {
   if (steps.context)
     InitPdfLibrary();
-  return !steps.enabled || !steps.redact || (job.flags & job_flag::kFromTemplateMenu);
+  static_assert(RedactionJob::kNoRedaction == job_flag::kFromTemplateMenu);
+  return !steps.enabled || RedactDocument({CQX_WideString(TargetPathOf(job)), job.flags}, steps.redact, steps.marks, steps.color_only);
 }
 
 }  // namespace
@@ -63,11 +65,7 @@ bool ExecuteConversion(const CDocumentInfo& job, const PostSteps& steps) {
 int RunConversionJob(CDocumentInfo& job, const ProgressCallback& progress, const PostSteps& steps) {
   if (const int code = PrepareConversion(job, progress))
     return code;
-  if (ExecuteConversion(job, steps))
-    return 0;
-  // It still holds what the user wanted gone.
-  DeleteFileW(TargetPathOf(job).c_str());
-  return ReportJobFailure(job, kPdfCreationFailed);
+  return ExecuteConversion(job, steps) ? 0 : ReportJobFailure(job, kPdfCreationFailed);
 }
 
 int ShowConversionError(int code, HWND owner) {
