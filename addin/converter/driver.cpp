@@ -57,7 +57,8 @@ bool ExecuteConversion(const CDocumentInfo& job, const PostSteps& steps) {
   if (steps.context)
     InitPdfLibrary();
   static_assert(RedactionJob::kNoRedaction == job_flag::kFromTemplateMenu);
-  return !steps.enabled || RedactDocument({CQX_WideString(TargetPathOf(job)), job.flags}, steps.redact, steps.marks, steps.color_only);
+  return !steps.enabled ||
+         RedactDocument({CQX_WideString(TargetPathOf(job)), job.flags}, steps.redact, steps.marks, steps.color_only);
 }
 
 }  // namespace

@@ -47,18 +47,23 @@ class BannerPainter {
         margin_(kMargin * box_.Width()),
         space_(Points(regular.StringWidth(" "))) {}
 
-  [[nodiscard]] bool AddLeftPicture(const BannerLink& link) { return AddPicture(link, box_.left + margin_ - PictureSide()); }
+  [[nodiscard]] bool AddLeftPicture(const BannerLink& link) {
+    return AddPicture(link, box_.left + margin_ - PictureSide());
+  }
   [[nodiscard]] bool AddRightPicture(const BannerLink& link) { return AddPicture(link, box_.right - margin_); }
 
-  void AddCentredLine(const Line& line, const std::shared_ptr<VUZE_Font>& font, float baseline, std::string_view address) {
+  void AddCentredLine(const Line& line, const std::shared_ptr<VUZE_Font>& font, float baseline,
+                      std::string_view address) {
     float width = space_ * (line.size() - 1);
-    for (CQX_ByteStringView piece : line) width += Points(font->StringWidth(piece));
+    for (CQX_ByteStringView piece : line)
+      width += Points(font->StringWidth(piece));
     float x = box_.left + (box_.Width() - width) / 2;
     const float y = box_.top - baseline * scale_;
     for (size_t i = 0; i < line.size(); ++i) {
       const float end = x + Points(font->StringWidth(line[i]));
       AddText(line[i], font, i == kLinkPiece ? kBlue : kBlack, x, y);
-      if (i == kLinkPiece) AddLink(CQX_RectF::FromCorners(x, y, end, y + Points(font->GetAscent() - font->GetDescent())), address);
+      if (i == kLinkPiece)
+        AddLink(CQX_RectF::FromCorners(x, y, end, y + Points(font->GetAscent() - font->GetDescent())), address);
       x = end + space_;
     }
   }
@@ -70,7 +75,8 @@ class BannerPainter {
   bool AddPicture(const BannerLink& link, float x) {
     auto object = std::make_unique<VUZE_ImageObject>();
     object->image = std::make_shared<VUZE_ImageXObject>(*page_.document());
-    if (!object->image->WriteBitmap(link.picture)) return false;
+    if (!object->image->WriteBitmap(link.picture))
+      return false;
     object->Transform(CQX_AffineMatrix(PictureSide(), 0, 0, PictureSide(), x, box_.top - kPictureBottom * scale_));
     AddLink(object->bbox, link.address);
     page_.Append(std::move(object));
@@ -105,15 +111,18 @@ bool BuildBannerPage(VUZE_Document& document, const BannerLink& download, const 
   const VUZE_EncodingTable encoding(BaseEncoding::WinAnsi);
   const std::shared_ptr<VUZE_Font> regular = AddStandardFont(document, "TimesNewRoman", &encoding);
   const std::shared_ptr<VUZE_Font> bold = AddStandardFont(document, "Times-Bold", &encoding);
-  if (!first_page || !regular || !bold) return false;
+  if (!first_page || !regular || !bold)
+    return false;
   VUZE_Page page;
   page.BindPageDict(document, first_page);
   page.ParseAll();
   // Writing the page back would drop what was not read.
-  if (!page.IsFullyParsed() || page.issues.lost_content) return false;
+  if (!page.IsFullyParsed() || page.issues.lost_content)
+    return false;
 
   BannerPainter painter(page, *regular);
-  if (!painter.AddLeftPicture(download)) return false;
+  if (!painter.AddLeftPicture(download))
+    return false;
   painter.AddCentredLine(kFirstLine, bold, kFirstBaseline, download.address);
   painter.AddCentredLine(kSecondLine, regular, kSecondBaseline, website.address);
   return painter.AddRightPicture(website) && VUZE_ContentGenerator(&page).GenerateAll();

@@ -22,7 +22,8 @@ namespace {
 constexpr double kDisplayGamma = 2.2;
 
 QxPixelFormat FormatOf(PngColorType type) {
-  if (type == PngColorType::RgbAlpha) return QxFormatArgb;
+  if (type == PngColorType::RgbAlpha)
+    return QxFormatArgb;
   return type == PngColorType::Rgb ? QxFormatRgb : QxFormatInvalid;
 }
 
@@ -31,14 +32,18 @@ std::unique_ptr<CQX_DIBitmap> LoadPngResourceBitmap(int resource_id) {
   const std::string_view png = LoadModuleResource(L"PNG", resource_id);
   ICodec_PngModule* codec = VUZE_ModuleManager::Get()->GetCodecModule()->GetPngModule();
   const auto decoder = codec->CreateDecoderFromMemory({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
-  if (!decoder) return nullptr;
-  decoder->SetTransforms({.strip_16_bits = true, .expand_gray = true, .expand_palette = true, .gray_to_rgb = true, .bgr = true});
+  if (!decoder)
+    return nullptr;
+  decoder->SetTransforms(
+      {.strip_16_bits = true, .expand_gray = true, .expand_palette = true, .gray_to_rgb = true, .bgr = true});
   decoder->SetGamma(kDisplayGamma);
-  if (!decoder->ApplyTransforms()) return nullptr;
+  if (!decoder->ApplyTransforms())
+    return nullptr;
 
   auto bitmap = CQX_DIBitmap::Make(decoder->GetWidth(), decoder->GetHeight(), FormatOf(decoder->GetColorType()));
   const std::span<const uint8_t> pixels = decoder->ReadImage();
-  if (!bitmap || pixels.empty()) return nullptr;
+  if (!bitmap || pixels.empty())
+    return nullptr;
   const size_t row_size = decoder->GetRowSize();
   for (int row = 0; row < decoder->GetHeight(); ++row)
     std::ranges::copy(pixels.subspan(row * row_size, row_size), bitmap->GetWritableScanline(row));
@@ -47,8 +52,10 @@ std::unique_ptr<CQX_DIBitmap> LoadPngResourceBitmap(int resource_id) {
 
 }  // namespace
 
-bool MakeWrapperDocument(const std::wstring& wrapper, const std::wstring& scratch, const RedactionNames& marks, bool color_only) {
-  return RedactPDFByColor(CQX_WideString(wrapper), CQX_WideString(scratch), kRedactionMarkerColor, &marks, color_only) &&
+bool MakeWrapperDocument(const std::wstring& wrapper, const std::wstring& scratch, const RedactionNames& marks,
+                         bool color_only) {
+  return RedactPDFByColor(CQX_WideString(wrapper), CQX_WideString(scratch), kRedactionMarkerColor, &marks,
+                          color_only) &&
          AddBannerToWrapper(scratch, wrapper);
 }
 
@@ -56,12 +63,14 @@ bool AddBannerToWrapper(const std::wstring& source, const std::wstring& wrapper)
   QxDebugOutput(L"add banner to wapper...");
   InitPdfLibrary();
   VUZE_Parser parser;
-  if (parser.StartParse(source.c_str()) != ParseResult::Success) return false;
+  if (parser.StartParse(source.c_str()) != ParseResult::Success)
+    return false;
   const auto padlock = LoadPngResourceBitmap(IDB_PADLOCK);
   const auto logo = LoadPngResourceBitmap(IDB_LOGO);
   const std::string download = WideToUtf8(GetWebsiteLink(L"redaction_here"));
   const std::string website = WideToUtf8(GetWebsiteLink(L"redaction_tolva"));
-  if (!padlock || !logo || !BuildBannerPage(*parser.GetDocument(), {*padlock, download}, {*logo, website})) return false;
+  if (!padlock || !logo || !BuildBannerPage(*parser.GetDocument(), {*padlock, download}, {*logo, website}))
+    return false;
 
   QxDebugOutput(L"generate wapper with banner...");
   VUZE_Creator creator(parser.GetDocument());

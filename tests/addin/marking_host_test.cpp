@@ -19,7 +19,8 @@ using testing::Not;
 constexpr wchar_t kTemplateButton[] = L"Menu0Button0";
 
 std::string MarkedLetter() {
-  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F 7 0 R >> >> /Contents ";
+  const std::string page =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F 7 0 R >> >> /Contents ";
   return BuildPdf({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Count 2 /Kids [3 0 R 5 0 R] >>",
@@ -38,7 +39,8 @@ class MarkingHost : public test::AddinFixture, protected ICommonInterface {
     // This core must be the only one that holds the converter.
     visio_.reset();
     StartAddinModule(GetModuleHandleW(nullptr));
-    for (const std::string name : {"RmsBridge.dll", "YPDFRMS.dll"}) Install("plugin-standin.dll", "editor/Plugins/Halvane/x64/" + name);
+    for (const std::string name : {"RmsBridge.dll", "YPDFRMS.dll"})
+      Install("plugin-standin.dll", "editor/Plugins/Halvane/x64/" + name);
     folder_.Write("rms.txt", "issuer Acme\ntemplate Internal\n");
     settings_.general.view_result = false;
     marks_by_document_[getDocumentKey()][1] = std::make_unique<RedactionMark>();
@@ -85,8 +87,9 @@ struct Box {
 Box BoxOfWord(const std::string& words, const std::string& word) {
   const size_t start = words.rfind("<word ", words.find(">" + word + "</word>"));
   Box box{};
-  EXPECT_EQ(std::sscanf(words.c_str() + start, R"(<word xMin="%lf" yMin="%lf" xMax="%lf" yMax="%lf")", &box.left, &box.top,
-                        &box.right, &box.bottom), 4);
+  EXPECT_EQ(std::sscanf(words.c_str() + start, R"(<word xMin="%lf" yMin="%lf" xMax="%lf" yMax="%lf")", &box.left,
+                        &box.top, &box.right, &box.bottom),
+            4);
   return {box.left, 792 - box.bottom, box.right, 792 - box.top};
 }
 
@@ -96,8 +99,12 @@ struct Link {
 };
 
 std::vector<Link> LinksOf(const std::string& pdf) {
-  const auto show = [&pdf](const std::string& number) { return test::ToolOutput({"qpdf", "--show-object=" + number, pdf}); };
-  const auto after = [](const std::string& text, const std::string& key) { return std::istringstream(text.substr(text.find(key) + key.size())); };
+  const auto show = [&pdf](const std::string& number) {
+    return test::ToolOutput({"qpdf", "--show-object=" + number, pdf});
+  };
+  const auto after = [](const std::string& text, const std::string& key) {
+    return std::istringstream(text.substr(text.find(key) + key.size()));
+  };
   std::string page, number, skipped;
   after(test::ToolOutput({"qpdf", "--show-pages", pdf}), "page 1: ") >> page;
   std::vector<Link> links;
@@ -119,7 +126,8 @@ TEST_F(MarkingHost, WrapperIsRedactedAndCarriesTheBanner) {
 
   const std::string wrapper = folder_.Path("wrapper.pdf");
   test::ToolOutput({"qpdf", "--check", wrapper});
-  EXPECT_THAT(TextOf("wrapper.pdf"), testing::AllOf(HasSubstr("public"), HasSubstr("protected by Microsoft RMS"), Not(HasSubstr("secret"))));
+  EXPECT_THAT(TextOf("wrapper.pdf"),
+              testing::AllOf(HasSubstr("public"), HasSubstr("protected by Microsoft RMS"), Not(HasSubstr("secret"))));
   EXPECT_THAT(test::ToolOutput({"qpdf", "--qdf", "--preserve-unreferenced", wrapper, "-"}), Not(HasSubstr("secret")));
   const std::vector<test::Picture> pages = test::RenderWithMutool(wrapper);
   EXPECT_TRUE(pages.at(1) == test::RenderWithMutool(folder_.Write("marked.pdf", MarkedLetter())).at(1));
@@ -135,7 +143,8 @@ TEST_F(MarkingHost, WrapperIsRedactedAndCarriesTheBanner) {
                    {"redaction_tolva", BoxOfWord(words, "Tolva").left, 758.057},
                    {"redaction_tolva", 558.756, 750.857}};
   for (size_t i = 0; i < links.size(); ++i) {
-    EXPECT_THAT(links[i].address, HasSubstr("&title=" + std::string(kExpected[i].page_key) + "&product=Tolva%20VelmoraPDF&"));
+    EXPECT_THAT(links[i].address,
+                HasSubstr("&title=" + std::string(kExpected[i].page_key) + "&product=Tolva%20VelmoraPDF&"));
     EXPECT_NEAR(links[i].area.left, kExpected[i].left, 0.01) << i;
     EXPECT_NEAR(links[i].area.bottom, kExpected[i].bottom, 0.01) << i;
   }
