@@ -58,6 +58,8 @@ struct JpxImageInfo {
   uint32_t components = 0;
   uint32_t output_components = 0;
   std::optional<JpxResolution> resolution;
+  // Of the first channel as it is stored, which without raw components may be a palette's column.
+  uint32_t bits_per_sample = 0;
 };
 
 struct JpxDecodeFlags {
