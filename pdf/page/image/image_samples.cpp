@@ -66,7 +66,7 @@ bool ImageSamples::OpenData() {
       return module && Adopt(module->CreateRunLengthDecoderFromMemory(data, format));
     }
     default:
-      return filter.empty() && RowSize() > 0;
+      return filter.empty() ? RowSize() > 0 :  filter == "JPXDecode" && OpenJpx();
   }
 }
 
@@ -116,6 +116,16 @@ bool ImageSamples::OpenJpeg() {
   return Adopt(std::move(decoder));
 }
 
+bool ImageSamples::OpenJpx() {
+  jpx_ = JpxSamples::Open(reader_.Span(), *stream_.GetDict(), layout_);
+  if (!jpx_)
+    return false;
+  if (layout_.space && layout_.space->family() == ColorFamily::Indexed && layout_.value_bits < 8)
+    return AllocateWholeImage() && jpx_->StartJpxBitmap(whole_image_.Span(), whole_image_pitch_);
+  decoder_ = jpx_->CreateRowDecoder();
+  return decoder_ != nullptr;
+}
+
 bool ImageSamples::Adopt(std::unique_ptr<ICodec_ScanlineDecoder> decoder) {
   if (!decoder)
     return false;
@@ -124,7 +134,16 @@ bool ImageSamples::Adopt(std::unique_ptr<ICodec_ScanlineDecoder> decoder) {
   return RowSize() > 0 && row.RowSize().ValueOr(0) >= RowSize();
 }
 
-LoadStep ImageSamples::ContinueDecode(IQX_Pause*) {
+bool ImageSamples::AllocateWholeImage() {
+  step_ = LoadStep::ToBeContinued;
+  whole_image_pitch_ = layout_.RowFormat().AlignedPitch().ValueOr(0);
+  const size_t size = (CheckedSize(whole_image_pitch_) * layout_.height).ValueOr(0);
+  return size > 0 && size <= CQX_DIBitmap::kMaxBufferSize && whole_image_.Allocate(size);
+}
+
+LoadStep ImageSamples::ContinueDecode(IQX_Pause* pause) {
+  if (IsPending())
+    step_ = jpx_->ContinueJpx(pause);
   return step_;
 }
 
@@ -139,11 +158,11 @@ const uint8_t* ImageSamples::GetRow(int line) {
   }
   if (row.size() < size)
     return nullptr;
-  return row.data();
+  return jpx_ ? jpx_->Normalize(row.first(size)) : row.data();
 }
 
 const uint8_t* ImageSamples::GetBuffer(size_t pitch) const {
-  return step_ == LoadStep::Done && pitch == whole_image_pitch_ ? whole_image_.data() : nullptr;
+  return step_ == LoadStep::Done && !jpx_ && pitch == whole_image_pitch_ ? whole_image_.data() : nullptr;
 }
 
 void ImageSamples::SetOutputSize(int width, int height) {

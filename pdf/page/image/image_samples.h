@@ -5,6 +5,7 @@
 
 #include "core/io/stream.h"
 #include "pdf/document/objects/stream_reader.h"
+#include "pdf/page/image/jpx_samples.h"
 #include "pdf/page/image/sample_layout.h"
 
 // The rows of an image's samples, with every filter undone. They come from the stream's data, from a row decoder, or
@@ -36,7 +37,9 @@ class ImageSamples {
   [[nodiscard]] bool OpenFilterChain();
   [[nodiscard]] bool OpenFax();
   [[nodiscard]] bool OpenJpeg();
+  [[nodiscard]] bool OpenJpx();
   [[nodiscard]] bool Adopt(std::unique_ptr<ICodec_ScanlineDecoder> decoder);
+  [[nodiscard]] bool AllocateWholeImage();
   size_t RowSize() const { return layout_.RowFormat().RowSize().ValueOr(0); }
 
   VUZE_Document& document_;
@@ -49,5 +52,6 @@ class ImageSamples {
   ReleasePtr<IQX_FileRead> file_view_;
   HeapBytes whole_image_;
   size_t whole_image_pitch_ = 0;
+  std::unique_ptr<JpxSamples> jpx_;
   std::unique_ptr<ICodec_ScanlineDecoder> decoder_;
 };

@@ -55,6 +55,14 @@ bool PDF_EncodeDctImage(PendingImage& image, const CQX_DIBitmap& bitmap) {
   return JpegModule() && SetData(image, "DCTDecode", JpegModule()->EncodeToMemory(bitmap));
 }
 
+bool PDF_EncodeJpxImage(PendingImage& image, const CQX_DIBitmap& bitmap) {
+  const std::unique_ptr<ICodec_JpxEncoder> encoder = CJPX_Encoder::Create(bitmap);
+  if (!encoder)
+    return false;
+  encoder->SetLossless(true);
+  return SetData(image, "JPXDecode", encoder->Encode());
+}
+
 bool CopyRawSamples(PendingImage& image, const CQX_DIBitmap& bitmap) {
   const size_t width = bitmap.GetWidth();
   const size_t pixel_bytes = BytesPerPixel(bitmap.GetFormat());
@@ -73,8 +81,11 @@ bool CopyRawSamples(PendingImage& image, const CQX_DIBitmap& bitmap) {
 }
 
 bool EncodeSamples(PendingImage& image, const CQX_DIBitmap& bitmap, uint32_t flags) {
-  return flags == kImageLossy && bitmap.GetBpp() > 1 ? PDF_EncodeDctImage(image, bitmap)
-                                                     : CopyRawSamples(image, bitmap);
+  if (!(flags & (kImageLossy | kImageLossless)))
+    return CopyRawSamples(image, bitmap);
+  if (bitmap.GetBpp() == 1)
+    return CopyRawSamples(image, bitmap);
+  return flags & kImageLossless ? PDF_EncodeJpxImage(image, bitmap) : PDF_EncodeDctImage(image, bitmap);
 }
 
 bool IsIndexed(const CQX_DIBitmap& bitmap) {
