@@ -86,8 +86,12 @@ std::optional<JpxImageInfo> CCodec_JpxModule::GetImageInfo(const CCodec_JpxDecod
   const CCodec_JpxDecodeContext& context = decoder.Context();
   if (context.output_components == 0)
     return std::nullopt;
-  return JpxImageInfo{context.kit.Width(), context.kit.Height(), static_cast<uint32_t>(context.kit.Components().size()),
-                      context.output_components, context.kit.Header().display_resolution, context.channels.front().sample_type.bits};
+  return JpxImageInfo{context.kit.Width(),
+                      context.kit.Height(),
+                      static_cast<uint32_t>(context.kit.Components().size()),
+                      context.output_components,
+                      context.kit.Header().display_resolution,
+                      context.channels.front().sample_type.bits};
 }
 
 uint32_t CCodec_JpxModule::GetDownScaleFactor(const CCodec_JpxDecoder& decoder) const {

@@ -66,7 +66,7 @@ bool ImageSamples::OpenData() {
       return module && Adopt(module->CreateRunLengthDecoderFromMemory(data, format));
     }
     default:
-      return filter.empty() ? RowSize() > 0 :  filter == "JPXDecode" && OpenJpx();
+      return filter.empty() ? RowSize() > 0 : filter == "JPXDecode" && OpenJpx();
   }
 }
 
