@@ -2,6 +2,7 @@
 
 #include "redaction/redact_file.h"
 #include "tests/redaction/redacted.h"
+#include "tests/support/failing_heap.h"
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
 
@@ -66,6 +67,33 @@ TEST(RedactionFailure, ATargetThatCannotBeWrittenLeavesNothingBehind) {
   for (const char* target : {"absent/out.pdf", "folder.pdf"})
     EXPECT_FALSE(RedactPDFByColor(source, Wide(folder.Path(target)), kRedactionMarkerColor, nullptr, true)) << target;
   EXPECT_THAT(folder.List(), ElementsAre("folder.pdf", "in.pdf"));
+}
+
+// With any one allocation refused, the result is a failure or is redacted.
+TEST(RedactionFailure, ALackOfMemoryNeverPassesForSuccess) {
+  const std::string image = "/Subtype /Image /Width 6 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray";
+  const Sample sample = {{"/P << /ActualText (secret) >> BDC BT /F 10 Tf 76 110 Td (keptsecret) Tj ET EMC /A Do"
+                          " 90 90 m 117.25 113.75 l 90 140 l B q 90 0 0 9 100 110 cm /I Do Q" + kMarker},
+                         "/XObject << /A 5 0 R /I 6 0 R >>",
+                         {StreamObject("/Subtype /Form /BBox [0 0 200 200]", "BT /F 10 Tf 105 120 Td (secret) Tj ET"),
+                          StreamObject(image, "secret"), "<< /Subtype /Link /Rect [100 100 110 110] /Dest (secret) >>"},
+                         "/Annots [7 0 R]"};
+  const test::ScratchFolder folder;
+  const CQX_WideString source = Wide(folder.Write("in.pdf", sample.Build())), target = Wide(folder.Path("out.pdf"));
+  const auto redact = [&]() -> std::optional<std::string> {
+    if (!RedactPDFByColor(source, target, kRedactionMarkerColor, nullptr, true))
+      return std::nullopt;
+    return folder.Read("out.pdf");
+  };
+  std::set<std::string> checked;
+  test::SweepAllocationFailures(redact, [&](const std::string& pdf) {
+    if (!checked.insert(pdf.substr(0, pdf.rfind("/ID"))).second)
+      return;
+    const std::string dump = test::RunTool({"qpdf", "--qdf", "--preserve-unreferenced", folder.Path("out.pdf"), "-"}).out;
+    EXPECT_THAT(dump, testing::HasSubstr("(kept)"));
+    EXPECT_THAT(dump, testing::Not(testing::AnyOf(testing::HasSubstr("secr"), testing::HasSubstr("117.25"))));
+  });
+  EXPECT_THAT(folder.List(), ElementsAre("in.pdf", "out.pdf"));
 }
 
 TEST(RedactDocument, ReplacesTheOutputUnlessTheJobSaysNo) {

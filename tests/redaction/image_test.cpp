@@ -42,9 +42,9 @@ std::string Bits(S secret) {
 
 std::string Encoded(S filter, S data) {
   const test::ScratchFolder folder;
-  const std::string program = "/out (" + folder.Path("out") + ") (w) file dup " + filter + " filter def out (" +
+  const std::string program = "/out (" + folder.Path("out") + ") (w) file " + filter + " filter def out (" +
                               folder.Write("in", data) + ") (r) file 65535 string readstring pop writestring" +
-                              " out closefile closefile";
+                              " out closefile";
   test::ToolOutput({"gs", "-q", "-dNODISPLAY", "-dNOSAFER", "-dBATCH", "-c", program});
   return folder.Read("out");
 }
@@ -83,7 +83,7 @@ const SecretCase kCases[] = {
     {"Raw", [](S s) { return WithImage(Image(kGray + "/Decode [1 0]", Samples(s))); }},
     Filtered("Flate", "/FlateEncode", kRgb + "/Filter /FlateDecode", 3),
     Filtered("Lzw", "/LZWEncode", kRgb + "/Filter /LZWDecode", 3),
-    Filtered("RunLength", "/RunLengthEncode", kGray + "/Filter /RunLengthDecode", 1),
+    Filtered("RunLength", "0 /RunLengthEncode", kGray + "/Filter /RunLengthDecode", 1),
     Filtered("Ascii85", "/ASCII85Encode", "/ColorSpace /DeviceGray /BitsPerComponent 16 /Filter /ASCII85Decode", 2),
     Filtered("Fax", "<< /K -1 /Columns 128 >> /CCITTFaxEncode",
              kBilevel + "/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 128 >>", 0),
