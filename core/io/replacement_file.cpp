@@ -11,10 +11,9 @@ ReplacementFile::ReplacementFile(const CQX_WideString& target) : target_(target)
   const CQX_WideStringView folder = target.AsView().substr(0, target.AsView().find_last_of(QX_WIDE("/\\")) + 1);
   CQX_WideString name;
   name.Format(QX_WIDE("~%08x%08x.tmp"), random[0], random[1]);
-  const CQX_WideString path = folder + name;
-  stream_ = QxCreateFileStream(path.c_str(), kFileModeCreateNew);
-  if (stream_)
-    path_ = path;
+  // Kept also without a stream: the file may have been made before memory ran short.
+  path_ = folder + name;
+  stream_ = QxCreateFileStream(path_.c_str(), kFileModeCreateNew);
 }
 
 ReplacementFile::~ReplacementFile() {

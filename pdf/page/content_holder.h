@@ -32,6 +32,8 @@ struct ContentFlags {
 struct ParseIssues {
   // A resource was absent or unusable, here or in a nested form. Viewers have nothing to draw for it either.
   bool missing_resource = false;
+  // A font is there but does not load. Its text is laid out as Helvetica, and a viewer may draw it elsewhere.
+  bool unusable_font = false;
   // Something that a viewer may draw is not among the objects: a stream or inline image that could not be read, or
   // content beyond a limit, such as forms nested too deeply. Writing the objects back would drop it.
   bool lost_content = false;

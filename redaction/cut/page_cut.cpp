@@ -39,7 +39,7 @@ class HolderCutter {
       : page_(page), holder_(holder), at_{{}, to_page}, depth_(depth) {}
 
   CutResult RedactObjects() {
-    if (!holder_.IsComplete() || depth_ > kMaxFormDepth)
+    if (!holder_.IsComplete() || holder_.issues.unusable_font || depth_ > kMaxFormDepth)
       return CutResult::Failed;
     bool changed = false;
     // Backwards, so that the pieces, which go in after their object, are not met again.

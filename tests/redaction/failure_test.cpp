@@ -38,6 +38,7 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
                                           inputs.Write("clear.pdf", Sample{{kSecretPage}}.Build()), "-"})},
       {"page content", BuildPdf(bad_content)},
       {"form content", WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1] /Filter /Unknown", "secret"))},
+      {"font", Sample{{kSecretPage}, "/Font << /F << /Subtype /Type0 /Encoding /Identity-H >> >>"}.Build()},
       {"deep forms", NestedForms(50)},
       {"image", WithXObject(StreamObject(image + "/Filter /DCTDecode", "secret"))},
       {"mask", Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker},

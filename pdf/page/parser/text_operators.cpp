@@ -50,8 +50,10 @@ void VUZE_ContentInterpreter::SetFont() {
 }
 
 void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
-  if (UseFont(ObjectCast<VUZE_Dictionary>(FindResourceObj(ResourceType::Font, name))))
+  auto* font_dict = ObjectCast<VUZE_Dictionary>(FindResourceObj(ResourceType::Font, name));
+  if (UseFont(font_dict))
     return;
+  holder_.issues.unusable_font |= font_dict != nullptr;
   Notify(MissingResource::Font, ResourceType::Font, name);
   states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), "Helvetica"));
   states_.text_state.GetWritable().missing_font_name = name;
