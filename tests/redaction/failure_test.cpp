@@ -74,7 +74,8 @@ TEST(RedactionFailure, ATargetThatCannotBeWrittenLeavesNothingBehind) {
 TEST(RedactionFailure, ALackOfMemoryNeverPassesForSuccess) {
   const std::string image = "/Subtype /Image /Width 6 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray";
   const Sample sample = {{"/P << /ActualText (secret) >> BDC BT /F 10 Tf 76 110 Td (keptsecret) Tj ET EMC /A Do"
-                          " 90 90 m 117.25 113.75 l 90 140 l B q 90 0 0 9 100 110 cm /I Do Q" + kMarker},
+                          " 90 90 m 117.25 113.75 l 90 140 l B q 90 0 0 9 100 110 cm /I Do Q" +
+                          kMarker},
                          "/XObject << /A 5 0 R /I 6 0 R >>",
                          {StreamObject("/Subtype /Form /BBox [0 0 200 200]", "BT /F 10 Tf 105 120 Td (secret) Tj ET"),
                           StreamObject(image, "secret"), "<< /Subtype /Link /Rect [100 100 110 110] /Dest (secret) >>"},
@@ -90,7 +91,8 @@ TEST(RedactionFailure, ALackOfMemoryNeverPassesForSuccess) {
   test::SweepAllocationFailures(redact, [&](const std::string& pdf) {
     if (!checked.insert(pdf.substr(0, pdf.rfind("/ID"))).second)
       return;
-    const std::string dump = test::RunTool({"qpdf", "--qdf", "--preserve-unreferenced", folder.Path("out.pdf"), "-"}).out;
+    const std::string dump =
+        test::RunTool({"qpdf", "--qdf", "--preserve-unreferenced", folder.Path("out.pdf"), "-"}).out;
     EXPECT_THAT(dump, testing::HasSubstr("(kept)"));
     EXPECT_THAT(dump, testing::Not(testing::AnyOf(testing::HasSubstr("secr"), testing::HasSubstr("117.25"))));
   });
