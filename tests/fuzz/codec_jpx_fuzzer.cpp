@@ -1,0 +1,18 @@
+#include "codec/jpx/jpx_module.h"
+#include "tests/fuzz/scanline_rows.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  constexpr uint64_t kMaxSamples = 1 << 20;
+  constexpr uint8_t kMap[] = {2, 1, 0};
+  CCodec_JpxModule jpx;
+  if (size & 4)
+    jpx.SetOptions(100, 100);
+  const auto decoder = jpx.CreateDecoder({data, size}, {(size & 1) != 0, (size & 2) != 0});
+  if (!decoder)
+    return 0;
+  const JpxImageInfo info = jpx.GetImageInfo(*decoder).value();
+  const size_t pitch = size_t{info.width} * std::max(info.components, info.output_components);
+  if (pitch * info.height <= kMaxSamples / jpx.GetDownScaleFactor(*decoder))
+    CheckScanlineRows(jpx.CreateScanlineDecoder(*decoder, pitch, std::span(kMap, size & 8 ? 3 : 0)).get());
+  return 0;
+}
