@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <concepts>
 #include <cstdarg>
@@ -16,14 +17,15 @@ template <class Char>
 struct StringData {
   Char* Text() { return reinterpret_cast<Char*>(this + 1); }
 
-  int32_t references;
+  std::atomic<int32_t> references;
   int32_t length;
   int32_t capacity;
 };
 
 // What CQX_ByteString and CQX_WideString share: one pointer to a reference-counted buffer that is copied on write,
-// null for the empty string. The count is not atomic, so a string and its copies belong to one thread at a time.
-// When memory is short an operation leaves the string empty. Any argument may point into the string itself.
+// null for the empty string. The count is atomic, so threads may copy one string and each own its copy.
+// When memory is short an operation leaves the string empty (see MemoryShortageWatch). Any argument may point into the
+// string itself.
 template <class String, class Char>
 class SharedString {
  public:
@@ -173,7 +175,8 @@ class SharedString {
   }
   void Adopt(Data* data) {
     Data* old = std::exchange(data_, data);
-    if (old && --old->references == 0)
+    // The only owner can spare itself the costly atomic write.
+    if (old && (old->references == 1 || --old->references == 0))
       QxMemFree(old);
   }
   Char* Unshare() { return GetBuffer(0); }
