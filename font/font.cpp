@@ -15,7 +15,6 @@
 #include "font/type3_font.h"
 #include "pdf/document/document.h"
 #include "pdf/document/objects/stream_reader.h"
-#include "pdf/document/resources/doc_resource_cache.h"
 
 namespace {
 
@@ -111,10 +110,7 @@ void VUZE_Font::LoadFontFile(const VUZE_Dictionary& descriptor) {
   const VUZE_Stream* stream = nullptr;
   for (const char* key : {"FontFile", "FontFile2", "FontFile3"})
     stream = stream ? stream : descriptor.GetStream(key);
-  VUZE_DocResourceCache* cache = stream && document_ ? document_->GetDocResourceCache() : nullptr;
-  if (!cache)
-    return;
-  font_file_ = cache->GetFontFileStream(stream);
+  font_file_ = document_ ? document_->LoadFontFile(stream) : nullptr;
   if (font_file_ && !LoadProgram(font_file_->Span(), descriptor))
     font_file_.reset();
 }

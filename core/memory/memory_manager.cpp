@@ -6,6 +6,9 @@
 
 namespace {
 
+// The refusal of a larger block speaks of a damaged input rather than of the state of the heap.
+constexpr size_t kMaxPlausibleRequest = size_t{1} << 31;
+
 class StandardHeap final : public IQX_SystemAllocator {
  public:
   void* Alloc(size_t size, uint32_t) override { return std::malloc(size); }
@@ -23,28 +26,28 @@ void* CQX_MemoryManager::Alloc(size_t size, uint32_t flags) {
   void* result = system_->Alloc(size, flags);
   if (hook_)
     hook_->AfterAlloc(*this, result, size, flags);
-  return ReportIfFailed(result, flags);
+  return ReportIfFailed(result, size, flags);
 }
 
 void* CQX_MemoryManager::AllocDebug(size_t size, uint32_t flags, const char* file, int line) {
   void* result = system_->AllocDebug(size, flags, file, line);
   if (hook_)
     hook_->AfterAllocDebug(*this, result, size, flags, file, line);
-  return ReportIfFailed(result, flags);
+  return ReportIfFailed(result, size, flags);
 }
 
 void* CQX_MemoryManager::Realloc(void* block, size_t size, uint32_t flags) {
   void* result = system_->Realloc(block, size, flags);
   if (hook_)
     hook_->AfterRealloc(*this, block, result, size, flags);
-  return ReportIfFailed(result, flags);
+  return ReportIfFailed(result, size, flags);
 }
 
 void* CQX_MemoryManager::ReallocDebug(void* block, size_t size, uint32_t flags, const char* file, int line) {
   void* result = system_->ReallocDebug(block, size, flags, file, line);
   if (hook_)
     hook_->AfterReallocDebug(*this, block, result, size, flags, file, line);
-  return ReportIfFailed(result, flags);
+  return ReportIfFailed(result, size, flags);
 }
 
 void CQX_MemoryManager::Free(void* block, uint32_t flags) {
@@ -60,7 +63,9 @@ void CQX_MemoryManager::ReportOutOfMemory() {
     handler_(*this, handler_data_);
 }
 
-void* CQX_MemoryManager::ReportIfFailed(void* result, uint32_t flags) {
+void* CQX_MemoryManager::ReportIfFailed(void* result, size_t size, uint32_t flags) {
+  if (!result && size <= kMaxPlausibleRequest)
+    ++shortage_count_;
   if (!result && !(flags & QXMEM_MAY_FAIL))
     ReportOutOfMemory();
   return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,7 +41,7 @@ class IQX_MemoryHook {
   ~IQX_MemoryHook() = default;
 };
 
-// Forwards requests to a system allocator, with no header, lock or statistics of its own. The setters are not
+// Forwards requests to a system allocator, with no header or lock of its own. The setters are not
 // synchronised: call them only while no other thread allocates.
 class CQX_MemoryManager {
  public:
@@ -56,6 +57,8 @@ class CQX_MemoryManager {
   [[nodiscard]] void* ReallocDebug(void* block, size_t size, uint32_t flags, const char* file, int line);
   void Free(void* block, uint32_t flags);
   void ReportOutOfMemory();
+  // How many requests were refused that a system with memory to spare would have met.
+  uint64_t GetShortageCount() const { return shortage_count_; }
 
   // This manager's heap as an allocator object.
   IQX_Allocator* GetAllocator() { return &allocator_; }
@@ -87,12 +90,13 @@ class CQX_MemoryManager {
     CQX_MemoryManager& owner_;
   };
 
-  void* ReportIfFailed(void* result, uint32_t flags);
+  void* ReportIfFailed(void* result, size_t size, uint32_t flags);
 
   IQX_SystemAllocator* system_;
   IQX_MemoryHook* hook_ = nullptr;
   OutOfMemoryHandler handler_ = nullptr;
   void* handler_data_ = nullptr;
+  std::atomic<uint64_t> shortage_count_ = 0;
   Allocator allocator_;
 };
 

@@ -8,16 +8,23 @@
 #include <vector>
 
 #include "core/containers/attached_data_list.h"
+#include "core/memory/shortage_watch.h"
 #include "pdf/document/file_version.h"
 #include "pdf/document/objects/objects.h"
 #include "pdf/document/page_tree.h"
 
 class CJBig2_SymbolDictCache;
 class CQX_ChunkStore;
+class VUZE_ColorSpace;
 class VUZE_DocRenderData;
 class VUZE_DocResourceCache;
 class VUZE_DocStructData;
+class VUZE_Font;
+class VUZE_IccProfileRecord;
+class VUZE_ImageXObject;
 class VUZE_Parser;
+class VUZE_Pattern;
+class VUZE_StreamReader;
 
 // What the writer adds to the encryption dictionary of a tracked document.
 struct DocumentTracking {
@@ -59,6 +66,8 @@ class VUZE_Document : public CQX_AttachedDataList {
   bool IsMetadataCompressed() const { return metadata_compressed_; }
   void SetMetadataCompressed(bool compressed) { metadata_compressed_ = compressed; }
   DocumentTracking& GetTracking() { return tracking_; }
+  // Whether memory has run short in the document's lifetime, so that names, strings or objects may have been lost.
+  bool HasRunShortOfMemory() const { return shortage_.HasRunShort(); }
 
   int GetPageCount() const { return pages_.GetPageCount(); }
   // Null outside the document and where the tree is broken.
@@ -86,6 +95,15 @@ class VUZE_Document : public CQX_AttachedDataList {
   VUZE_DocResourceCache* GetDocResourceCache();
   VUZE_DocRenderData* GetDocRenderData();
 
+  // The getters of the resource cache, which is built with fonts and pages; null also when there is no cache.
+  std::shared_ptr<VUZE_Font> LoadFont(VUZE_Dictionary* font_dict);
+  std::shared_ptr<VUZE_StreamReader> LoadFontFile(const VUZE_Stream* stream);
+  std::shared_ptr<VUZE_ColorSpace> GetColorSpace(VUZE_Object* object, const VUZE_Dictionary* resources = nullptr);
+  std::shared_ptr<VUZE_IccProfileRecord> LoadIccProfile(const VUZE_Stream* stream, size_t components);
+  std::shared_ptr<VUZE_Pattern> LoadPattern(VUZE_Object* object, bool is_bare_shading,
+                                            const CQX_AffineMatrix& parent_matrix = {});
+  std::shared_ptr<VUZE_ImageXObject> LoadImage(VUZE_Stream* stream);
+
   // Slots for the layers above, empty until they fill them, and emptied before the objects are destroyed.
   std::shared_ptr<CJBig2_SymbolDictCache>& Jbig2SymbolCache() { return jbig2_symbol_cache_; }
   std::shared_ptr<VUZE_DocStructData>& StructData() { return struct_data_; }
@@ -97,6 +115,7 @@ class VUZE_Document : public CQX_AttachedDataList {
   VUZE_Stream* UseAsOnlyContent(VUZE_Dictionary& page, VUZE_Stream& stream);
 
   VUZE_Parser* const parser_;
+  const MemoryShortageWatch shortage_;
   // Before the store, whose streams may live in it.
   std::shared_ptr<CQX_ChunkStore> chunk_store_;
   VUZE_IndirectObjectStore store_;

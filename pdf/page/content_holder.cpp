@@ -44,7 +44,7 @@ void VUZE_ContentHolder::LoadTransparencyGroup() {
   group_.is_group = true;
   group_.isolated |= group->GetInteger("I") != 0;
   group_.knockout |= group->GetInteger("K") != 0;
-  group_.color_space = document_->GetDocResourceCache()->GetColorSpace(group->GetElementValue("CS"), resources_);
+  group_.color_space = document_->GetColorSpace(group->GetElementValue("CS"), resources_);
 }
 
 VUZE_GraphicsObject* VUZE_ContentHolder::NextObject(ObjectPosition& position) const {

@@ -235,7 +235,7 @@ TEST_F(SimpleFontTest, Type3FontsThatSelectEachOtherEnd) {
   TestPdf& pdf = Open(objects);
   VUZE_DocResourceCache& cache = *pdf.Document().GetDocResourceCache();
   EXPECT_EQ(cache.GetFont(pdf.Dict(6))->CharWidth('A'), 500);
-  EXPECT_LT(cache.LoadedFontDicts().size(), 10u);
+  EXPECT_LT(cache.GetLoadedFonts().size(), 10u);
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ class VUZE_DocResourceCache : public CQX_Object {
   VUZE_Font* FindFont(const VUZE_Dictionary* font_dict) { return fonts_.Find(font_dict); }
   VUZE_ColorSpace* FindColorSpace(const VUZE_Object* object) { return color_spaces_.Find(object); }
   VUZE_Pattern* FindPattern(const VUZE_Object* object) { return patterns_.Find(object); }
-  // The dictionaries of the fonts that are loaded.
-  std::vector<const VUZE_Dictionary*> LoadedFontDicts() { return fonts_.Keys(); }
+
+  std::vector<ResourceRef<VUZE_Font>> GetLoadedFonts() { return fonts_.GetAll(); }
 
   // Drops what has no user, or with `force` everything. A part that another thread is working on is skipped.
   void Clear(bool force);

@@ -158,10 +158,9 @@ std::shared_ptr<VUZE_Font> AddStandardFont(VUZE_Document& document, CQX_ByteStri
   VUZE_DocResourceCache* cache = document.GetDocResourceCache();
   if (!cache || QxMatchStandardFont(standard_name) == kNoStandardFont)
     return nullptr;
-  for (const VUZE_Dictionary* dict : cache->LoadedFontDicts()) {
-    const VUZE_Font* font = cache->FindFont(dict);
-    if (font && IsPlainStandardFont(*font, standard_name, encoding))
-      return cache->GetFont(font->GetFontDict());
+  for (const ResourceRef<VUZE_Font>& font : cache->GetLoadedFonts()) {
+    if (IsPlainStandardFont(*font, standard_name, encoding))
+      return font;
   }
   VUZE_Dictionary& dict = AddFontDict(document, "Type1", standard_name);
   if (encoding)
@@ -171,13 +170,12 @@ std::shared_ptr<VUZE_Font> AddStandardFont(VUZE_Document& document, CQX_ByteStri
 
 std::shared_ptr<VUZE_Font> AddWindowsFont(VUZE_Document& document, const SystemFontQuery& font, bool vertical,
                                           bool use_postscript_name) {
-  VUZE_DocResourceCache* cache = document.GetDocResourceCache();
   const std::optional<InstalledFontMetrics> metrics = InstalledFontMetrics::Measure(font);
-  if (!cache || !metrics)
+  if (!metrics)
     return nullptr;
   const std::optional<CjkEncoding> encoding = CjkEncodingOf(font.charset);
   if (!encoding)
-    return cache->GetFont(&AddSimpleFont(document, font, *metrics));
+    return document.LoadFont(&AddSimpleFont(document, font, *metrics));
 
   const bool renamed = use_postscript_name && !metrics->postscript_name.empty();
   const CQX_ByteString name = font::Without(renamed ? metrics->postscript_name : font.face_name, " ");
@@ -186,5 +184,5 @@ std::shared_ptr<VUZE_Font> AddWindowsFont(VUZE_Document& document, const SystemF
   VUZE_Dictionary& dict = AddFontDict(document, "Type0", name);
   dict.SetAtName("Encoding", CQX_ByteString(encoding->cmap, vertical ? "V" : "H"));
   dict.SetAt("DescendantFonts", PDF_NewArray())->Add(descendant, document.GetStore());
-  return cache->GetFont(&dict);
+  return document.LoadFont(&dict);
 }

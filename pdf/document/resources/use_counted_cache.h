@@ -24,21 +24,15 @@ class UseCountedCache {
     if (entries_.contains(key) || load_depth_ == kMaxLoadDepth)
       return GetCached(key);
     const PendingEntry pending(*this, key);
-    std::shared_ptr<T> resource = load();
-    entries_[key].resource = std::move(resource);
+    if (std::shared_ptr<T> resource = load())
+      entries_[key] = {resource, ResourceRef<T>(resource.get(), [](T*) {})};
     return GetCached(key);
   }
 
   ResourceRef<T> GetCached(const Key& key) {
     const CQX_MutexGuard guard(mutex_);
     const auto found = entries_.find(key);
-    if (found == entries_.end() || !found->second.resource)
-      return nullptr;
-    Entry& entry = found->second;
-    ResourceRef<T> use = entry.use.lock();
-    if (!use)
-      entry.use = use = ResourceRef<T>(entry.resource.get(), [](T*) {});
-    return use;
+    return found == entries_.end() ? nullptr : found->second.use;
   }
 
   T* Find(const Key& key) {
@@ -47,14 +41,15 @@ class UseCountedCache {
     return found == entries_.end() ? nullptr : found->second.resource.get();
   }
 
-  std::vector<Key> Keys() {
+  // A use of everything that is loaded.
+  std::vector<ResourceRef<T>> GetAll() {
     const CQX_MutexGuard guard(mutex_);
-    std::vector<Key> keys;
+    std::vector<ResourceRef<T>> uses;
     for (const auto& [key, entry] : entries_) {
-      if (entry.resource)
-        keys.push_back(key);
+      if (entry.use)
+        uses.push_back(entry.use);
     }
-    return keys;
+    return uses;
   }
 
   // Does nothing while another thread holds the lock.
@@ -62,14 +57,14 @@ class UseCountedCache {
     if (!QxMutexTryLock(&mutex_))
       return;
     std::erase_if(entries_,
-                  [force](const auto& item) { return item.second.resource && (force || item.second.use.expired()); });
+                  [force](const auto& item) { return item.second.resource && (force || item.second.use.use_count() == 1); });
     QxMutexUnlock(&mutex_);
   }
 
  private:
   struct Entry {
     std::shared_ptr<T> resource;  // Null while it is being loaded.
-    std::weak_ptr<T> use;         // Counts the users.
+    ResourceRef<T> use;  // Its copies are the users.
   };
 
   // Marks a key as being loaded, and forgets it again when the load gave nothing.

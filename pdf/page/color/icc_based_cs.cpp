@@ -26,7 +26,7 @@ bool VUZE_ICCBasedCS::LoadFromArray(VUZE_Document& document, VUZE_Array& array) 
   if (!VUZE_DeviceCS::FamilyWithComponents(count))
     return false;
   set_component_count(count);
-  profile_ = document.GetDocResourceCache()->GetIccProfile(profile_stream_, count);
+  profile_ = document.LoadIccProfile(profile_stream_, count);
   if (!profile_)
     return false;
 

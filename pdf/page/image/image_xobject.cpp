@@ -49,7 +49,7 @@ void VUZE_ImageXObject::ReadDictionary() {
 
 ResourceRef<VUZE_ImageXObject> VUZE_ImageXObject::CloneForObject() const {
   if (!stream_ || stream_->IsIndirect())
-    return document_.GetDocResourceCache()->GetImage(stream_);
+    return document_.LoadImage(stream_);
   auto clone = std::make_shared<VUZE_ImageXObject>(document_);
   clone->AdoptStream(CloneObject(*stream_), is_inline_);
   clone->inline_color_space_ = inline_color_space_;

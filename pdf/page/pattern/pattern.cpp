@@ -81,7 +81,7 @@ bool VUZE_ShadingPattern::Load() {
   if (!dict || !dict->GetElementValue("ColorSpace"))
     return false;
   LoadFunctions(dict->GetElementValue("Function"));
-  color_space_ = document().GetDocResourceCache()->GetColorSpace(dict->GetElementValue("ColorSpace"));
+  color_space_ = document().GetColorSpace(dict->GetElementValue("ColorSpace"));
   shading_type_ = ShadingType(dict->GetInteger("ShadingType"));
   loaded_ = true;
   return true;
