@@ -139,7 +139,11 @@ std::unique_ptr<VUZE_Object> VUZE_Dictionary::Exchange(CQX_ByteStringView key, s
     return RemoveAt(key);
   const size_t position = Find(key);
   if (position == size()) {
-    Append(key, std::move(object));
+    CQX_ByteString own_key = key;
+    // Left empty, it could be a key that exists.
+    if (own_key != key)
+      throw std::bad_alloc();
+    Append(std::move(own_key), std::move(object));
     return nullptr;
   }
   Attach(*object);

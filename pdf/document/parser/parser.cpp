@@ -87,6 +87,7 @@ ParseResult VUZE_Parser::StartParseInternal(IQX_FileRead& file, bool reparse) {
 }
 
 ParseResult VUZE_Parser::Start(IQX_FileRead& file, ReleasePtr<IQX_FileRead> owner, bool reparse) {
+  const MemoryShortageWatch shortage;
   ParseResult result = ParseResult::OutOfMemory;
   try {
     CloseParser(reparse);
@@ -100,7 +101,7 @@ ParseResult VUZE_Parser::Start(IQX_FileRead& file, ReleasePtr<IQX_FileRead> owne
   if (document_)
     Store().SetNewNumberList(nullptr);
   read_at_start_up_ = {};
-  return result;
+  return shortage.HasRunShort() ? ParseResult::OutOfMemory : result;
 }
 
 ParseResult VUZE_Parser::Open(IQX_FileRead& file, bool reparse) {
