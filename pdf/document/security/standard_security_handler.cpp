@@ -76,6 +76,10 @@ bool VUZE_StandardSecurityHandler::KeyDependsOnFileId() const {
 
 std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::Authorize(CQX_ByteStringView /*name*/,
                                                                                        size_t key_length) {
+  return CheckPassword(key_length);
+}
+
+std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::CheckPassword(size_t key_length) {
   if (const std::optional<FileKey> key = CheckOwnerOrUser(password_, key_length))
     return key;
   // Some writers turn the spaces of a password into no-break spaces.
@@ -85,25 +89,30 @@ std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::Aut
 
 std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::CheckOwnerOrUser(
     const CQX_ByteString& password, size_t key_length) {
-  std::optional<FileKey> key = CheckPassword(password, key_length, /*owner=*/true);
+  std::optional<FileKey> key = CheckOwnerPassword(password, key_length);
   const bool is_owner = key.has_value();
   // An empty owner password must not open a file that has a user password.
   if (!is_owner || password.empty())
-    key = CheckPassword(password, key_length, /*owner=*/false);
+    key = CheckUserPassword(password, key_length);
   if (key)
     is_owner_ = is_owner;
   return key;
 }
 
-std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::CheckPassword(
-    const CQX_ByteString& password, size_t key_length, bool owner) {
+std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::CheckOwnerPassword(
+    const CQX_ByteString& password, size_t key_length) {
   if (!KeyDependsOnFileId())
-    return password::CheckAES256Password(EncryptDict(), password, owner);
-  const password::LegacyParams params = {EncryptDict(), file_id_, key_length};
-  const CQX_ByteString user_password = owner ? password::GetUserPasswordFromOwner(params, password) : password;
-  const std::optional<FileKey> key = password::CheckUserPassword(params, user_password);
+    return password::CheckAES256Password(EncryptDict(), password, /*owner=*/true);
+  return CheckUserPassword(password::GetUserPasswordFromOwner({EncryptDict(), file_id_, key_length}, password), key_length);
+}
+
+std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::CheckUserPassword(
+    const CQX_ByteString& password, size_t key_length) {
+  if (!KeyDependsOnFileId())
+    return password::CheckAES256Password(EncryptDict(), password, /*owner=*/false);
+  const std::optional<FileKey> key = password::CheckUserPassword({EncryptDict(), file_id_, key_length}, password);
   if (key)
-    user_password_ = user_password;
+    user_password_ = password;
   return key;
 }
 

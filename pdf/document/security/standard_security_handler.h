@@ -25,7 +25,9 @@ class VUZE_StandardSecurityHandler final : public BuiltInSecurityHandler {
 
   bool LoadDict(const VUZE_Dictionary& encrypt_dict);
   std::optional<FileKey> CheckOwnerOrUser(const CQX_ByteString& password, size_t key_length);
-  std::optional<FileKey> CheckPassword(const CQX_ByteString& password, size_t key_length, bool owner);
+  std::optional<FileKey> CheckOwnerPassword(const CQX_ByteString& password, size_t key_length);
+  std::optional<FileKey> CheckUserPassword(const CQX_ByteString& password, size_t key_length);
+  std::optional<FileKey> CheckPassword(size_t key_length);
   bool UsesAuthenticatedCipher() const;
 
   CQX_ByteString file_id_;
