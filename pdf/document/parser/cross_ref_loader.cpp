@@ -209,9 +209,11 @@ class CrossRefLoader {
     const VUZE_Dictionary& dictionary = *stream.GetDict();
     const std::optional<FieldWidths> widths = ReadFieldWidths(dictionary.GetArray("W"));
     VUZE_StreamReader reader;
+    reader.SetSizeLimit(std::max<int64_t>(decoded_bytes_left_, 0));
     if (!widths || dictionary.GetIntegerOr("Size", -1) < 0 || !reader.LoadAllData(&stream))
       return false;
 
+    decoded_bytes_left_ -= std::ssize(reader.Span());
     const std::vector<Subsection> subsections = ReadSubsections(dictionary);
     const int64_t size = std::max({int64_t{table_.size()}, int64_t{dictionary.GetInteger("Size")},
                                    subsections.back().first + subsections.back().count});
@@ -249,6 +251,8 @@ class CrossRefLoader {
   uint32_t section_number_ = 0;
   ObjectTable<uint32_t> listed_in_;
   int64_t entries_left_;
+  // One limit for the whole chain, each of whose streams could otherwise use it up anew.
+  int64_t decoded_bytes_left_ = kDefaultDecodeLimit;
   CrossRefTable table_;
 };
 

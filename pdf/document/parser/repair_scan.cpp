@@ -60,7 +60,7 @@ class RepairScan {
     if (token.empty() || (end_of_file_seen_ && PDF_IsJunkToken(token)))
       return false;
     if (const std::optional<int64_t> header = headers_.Accept(token, syntax_.GetPosition()))
-      return ReadObject(*header);
+      return ParseIndirectObjectForRepair(*header);
     return !token.ends_with("trailer") || ReadTrailer();
   }
 
@@ -81,7 +81,7 @@ class RepairScan {
     }
   }
 
-  bool ReadObject(int64_t offset) {
+  bool ParseIndirectObjectForRepair(int64_t offset) {
     const int64_t body = syntax_.GetPosition();
     syntax_.SetPosition(offset);
     const std::optional<ObjectId> id = syntax_.ReadObjectHeader();

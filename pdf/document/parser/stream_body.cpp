@@ -56,10 +56,17 @@ std::optional<int64_t> VUZE_SyntaxParser::SearchStreamLength(int64_t start, int6
 std::optional<VUZE_SyntaxParser::StreamExtent> VUZE_SyntaxParser::MeasureStream(VUZE_Dictionary& dictionary,
                                                                                 const ReadContext& context) {
   const int64_t declared_length = ResolveStreamLength(dictionary, context);
+  const auto ends_as_declared = [&](int64_t start) {
+    return RangeFits(start, declared_length, GetLength()) && SkipEndOfStream(start + declared_length);
+  };
+  const int64_t after_keyword = position_;
   SkipLineEnd();
   const int64_t start = position_;
-  if (RangeFits(start, declared_length, GetLength()) && SkipEndOfStream(start + declared_length))
+  if (ends_as_declared(start))
     return StreamExtent{start, declared_length};
+  // Some writers put a space in place of the line end, which must not cost the data its first line.
+  if (PeekByteAt(after_keyword) == ' ' && ends_as_declared(after_keyword + 1))
+    return StreamExtent{after_keyword + 1, declared_length, /*repaired=*/true};
 
   const std::optional<int64_t> length = SearchStreamLength(start, declared_length);
   if (!length)

@@ -115,7 +115,7 @@ class VUZE_SyntaxParser : public CQX_Object {
   struct StreamExtent {
     int64_t start = 0;
     int64_t length = 0;
-    // The declared length was wrong.
+    // The declared length, or the line end before the data, was wrong.
     bool repaired = false;
   };
 

@@ -56,15 +56,16 @@ class UseCountedCache {
   void Clear(bool force) {
     if (!QxMutexTryLock(&mutex_))
       return;
-    std::erase_if(entries_,
-                  [force](const auto& item) { return item.second.resource && (force || item.second.use.use_count() == 1); });
+    std::erase_if(entries_, [force](const auto& item) {
+      return item.second.resource && (force || item.second.use.use_count() == 1);
+    });
     QxMutexUnlock(&mutex_);
   }
 
  private:
   struct Entry {
     std::shared_ptr<T> resource;  // Null while it is being loaded.
-    ResourceRef<T> use;  // Its copies are the users.
+    ResourceRef<T> use;           // Its copies are the users.
   };
 
   // Marks a key as being loaded, and forgets it again when the load gave nothing.

@@ -103,7 +103,8 @@ std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::Che
     const CQX_ByteString& password, size_t key_length) {
   if (!KeyDependsOnFileId())
     return password::CheckAES256Password(EncryptDict(), password, /*owner=*/true);
-  return CheckUserPassword(password::GetUserPasswordFromOwner({EncryptDict(), file_id_, key_length}, password), key_length);
+  return CheckUserPassword(password::GetUserPasswordFromOwner({EncryptDict(), file_id_, key_length}, password),
+                           key_length);
 }
 
 std::optional<BuiltInSecurityHandler::FileKey> VUZE_StandardSecurityHandler::CheckUserPassword(

@@ -38,7 +38,8 @@ bool VUZE_Creator::Create(IQX_StreamWrite& target, uint32_t flags) try {
   const CQX_MutexGuard lock(document_->GetStore());
   const std::optional<writer::FileSecurity> security = writer::InitSecurity(*document_);
   const writer::WriteOptions options = {(flags & kObjectStreams) != 0, compress_metadata_, reachable_only_};
-  return security && writer::FileWriter(*document_, *security, options, target).Write() && !document_->HasRunShortOfMemory();
+  return security && writer::FileWriter(*document_, *security, options, target).Write() &&
+         !document_->HasRunShortOfMemory();
 } catch (const std::bad_alloc&) {
   return false;
 }

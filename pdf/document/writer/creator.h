@@ -22,8 +22,8 @@ class VUZE_Creator : public CQX_Object {
   // Raises the document's version. False for a version that does not exist or lies below the current one.
   bool SetFileVersion(int version);
 
-  // Both refuse a document that may be incomplete, because a read failed or memory ran short. The first also refuses the
-  // path of the document's own file, and a failure leaves its target as it was.
+  // Both refuse a document that may be incomplete, because a read failed or memory ran short. The first also refuses
+  // the path of the document's own file, and a failure leaves its target as it was.
   [[nodiscard]] bool Create(const QxWChar* path, uint32_t flags = 0);
   [[nodiscard]] bool Create(IQX_StreamWrite& target, uint32_t flags = 0);
 

@@ -93,8 +93,8 @@ ColorSpaceRef VUZE_ColorSpace::FromObject(VUZE_Document& document, VUZE_Object* 
 }
 
 ColorSpaceRef VUZE_ColorSpace::LoadNested(VUZE_Object* object) const {
-  const ColorSpaceRef space = ObjectCast<VUZE_Array>(object) ? document_->GetColorSpace(object)
-                                                             : FromObject(*document_, object);
+  const ColorSpaceRef space =
+      ObjectCast<VUZE_Array>(object) ? document_->GetColorSpace(object) : FromObject(*document_, object);
   int chain_length = 0;
   for (const VUZE_ColorSpace* link = space.get(); link; link = link->underlying_space())
     ++chain_length;

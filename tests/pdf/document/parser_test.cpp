@@ -94,6 +94,7 @@ TEST(PdfParser, DamagedFilesGiveThePagesOfTheSoundOne) {
       {"no root", Replaced(file, "/Root", "/Foot")},
       {"Prev loop", Replaced(file, "/Size", "/Prev " + xref + " /Size")},
       {"lengths", Replaced(Replaced(file, "/Length 12", "/Length 99"), "/Length 12", "/Length 03")},
+      {"no line end before data", Replaced(file, "stream\n%", "stream %")},
       {"no endobj", std::regex_replace(file, std::regex("endobj"), "")},
       {"touching endobj", std::regex_replace(file, std::regex("endobj\n"), "endobj")},
       {"open string", Replaced(file, "5 0 obj", "40 0 obj << /A (open >> endobj 5 0 obj")},
