@@ -4,13 +4,11 @@
 #include <array>
 #include <bit>
 
-#include "codec/filters/fax_bit_window.h"
+#include "core/io/bit_window.h"
 #include "codec/filters/fax_codes.h"
 
 namespace {
 
-using fax::kWindowBits;
-using fax::LoadWindow;
 
 // Look-up tables indexed by the next bits of the data. A length of 0 marks bits that start no code.
 struct RunEntry {
@@ -60,7 +58,7 @@ constexpr auto kModes = [] {
   return table;
 }();
 
-constexpr uint64_t kValidBits = ~uint64_t{0} << (64 - kWindowBits);
+constexpr uint64_t kValidBits = ~uint64_t{0} << (64 - kBitWindowSize);
 
 // Gives a window in which the pixels of the wanted value read as 1.
 uint64_t FlipMask(bool wanted) {
@@ -73,8 +71,8 @@ inline int FindB1(std::span<const uint8_t> reference, int columns, int a0, bool 
     return columns;
   if (a0 < 0 && a0_white && !(reference[0] & 0x80))
     return 0;
-  for (int64_t column = std::max(a0, 0); column < columns; column += kWindowBits - 1) {
-    const uint64_t same = LoadWindow(reference, column) ^ FlipMask(a0_white);
+  for (int64_t column = std::max(a0, 0); column < columns; column += kBitWindowSize - 1) {
+    const uint64_t same = LoadBitWindow(reference, column) ^ FlipMask(a0_white);
     if (const uint64_t changes = same >> 1 & ~same & kValidBits)
       return static_cast<int>(std::min<int64_t>(column + std::countl_zero(changes), columns));
   }
@@ -83,8 +81,8 @@ inline int FindB1(std::span<const uint8_t> reference, int columns, int a0, bool 
 
 // Moves past the next 1 bit; false, at the end of the data, when there is none.
 bool SkipPastOneBit(std::span<const uint8_t> data, size_t& position) {
-  for (; position < data.size() * 8; position += kWindowBits) {
-    if (const uint64_t window = LoadWindow(data, position)) {
+  for (; position < data.size() * 8; position += kBitWindowSize) {
+    if (const uint64_t window = LoadBitWindow(data, position)) {
       position += std::countl_zero(window) + 1;
       return true;
     }
@@ -116,7 +114,7 @@ inline bool Decode2D(std::span<const uint8_t> data, size_t& position, std::span<
   int a0 = -1;
   bool white = true;
   while (a0 < columns) {
-    const ModeEntry entry = kModes[LoadWindow(data, position) >> (64 - kMaxModeLength)];
+    const ModeEntry entry = kModes[LoadBitWindow(data, position) >> (64 - kMaxModeLength)];
     position += entry.length;
     if (position > end)
       return false;
@@ -153,7 +151,7 @@ inline bool Decode2D(std::span<const uint8_t> data, size_t& position, std::span<
 
 std::optional<int> QxFaxGetRun(bool white, std::span<const uint8_t> data, size_t& bit_position) {
   const RunEntry entry =
-      (white ? kWhiteRuns : kBlackRuns)[LoadWindow(data, bit_position) >> (64 - fax::kMaxRunCodeLength)];
+      (white ? kWhiteRuns : kBlackRuns)[LoadBitWindow(data, bit_position) >> (64 - fax::kMaxRunCodeLength)];
   // Unknown bits stay unread: they always start with zeros, and may be the end-of-line code to recover at.
   if (entry.length == 0)
     return std::nullopt;
@@ -166,8 +164,8 @@ std::optional<int> QxFaxGetRun(bool white, std::span<const uint8_t> data, size_t
 }
 
 int QxFaxFindBit(std::span<const uint8_t> row, int columns, int start, bool bit) {
-  for (int64_t column = std::max(start, 0); column < columns; column += kWindowBits) {
-    if (const uint64_t found = (LoadWindow(row, column) ^ FlipMask(bit)) & kValidBits)
+  for (int64_t column = std::max(start, 0); column < columns; column += kBitWindowSize) {
+    if (const uint64_t found = (LoadBitWindow(row, column) ^ FlipMask(bit)) & kValidBits)
       return static_cast<int>(std::min<int64_t>(column + std::countl_zero(found), columns));
   }
   return columns;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "codec/filters/fax_bit_window.h"
+#include "core/io/bit_window.h"
 #include "codec/filters/fax_codes.h"
 #include "codec/filters/fax_lines.h"
 
 namespace {
 
 bool BitAt(std::span<const uint8_t> data, size_t position) {
-  return fax::LoadWindow(data, position) >> 63;
+  return LoadBitWindow(data, position) >> 63;
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void FaxRowDecoder::SkipRowEnd(std::span<const uint8_t> data, size_t& position) 
   if (!progress_.aligns || progress_.end_of_lines > 0 || position % 8 == 0)
     return;
   const int padding = 8 - position % 8;
-  progress_.aligns = fax::LoadWindow(data, position) >> (64 - padding) == 0;
+  progress_.aligns = LoadBitWindow(data, position) >> (64 - padding) == 0;
   if (progress_.aligns)
     position += padding;
 }

@@ -1,21 +1,12 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 
+#include "codec/jbig2/jbig2_types.h"
 #include "core/memory/heap_array.h"
 #include "core/memory/object.h"
-
-// Rows of one bit per pixel, `pitch` bytes apart, first pixel in the top bit. 1 is black.
-struct Jbig2Bitmap {
-  std::span<const uint8_t> rows;
-  int width = 0;
-  int height = 0;
-  size_t pitch = 0;
-};
 
 // Pixels per metre; 0 when not known.
 struct Jbig2Resolution {

@@ -17,6 +17,14 @@ enum class Jbig2Progress {
   NoContext = 10,
 };
 
+// Rows of one bit per pixel, `pitch` bytes apart, first pixel in the top bit. 1 is black.
+struct Jbig2Bitmap {
+  std::span<const uint8_t> rows;
+  int width = 0;
+  int height = 0;
+  size_t pitch = 0;
+};
+
 // The data of a JBIG2Decode stream (ISO 32000-1, 7.4.7).
 struct Jbig2Source {
   std::span<const uint8_t> data;

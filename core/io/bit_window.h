@@ -6,12 +6,10 @@
 
 #include "core/io/byte_order.h"
 
-namespace fax {
-
-// The bits of `bytes` from `position` on, first bit on top. At least kWindowBits of them are valid; zeros stand for
+// The bits of `bytes` from `position` on, first bit on top. At least kBitWindowSize of them are valid; zeros stand for
 // what lies beyond the end.
-inline constexpr int kWindowBits = 57;
-inline uint64_t LoadWindow(std::span<const uint8_t> bytes, size_t position) {
+inline constexpr int kBitWindowSize = 57;
+inline uint64_t LoadBitWindow(std::span<const uint8_t> bytes, size_t position) {
   const size_t offset = position / 8;
   if (offset + sizeof(uint64_t) <= bytes.size()) [[likely]]
     return LoadBigEndian<uint64_t>(&bytes[offset]) << position % 8;
@@ -20,5 +18,3 @@ inline uint64_t LoadWindow(std::span<const uint8_t> bytes, size_t position) {
     window |= uint64_t{bytes[i]} << (56 - 8 * (i - offset));
   return window << position % 8;
 }
-
-}  // namespace fax
