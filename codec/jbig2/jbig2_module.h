@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "codec/jbig2/jbig2_types.h"
+#include "codec/jbig2/messages.h"
 #include "core/memory/object.h"
 
 class CJBig2_SymbolDictCache;
@@ -36,7 +37,7 @@ class ICodec_Jbig2Module : public CQX_Object {
   // `page` is filled by the call that answers Finished, and must live until then.
   [[nodiscard]] virtual Jbig2Progress StartDecodeFile(CCodec_Jbig2Context* context, IQX_FileRead& file, Jbig2Page& page,
                                                       IQX_Pause* pause) = 0;
-  // The bytes that `source` and `destination` point to must live as long as the context is used.
+  // The cache, and the bytes that `source` and `destination` point to, must live as long as the context is used.
   [[nodiscard]] virtual Jbig2Progress StartDecodeEmbedded(CCodec_Jbig2Context* context, CacheSlot& cache,
                                                           const Jbig2Source& source,
                                                           const Jbig2Destination& destination, IQX_Pause* pause) = 0;
@@ -45,4 +46,23 @@ class ICodec_Jbig2Module : public CQX_Object {
   virtual std::optional<Jbig2SegmentData> GetPageInfo(CCodec_Jbig2Context* context) = 0;
   // What a ContextPtr does when it lets go.
   virtual void DestroyDecodeContext(CCodec_Jbig2Context* context) = 0;
+};
+
+class CCodec_Jbig2Module final : public ICodec_Jbig2Module {
+ public:
+  static CJBig2_SymbolDictCache& GetSymbolDictCache(CacheSlot& slot);
+
+  std::optional<Jbig2Page> DecodeFile(IQX_FileRead& file) override;
+  bool DecodeEmbedded(const Jbig2Source& source, const Jbig2Destination& destination) override;
+  ContextPtr CreateDecodeContext() override;
+  Jbig2Progress StartDecodeFile(CCodec_Jbig2Context* context, IQX_FileRead& file, Jbig2Page& page,
+                                IQX_Pause* pause) override;
+  Jbig2Progress StartDecodeEmbedded(CCodec_Jbig2Context* context, CacheSlot& cache, const Jbig2Source& source,
+                                    const Jbig2Destination& destination, IQX_Pause* pause) override;
+  Jbig2Progress ContinueDecode(CCodec_Jbig2Context* context, IQX_Pause* pause) override;
+  std::optional<Jbig2SegmentData> GetPageInfo(CCodec_Jbig2Context* context) override;
+  void DestroyDecodeContext(CCodec_Jbig2Context* context) override;
+
+ private:
+  VUZE_Jbig2Interface messages_;
 };

@@ -9,8 +9,6 @@
 // How far a pausable JBIG2 decoding has got. Only Paused is followed by a further call.
 enum class Jbig2Progress {
   Failed = -1,
-  Ready = 0,
-  Decoding = 2,
   Paused = 3,
   Finished = 4,
   OutOfMemory = 5,
