@@ -8,6 +8,7 @@
 #include "codec/filters/fax_module.h"
 #include "codec/filters/flate_module.h"
 #include "codec/gif/gif_module.h"
+#include "codec/jbig2/jbig2_module.h"
 #include "codec/jpeg/jpeg_module.h"
 #include "codec/jpx/jpx_module.h"
 #include "codec/png/png_module.h"
@@ -24,6 +25,7 @@ CCodec_ModuleRegistry::CCodec_ModuleRegistry() {
   ascii85_ = QxTryMakeUnique<CCodec_ASCII85Module>();
   fax_ = QxTryMakeUnique<CCodec_FaxModule>();
   jpeg_ = QxTryMakeUnique<CCodec_JpegModule>();
+  jbig2_ = QxTryMakeUnique<CCodec_Jbig2Module>();
   icc_ = QxTryMakeUnique<CCodec_IccModule>();
   flate_ = QxTryMakeUnique<CCodec_FlateModule>();
   png_ = QxTryMakeUnique<CCodec_PngModule>();

@@ -12,6 +12,7 @@ class ICodec_BmpModule;
 class ICodec_FaxModule;
 class ICodec_FlateModule;
 class ICodec_GifModule;
+class ICodec_Jbig2Module;
 class ICodec_JpegModule;
 class ICodec_JpxModule;
 class ICodec_PngModule;
@@ -33,6 +34,7 @@ class CCodec_ModuleRegistry final : public IccModuleSource, public CQX_Object {
   ICodec_ASCII85Module* GetASCII85Module() const { return ascii85_.get(); }
   ICodec_FaxModule* GetFaxModule() const { return fax_.get(); }
   ICodec_JpegModule* GetJpegModule() const { return jpeg_.get(); }
+  ICodec_Jbig2Module* GetJbig2Module() const { return jbig2_.get(); }
   ICodec_IccModule* GetIccModule() const override { return icc_.get(); }
   ICodec_FlateModule* GetFlateModule() const { return flate_.get(); }
   ICodec_PngModule* GetPngModule() const { return png_.get(); }
@@ -48,6 +50,7 @@ class CCodec_ModuleRegistry final : public IccModuleSource, public CQX_Object {
   std::unique_ptr<ICodec_ASCII85Module> ascii85_;
   std::unique_ptr<ICodec_FaxModule> fax_;
   std::unique_ptr<ICodec_JpegModule> jpeg_;
+  std::unique_ptr<ICodec_Jbig2Module> jbig2_;
   std::unique_ptr<ICodec_IccModule> icc_;
   std::unique_ptr<ICodec_FlateModule> flate_;
   std::unique_ptr<ICodec_PngModule> png_;

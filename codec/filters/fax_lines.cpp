@@ -4,11 +4,10 @@
 #include <array>
 #include <bit>
 
-#include "core/io/bit_window.h"
 #include "codec/filters/fax_codes.h"
+#include "core/io/bit_window.h"
 
 namespace {
-
 
 // Look-up tables indexed by the next bits of the data. A length of 0 marks bits that start no code.
 struct RunEntry {

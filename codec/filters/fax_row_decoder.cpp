@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/io/bit_window.h"
 #include "codec/filters/fax_codes.h"
 #include "codec/filters/fax_lines.h"
+#include "core/io/bit_window.h"
 
 namespace {
 

@@ -67,6 +67,9 @@ ICodec_FlateModule* VUZE_ModuleManager::GetFlateModule() const {
 ICodec_IccModule* VUZE_ModuleManager::GetIccModule() const {
   return codecs_ ? codecs_->GetIccModule() : nullptr;
 }
+ICodec_Jbig2Module* VUZE_ModuleManager::GetJbig2Module() const {
+  return codecs_ ? codecs_->GetJbig2Module() : nullptr;
+}
 ICodec_JpegModule* VUZE_ModuleManager::GetJpegModule() const {
   return codecs_ ? codecs_->GetJpegModule() : nullptr;
 }

@@ -12,6 +12,9 @@
 // A decoder answers false, and an encoder nothing, when the codec refuses.
 namespace probe {
 
+bool DecodeJbig2(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
+std::optional<HeapBytes> EncodeJbig2(CCodec_ModuleRegistry& codecs, CQX_DIBitmap& bitmap);
+
 bool DecodeJpeg(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, PamWriter& out);
 std::optional<HeapBytes> EncodeJpeg(CCodec_ModuleRegistry& codecs, CQX_DIBitmap& bitmap);
 

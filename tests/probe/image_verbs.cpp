@@ -19,6 +19,7 @@ struct ImageFormat {
 };
 
 constexpr ImageFormat kFormats[] = {
+    {"\x97JB2"sv, DecodeJbig2, ".jb2", EncodeJbig2},
     {"\xFF\xD8"sv, DecodeJpeg, ".jpg", EncodeJpeg},
     {"\0\0\0\x0CjP  "sv, DecodeJpx, ".jp2", EncodeJpx},
     {"\xFF\x4F\xFF\x51"sv, DecodeJpx},

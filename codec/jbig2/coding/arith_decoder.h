@@ -28,7 +28,7 @@ class CJBig2_ArithDecoder {
     }
     context = is_lps ? state.after_lps : state.after_mps;
     Renormalize();
-    return mps ^ uint32_t{is_lps};
+    return mps ^ uint32_t { is_lps };
   }
 
   // Takes the next `count` decisions in one step if all of them are 0 and none changes the context.

@@ -32,18 +32,18 @@ constexpr TableLine kB15[] = {{7, 4}, {6, 2}, {5, 1}, {4, 0}, {3, 0}, {1, 0}, {3
 // clang-format on
 
 constexpr TableDefinition kDefinitions[kStandardTableCount] = {
-    {0, 65808, kB1, 0, 3, 0},   {0, 75, kB2, 0, 6, 6},     {-256, 75, kB3, 8, 7, 6},
-    {1, 76, kB4, 0, 5, 0},      {-255, 76, kB5, 7, 6, 0},  {-2048, 2048, kB6, 6, 6, 0},
-    {-1024, 2048, kB7, 5, 5, 0}, {-15, 1670, kB8, 9, 9, 2}, {-31, 3339, kB9, 9, 9, 2},
-    {-21, 4166, kB10, 8, 8, 2}, {1, 141, kB11, 0, 7, 0},   {1, 73, kB12, 0, 8, 0},
-    {1, 141, kB13, 0, 7, 0},    {-2, 3, kB14, 0, 0, 0},    {-24, 25, kB15, 7, 7, 0},
+    {0, 65808, kB1, 0, 3, 0},  {0, 75, kB2, 0, 6, 6},       {-256, 75, kB3, 8, 7, 6},    {1, 76, kB4, 0, 5, 0},
+    {-255, 76, kB5, 7, 6, 0},  {-2048, 2048, kB6, 6, 6, 0}, {-1024, 2048, kB7, 5, 5, 0}, {-15, 1670, kB8, 9, 9, 2},
+    {-31, 3339, kB9, 9, 9, 2}, {-21, 4166, kB10, 8, 8, 2},  {1, 141, kB11, 0, 7, 0},     {1, 73, kB12, 0, 8, 0},
+    {1, 141, kB13, 0, 7, 0},   {-2, 3, kB14, 0, 0, 0},      {-24, 25, kB15, 7, 7, 0},
 };
 
 // A slip in a number would leave a gap between the ranges or among the codes.
 constexpr bool IsComplete(const TableDefinition& table) {
   constexpr int kAllCodes = 1 << 16;
   const auto share = [](int prefix_length) { return prefix_length ? kAllCodes >> prefix_length : 0; };
-  int codes = share(table.lower_prefix_length) + share(table.upper_prefix_length) + share(table.out_of_band_prefix_length);
+  int codes =
+      share(table.lower_prefix_length) + share(table.upper_prefix_length) + share(table.out_of_band_prefix_length);
   int end = table.low;
   for (const TableLine& line : table.lines) {
     codes += share(line.prefix_length);

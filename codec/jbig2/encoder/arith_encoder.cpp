@@ -178,8 +178,8 @@ void Jbig2ArithEncoder::EncodeSymbolTable(std::vector<jbig2::ClassTemplate> temp
 void Jbig2ArithEncoder::EncodeTextRegion(const jbig2::SymbolMap& symbols, std::vector<jbig2::Component> components,
                                          int strip_size) {
   const auto strip_of = [&](const jbig2::Component& component) { return component.y & -strip_size; };
-  std::ranges::stable_sort(components, {},
-                           [&](const jbig2::Component& component) { return std::pair(strip_of(component), component.x); });
+  std::ranges::stable_sort(
+      components, {}, [&](const jbig2::Component& component) { return std::pair(strip_of(component), component.x); });
   EncodeInt(IADT, 0);
   int strip = 0;
   int first_s = 0;

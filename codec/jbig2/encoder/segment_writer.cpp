@@ -93,7 +93,8 @@ uint32_t SegmentWriter::SymbolDictionary(uint32_t page, size_t symbol_count, con
   // As many are exported as are new.
   Put(fields, symbol_count);
   Put(fields, symbol_count);
-  return Segment({.type = SegmentType::SymbolDictionary, .page = page, .retain_bits = kRetainThisSegment}, fields, &data);
+  return Segment({.type = SegmentType::SymbolDictionary, .page = page, .retain_bits = kRetainThisSegment}, fields,
+                 &data);
 }
 
 void SegmentWriter::TextRegion(uint32_t page, const PageFormat& format, std::vector<uint32_t> dictionaries,

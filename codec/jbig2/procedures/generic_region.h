@@ -19,7 +19,9 @@ struct GenericCoding {
     return {.template_number = template_number, .adaptive = kGenericTemplates[template_number].nominal};
   }
 
-  const GenericTemplate& Template() const { return is_extended ? kExtendedTemplate : kGenericTemplates[template_number]; }
+  const GenericTemplate& Template() const {
+    return is_extended ? kExtendedTemplate : kGenericTemplates[template_number];
+  }
 
   uint32_t template_number = 0;
   // Only with template 0.

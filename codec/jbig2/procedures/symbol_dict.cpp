@@ -42,7 +42,8 @@ struct ArithFields {
     return region.DecodeArith(decoder, contexts.refinement, text);
   }
   std::optional<CJBig2_Image> Bitmap(const CJBig2_SymbolDictDecoder& dict, int64_t width, int64_t height) {
-    return CJBig2_GenericRegionDecoder(dict.workspace, width, height, dict.coding).DecodeArith(decoder, contexts.generic);
+    return CJBig2_GenericRegionDecoder(dict.workspace, width, height, dict.coding)
+        .DecodeArith(decoder, contexts.generic);
   }
 
   CJBig2_ArithDecoder& decoder;
@@ -131,7 +132,9 @@ class DictBuilder {
   }
 
   bool MayGoOn() const { return fields_.Ok() && dict_.workspace.Spend(jbig2::Workspace::kItemCost); }
-  jbig2::SymbolList KnownSymbols() const { return symbols_.Span().first(dict_.input_symbols.size() + new_symbols_.size()); }
+  jbig2::SymbolList KnownSymbols() const {
+    return symbols_.Span().first(dict_.input_symbols.size() + new_symbols_.size());
+  }
 
   bool Add(std::optional<CJBig2_Image> symbol) {
     if (!symbol)
@@ -185,13 +188,15 @@ class DictBuilder {
     if (count == 0)
       return dict_.workspace.NewImage(width, height_);
     if (count > 1)
-      return fields_.Aggregate({dict_.workspace, width, height_, static_cast<uint32_t>(count), KnownSymbols(), dict_.refinement});
+      return fields_.Aggregate(
+          {dict_.workspace, width, height_, static_cast<uint32_t>(count), KnownSymbols(), dict_.refinement});
     const SingleRefinement single = fields_.Single();
     if (single.id >= KnownSymbols().size()) {
       return dict_.workspace.Fail("symbol dictionary decoding procedure (%s): refinement references unknown symbol %d",
                                   Fields::kName, static_cast<int>(single.id));
     }
-    return fields_.Refine({dict_.workspace, width, height_, dict_.refinement, *symbols_[single.id], single.x, single.y});
+    return fields_.Refine(
+        {dict_.workspace, width, height_, dict_.refinement, *symbols_[single.id], single.x, single.y});
   }
 
   // Runs of symbols that are not exported and that are take turns (6.5.10).

@@ -28,7 +28,9 @@ struct TextTables {
 
 // Symbol IDs in Huffman-coded data: the codes of a table, or without one plain numbers of `fixed_length` bits.
 struct SymbolIdCode {
-  uint32_t Read(CJBig2_BitStream& stream) const { return table ? table->Decode(stream) : stream.ReadNBits(fixed_length); }
+  uint32_t Read(CJBig2_BitStream& stream) const {
+    return table ? table->Decode(stream) : stream.ReadNBits(fixed_length);
+  }
 
   const PrefixCode* table = nullptr;
   int fixed_length = 0;

@@ -39,7 +39,8 @@ class Workspace {
   // CJBig2_Image's operations, paid for.
   std::optional<CJBig2_Image> NewImage(int64_t width, int64_t height);
   std::optional<CJBig2_Image> SubImage(const CJBig2_Image& image, int x, int y, int64_t width, int64_t height);
-  [[nodiscard]] bool Draw(const CJBig2_Image& image, CJBig2_Image& destination, int64_t x, int64_t y, JBig2ComposeOp op);
+  [[nodiscard]] bool Draw(const CJBig2_Image& image, CJBig2_Image& destination, int64_t x, int64_t y,
+                          JBig2ComposeOp op);
 
   // Null when memory is short.
   const CJBig2_HuffmanTable* Table(StandardTable name);

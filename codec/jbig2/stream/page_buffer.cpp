@@ -17,7 +17,8 @@ bool PageBuffer::Start(const CJBig2_PageInfo& info) {
   if (!is_callers_) {
     can_grow_ = info.height == CJBig2_PageInfo::kUnknownHeight;
     image_ = {};
-    std::optional<CJBig2_Image> image = CJBig2_Image::Create(info.width, can_grow_ ? info.max_stripe_size : info.height);
+    std::optional<CJBig2_Image> image =
+        CJBig2_Image::Create(info.width, can_grow_ ? info.max_stripe_size : info.height);
     if (!image)
       return false;
     image_ = std::move(*image);

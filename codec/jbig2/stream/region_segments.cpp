@@ -63,7 +63,8 @@ Status CJBig2_Context::ParseGenericRegion(CJBig2_Segment& segment, IQX_Pause* pa
   CJBig2_GenericRegionDecoder procedure(*workspace_, info.width, info.height, coding);
   if (is_mmr)
     return FinishRegion(segment, info, procedure.StartDecodeMMR(data));
-  PendingRegion& region = pending_region_.emplace(PendingRegion{info, std::move(procedure), CJBig2_ArithDecoder(data.Rest())});
+  PendingRegion& region =
+      pending_region_.emplace(PendingRegion{info, std::move(procedure), CJBig2_ArithDecoder(data.Rest())});
   if (!region.contexts.Allocate(coding.Template().ContextCount()))
     return Status::Corrupt;
   return ShowGenericRows(segment, region.procedure.StartDecodeArith(region.decoder, region.contexts, pause));

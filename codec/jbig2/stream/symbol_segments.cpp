@@ -78,9 +78,10 @@ std::optional<jbig2::BitmapContexts> PrepareContexts(const SymbolDictHeader& hea
   if (retained && (generic_count > retained->generic.size() || refinement_count > retained->refinement.size()))
     return procedure.workspace.Fail("symbol dictionary segment : context overflow.");
   jbig2::BitmapContexts contexts;
-  const bool is_ready = retained ? contexts.generic.CopyFrom(retained->generic.Span().first(generic_count)) &&
-                                       contexts.refinement.CopyFrom(retained->refinement.Span().first(refinement_count))
-                                 : contexts.generic.Allocate(generic_count) && contexts.refinement.Allocate(refinement_count);
+  const bool is_ready =
+      retained ? contexts.generic.CopyFrom(retained->generic.Span().first(generic_count)) &&
+                     contexts.refinement.CopyFrom(retained->refinement.Span().first(refinement_count))
+               : contexts.generic.Allocate(generic_count) && contexts.refinement.Allocate(refinement_count);
   return is_ready ? std::optional(std::move(contexts)) : std::nullopt;
 }
 
@@ -97,7 +98,8 @@ std::optional<CJBig2_SymbolDict> DecodeSymbolDict(SymbolDictHeader header, CJBig
   if (!header.is_huffman) {
     CJBig2_ArithDecoder decoder(data.Rest());
     dict = procedure.DecodeArith(decoder, *contexts);
-  } else if (const auto tables = SelectSymbolTables(procedure.workspace, referred, header.flags, procedure.is_refined)) {
+  } else if (const auto tables =
+                 SelectSymbolTables(procedure.workspace, referred, header.flags, procedure.is_refined)) {
     dict = procedure.DecodeHuffman(data, *contexts, *tables);
   }
   if (dict && header.retains_contexts)

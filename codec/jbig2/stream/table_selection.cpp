@@ -26,8 +26,9 @@ constexpr Selector kSymbolSelectors[] = {
 };
 
 constexpr Selector kTextSelectors[] = {
-    {"SBHUFFFS", 0, 2, B6, 2},   {"SBHUFFDS", 2, 2, B8, 3},    {"SBHUFFDT", 4, 2, B11, 3},   {"SBHUFFRDW", 6, 2, B14, 2},
-    {"SBHUFFRDH", 8, 2, B14, 2}, {"SBHUFFRDX", 10, 2, B14, 2}, {"SBHUFFRDY", 12, 2, B14, 2}, {"SBHUFFRSIZE", 14, 1, B1, 1},
+    {"SBHUFFFS", 0, 2, B6, 2},    {"SBHUFFDS", 2, 2, B8, 3},     {"SBHUFFDT", 4, 2, B11, 3},
+    {"SBHUFFRDW", 6, 2, B14, 2},  {"SBHUFFRDH", 8, 2, B14, 2},   {"SBHUFFRDX", 10, 2, B14, 2},
+    {"SBHUFFRDY", 12, 2, B14, 2}, {"SBHUFFRSIZE", 14, 1, B1, 1},
 };
 
 struct Messages {
@@ -42,8 +43,8 @@ constexpr Messages kTextMessages = {
     "text region segment : %s can't find user supplied table"};
 
 const CJBig2_Segment* FindReferredSegmentByType(ReferredSegments referred, SegmentType type, int index) {
-  const auto found =
-      std::ranges::find_if(referred, [&](const CJBig2_Segment* segment) { return segment->type == type && index-- == 0; });
+  const auto found = std::ranges::find_if(
+      referred, [&](const CJBig2_Segment* segment) { return segment->type == type && index-- == 0; });
   return found != referred.end() ? *found : nullptr;
 }
 
@@ -62,7 +63,8 @@ std::optional<Tables> Select(Workspace& workspace, ReferredSegments referred, ui
   for (size_t i = 0; i < selectors.size(); ++i) {
     const Selector& selector = selectors[i];
     if (is_standard(selector))
-      tables[i] = workspace.Table(static_cast<StandardTable>(static_cast<uint32_t>(selector.first) + value_of(selector)));
+      tables[i] =
+          workspace.Table(static_cast<StandardTable>(static_cast<uint32_t>(selector.first) + value_of(selector)));
     else if (const CJBig2_Segment* own = FindReferredSegmentByType(referred, SegmentType::Tables, own_count++))
       tables[i] = own->Result<CJBig2_Segment::Table>()->get();
     if (!tables[i])
