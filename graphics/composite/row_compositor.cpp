@@ -1,5 +1,7 @@
 #include "graphics/composite/row_compositor.h"
 
+#include "graphics/simd/cpu_level.h"
+
 namespace {
 
 constexpr uint8_t kOpaqueAlpha = kOpaque;
@@ -18,6 +20,10 @@ void Invert(const RowArgs& row) {
 
 }  // namespace
 
+bool CQX_RowCompositor::UseVectorRows() {
+  return QxHalHasCpuLevel(CpuLevelBit(CpuLevel::Sse42));
+}
+
 bool CQX_RowCompositor::Init(QxPixelFormat dest_format, const Source& source, int width, bool clipped,
                              const CompositeOptions& options) {
   request_ = {dest_format, source.format, options.blend, clipped, options.rgb_byte_order};
@@ -27,7 +33,12 @@ bool CQX_RowCompositor::Init(QxPixelFormat dest_format, const Source& source, in
   constants_.blend = options.blend;
   scratch_.Reset();
   row_function_ = ChooseCompositeRow(request_);
-  return row_function_ && PrepareSource(source, options.alpha_flag);
+  vector_row_ = {};
+  if (!row_function_ || !PrepareSource(source, options.alpha_flag))
+    return false;
+  if (width >= VectorRow::kMinWidth && UseVectorRows())
+    vector_row_ = VectorRow(request_, width, translator_.HasTransform() ? options.transform : nullptr);
+  return true;
 }
 
 bool CQX_RowCompositor::PrepareSource(const Source& source, const AlphaFlag& alpha_flag) {
@@ -72,15 +83,23 @@ void CQX_RowCompositor::ConvertSource(RowArgs& row) {
   row.source = {scratch_.data(), ComponentCount(model)};
 }
 
-void CQX_RowCompositor::CompositeLine(const LineBuffers& line) {
-  RowArgs row = ArgsFor(line);
+void CQX_RowCompositor::Composite(RowArgs row) {
+  const bool vector_converts = vector_row_.ConvertsSource();
+  if (vector_converts && vector_row_.Composite(row))
+    return;
   if (!scratch_.empty())
     ConvertSource(row);
+  if (vector_converts || !vector_row_.Composite(row))
+    row_function_(row);
+}
+
+void CQX_RowCompositor::CompositeLine(const LineBuffers& line) {
+  const RowArgs row = ArgsFor(line);
   // Direct colours meet 8-bit CMYK pixels as amounts of ink.
   const bool inverted = !scratch_.empty() && row.dest.step == 1 && IsCmykFormat(request_.dest_format);
   if (inverted)
     Invert(row);
-  row_function_(row);
+  Composite(row);
   if (inverted)
     Invert(row);
 }

@@ -7,6 +7,7 @@
 #include "graphics/bitmap/dib_bitmap.h"
 #include "graphics/composite/paint_color.h"
 #include "graphics/composite/row_choice.h"
+#include "graphics/simd/vector_rows.h"
 
 // The rows of one line, each from its first pixel. The alpha rows are those of formats that keep alpha apart; a
 // source that lacks its alpha row is opaque.
@@ -32,6 +33,9 @@ class CQX_RowCompositor {
     uint32_t color = 0;
   };
 
+  // Whether this processor composites wide rows with vector instructions. The bytes are the same either way.
+  static bool UseVectorRows();
+
   // `clipped` promises a clip row with every line; the options' region is not used. False for a pair of formats or
   // a colour that cannot be composited, and when memory fails.
   [[nodiscard]] bool Init(QxPixelFormat dest_format, const Source& source, int width, bool clipped,
@@ -42,9 +46,11 @@ class CQX_RowCompositor {
   bool PrepareSource(const Source& source, const AlphaFlag& alpha_flag);
   RowArgs ArgsFor(const LineBuffers& line) const;
   void ConvertSource(RowArgs& row);
+  void Composite(RowArgs row);
 
   RowRequest request_;
   RowFunction row_function_ = nullptr;
+  VectorRow vector_row_;
   // The arguments that are the same for every line.
   RowArgs constants_;
   ColorTranslator translator_;
