@@ -298,5 +298,10 @@ TEST(BitmapComposer, TurnsRowsIntoColumnsUnderClipAndAlpha) {
   EXPECT_EQ(BytesOf(*dest), (Bytes{0, 20, 20, 0, 30, 10}));
 }
 
+// Here the processor is the real one; simd_test.cpp simulates it.
+TEST(RowCompositor, UsesVectorRowsWhereTheProcessorHasThem) {
+  EXPECT_EQ(CQX_RowCompositor::UseVectorRows(), __builtin_cpu_supports("sse4.2") != 0);
+}
+
 }  // namespace
 }  // namespace test
