@@ -116,7 +116,7 @@ class HashMap : public CQX_Object {
       return false;
     Unlink(Bucket(node->hash), node, &Node::next);
     if (index_)
-      Unlink(IndexSlot(node->entry.key), node, &Node::next_in_index);
+      Unlink(IndexSlot(key, node->sample), node, &Node::next_in_index);
     --count_;
     node->~Node();
     pool_.Return(node);
@@ -164,6 +164,8 @@ class HashMap : public CQX_Object {
   bool empty() const { return count_ == 0; }
 
  private:
+  using Sample = typename MapKey<Key>::Sample;
+
   static constexpr uint32_t kDefaultNodesPerBlock = 10;
   static constexpr uint32_t kInitialBuckets = 16;
   static constexpr uint32_t kMaxBucketsToDouble = 10000;
@@ -173,6 +175,7 @@ class HashMap : public CQX_Object {
     Node* next;
     Node* next_in_index;
     uint32_t hash;
+    [[no_unique_address]] Sample sample;
     Entry entry;
   };
 
@@ -189,20 +192,19 @@ class HashMap : public CQX_Object {
 
   Node*& Bucket(uint32_t hash) const { return buckets_[hash % bucket_count_]; }
 
-  Node*& IndexSlot(KeyArgument key) const { return index_[index_size_.Reduce(MapKey<Key>::IndexHash(key))]; }
-
-  Node* FindNode(KeyArgument key) const {
-    if (index_) {
-      const uint32_t hash = MapKey<Key>::IndexHash(key);
-      return FindInChain(index_[index_size_.Reduce(hash)], key, hash, &Node::next_in_index);
-    }
-    const uint32_t hash = HashKey(key);
-    return buckets_ ? FindInChain(Bucket(hash), key, hash, &Node::next) : nullptr;
+  Node*& IndexSlot(KeyArgument key, Sample sample) const {
+    return index_[index_size_.Reduce(MapKey<Key>::IndexHash(key, sample))];
   }
 
-  // A text key's two hashes are the same, and comparing the stored one first spares a visit to another key's text.
-  static Node* FindInChain(Node* node, KeyArgument key, uint32_t hash, Node* Node::*link) {
-    while (node && !((std::is_scalar_v<Key> || node->hash == hash) && node->entry.key == key))
+  Node* FindNode(KeyArgument key) const {
+    const Sample sample(key);
+    if (index_)
+      return FindInChain(IndexSlot(key, sample), key, sample, &Node::next_in_index);
+    return buckets_ ? FindInChain(Bucket(HashKey(key)), key, sample, &Node::next) : nullptr;
+  }
+
+  static Node* FindInChain(Node* node, KeyArgument key, Sample sample, Node* Node::*link) {
+    while (node && !MapKey<Key>::Matches(node->entry.key, node->sample, key, sample))
       node = node->*link;
     return node;
   }
@@ -233,10 +235,10 @@ class HashMap : public CQX_Object {
     void* memory = buckets_ && stored == key ? pool_.Take() : nullptr;
     if (!memory)
       return nullptr;
-    Node* node = ::new (memory) Node{nullptr, nullptr, HashKey(key), {std::move(stored), Value()}};
+    Node* node = ::new (memory) Node{nullptr, nullptr, HashKey(key), Sample(key), {std::move(stored), Value()}};
     Link(Bucket(node->hash), node, &Node::next);
     if (index_)
-      Link(IndexSlot(key), node, &Node::next_in_index);
+      Link(IndexSlot(key, node->sample), node, &Node::next_in_index);
     ++count_;
     if (count_ >= bucket_count_ && bucket_count_ <= kMaxBucketsToDouble)
       Rehash(bucket_count_ * 2);
@@ -266,7 +268,7 @@ class HashMap : public CQX_Object {
     FreeTable(std::exchange(index_, table));
     index_size_ = size;
     for (Node* node = FirstNodeFrom(0); node; node = NodeAfter(node))
-      Link(IndexSlot(node->entry.key), node, &Node::next_in_index);
+      Link(IndexSlot(node->entry.key, node->sample), node, &Node::next_in_index);
   }
 
   Node** NewTable(size_t slots) {

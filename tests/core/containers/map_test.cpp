@@ -46,6 +46,24 @@ TEST(HashMap, AgreesWithAStandardMap) {
   }
 }
 
+TEST(HashMap, TellsApartKeysThatDifferInOneByte) {
+  std::vector<std::string> keys;
+  for (const size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 255, 256}) {
+    keys.emplace_back(length, '\0');
+    for (size_t changed = 0; changed < length; ++changed)
+      keys.emplace_back(length, '\0')[changed] = '\x80';
+  }
+  // Two keys at a time in one bucket, so that they meet in a chain.
+  for (size_t first = 0; first < keys.size(); ++first) {
+    for (size_t second = 0; second < first; ++second) {
+      StringMap<int> map;
+      map[keys[first]] = 1;
+      map.InitHashTable(1);
+      ASSERT_TRUE(map.Contains(keys[first]) && !map.Contains(keys[second])) << first << " and " << second;
+    }
+  }
+}
+
 std::string Walk(const CQX_StringHashMap& map) {
   std::string keys;
   CQX_ByteString key;
