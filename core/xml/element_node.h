@@ -38,7 +38,7 @@ class CXML_ElementNode : public CQX_Object {
   void DeleteThis();
 
   // Reads UTF-8 up to the end of the root element, skipping what it does not understand; see CXML_StreamParser. Null
-  // when there is no root. `parsed_size` receives the offset at which reading stopped.
+  // when there is no root, a read fails or memory is short. `parsed_size` receives the offset at which reading stopped.
   static XmlElementPtr Parse(const void* data, size_t size, bool keep_white_space = false,
                              size_t* parsed_size = nullptr, IQX_Allocator* allocator = nullptr,
                              bool keep_references = false, bool collect_formatting = false);

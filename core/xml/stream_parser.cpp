@@ -76,7 +76,7 @@ bool CXML_StreamParser::Open(IQX_FileRead* file) {
 XmlElementPtr CXML_StreamParser::Parse(const Options& options) {
   options_ = options;
   XmlElementPtr root = ParseTagStart() ? ParseElement(1) : nullptr;
-  return read_failed_ ? nullptr : std::move(root);
+  return failed_ ? nullptr : std::move(root);
 }
 
 bool CXML_StreamParser::OpenSource(IQX_BufferRead* source) {
@@ -85,10 +85,9 @@ bool CXML_StreamParser::OpenSource(IQX_BufferRead* source) {
 }
 
 bool CXML_StreamParser::FetchBlock() {
-  if (!source_ || read_failed_ || source_->IsEOF())
+  if (!source_ || failed_ || source_->IsEOF())
     return false;
-  read_failed_ = !source_->LoadNextBlock(false);
-  if (read_failed_)
+  if (!Check(source_->LoadNextBlock(false)))
     return false;
   block_ = {source_->GetBlockData(), source_->GetBlockLength()};
   block_start_ = source_->GetBlockStart();
@@ -100,7 +99,7 @@ void CXML_StreamParser::SkipSpaces(bool collect) {
   while (IsSpace(Peek())) {
     const int byte = Next();
     if (collect && options_.collect_formatting && (byte == '\t' || byte == '\n' || byte == '\r'))
-      formatting_.AppendChar(static_cast<QxWChar>(byte));
+      Check(formatting_.AppendChar(static_cast<QxWChar>(byte)));
   }
 }
 
@@ -113,7 +112,7 @@ bool CXML_StreamParser::SkipPast(std::string_view terminator, CQX_ByteBuffer* sk
     if (byte == kEnd)
       return false;
     if (skipped)
-      skipped->AppendByte(static_cast<uint8_t>(byte));
+      Check(skipped->AppendByte(static_cast<uint8_t>(byte)));
     recent = recent << 8 | byte;
   }
   return true;
@@ -177,6 +176,7 @@ CQX_ByteStringView CXML_StreamParser::ReadQualifiedName(CQX_ByteStringView& pref
   token_.Clear();
   while (IsNamePart(Peek()))
     token_.AppendByte(static_cast<uint8_t>(Next()));
+  Check(token_.Ok());
   const CQX_ByteStringView qualified = token_.GetByteStringView();
   const size_t colon = qualified.rfind(':');
   prefix = qualified.substr(0, colon == qualified.npos ? 0 : colon);
@@ -224,8 +224,8 @@ XmlElementPtr CXML_StreamParser::ParseElement(int depth) {
   const CQX_ByteStringView name = ReadQualifiedName(prefix);
   if (name.empty())
     return nullptr;
-  XmlElementPtr element = depth <= kMaxDepth ? CXML_ElementNode::Create({}, allocator_) : nullptr;
-  if (element && element->SetName(prefix, name)) {
+  XmlElementPtr element = CXML_ElementNode::Create({}, allocator_);
+  if (depth <= kMaxDepth && Check(element && element->SetName(prefix, name))) {
     ParseAttributes(*element);
     if (Take('>')) {
       ParseContent(*element, depth);
@@ -252,8 +252,8 @@ void CXML_StreamParser::ParseAttributes(CXML_ElementNode& element) {
     const CQX_WideStringView value = ReadAttributeValue();
     // Stray colons can leave a name that could not be read again once it is written.
     if (!name.empty() && IsNameStart((prefix.empty() ? name : prefix).Bytes()[0]))
-      element.Attributes().SetAt(prefix, name, value);
-    text_.Clear();
+      Check(element.Attributes().SetAt(prefix, name, value));
+    ClearText();
   }
 }
 
@@ -287,12 +287,13 @@ void CXML_StreamParser::ParseContent(CXML_ElementNode& element, int depth) {
 
 void CXML_StreamParser::ParseChild(CXML_ElementNode& element, int depth) {
   if (!formatting_.IsEmpty()) {
-    element.AppendContent((formatting_ << text_.GetResult()).GetWideStringView());
+    Check(element.AppendContent((formatting_ << text_.GetResult()).GetWideStringView()) && formatting_.Ok());
     formatting_.Clear();
-    text_.Clear();
+    ClearText();
   }
   FlushText(element);
-  element.AppendChildElement(ParseElement(depth + 1));
+  if (XmlElementPtr child = ParseElement(depth + 1))
+    Check(element.AppendChildElement(std::move(child)) != nullptr);
   SkipSpaces(true);
 }
 
@@ -305,8 +306,8 @@ void CXML_StreamParser::ParseCData(CXML_ElementNode& element) {
   const int tail = SkipPast(kTerminator, &token_) ? kTerminator.GetLength() : 0;
   text_.Input(token_.GetByteStringView().Left(token_.GetSize() - tail).Mid(kKeyword.GetLength()));
   if (!text_.GetResult().empty())
-    element.AppendContent(text_.GetResult(), true);
-  text_.Clear();
+    Check(element.AppendContent(text_.GetResult(), true));
+  ClearText();
 }
 
 void CXML_StreamParser::FlushText(CXML_ElementNode& element) {
@@ -314,7 +315,12 @@ void CXML_StreamParser::FlushText(CXML_ElementNode& element) {
   if (!options_.keep_white_space)
     text = text.substr(0, std::max(untrimmable_, text.find_last_not_of(QX_WIDE(" \t\r\n")) + 1));
   if (!text.empty())
-    element.AppendContent(text);
+    Check(element.AppendContent(text));
+  ClearText();
+}
+
+void CXML_StreamParser::ClearText() {
+  Check(text_.Ok());
   text_.Clear();
   untrimmable_ = 0;
 }

@@ -33,12 +33,18 @@ class CXML_StreamParser {
   // False when the data does not look like XML. The data must outlive the parser.
   [[nodiscard]] bool Open(const uint8_t* data, size_t size);
   [[nodiscard]] bool Open(IQX_FileRead* file);
-  // Null also when the file could not be read, since the tree would pass for the whole document.
+  // Null also when the file could not be read or memory ran short, since the tree would pass for the whole document.
   XmlElementPtr Parse(const Options& options);
   size_t GetParsedSize() const { return static_cast<size_t>(block_start_) + index_; }
 
  private:
   static constexpr int kEnd = -1;
+
+  // Passes the result of a read or an allocation on, and remembers a failure.
+  bool Check(bool succeeded) {
+    failed_ |= !succeeded;
+    return succeeded;
+  }
 
   bool OpenSource(IQX_BufferRead* source);
   bool FetchBlock();
@@ -65,11 +71,12 @@ class CXML_StreamParser {
   void ParseChild(CXML_ElementNode& element, int depth);
   void ParseCData(CXML_ElementNode& element);
   void FlushText(CXML_ElementNode& element);
+  void ClearText();
 
   IQX_Allocator* allocator_;
   Options options_;
   ReleasePtr<IQX_BufferRead> source_;
-  bool read_failed_ = false;
+  bool failed_ = false;
   std::span<const uint8_t> block_;
   int64_t block_start_ = 0;
   size_t index_ = 0;

@@ -109,15 +109,15 @@ TEST(XmlParser, DropsWhatIsNestedTooDeeply) {
   EXPECT_NE(root->FindChildElement("", "after"), nullptr);
 }
 
-TEST(Xml, LeaksNothingWhenMemoryIsShort) {
-  for (unsigned seed = 0; seed < 100; ++seed) {
-    test::FailingHeap heap(7, seed);
-    for (const auto& document : kDocuments) {
+TEST(Xml, GivesAllOrNothingWhenMemoryIsShort) {
+  for (const auto& document : kDocuments) {
+    const auto rewrite = [&]() -> std::optional<std::string> {
       const XmlElementPtr root = Parse(document.first);
-      heap.TakeFailure();
       CQX_ByteString text;
-      ASSERT_TRUE(!root || root->Serialize(text) != heap.TakeFailure());
-    }
+      return root && root->Serialize(text) ? std::optional(std::string(text.AsView())) : std::nullopt;
+    };
+    if (const std::optional<std::string> whole = rewrite())
+      test::SweepAllocationFailures(rewrite, [&](const std::string& text) { EXPECT_EQ(text, *whole); });
   }
 }
 
