@@ -138,7 +138,7 @@ void ExpandKey(CQX_AesContext& context, std::span<const uint8_t> key) {
   for (size_t i = key_words; i < (context.rounds + 1) * context.block_words; ++i) {
     uint32_t word = words[i - 1];
     if (i % key_words == 0) {
-      word = SubstituteWord(std::rotl(word, 8)) ^ uint32_t { round_constant } << 24;
+      word = SubstituteWord(std::rotl(word, 8)) ^ (uint32_t{round_constant} << 24);
       round_constant = Multiply(round_constant, 2);
     } else if (key_words > 6 && i % key_words == 4) {
       word = SubstituteWord(word);

@@ -67,7 +67,8 @@ int QxFloatToText(float value, char* buffer, int option) {
     scale *= 10;
     scaled = QxRoundFloatToInt(static_cast<float>(scale) * magnitude);
   }
-  return WriteDecimal(buffer, value<0, scaled / scale, scaled % scale, scale, option> 0);
+  const bool always_point = option > 0;
+  return WriteDecimal(buffer, value < 0, scaled / scale, scaled % scale, scale, always_point);
 }
 
 int QxFloatToFixedText(float value, char* buffer) {

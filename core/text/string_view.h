@@ -31,7 +31,7 @@ class BasicStringView : public std::basic_string_view<Char> {
 
   // Raw bytes have no terminator: a negative length gives the empty view.
   BasicStringView(const uint8_t* bytes, std::integral auto length) requires kIsBytes
-      : Base(bytes&& length > 0 ? Base(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)) : Base()) {}
+      : Base(length > 0 && bytes ? Base(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)) : Base()) {}
   BasicStringView(std::span<const uint8_t> bytes) requires kIsBytes : BasicStringView(bytes.data(), bytes.size()) {}
 
   constexpr int GetLength() const { return static_cast<int>(this->size()); }
