@@ -9,6 +9,9 @@
 #include "tests/BaseLib/installed_product.h"
 #include "tests/support/locations.h"
 #include "tests/support/tool.h"
+#include "tests/support/failing_heap.h"
+#include "BaseLib/src/win/whole_file.h"
+#include "BaseLib/src/xml/element_access.h"
 
 namespace {
 
@@ -76,8 +79,7 @@ TEST_F(Settings, AFailedSaveKeepsTheOldFile) {
   const auto expect_failure = [&](const char* step) {
     EXPECT_FALSE(document_->SaveFile()) << step;
     EXPECT_EQ(scratch_.Read(name_), old) << step;
-    EXPECT_THAT(test::ListFolder(scratch_.Path("data")), testing::SizeIs(step == std::string("writing") ? 2 : 1))
-        << step;
+    EXPECT_THAT(test::ListFolder(scratch_.Path("data")), testing::SizeIs(1)) << step;
   };
   for (const wchar_t* key : {L"SettingSigningKey", L"SettingVerifyKey"}) {
     SetMachineValue(kEditorKey, key, L"AAAAAQM=");
@@ -89,11 +91,36 @@ TEST_F(Settings, AFailedSaveKeepsTheOldFile) {
         AdoptFileHandle(CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     expect_failure("replacing");
   }
-  ASSERT_TRUE(EnsureFolderExists(path_ + L'.' + std::to_wstring(GetCurrentThreadId()) + L".tmp"));
-  expect_failure("writing");
+  // Each step of the writing needs memory, so refusing one request after the other stops it at every step.
+  for (size_t nth = 1;; ++nth) {
+    FailingHeap heap;
+    heap.RefuseRequest(nth);
+    if (ReplaceFileBytes(path_, "new"))
+      break;
+    ASSERT_TRUE(heap.TakeFailure());
+    EXPECT_EQ(scratch_.Read(name_), old);
+    EXPECT_THAT(test::ListFolder(scratch_.Path("data")), testing::SizeIs(1));
+  }
+  EXPECT_EQ(scratch_.Read(name_), "new");
 
   EXPECT_FALSE(SignSettingFile(Path("missing.xml")));
   EXPECT_FALSE(::FileExists(Path("missing.xml")));
+}
+
+TEST_F(Settings, ShortMemoryNeverLosesAPassword) {
+  SecuritySettings saved;
+  saved.type = EncryptionType::Password;
+  saved.open_password = L"secret";
+  ASSERT_TRUE(WriteSecuritySettings(document_, saved) && document_->SaveFile());
+  const std::string xml = document_->GetText();
+  const auto read = [&]() -> std::optional<std::wstring> {
+    const XmlElementPtr root = CXML_ElementNode::Parse(xml.data(), xml.size());
+    if (!root)
+      return std::nullopt;
+    const CXML_ElementNode* section = FirstChildNamed(root.get(), "PRT");
+    return section ? DecryptSettingText(GetXmlAttributeText(*section, "OpenPsw"), SettingPasswordKey()) : L"";
+  };
+  SweepAllocationFailures(read, [](const std::wstring& password) { EXPECT_EQ(password, L"secret"); });
 }
 
 TEST_F(Settings, BuiltInSettingsComeBeforeTemplates) {

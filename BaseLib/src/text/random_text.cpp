@@ -1,17 +1,11 @@
 #include "BaseLib/src/text/random_text.h"
 
-#include <windows.h>
-
-#include <bcrypt.h>
-
 #include "BaseLib/src/win/wide_text.h"
+#include "core/platform/system.h"
 
 std::wstring RandomHexText() {
-  UCHAR bytes[16];
-  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes, sizeof(bytes), BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+  uint32_t words[4];
+  if (!QxSystemRandom(words, std::size(words)))
     return {};
-  std::wstring text;
-  for (const UCHAR byte : bytes)
-    text += FormatWide(L"%02x", byte);
-  return text;
+  return FormatWide(L"%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
 }

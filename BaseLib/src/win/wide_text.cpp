@@ -6,6 +6,8 @@
 #include <climits>
 #include <cwchar>
 
+#include "core/text/formatter.h"
+
 namespace {
 
 template <class View>
@@ -112,12 +114,5 @@ std::wstring FormatWide(const wchar_t* format, ...) {
 }
 
 std::wstring FormatWideV(const wchar_t* format, va_list arguments) {
-  va_list measured;
-  va_copy(measured, arguments);
-  const int length = _vscwprintf(format, measured);
-  va_end(measured);
-  if (length <= 0)
-    return {};
-  std::wstring text(static_cast<size_t>(length), L'\0');
-  return _vsnwprintf(text.data(), text.size() + 1, format, arguments) == length ? text : std::wstring();
+  return std::wstring(FormatText(format, arguments).AsView());
 }

@@ -43,6 +43,6 @@ int ParseLeadingInt(const std::wstring& text);
 // Copies as much as fits into `capacity` units, which must not be 0, and terminates it.
 void CopyTerminated(std::wstring_view text, wchar_t* buffer, size_t capacity);
 
-// Formats by the rules of the Windows C library, where %s is a wide text. Empty on failure.
+// The core's FormatText, in which %s is a wide text. Empty when memory is short.
 std::wstring FormatWide(const wchar_t* format, ...);
 std::wstring FormatWideV(const wchar_t* format, va_list arguments);

@@ -1,9 +1,8 @@
 #include "BaseLib/src/xml/element_access.h"
 
 std::wstring GetXmlAttributeText(const CXML_ElementNode& element, std::string_view prefix, std::string_view name) {
-  CQX_WideString value;
-  element.GetAttributeText(prefix, name, value);
-  return std::wstring(value.AsView());
+  const CQX_ArenaWideString* value = element.Attributes().Lookup(prefix, name);
+  return value ? std::wstring(value->AsView()) : std::wstring();
 }
 
 std::vector<const CXML_ElementNode*> ChildElements(const CXML_ElementNode* parent) {
