@@ -4,6 +4,7 @@
 
 #include "BaseLib/src/ui/window_access.h"
 #include "BaseLib/src/win/wide_text.h"
+#include "BaseLib/src/ui/geometry.h"
 
 namespace Localization {
 namespace {
@@ -57,12 +58,6 @@ Placement Enlarged(const RECT& rect) {
           {Scaled(rect.right - rect.left, kEnlargement), Scaled(rect.bottom - rect.top, kEnlargement)}};
 }
 
-RECT ScreenRectOf(HWND window) {
-  RECT rect = {};
-  GetWindowRect(window, &rect);
-  return rect;
-}
-
 }  // namespace
 
 void ApplyDialogEntries(const LanguagePack& pack, HWND dialog, UINT dialog_id, std::string_view group, double scale) {
@@ -75,13 +70,13 @@ void ApplyDialogEntries(const LanguagePack& pack, HWND dialog, UINT dialog_id, s
 void EnlargeAtUnevenScale(HWND window, double scale) {
   if (IsUnscaled(scale) || std::abs(std::remainder(scale, 0.5)) <= kTolerance)
     return;
-  const RECT before = ScreenRectOf(window);
+  const RECT before = WindowRect(window);
   const auto [origin, size] = Enlarged(before);
   SetWindowPos(window, nullptr, origin.x, origin.y, size.cx, size.cy, kKeepOrder);
   const POINT shift = {origin.x - before.left, origin.y - before.top};
 
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    Placement place = Enlarged(ScreenRectOf(child));
+    Placement place = Enlarged(WindowRect(child));
     ScreenToClient(window, &place.origin);
     const bool only_grows = WindowClassName(child) == L"SysTabControl32";
     SetWindowPos(child, nullptr, place.origin.x - shift.x, place.origin.y - shift.y, place.size.cx, place.size.cy,

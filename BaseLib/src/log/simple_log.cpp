@@ -21,6 +21,8 @@ namespace {
 constexpr size_t kMaxPendingRecords = 1000;
 constexpr size_t kMaxFormattedUnits = 0xFFFFF;
 
+using ShutdownQuery = BOOLEAN WINAPI();
+
 std::wstring MakeTimeStamp() {
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -63,8 +65,8 @@ class CSimpleLog final : public ISimpleLog {
     return IsProcessExiting() ? std::unique_lock(mutex_, std::try_to_lock) : std::unique_lock(mutex_);
   }
 
-  BOOLEAN (*const shutdown_in_progress_)
-  () = FindModuleEntry<BOOLEAN()>(GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress");
+  ShutdownQuery* const shutdown_in_progress_ =
+      FindModuleEntry<ShutdownQuery>(GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress");
   const std::wstring name_prefix_;
   Level threshold_ = Level::Invalid;
   bool handed_over_ = false;

@@ -3,24 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
-#include <iterator>
 #include <utility>
 
 #include "BaseLib/src/ui/window_access.h"
 #include "BaseLib/src/ui/window_map.h"
+#include "BaseLib/src/win/wide_text.h"
+#include "core/text/ascii.h"
 
 namespace {
 
 WindowMap<CBL_FilteredEdit> g_edits;
 
-bool IsDigit(wchar_t character) {
-  return character >= L'0' && character <= L'9';
-}
-
 std::wstring WholeNumberText(double value) {
-  wchar_t text[std::numeric_limits<double>::max_exponent10 + 3];
-  std::swprintf(text, std::size(text), L"%.f", value);
-  return text;
+  return FormatWide(L"%.f", value);
 }
 
 }  // namespace
@@ -149,7 +144,7 @@ void CBL_Edit::SetSel(size_t start, size_t end) {
 }
 
 bool CBL_Edit::IsAllowed(wchar_t character) const {
-  return IsDigit(character);
+  return IsAsciiDigit(character);
 }
 
 bool CBL_Edit::OnChar(wchar_t character) {
@@ -186,7 +181,7 @@ void CBL_EditEx::SetText(const CQX_WideString& text) {
 }
 
 bool CBL_EditEx::IsAllowed(wchar_t character) const {
-  return IsDigit(character) || character == separator_;
+  return IsAsciiDigit(character) || character == separator_;
 }
 
 void CBL_EditEx::OnKillFocus() {

@@ -18,9 +18,8 @@ std::wstring CutToCapacity(std::wstring_view text) {
 }  // namespace
 
 CBL_Tooltip::~CBL_Tooltip() {
-  if (window_)
-    DestroyWindow(window_);
-  g_tooltips.EraseObject(this);
+  while (HWND window = g_tooltips.TakeWindowOf(this))
+    DestroyWindow(window);
 }
 
 bool CBL_Tooltip::Create(HWND parent, DWORD style, DWORD extended_style) {

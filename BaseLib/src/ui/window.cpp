@@ -29,9 +29,14 @@ UINT ScrollPosition(WPARAM wparam) {
 }  // namespace
 
 CBL_Window::~CBL_Window() {
-  g_windows.EraseObject(this);
   if (g_creating == this)
     g_creating = nullptr;
+  // A modeless dialog that was only ended still exists, and would call into this module after it has been unloaded.
+  while (HWND window = g_windows.TakeWindowOf(this)) {
+    ::DestroyWindow(window);
+    if (window == window_)
+      window_ = nullptr;
+  }
   if (window_)
     DestroyWindow();
 }
@@ -93,13 +98,6 @@ void CBL_Window::ClientToScreen(HWND window, CBL_Rect& rect) {
 
 void CBL_Window::ScreenToClient(HWND window, CBL_Rect& rect) {
   ConvertCorners(window, rect, ::ScreenToClient);
-}
-
-bool CBL_Window::IsHighContrast() {
-  HIGHCONTRASTW contrast{};
-  contrast.cbSize = sizeof(contrast);
-  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
-         (contrast.dwFlags & HCF_HIGHCONTRASTON);
 }
 
 bool CBL_Window::BrowseForFolder(HWND owner, std::span<wchar_t> path, const wchar_t* title) {

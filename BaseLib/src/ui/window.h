@@ -6,6 +6,7 @@
 
 #include "BaseLib/src/ui/gdi.h"
 #include "BaseLib/src/ui/geometry.h"
+#include "BaseLib/src/system/colors.h"
 
 // An object that owns at most one window and receives its messages through `DialogProc`, which calls one virtual
 // handler per event. A handler answers whether it handled the message; the rest goes to DefWindowProcW.
@@ -49,18 +50,14 @@ class CBL_Window {
   static void ClientToScreen(HWND window, CBL_Rect& rect);
   static void ScreenToClient(HWND window, CBL_Rect& rect);
 
-  struct ColorPair {
-    COLORREF text;
-    COLORREF background;
-  };
-  static bool IsHighContrast();
-  static COLORREF GetTextColor() { return GetSysColor(COLOR_WINDOWTEXT); }
-  static COLORREF GetGrayTextColor() { return GetSysColor(COLOR_GRAYTEXT); }
-  static COLORREF GetHotLightColor() { return GetSysColor(COLOR_HOTLIGHT); }
-  static COLORREF GetWindowColor() { return GetSysColor(COLOR_WINDOW); }
-  static ColorPair GetHighlightColors() { return {GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT)}; }
-  static ColorPair GetButtonColors() { return {GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)}; }
-  static ColorPair GetInfoColors() { return {GetSysColor(COLOR_INFOTEXT), GetSysColor(COLOR_INFOBK)}; }
+  static bool IsHighContrast() { return IsHighContrastOn(); }
+  static COLORREF GetTextColor() { return GetWindowTextSysColor(); }
+  static COLORREF GetGrayTextColor() { return GetGrayTextSysColor(); }
+  static COLORREF GetHotLightColor() { return GetHotLightSysColor(); }
+  static COLORREF GetWindowColor() { return GetWindowSysColor(); }
+  static SysColorPair GetHighlightColors() { return GetHighlightSysColors(); }
+  static SysColorPair GetButtonColors() { return GetButtonSysColors(); }
+  static SysColorPair GetInfoColors() { return GetInfoSysColors(); }
 
   // Lets the user pick a folder. `path` is always terminated; a folder that does not fit counts as none.
   [[nodiscard]] static bool BrowseForFolder(HWND owner, std::span<wchar_t> path, const wchar_t* title);

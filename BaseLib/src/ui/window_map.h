@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -25,9 +26,11 @@ class WindowMap {
     objects_.erase(window);
   }
 
-  void EraseObject(const Object* object) {
+  // Erases one of the object's windows and answers it; null when it has none left.
+  HWND TakeWindowOf(const Object* object) {
     const std::lock_guard lock(mutex_);
-    std::erase_if(objects_, [object](const auto& entry) { return entry.second == object; });
+    const auto found = std::ranges::find(objects_, object, [](const auto& entry) { return entry.second; });
+    return found == objects_.end() ? nullptr : objects_.extract(found).key();
   }
 
  private:

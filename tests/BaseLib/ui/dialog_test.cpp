@@ -97,14 +97,14 @@ TEST(CblDialog, FailedCreationBindsNoLaterWindow) {
   EXPECT_EQ(missing.Handle(), nullptr);
 }
 
-TEST(CblDialog, WindowThatOutlivesItsObjectIsForgotten) {
+TEST(CblDialog, NoWindowOutlivesItsObject) {
   auto form = std::make_unique<Form>();
   ASSERT_TRUE(form->Create());
   HWND window = form->Handle();
-  form->refusals_left = 1;
+  form->EndDialog(IDCANCEL);
+  EXPECT_TRUE(IsWindow(window));
   form.reset();
-  EXPECT_EQ(Command(window, IDOK), 0);
-  EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_FALSE(IsWindow(window));
 }
 
 // The dialog has no edit control, because Wine's text shaping crashes on several threads at once.
