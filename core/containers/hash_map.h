@@ -114,7 +114,7 @@ class HashMap : public CQX_Object {
     Node* node = FindNode(key);
     if (!node)
       return false;
-    Unlink(Bucket(node->hash), node, &Node::next);
+    Unlink(Bucket(node->Hash()), node, &Node::next);
     if (index_)
       Unlink(IndexSlot(key, node->sample), node, &Node::next_in_index);
     --count_;
@@ -164,6 +164,7 @@ class HashMap : public CQX_Object {
   bool empty() const { return count_ == 0; }
 
  private:
+  using CachedHash = typename MapKey<Key>::CachedHash;
   using Sample = typename MapKey<Key>::Sample;
 
   static constexpr uint32_t kDefaultNodesPerBlock = 10;
@@ -172,9 +173,11 @@ class HashMap : public CQX_Object {
   static constexpr uint32_t kMinIndexedCount = std::is_scalar_v<Key> ? 4 : 16;
 
   struct Node {
+    uint32_t Hash() const { return cached_hash.Of(entry.key); }
+
     Node* next;
     Node* next_in_index;
-    uint32_t hash;
+    [[no_unique_address]] CachedHash cached_hash;
     [[no_unique_address]] Sample sample;
     Entry entry;
   };
@@ -218,7 +221,7 @@ class HashMap : public CQX_Object {
   }
 
   Node* NodeAfter(const Node* node) const {
-    return node->next ? node->next : FirstNodeFrom(node->hash % bucket_count_ + 1);
+    return node->next ? node->next : FirstNodeFrom(node->Hash() % bucket_count_ + 1);
   }
 
   Node* GetNextAssocNode(QxPosition& position) const {
@@ -235,14 +238,14 @@ class HashMap : public CQX_Object {
     void* memory = buckets_ && stored == key ? pool_.Take() : nullptr;
     if (!memory)
       return nullptr;
-    Node* node = ::new (memory) Node{nullptr, nullptr, HashKey(key), Sample(key), {std::move(stored), Value()}};
-    Link(Bucket(node->hash), node, &Node::next);
+    Node* node = ::new (memory) Node{nullptr, nullptr, CachedHash(key), Sample(key), {std::move(stored), Value()}};
+    Link(Bucket(node->Hash()), node, &Node::next);
     if (index_)
       Link(IndexSlot(key, node->sample), node, &Node::next_in_index);
     ++count_;
     if (count_ >= bucket_count_ && bucket_count_ <= kMaxBucketsToDouble)
       Rehash(bucket_count_ * 2);
-    if (count_ >= kMinIndexedCount && count_ > index_size_.Value() / 2)
+    if (count_ >= kMinIndexedCount && count_ > index_size_.Value())
       GrowIndex();
     return node;
   }
@@ -254,14 +257,15 @@ class HashMap : public CQX_Object {
       return;
     for (Node* next = FirstNodeFrom(0); next;) {
       Node* node = std::exchange(next, NodeAfter(next));
-      Link(table[node->hash % bucket_count], node, &Node::next);
+      Link(table[node->Hash() % bucket_count], node, &Node::next);
     }
     FreeTable(std::exchange(buckets_, table));
     bucket_count_ = bucket_count;
   }
 
+  // To between one and two slots for each entry: a sparser index loses more to the cache than it saves in chains.
   void GrowIndex() {
-    const PrimeModulus size = PrimeModulus::AtLeast(std::max(count_, kInitialBuckets / 2) * 4);
+    const PrimeModulus size = PrimeModulus::AtLeast(std::max(count_, kInitialBuckets) * 2);
     Node** table = NewTable(size.Value());
     if (!table)
       return;

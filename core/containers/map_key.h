@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/text/byte_string.h"
 #include "core/io/byte_order.h"
+#include "core/text/byte_string.h"
 
 // How HashMap treats a key: an integer, enumeration or pointer here, a byte string below. `Hash` fixes the order in
 // which a map is walked, and with it the order in written files; `IndexHash` only feeds the look-up index. A
@@ -13,6 +13,12 @@
 template <class Key>
 struct MapKey {
   using Argument = Key;
+
+  // Computing it anew costs less than the larger node would.
+  struct CachedHash {
+    explicit CachedHash(Key) {}
+    uint32_t Of(Key key) const { return Hash(key); }
+  };
 
   struct Sample {
     explicit Sample(Key) {}
@@ -40,6 +46,13 @@ struct MapKey {
 template <>
 struct MapKey<CQX_ByteString> {
   using Argument = CQX_ByteStringView;
+
+  struct CachedHash {
+    explicit CachedHash(Argument key) : value(Hash(key)) {}
+    uint32_t Of(const CQX_ByteString&) const { return value; }
+
+    uint32_t value;
+  };
 
   // A key's length and as many of its bytes as fit. Most names are short enough to be told by this alone, which spares
   // a look-up the cache miss on the stored text.

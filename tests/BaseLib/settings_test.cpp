@@ -5,13 +5,13 @@
 #include "BaseLib/src/settings/setting_files.h"
 #include "BaseLib/src/settings/setting_signature.h"
 #include "BaseLib/src/text/base64_text.h"
+#include "BaseLib/src/win/whole_file.h"
 #include "BaseLib/src/win/wide_text.h"
+#include "BaseLib/src/xml/element_access.h"
 #include "tests/BaseLib/installed_product.h"
+#include "tests/support/failing_heap.h"
 #include "tests/support/locations.h"
 #include "tests/support/tool.h"
-#include "tests/support/failing_heap.h"
-#include "BaseLib/src/win/whole_file.h"
-#include "BaseLib/src/xml/element_access.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "BaseLib/src/ui/geometry.h"
 #include "BaseLib/src/ui/window_access.h"
 #include "BaseLib/src/win/wide_text.h"
-#include "BaseLib/src/ui/geometry.h"
 
 namespace Localization {
 namespace {

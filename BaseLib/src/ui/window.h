@@ -4,9 +4,9 @@
 
 #include <span>
 
+#include "BaseLib/src/system/colors.h"
 #include "BaseLib/src/ui/gdi.h"
 #include "BaseLib/src/ui/geometry.h"
-#include "BaseLib/src/system/colors.h"
 
 // An object that owns at most one window and receives its messages through `DialogProc`, which calls one virtual
 // handler per event. A handler answers whether it handled the message; the rest goes to DefWindowProcW.
