@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "font/form/form_ap_generator.h"
 #include "pdf/document/document.h"
@@ -183,17 +184,25 @@ class HolderCutter {
   std::map<const VUZE_ClipPathData*, CutClip> cut_clips_;
 };
 
-// The page's Annots keep their references, which then lead nowhere.
 void RemoveLinkAnnotations(const MarkedPage& marked, CutLog& log) {
   const VUZE_FormAPGenerator annotations(*marked.page, true);
+  std::set<const VUZE_Object*> links;
   for (const VUZE_AnnotEntry& entry : annotations.entries()) {
     const auto overlaps = [&](const CRedactionArea& area) {
       CQX_RectF common = area.matrix.MapRect(entry.NormalRect());
       common.Intersect(area.box);
       return !common.IsEmpty();
     };
-    if (entry.SubtypeName() == "Link" && std::ranges::any_of(marked.areas, overlaps))
+    if (entry.SubtypeName() == "Link" && std::ranges::any_of(marked.areas, overlaps)) {
       log.NoteDeletion(entry.dict());
+      links.insert(&entry.dict());
+    }
+  }
+  // A reference to a deleted annotation makes some viewers take the file for damaged.
+  VUZE_Array* listed = marked.page->dict()->GetArray("Annots");
+  for (size_t i = listed ? listed->size() : 0; i-- > 0;) {
+    if (links.contains(listed->GetElementValue(i)))
+      listed->RemoveAt(i);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "tests/redaction/secret_case.h"
 #include "tests/support/test_pdf.h"
+#include "tests/support/tool.h"
 
 using testing::HasSubstr;
 using testing::Not;
@@ -15,6 +16,7 @@ TEST_P(Secret, IsGoneAndTheRestLooksAsBefore) {
   EXPECT_EQ(first.Dump(), second.Dump());
   EXPECT_THAT(test::ReadWholeFile(first.Output()), Not(HasSubstr("314159")));
 
+  EXPECT_THAT(test::RunTool({"pdftotext", first.Output(), "-"}).err, Not(HasSubstr("xref")));
   const std::string text = first.Text();
   EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]"))) << text;
   for (const std::string& word : GetParam().kept)
