@@ -15,6 +15,7 @@ struct Range {
 // Each list is in rising order.
 constexpr Range kLatin[] = {{'A', 'Z'},       {'a', 'z'},       {0x00C0, 0x024F}, {0x1E00, 0x1EFF},
                             {0x2C60, 0x2C7F}, {0xA720, 0xA7FF}, {0xFF21, 0xFF3A}, {0xFF41, 0xFF5A}};
+constexpr Range kDigits[] = {{'0', '9'}};
 constexpr Range kConnectors[] = {0x0006, '\'', {',', '/'}};
 constexpr Range kOpening[] = {0x0001, 0x0003, '(',    '[',    '{',    0x300A, 0x300C, 0x300E, 0x3010,
                               0x3014, 0x3016, 0x3018, 0x301A, 0xFF08, 0xFF3B, 0xFF5B, 0xFF62};
@@ -39,16 +40,27 @@ bool IsIn(std::span<const Range> ranges, QxWChar character) {
   return range != ranges.end() && range->first <= character;
 }
 
+constexpr auto ClassOf(std::span<const Range> ranges) {
+  return [ranges](QxWChar character) { return IsIn(ranges, character); };
+}
+
+constexpr auto PVT_IsLatin = ClassOf(kLatin);
+constexpr auto PVT_IsDigit = ClassOf(kDigits);
+constexpr auto PVT_IsConnector = ClassOf(kConnectors);
+constexpr auto PVT_IsClosePunct = ClassOf(kClosing);
+constexpr auto PVT_IsPrefixSymbol = ClassOf(kCurrencySigns);
+constexpr auto PVT_IsCJK = ClassOf(kCjk);
+
 bool IsAlphanumeric(QxWChar character) {
-  return IsIn(kLatin, character) || (character >= '0' && character <= '9');
+  return PVT_IsLatin(character) || PVT_IsDigit(character);
 }
 
 bool EndsWord(QxWChar character) {
-  return PVT_IsSpace(character) || IsIn(kClosing, character);
+  return PVT_IsSpace(character) || PVT_IsClosePunct(character);
 }
 
 bool PVT_IsPrefixOrNumero(QxWChar character) {
-  return IsIn(kCurrencySigns, character) || character == kNumeroSign;
+  return PVT_IsPrefixSymbol(character) || character == kNumeroSign;
 }
 
 }  // namespace
@@ -64,11 +76,11 @@ bool PVT_IsOpenPunct(QxWChar character) {
 bool PVT_CanBreakBetween(QxWChar previous, QxWChar current) {
   if (IsAlphanumeric(previous) && IsAlphanumeric(current))
     return false;
-  if (EndsWord(current) || IsIn(kConnectors, previous) || IsIn(kConnectors, current))
+  if (EndsWord(current) || PVT_IsConnector(previous) || PVT_IsConnector(current))
     return false;
   if (EndsWord(previous))
     return true;
   if (PVT_IsPrefixOrNumero(previous))
     return false;
-  return PVT_IsPrefixOrNumero(current) || IsIn(kCjk, previous) || IsIn(kCjk, current);
+  return PVT_IsPrefixOrNumero(current) || PVT_IsCJK(previous) || PVT_IsCJK(current);
 }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "pdf/startup/pdf_library.h"
 #include "redaction/redact_file.h"
 #include "tests/redaction/redacted.h"
 #include "tests/support/failing_heap.h"
@@ -83,9 +84,10 @@ TEST(RedactionFailure, ALackOfMemoryNeverPassesForSuccess) {
   const test::ScratchFolder folder;
   const CQX_WideString source = Wide(folder.Write("in.pdf", sample.Build())), target = Wide(folder.Path("out.pdf"));
   const auto redact = [&]() -> std::optional<std::string> {
-    if (!RedactPDFByColor(source, target, kRedactionMarkerColor, nullptr, true))
-      return std::nullopt;
-    return folder.Read("out.pdf");
+    const bool redacted = RedactPDFByColor(source, target, kRedactionMarkerColor, nullptr, true);
+    // Else the faces that the library keeps would count as leaks.
+    ShutdownPdfLibrary();
+    return redacted ? std::optional(folder.Read("out.pdf")) : std::nullopt;
   };
   std::set<std::string> checked;
   test::SweepAllocationFailures(redact, [&](const std::string& pdf) {
