@@ -66,7 +66,7 @@ bool ImageSamples::OpenData() {
       return module && Adopt(module->CreateRunLengthDecoderFromMemory(data, format));
     }
     default:
-      return filter.empty() ? RowSize() > 0 : filter == "JPXDecode" && OpenJpx();
+      return filter.empty() ? RowSize() > 0 : filter == "JBIG2Decode" ? OpenJbig2() : filter == "JPXDecode" && OpenJpx();
   }
 }
 
@@ -116,6 +116,12 @@ bool ImageSamples::OpenJpeg() {
   return Adopt(std::move(decoder));
 }
 
+bool ImageSamples::OpenJbig2() {
+  layout_.components = 1;
+  layout_.SetDepth(1);
+  return AllocateWholeImage();
+}
+
 bool ImageSamples::OpenJpx() {
   jpx_ = JpxSamples::Open(reader_.Span(), *stream_.GetDict(), layout_);
   if (!jpx_)
@@ -143,8 +149,29 @@ bool ImageSamples::AllocateWholeImage() {
 
 LoadStep ImageSamples::ContinueDecode(IQX_Pause* pause) {
   if (IsPending())
-    step_ = jpx_->ContinueJpx(pause);
+    step_ = jpx_ ? jpx_->ContinueJpx(pause) : ContinueJbig2(pause);
+  if (!IsPending())
+    jbig2_.reset();
   return step_;
+}
+
+LoadStep ImageSamples::ContinueJbig2(IQX_Pause* pause) {
+  ICodec_Jbig2Module* module = VUZE_ModuleManager::Get()->GetJbig2Module();
+  const VUZE_Dictionary* params = reader_.GetImageParams();
+  const VUZE_Stream* globals = params ? params->GetStream("JBIG2Globals") : nullptr;
+  Jbig2Progress progress = Jbig2Progress::Failed;
+  if (jbig2_) {
+    progress = module->ContinueDecode(jbig2_.get(), pause);
+  } else if (module && (!globals || jbig2_globals_.LoadAllData(globals))) {
+    jbig2_ = module->CreateDecodeContext();
+    progress = module->StartDecodeEmbedded(
+        jbig2_.get(), document_.Jbig2SymbolCache(),
+        {reader_.Span(), jbig2_globals_.Span(), globals ? globals->GetObjNum() : 0},
+        {layout_.width, layout_.height, whole_image_pitch_, whole_image_.Span()}, pause);
+  }
+  return progress == Jbig2Progress::Finished ? LoadStep::Done
+         : progress == Jbig2Progress::Paused ? LoadStep::ToBeContinued
+                                             : LoadStep::Failed;
 }
 
 const uint8_t* ImageSamples::GetRow(int line) {

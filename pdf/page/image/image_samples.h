@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "codec/jbig2/jbig2_module.h"
 #include "core/io/stream.h"
 #include "pdf/document/objects/stream_reader.h"
 #include "pdf/page/image/jpx_samples.h"
@@ -37,9 +38,11 @@ class ImageSamples {
   [[nodiscard]] bool OpenFilterChain();
   [[nodiscard]] bool OpenFax();
   [[nodiscard]] bool OpenJpeg();
+  [[nodiscard]] bool OpenJbig2();
   [[nodiscard]] bool OpenJpx();
   [[nodiscard]] bool Adopt(std::unique_ptr<ICodec_ScanlineDecoder> decoder);
   [[nodiscard]] bool AllocateWholeImage();
+  LoadStep ContinueJbig2(IQX_Pause* pause);
   size_t RowSize() const { return layout_.RowFormat().RowSize().ValueOr(0); }
 
   VUZE_Document& document_;
@@ -49,9 +52,11 @@ class ImageSamples {
 
   // What is read comes before its readers, so that it outlives them.
   VUZE_StreamReader reader_;
+  VUZE_StreamReader jbig2_globals_;
   ReleasePtr<IQX_FileRead> file_view_;
   HeapBytes whole_image_;
   size_t whole_image_pitch_ = 0;
+  ICodec_Jbig2Module::ContextPtr jbig2_;
   std::unique_ptr<JpxSamples> jpx_;
   std::unique_ptr<ICodec_ScanlineDecoder> decoder_;
 };

@@ -63,6 +63,22 @@ bool PDF_EncodeJpxImage(PendingImage& image, const CQX_DIBitmap& bitmap) {
   return SetData(image, "JPXDecode", encoder->Encode());
 }
 
+bool PDF_EncodeJbig2Image(PendingImage& image, const CQX_DIBitmap& bitmap, bool lossless) {
+  const std::unique_ptr<ICodec_Jbig2Encoder> encoder = ICodec_Jbig2Encoder::Create(/*use_kit=*/true);
+  const size_t pitch = bitmap.GetPitch();
+  const Jbig2Bitmap rows = {
+      {bitmap.GetBuffer(), pitch * bitmap.GetHeight()}, bitmap.GetWidth(), bitmap.GetHeight(), pitch};
+  std::optional<Jbig2Encoded> encoded = encoder ? encoder->Encode(rows, {.lossless = lossless}) : std::nullopt;
+  if (!encoded)
+    return false;
+  image.jbig2_globals = std::move(encoded->globals);
+  image.dict->SetAtBoolean("Interpolate", true);
+  // The filter delivers a set bit as 0 (ISO 32000-1, 7.4.7).
+  if (!image.dict->RemoveAt("Decode"))
+    InvertDecode(*image.dict, 1);
+  return SetData(image, "JBIG2Decode", std::move(encoded->data));
+}
+
 bool CopyRawSamples(PendingImage& image, const CQX_DIBitmap& bitmap) {
   const size_t width = bitmap.GetWidth();
   const size_t pixel_bytes = BytesPerPixel(bitmap.GetFormat());
@@ -84,7 +100,7 @@ bool EncodeSamples(PendingImage& image, const CQX_DIBitmap& bitmap, uint32_t fla
   if (!(flags & (kImageLossy | kImageLossless)))
     return CopyRawSamples(image, bitmap);
   if (bitmap.GetBpp() == 1)
-    return CopyRawSamples(image, bitmap);
+    return PDF_EncodeJbig2Image(image, bitmap, flags & kImageLossless);
   return flags & kImageLossless ? PDF_EncodeJpxImage(image, bitmap) : PDF_EncodeDctImage(image, bitmap);
 }
 

@@ -101,8 +101,11 @@ TEST(ImageDecoding, FiltersAgreeWithPoppler) {
 TEST(ImageDecoding, OutsideFilesAgreeWithPoppler) {
   SKIP_WITHOUT_CORPUS();
   // Name, object number and tolerance. Readers differ in how they show inks.
-  const std::tuple<std::string, uint32_t, int> files[] = {
-      {"cmyk-image", 5, 48}, {"grayscale-image", 3, 0}, {"jpeg2000-indexed-small", 4, 0}, {"wide-gamut-only", 5, 2}};
+  const std::tuple<std::string, uint32_t, int> files[] = {{"cmyk-image", 5, 48},
+                                                          {"grayscale-image", 3, 0},
+                                                          {"jbig2-globals-indirect-reference", 5, 0},
+                                                          {"jpeg2000-indexed-small", 4, 0},
+                                                          {"wide-gamut-only", 5, 2}};
   for (const auto& [name, number, tolerance] : files) {
     const std::string bytes = ReadWholeFile(CorpusPath("pages/" + name + ".pdf"));
     LibraryPdf pdf(bytes);

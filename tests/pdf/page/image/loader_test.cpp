@@ -14,6 +14,14 @@ namespace {
 const std::string kGray8 = "/ColorSpace /DeviceGray /BitsPerComponent 8";
 const std::string kJbig2 = "/ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode";
 
+// 64 by 32 pixels: one shape again and again, as in text.
+Jbig2Encoded EncodeShapes() {
+  std::vector<uint8_t> rows(8 * 32);
+  for (size_t i = 0; i < rows.size(); ++i)
+    rows[i] = FromHex("00 7C 40 78 40 40 40 00")[i / 8 % 8];
+  return ICodec_Jbig2Encoder::Create(false)->Encode({rows, 64, 32, 8}, {.lossless = false}).value();
+}
+
 TEST(ImageLoader, StatusesAndLimits) {
   VUZE_ImageLoader loader;
   EXPECT_EQ(loader.Continue(nullptr), ImageLoadStatus::Failed);
@@ -29,6 +37,41 @@ TEST(ImageLoader, StatusesAndLimits) {
   EXPECT_TRUE(no_stencil.Decode().mask);
   ASSERT_EQ(loader.Start(no_stencil.Image()), ImageLoadStatus::Done);
   EXPECT_TRUE(loader.result().mask_failed);
+
+  // The page information is cut short.
+  const std::string damaged = ImageObject(8, 1, kJbig2, Hex("00000000 30 00 01 00000002 FFFF"));
+  ImagePage late_failure({ImageObject(1, 1, kGray8 + " /SMask 6 0 R", "a"), damaged});
+  ASSERT_EQ(loader.Start(late_failure.Image()), ImageLoadStatus::ToBeContinued);
+  EXPECT_EQ(loader.Continue(nullptr), ImageLoadStatus::Failed);
+  EXPECT_FALSE(loader.result().source);
+}
+
+TEST(ImageLoader, Jbig2ImagesShareTheirGlobals) {
+  const Jbig2Encoded encoded = EncodeShapes();
+  ASSERT_FALSE(encoded.globals.empty());
+  const std::string entries = kJbig2 + " /DecodeParms << /JBIG2Globals 7 0 R >>";
+  ImagePage pdf({ImageObject(64, 32, entries + " /SMask 6 0 R", AsText(encoded.data)),
+                 ImageObject(64, 32, entries, AsText(encoded.data)), StreamObject("", AsText(encoded.globals))});
+  const Pixels expected = ExtractWithPoppler(pdf.Save()).at(0);
+  ASSERT_EQ(expected[64 + 1], kOpaqueBlack);
+
+  VUZE_ImageLoader loader;
+  CQX_Pause always;
+  int steps = 0;
+  for (auto status = loader.Start(pdf.Image()); status != ImageLoadStatus::Done; status = loader.Continue(&always))
+    ASSERT_TRUE(status == ImageLoadStatus::ToBeContinued && ++steps < 100);
+  EXPECT_GT(steps, 2);
+  EXPECT_EQ(PixelsOf(*loader.result().source), expected);
+  EXPECT_EQ(PixelsOf(*loader.result().mask), expected);
+
+  // With the coded symbols wiped out, only the document's cache can supply them.
+  std::string wiped = AsText(encoded.globals);
+  std::fill(wiped.end() - 6, wiped.end(), 0x55);
+  ASSERT_TRUE(pdf.Stream(7)->SetData(AsBytes(wiped)));
+  EXPECT_EQ(PixelsOf(*pdf.Decode().source), expected);
+  pdf.Document().Jbig2SymbolCache().reset();
+  const std::optional<DecodedImage> uncached = pdf.Image().DecodeNow();
+  EXPECT_TRUE(!uncached || PixelsOf(*uncached->source) != expected);
 }
 
 TEST(StreamingReaders, RowsThroughTheFilters) {
