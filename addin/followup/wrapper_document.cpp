@@ -61,7 +61,8 @@ bool MakeWrapperDocument(const std::wstring& wrapper, const std::wstring& scratc
 
 bool AddBannerToWrapper(const std::wstring& source, const std::wstring& wrapper) {
   QxDebugOutput(L"add banner to wapper...");
-  InitPdfLibrary();
+  if (!InitPdfLibrary())
+    return false;
   VUZE_Parser parser;
   if (parser.StartParse(source.c_str()) != ParseResult::Success)
     return false;

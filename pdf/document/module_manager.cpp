@@ -37,8 +37,10 @@ VUZE_ModuleManager* VUZE_ModuleManager::Get() {
 void VUZE_ModuleManager::Destroy() {
   if (!instance)
     return;
-  // The modules may still ask for the manager, and for each other, while they are destroyed.
-  instance->InitDefaultModules();
+  // The modules may still ask for the manager, and for each other, while they are destroyed. This runs when
+  // the DLL is unloaded, so it must not throw.
+  instance->render_module_ = QxTryMakeUnique<VUZE_RenderModuleDef>();
+  instance->page_module_ = QxTryMakeUnique<VUZE_PageModuleDef>();
   delete std::exchange(instance, nullptr);
 }
 

@@ -1,5 +1,8 @@
 #include "pdf/startup/pdf_library.h"
 
+#include <new>
+#include <utility>
+
 #include "codec/module_registry.h"
 #include "font/font_services.h"
 #include "font/system/font_mgr.h"
@@ -41,7 +44,7 @@ void StartPdfModules() {
 
 }  // namespace
 
-bool InitPdfLibrary() {
+bool InitPdfLibrary() try {
   if (g_codecs)
     return true;
   g_codecs = CCodec_ModuleRegistry::Create().release();
@@ -49,6 +52,10 @@ bool InitPdfLibrary() {
   StartFontManager();
   StartPdfModules();
   return true;
+} catch (const std::bad_alloc&) {
+  // Half a library would pass for a running one in the next call.
+  ShutdownPdfLibrary();
+  return false;
 }
 
 bool ShutdownPdfLibrary() {

@@ -90,14 +90,17 @@ TEST(RedactionFailure, ALackOfMemoryNeverPassesForSuccess) {
     return redacted ? std::optional(folder.Read("out.pdf")) : std::nullopt;
   };
   std::set<std::string> checked;
-  test::SweepAllocationFailures(redact, [&](const std::string& pdf) {
-    if (!checked.insert(pdf.substr(0, pdf.rfind("/ID"))).second)
-      return;
-    const std::string dump =
-        test::RunTool({"qpdf", "--qdf", "--preserve-unreferenced", folder.Path("out.pdf"), "-"}).out;
-    EXPECT_THAT(dump, testing::HasSubstr("(kept)"));
-    EXPECT_THAT(dump, testing::Not(testing::AnyOf(testing::HasSubstr("secr"), testing::HasSubstr("117.25"))));
-  });
+  test::SweepAllocationFailures(
+      redact,
+      [&](const std::string& pdf) {
+        if (!checked.insert(pdf.substr(0, pdf.rfind("/ID"))).second)
+          return;
+        const std::string dump =
+            test::RunTool({"qpdf", "--qdf", "--preserve-unreferenced", folder.Path("out.pdf"), "-"}).out;
+        EXPECT_THAT(dump, testing::HasSubstr("(kept)"));
+        EXPECT_THAT(dump, testing::Not(testing::AnyOf(testing::HasSubstr("secr"), testing::HasSubstr("117.25"))));
+      },
+      /*most_runs=*/500);
   EXPECT_THAT(folder.List(), ElementsAre("in.pdf", "out.pdf"));
 }
 

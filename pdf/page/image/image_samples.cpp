@@ -66,7 +66,9 @@ bool ImageSamples::OpenData() {
       return module && Adopt(module->CreateRunLengthDecoderFromMemory(data, format));
     }
     default:
-      return filter.empty() ? RowSize() > 0 : filter == "JBIG2Decode" ? OpenJbig2() : filter == "JPXDecode" && OpenJpx();
+      return filter.empty()            ? RowSize() > 0
+             : filter == "JBIG2Decode" ? OpenJbig2()
+                                       : filter == "JPXDecode" && OpenJpx();
   }
 }
 
@@ -164,10 +166,10 @@ LoadStep ImageSamples::ContinueJbig2(IQX_Pause* pause) {
     progress = module->ContinueDecode(jbig2_.get(), pause);
   } else if (module && (!globals || jbig2_globals_.LoadAllData(globals))) {
     jbig2_ = module->CreateDecodeContext();
-    progress = module->StartDecodeEmbedded(
-        jbig2_.get(), document_.Jbig2SymbolCache(),
-        {reader_.Span(), jbig2_globals_.Span(), globals ? globals->GetObjNum() : 0},
-        {layout_.width, layout_.height, whole_image_pitch_, whole_image_.Span()}, pause);
+    progress =
+        module->StartDecodeEmbedded(jbig2_.get(), document_.Jbig2SymbolCache(),
+                                    {reader_.Span(), jbig2_globals_.Span(), globals ? globals->GetObjNum() : 0},
+                                    {layout_.width, layout_.height, whole_image_pitch_, whole_image_.Span()}, pause);
   }
   return progress == Jbig2Progress::Finished ? LoadStep::Done
          : progress == Jbig2Progress::Paused ? LoadStep::ToBeContinued

@@ -13,7 +13,9 @@ constexpr char kCmykProfile[] = "/usr/share/color/icc/ghostscript/default_cmyk.i
 
 class ColorConvertor : public testing::Test {
  protected:
-  VUZE_ColorSpace& Space(std::string_view text) { return *spaces_.emplace_back(pdf_.Cache().GetColorSpace(pdf_.Add(text))); }
+  VUZE_ColorSpace& Space(std::string_view text) {
+    return *spaces_.emplace_back(pdf_.Cache().GetColorSpace(pdf_.Add(text)));
+  }
 
   // Nothing when the conversion fails.
   std::vector<uint8_t> Row(std::string_view from, std::string_view to, std::string_view hex, ImageRow row = {}) {
@@ -63,10 +65,12 @@ TEST_F(ColorConvertor, RowsWithoutProfiles) {
 }
 
 TEST_F(ColorConvertor, ProfilesAgreeWithTransicc) {
-  std::istringstream printed(ToolOutput({"transicc", "-n", "-t0", "-i", kCmykProfile, "-o", kRgbProfile}, "20 40 80 0\n"));
+  std::istringstream printed(
+      ToolOutput({"transicc", "-n", "-t0", "-i", kCmykProfile, "-o", kRgbProfile}, "20 40 80 0\n"));
   const std::vector<uint8_t> bgr = Row("[/ICCBased 6 0 R]", "[/ICCBased 5 0 R]", "3366CC00");
   VUZE_ColorSpace &source = *spaces_[0], &destination = *spaces_[1];
-  const auto rgb = convertor_.ConvertColor(source, destination, std::array{0.2f, 0.4f, 0.8f, 0.f}, ColorIntent::Perceptual);
+  const auto rgb =
+      convertor_.ConvertColor(source, destination, std::array{0.2f, 0.4f, 0.8f, 0.f}, ColorIntent::Perceptual);
   for (size_t i = 0; i < 3; ++i) {
     float expected = -9;
     printed >> expected;

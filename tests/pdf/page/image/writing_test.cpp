@@ -14,8 +14,9 @@ constexpr uint32_t kInk = 0xFF0000FF;
 class WrittenPage : public ImagePage {
  public:
   explicit WrittenPage(const std::string& entries = "", const std::string& draw = "/I Do")
-      : ImagePage({ImageObject(1, 1, entries + " /ColorSpace /DeviceGray /BitsPerComponent 8", "a"), "<< /Type /OCG >>"},
-                  "0 1 0 rg 0 0 37 21 re f 0 0 1 rg 37 0 0 21 0 0 cm " + draw) {
+      : ImagePage(
+            {ImageObject(1, 1, entries + " /ColorSpace /DeviceGray /BitsPerComponent 8", "a"), "<< /Type /OCG >>"},
+            "0 1 0 rg 0 0 37 21 re f 0 0 1 rg 37 0 0 21 0 0 cm " + draw) {
     Dict(3)->SetAtRect("MediaBox", {0, kWidth, 0, kHeight});
   }
 
@@ -70,7 +71,9 @@ TEST(ImageWriting, BitmapsReadBackEqual) {
       const std::unique_ptr<CQX_DIBitmap> bitmap = NoiseBitmap(format, with_palette);
       WrittenPage pdf;
       ASSERT_TRUE(pdf.Image().WriteBitmap(*bitmap, flags));
-      EXPECT_EQ(pdf.ImageDict().GetStringView("Filter"), !flags ? "" : bitmap->GetBpp() == 1 ? "JBIG2Decode" : "JPXDecode");
+      EXPECT_EQ(pdf.ImageDict().GetStringView("Filter"), !flags                  ? ""
+                                                         : bitmap->GetBpp() == 1 ? "JBIG2Decode"
+                                                                                 : "JPXDecode");
       EXPECT_EQ(pdf.Image().is_stencil(), format == QxFormat1bppMask);
       ExpectToShow(pdf, AsSeen(*bitmap));
     }
@@ -78,7 +81,8 @@ TEST(ImageWriting, BitmapsReadBackEqual) {
 }
 
 TEST(ImageWriting, MasksSurviveEveryRoute) {
-  const std::unique_ptr<CQX_DIBitmap> indexed = ToBitmap(GradientPicture(kWidth, kHeight, 1))->CloneConvert(QxFormat8bppRgb);
+  const std::unique_ptr<CQX_DIBitmap> indexed =
+      ToBitmap(GradientPicture(kWidth, kHeight, 1))->CloneConvert(QxFormat8bppRgb);
   for (uint32_t i = 0; i < 256; ++i)
     indexed->SetPaletteEntry(static_cast<int>(i), MakeArgb(kOpaque, i, 0, 255 - i));
   const std::unique_ptr<CQX_DIBitmap> smooth = ToBitmap(GradientPicture(kWidth, kHeight, 4))->CloneAlphaMask();
@@ -88,8 +92,9 @@ TEST(ImageWriting, MasksSurviveEveryRoute) {
       WrittenPage pdf;
       ASSERT_TRUE(pdf.Image().WriteBitmap(*indexed, flags, mask));
       EXPECT_EQ(pdf.ImageDict().GetStringView("Filter"), flags ? "DCTDecode" : "");
-      EXPECT_EQ(pdf.ImageDict().GetDict("SMask")->GetStringView("Filter"),
-                mask->GetBpp() == 1 ? "JBIG2Decode" : flags ? "DCTDecode" : "");
+      EXPECT_EQ(pdf.ImageDict().GetDict("SMask")->GetStringView("Filter"), mask->GetBpp() == 1 ? "JBIG2Decode"
+                                                                           : flags             ? "DCTDecode"
+                                                                                               : "");
       ExpectToShow(pdf, AsSeen(*indexed, mask), flags ? 24 : 0);
     }
   }
