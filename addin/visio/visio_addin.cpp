@@ -40,8 +40,21 @@ IUnknown* CVisioAddinVL::FindInterface(REFIID id) {
   return nullptr;
 }
 
+template <class Body>
+HRESULT CVisioAddinVL::RunExclusively(Body body) noexcept {
+  if (std::exchange(command_running_, true))
+    return S_FALSE;
+  const ComPtr<IVisioAddinVL> alive(Dispatch());
+  const HRESULT result = ComCommand(body);
+  command_running_ = false;
+  if (std::exchange(leave_after_command_, false))
+    ComCommand([this] { LeaveHost(); });
+  return result;
+}
+
 HRESULT CVisioAddinVL::OnConnection(IDispatch* application, int, IDispatch*, SAFEARRAY**) {
   return ComCommand([&] {
+    leave_after_command_ = false;
     application_ = Automation(application);
     connect();
     PublishObject();
@@ -59,7 +72,8 @@ void CVisioAddinVL::PublishObject() {
 }
 
 HRESULT CVisioAddinVL::OnDisconnection(int, SAFEARRAY**) {
-  return ComCommand([this] { LeaveHost(); });
+  leave_after_command_ = command_running_;
+  return command_running_ ? S_OK : ComCommand([this] { LeaveHost(); });
 }
 
 void CVisioAddinVL::LeaveHost() {
@@ -104,11 +118,11 @@ HRESULT CVisioAddinVL::OnTolvaCtrlVisible(IDispatch* control, VARIANT_BOOL* visi
 }
 
 HRESULT CVisioAddinVL::OnClickTolvaCreate(IDispatch* control) {
-  return ComCommand([&] { OnCreateButton(*this, Automation(control)); });
+  return RunExclusively([&] { OnCreateButton(*this, Automation(control)); });
 }
 
 HRESULT CVisioAddinVL::OnClickTolvaAdvSetting(IDispatch*) {
-  return ComCommand([this] {
+  return RunExclusively([this] {
     if (!EditVisioSettings(getSettingData()))
       return;
     state().flags = getSettingData().GetFlags();
@@ -125,7 +139,7 @@ HRESULT CVisioAddinVL::RedactedMenuContent(IDispatch*, BSTR* xml) {
 }
 
 HRESULT CVisioAddinVL::OnClickTolvaRedacted(IDispatch* control) {
-  return ComCommand([&] { OnRedactionButton(*this, RibbonControlId(Automation(control))); });
+  return RunExclusively([&] { OnRedactionButton(*this, RibbonControlId(Automation(control))); });
 }
 
 HRESULT CVisioAddinVL::InitLayerOptionSelectedItemIndex(IDispatch*, int* index) {
@@ -138,7 +152,9 @@ HRESULT CVisioAddinVL::LayerOptionChanged(IDispatch*, BSTR, int index) {
 }
 
 HRESULT CVisioAddinVL::ConvertToPdf() {
-  return ComMethod([this] { return RunPdfConversion(*this) ? S_OK : S_FALSE; });
+  bool converted = false;
+  const HRESULT result = RunExclusively([&] { converted = RunPdfConversion(*this); });
+  return FAILED(result) || converted ? result : S_FALSE;
 }
 
 HRESULT CVisioAddinVL::SetSettings(int flags) {

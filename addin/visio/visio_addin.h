@@ -63,9 +63,15 @@ class CVisioAddinVL : public DispatchFrame<IVisioAddinVL, IDR_ADDIN_TYPELIB>,
 
  private:
   IVisioAddinVL* Dispatch() { return this; }
+  // The frame of a command that shows windows. Their message loops let the host call in again, so a second command
+  // is refused with S_FALSE, and a disconnection, which unloads code that may be on the stack, waits for the end.
+  template <class Body>
+  HRESULT RunExclusively(Body body) noexcept;
   void PublishObject();
   void DropEventSink();
   void LeaveHost();
 
   ComPtr<CVisioAddonSink> event_sink_;
+  bool command_running_ = false;
+  bool leave_after_command_ = false;
 };
