@@ -114,13 +114,18 @@ bool RunTemplateCommand(ICommonInterface& core, const std::wstring& control_id) 
   if (!choice)
     return false;
   CommandState& state = core.state();
+  state.flags &= ~job_flag::kFromTemplateMenu;
   state.menu_driven = true;
   const bool converted = RunPdfConversion(core);
   state.menu_driven = false;
+  const bool marks_were_hidden = state.flags & job_flag::kFromTemplateMenu;
   state.flags &= ~job_flag::kFromTemplateMenu;
   std::unique_ptr<FileReplacement> output = std::move(state.uncommitted_output);
-  core.showMarks(true);
-  core.saveDocument();
+  // A run that ended before that has changed nothing, and the user may just have refused to save.
+  if (marks_were_hidden) {
+    core.showMarks(true);
+    core.saveDocument();
+  }
   if (!converted)
     return false;
 
