@@ -36,6 +36,9 @@ UniqueGdiObject<HBITMAP> CreateDib32(int width, int height, void** bits) {
 UniqueGdiObject<HBITMAP> BitmapToDibSection(Gdiplus::Bitmap& bitmap) {
   const Gdiplus::Rect whole(0, 0, static_cast<int>(bitmap.GetWidth()), static_cast<int>(bitmap.GetHeight()));
   Gdiplus::BitmapData pixels{};
+  pixels.Width = bitmap.GetWidth();
+  pixels.Height = bitmap.GetHeight();
+  pixels.PixelFormat = PixelFormat32bppARGB;
   pixels.Stride = whole.Width * kBytesPerPixel;
   UniqueGdiObject<HBITMAP> dib = CreateDib32(whole.Width, whole.Height, &pixels.Scan0);
   // Locking into a buffer of our own converts from whatever format the file has.
