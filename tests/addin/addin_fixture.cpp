@@ -6,6 +6,7 @@
 #include "BaseLib/src/win/path.h"
 #include "addin/converter/converter_api.h"
 #include "tests/support/locations.h"
+#include "tests/support/tool.h"
 
 namespace test {
 namespace {
@@ -96,6 +97,13 @@ void AddinFixture::InstallRightToLeftLanguage() const {
   WriteRegistryValue(HKEY_CURRENT_USER, key, L"langid", L"49002");
 }
 
+void AddinFixture::InstallMailClient() const {
+  WriteRegistryValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Clients\\Mail", L"", L"Recorder");
+  WriteRegistryValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Clients\\Mail\\Recorder", L"DllPath",
+                     WindowsPath(BuildPath("bin/standin_mapi.dll")));
+  SetEnvironmentVariableW(L"HALVANE_MAIL_RECORD", Path("mail.log").c_str());
+}
+
 void AddinFixture::SetConverter(const std::wstring& behaviour) {
   SetEnvironmentVariableW(L"STANDIN_CONVERTER", behaviour.c_str());
 }
@@ -103,6 +111,12 @@ void AddinFixture::SetConverter(const std::wstring& behaviour) {
 std::string AddinFixture::AddinLog() const {
   return folder_.Read("user/AppData/Tolva Software/Continuous/Tolva Halvane/Halvane-Log/VisioAddin" +
                       std::to_string(GetCurrentThreadId()) + ".log");
+}
+
+std::string AddinFixture::TextOf(const std::string& pdf) const {
+  std::string text = ToolOutput({"pdftotext", folder_.Path(pdf), "-"});
+  std::erase(text, '\n');
+  return text;
 }
 
 std::string AddinFixture::ParametersOf(const std::string& name) const {

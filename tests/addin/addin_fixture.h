@@ -32,11 +32,15 @@ class AddinFixture : public testing::Test {
   void Install(const std::string& built, const std::string& name) const;
   // Chooses Arabic, with a small pack, for the next start.
   void InstallRightToLeftLanguage() const;
+  // The default client then records to "mail.log".
+  void InstallMailClient() const;
   // See tests/standins/converter/converter.cpp.
   static void SetConverter(const std::wstring& behaviour);
   std::string ConverterLog() const { return Exists("converter.log") ? folder_.Read("converter.log") : ""; }
   // Complete once the add-in has been unloaded.
   std::string AddinLog() const;
+  // Without line ends; a form feed ends each page.
+  std::string TextOf(const std::string& pdf) const;
   // Waits for the stand-in program that was installed as `name`, and answers its parameters.
   std::string ParametersOf(const std::string& name) const;
 

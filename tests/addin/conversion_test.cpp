@@ -1,10 +1,11 @@
+#include <atomic>
+
 #include "BaseLib/src/product/registry_values.h"
 #include "BaseLib/src/win/path.h"
 #include "BaseLib/src/win/wide_text.h"
 #include "addin/converter/converter_api.h"
 #include "addin/resources/visio_addin.h"
 #include "tests/addin/addin_fixture.h"
-#include "tests/support/locations.h"
 #include "tests/support/tool.h"
 
 namespace {
@@ -23,12 +24,6 @@ constexpr int kFileTypeList = 0x470;
 
 class Conversion : public test::AddinFixture {
  protected:
-  std::string TextOf(const std::string& pdf) const {
-    std::string text = test::ToolOutput({"pdftotext", folder_.Path(pdf), "-"});
-    std::erase(text, '\n');
-    return text;
-  }
-
   // Through the table of slots, because Invoke turns S_FALSE into S_OK.
   HRESULT ConvertToPdf(std::function<void()> user) const {
     ComPtr<IVisioAddinVL> addin;
@@ -41,13 +36,6 @@ class Conversion : public test::AddinFixture {
     std::vector<std::string> names = folder_.List();
     std::erase_if(names, [prefix](const std::string& name) { return !name.starts_with(prefix); });
     return names;
-  }
-
-  void InstallMailClient() const {
-    WriteRegistryValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Clients\\Mail", L"", L"Recorder");
-    WriteRegistryValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Clients\\Mail\\Recorder", L"DllPath",
-                       test::WindowsPath(test::BuildPath("bin/standin_mapi.dll")));
-    SetEnvironmentVariableW(L"HALVANE_MAIL_RECORD", Path("mail.log").c_str());
   }
 
   static Dialog SaveDialog() { return Dialog::WithControl(kFileTypeList); }
@@ -175,6 +163,61 @@ TEST_F(Conversion, CancelQuestionHoldsTheConverterAndGoesWithIt) {
   });
   EXPECT_EQ(result, S_OK);
   EXPECT_EQ(TextOf("Out.pdf"), "north quay\f");
+}
+
+TEST_F(Conversion, ReportThatMayBlockWaitsForTheAnswer) {
+  SetConverter(L"pause");
+  AutomateOutput("Out.pdf");
+  for (const int button : {IDOK, IDCANCEL}) {
+    const HRESULT result = ConvertToPdf([&] {
+      ConfirmPages();
+      StalledProgress().Press(IDCANCEL);
+      test::WaitUntil([&] { return ConverterLog().ends_with("waiting\n"); }, "the report");
+      Answer(kCancelQuestion, button);
+    });
+    EXPECT_EQ(result, button == IDOK ? S_FALSE : S_OK);
+    EXPECT_THAT(ConverterLog(), testing::EndsWith(button == IDOK ? "answer=2\n" : "answer=1\n"));
+    EXPECT_EQ(Exists("Out.pdf"), button != IDOK);
+  }
+}
+
+TEST_F(Conversion, HostThatCallsInFromAMessageLoopDisturbsNothing) {
+  std::atomic<bool> interrupted = false;
+  static std::function<void()> interruption;
+  interruption = [&] {
+    visio_->Callback(L"OnClickTolvaCreate", kEmail);
+    visio_->Disconnect();
+    interrupted = true;
+  };
+  InstallMailClient();
+  AutomateOutput("Out.pdf");
+  SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    interruption();
+  });
+  Click(kCreate, [&] {
+    test::WaitUntil([&] { return interrupted.load(); }, "the interruption");
+    ConfirmPages();
+  });
+  EXPECT_EQ(TextOf("Out.pdf"), "north quay\f");
+  EXPECT_FALSE(Exists("mail.log"));
+  EXPECT_TRUE(visio_->sinks.empty());
+  EXPECT_THAT(ConverterLog(), testing::EndsWith("destroy\n"));
+  CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_EQ(GetModuleHandleW(test::AddinDllPath().c_str()), nullptr);
+}
+
+TEST_F(Conversion, SystemsProgramShowsThePdfWhenTheEditorNamesNone) {
+  Install("program-standin.exe", "Viewer.exe");
+  WriteRegistryValue(HKEY_LOCAL_MACHINE, kEditorKey, L"InstallAppName", L"");
+  const RegistryKey classes = RegistryKey::Create(HKEY_CURRENT_USER, L"ViewerClasses", KEY_ALL_ACCESS);
+  WriteRegistryValue(classes.get(), L".pdf", L"", L"Viewer");
+  WriteRegistryValue(classes.get(), L"Viewer\\shell\\open\\command", L"", L'"' + Path("Viewer.exe") + L"\" \"%1\"");
+  AutomateOutput("Out.pdf", job_flag::kViewResult);
+  RegOverridePredefKey(HKEY_CLASSES_ROOT, classes.get());
+  Click(kCreate, ConfirmPages);
+  RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+  EXPECT_THAT(ParametersOf("Viewer.exe"), HasSubstr(WideToUtf8(Path("Out.pdf"))));
 }
 
 TEST_F(Conversion, EmailCarriesTheFileThatTheConverterChose) {

@@ -2,6 +2,7 @@
 #include "BaseLib/src/product/registry_values.h"
 #include "BaseLib/src/win/path.h"
 #include "BaseLib/src/win/wide_text.h"
+#include "addin/conversion/common_interface.h"
 #include "addin/converter/converter_api.h"
 #include "tests/addin/addin_fixture.h"
 #include "tests/support/tool.h"
@@ -58,6 +59,18 @@ class FollowUp : public test::AddinFixture {
 
   void UnloadByPolicy(const wchar_t* plugin_file) const {
     WriteRegistryValue(HKEY_LOCAL_MACHINE, kPolicyKey + L"\\Plugins", L"1", plugin_file);
+  }
+
+  void InstallRightsManagement() const {
+    for (const std::string name : {"RmsBridge.dll", "YPDFRMS.dll"})
+      Install("plugin-standin.dll", kPlugins + name);
+    folder_.Write("rms.txt", "issuer Acme\ntemplate beta\ntemplate Alpha\n");
+  }
+
+  void Choose(
+      const std::wstring& id, std::function<void()> user = [] {}) const {
+    const test::DialogDriver driver(std::move(user));
+    visio_->Callback(L"OnClickTolvaRedacted", id);
   }
 };
 
@@ -116,6 +129,19 @@ TEST_F(Upload, IManageLogsInOnceAndItsNameStaysInTheFolder) {
   EXPECT_THAT(TakeCalls(), testing::MatchesRegex("ImanageWork_Login\nImanageWork_SaveAs.*\nImanageWork_SaveAs.*\n"));
 }
 
+TEST_F(Upload, SharePointIsToldOnlyOfASourceOnTheWeb) {
+  // The stand-in converter cannot read from the web.
+  SetConverter(L"garbage");
+  const std::pair<std::wstring, std::string> cases[] = {
+      {L"HTTPS://site.example/Plan.v2.vsdx", "Plan.v2.pdf view=1 source=HTTPS://site.example/Plan.v2.vsdx\n"},
+      {Path("http/Plan.vsdx"), "Plan.pdf view=1\n"}};
+  for (const auto& [name, call] : cases) {
+    visio_->document->full_name = name;
+    Click(kSharePoint, ConfirmPages);
+    EXPECT_EQ(TakeCalls(), "SaveFileToSharePoint TolvaECMFiles\\" + call);
+  }
+}
+
 TEST_F(Upload, SwitchesAndPolicyHideOrDisableButtons) {
   SetLoadBehavior(L"BoxPlugin", 2);
   SetLoadBehavior(L"OpenText", 2);
@@ -171,9 +197,7 @@ class Protection : public FollowUp {
  protected:
   void SetUp() override {
     FollowUp::SetUp();
-    for (const std::string name : {"RmsBridge.dll", "YPDFRMS.dll"})
-      Install("plugin-standin.dll", kPlugins + name);
-    folder_.Write("rms.txt", "issuer Acme\ntemplate beta\ntemplate Alpha\n");
+    InstallRightsManagement();
     AutomateOutput("Out.pdf");
   }
 
@@ -182,12 +206,6 @@ class Protection : public FollowUp {
     std::string found = test::ToolOutput({"xmllint", "--xpath", xpath, "-"}, WideToUtf8(xml));
     std::erase_if(found, [](char letter) { return letter == '\n' || letter == '"'; });
     return found;
-  }
-
-  void Choose(
-      const std::wstring& id, std::function<void()> user = [] {}) const {
-    const test::DialogDriver driver(std::move(user));
-    visio_->Callback(L"OnClickTolvaRedacted", id);
   }
 };
 
@@ -239,6 +257,26 @@ TEST_F(Protection, FailureLeavesNoClearPdfAndKeepsTheOldOne) {
   EXPECT_FALSE(Exists("Other.pdf") || Exists("New.pdf") || Exists("editor/Editor.exe.log"));
 }
 
+TEST_F(Protection, DrawingIsNotSavedAgainstTheUsersAnswer) {
+  Menu();
+  visio_->document->saved = false;
+  Choose(L"Menu0Button0", [] {
+    ConfirmPages();
+    Answer(L"needs to be saved", IDCANCEL);
+  });
+  EXPECT_FALSE(visio_->document->saved);
+}
+
+TEST_F(Protection, FipsModeKeepsEveryControlFromTheService) {
+  Menu();
+  TakeCalls();
+  WriteRegistryValue(HKEY_CURRENT_USER, GetProductRegistryKey(true), L"bFIPSMode", 1);
+  Choose(L"Menu0Button0");
+  Choose(L"TolvaRedactRMSButton");
+  EXPECT_EQ(Menu(), " id=TolvaRedactStandardButton");
+  EXPECT_EQ(TakeCalls(), "");
+}
+
 TEST_F(Protection, ButtonSignsInUnlessPolicyForbidsTheService) {
   SetFailing(L"CheckRMSIsAvailable");
   EXPECT_EQ(Menu(), " id=TolvaRedactStandardButton id=TolvaRedactRMSButton");
@@ -262,6 +300,62 @@ TEST_F(Protection, LibraryWithoutItsEntriesOffersNothing) {
   EXPECT_EQ(Menu(), " id=TolvaRedactStandardButton");
   Choose(L"TolvaRedactRMSButton");
   EXPECT_THAT(visio_->invalidated, ElementsAre());
+}
+
+class WholeRoad : public Upload {
+ protected:
+  // Nothing in Visio makes a mark, so the test enters one in the core that the DLL hands out.
+  void EnterMark() const {
+    struct Access : ICommonInterface {
+      using ICommonInterface::marks_by_document_;
+    };
+    auto& core =
+        *reinterpret_cast<ICommonInterface*>(std::stoll(visio_->Addin().Get(L"GetCommenInterfaceImp").ToText()));
+    (core.*&Access::marks_by_document_)[core.getDocumentKey()][1] = std::make_unique<RedactionMark>();
+    core.state().redact_by_color_only = true;
+  }
+};
+
+// The wrapper document is not on this road: it takes working files, which the DLL's Visio host never names.
+TEST_F(WholeRoad, FromRegistrationToRemovalInOneLoadOfTheDll) {
+  visio_->Disconnect();
+  ASSERT_HRESULT_SUCCEEDED(test::CallAddinExport("DllUnregisterServer"));
+  InstallMailClient();
+  InstallRightsManagement();
+  folder_.Write("Plan.drawing", "page North\ntext 72 500 20 public\ntext 72 400 20 secret\nmark 60 385 200 45\n");
+  ASSERT_HRESULT_SUCCEEDED(test::CallAddinExport("DllRegisterServer"));
+  StartVisio();
+
+  AutomateOutput("Plain.pdf");
+  Click(L"TolvaCreateButton", ConfirmPages);
+  EXPECT_EQ(TextOf("Plain.pdf"), "publicsecret\f");
+
+  AutomateOutput("Mailed.pdf");
+  Click(L"TolvaEmailButton", ConfirmPages);
+  EXPECT_THAT(folder_.Read("mail.log"), testing::AllOf(HasSubstr("name=Mailed.pdf"), HasSubstr("content=%PDF-")));
+
+  Click(kBox, ConfirmPages);
+  EXPECT_EQ(TextOf("uploaded.pdf"), "publicsecret\f");
+
+  EnterMark();
+  AutomateOutput("Redacted.pdf");
+  Choose(L"TolvaRedactStandardButton", ConfirmPages);
+  EXPECT_EQ(TextOf("Redacted.pdf"), "public\f");
+  EXPECT_THAT(test::ToolOutput({"qpdf", "--qdf", "--preserve-unreferenced", folder_.Path("Redacted.pdf"), "-"}),
+              testing::Not(HasSubstr("secret")));
+
+  AutomateOutput("Protected.pdf");
+  visio_->Callback(L"RedactedMenuContent", L"dynamic");
+  Choose(L"Menu0Button0", ConfirmPages);
+  EXPECT_THAT(TakeCalls(), EndsWith("RMSEncrypt Acme[0] Alpha[1] custom=0\n"));
+  EXPECT_EQ(folder_.Read("Protected.pdf"), "protected");
+  EXPECT_THAT(ParametersOf("editor/Editor.exe"), HasSubstr("Protected.pdf"));
+
+  visio_->Disconnect();
+  for (const wchar_t* name : {L"TolvaVisioAddin.dll", L"PdfEngineHost_x64.dll", L"EcmBridge_x64.dll", L"RmsBridge.dll"})
+    EXPECT_EQ(GetModuleHandleW(name), nullptr) << name;
+  ASSERT_HRESULT_SUCCEEDED(test::CallAddinExport("DllUnregisterServer"));
+  EXPECT_THROW(visio_->Connect(), std::runtime_error);
 }
 
 }  // namespace

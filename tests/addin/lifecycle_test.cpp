@@ -1,8 +1,11 @@
 #include <set>
+#include <sstream>
 
 #include "BaseLib/src/product/registry_values.h"
+#include "BaseLib/src/system/file_version.h"
 #include "BaseLib/src/win/path.h"
 #include "BaseLib/src/win/wide_text.h"
+#include "addin/build_settings.h"
 #include "addin/resources/visio_addin.h"
 #include "tests/addin/addin_fixture.h"
 #include "tests/support/locations.h"
@@ -29,6 +32,42 @@ std::wstring GuidText(REFGUID guid) {
   wchar_t text[40];
   StringFromGUID2(guid, text, std::size(text));
   return text;
+}
+
+// The last word of each line of `text` that starts with `start`.
+std::vector<std::string> LastWords(const std::string& text, std::string_view start) {
+  std::vector<std::string> words;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(start))
+      words.push_back(line.substr(line.find_last_of(" \t") + 1));
+  }
+  return words;
+}
+
+TEST(DllFile, HasFourExportsSystemImportsAVersionAndProtection) {
+  const std::string headers =
+      test::ToolOutput({"x86_64-w64-mingw32-objdump", "-p", test::BuildPath("bin/TolvaVisioAddin.dll")});
+  // Every export has a line in the address table, and one with its name unless it is known by number only.
+  EXPECT_THAT(LastWords(headers, "\t[ "),
+              testing::ElementsAre("RVA", "RVA", "RVA", "RVA", "DllCanUnloadNow", "DllGetClassObject",
+                                   "DllRegisterServer", "DllUnregisterServer"));
+
+  std::vector<std::string> imports = LastWords(headers, "\tDLL Name:");
+  for (std::string& name : imports)
+    CharLowerA(name.data());
+  EXPECT_THAT(imports, testing::Contains("kernel32.dll"));
+  EXPECT_THAT(imports, testing::Each(testing::AnyOfArray<std::string>(
+                           {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "gdiplus.dll",
+                            "kernel32.dll", "msi.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
+                            "shlwapi.dll", "user32.dll", "version.dll", "winspool.drv"})));
+
+  constexpr int kProtection = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA |
+                              IMAGE_DLLCHARACTERISTICS_NX_COMPAT;
+  EXPECT_EQ(std::stoi(LastWords(headers, "DllCharacteristics").at(0), nullptr, 16) & kProtection, kProtection);
+  EXPECT_NE(headers.find("PE File Base Relocations"), std::string::npos) << "without them it cannot be moved";
+
+  EXPECT_THAT(WideToUtf8(GetFileVersionString(test::AddinDllPath())), testing::StartsWith(HALVANE_VERSION));
 }
 
 // Other programs see only the machine's real registry.

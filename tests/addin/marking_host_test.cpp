@@ -72,11 +72,21 @@ class MarkingHost : public test::AddinFixture, protected ICommonInterface {
     return job;
   }
 
-  std::string TextOf(const std::string& pdf, const std::string& option = "-raw") const {
-    return test::ToolOutput({"pdftotext", option, folder_.Path(pdf), "-"});
+  int markRedactionArea() override {
+    marking_ += "area ";
+    return 0;
+  }
+  int markSelectedObject() override {
+    marking_ += "selection ";
+    return kNothingSelected;
+  }
+  bool removeAllMarks() override {
+    marking_ += "remove ";
+    return true;
   }
 
   CVisioSettingData settings_;
+  std::string marking_;
 };
 
 struct Box {
@@ -134,7 +144,7 @@ TEST_F(MarkingHost, WrapperIsRedactedAndCarriesTheBanner) {
 
   const std::vector<Link> links = LinksOf(wrapper);
   ASSERT_EQ(links.size(), 4u);
-  const std::string words = TextOf("wrapper.pdf", "-bbox");
+  const std::string words = test::ToolOutput({"pdftotext", "-bbox", wrapper, "-"});
   const struct {
     const char* page_key;
     double left, bottom;
@@ -172,6 +182,17 @@ TEST_F(MarkingHost, OnlyStandardRedactionRemovesWhatIsMarked) {
   state().target_path = Path("Plain.pdf");
   ASSERT_TRUE(RunPdfConversion(*this));
   EXPECT_THAT(TextOf("Plain.pdf"), HasSubstr("secret"));
+}
+
+TEST_F(MarkingHost, SplitButtonRepeatsTheLastWayOfMarking) {
+  const test::DialogDriver user([] {
+    for (int i = 0; i < 2; ++i)
+      Answer(L"drag to select the text or object", IDOK);
+  });
+  for (const wchar_t* id : {L"SplitMarkButton", L"TolvaSplitMenuSelect", L"TolvaSplitMenuRemove", L"SplitMarkButton",
+                            L"TolvaSplitMenuMark", L"SplitMarkButton"})
+    OnRedactionButton(*this, id);
+  EXPECT_EQ(marking_, "area selection remove selection area area ");
 }
 
 TEST_F(MarkingHost, FailedRedactionFailsTheRunAndLeavesNoPdf) {

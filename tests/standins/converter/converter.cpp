@@ -8,6 +8,7 @@
 //   retarget PATH     writes to PATH instead
 //   stall             reports 40 % until the file "go" appears, or the user cancels
 //   stall-blocking    the same with reports that may block
+//   pause             reports 40 % until the user is being asked, then once more with a report that may block
 
 #include <windows.h>
 
@@ -61,6 +62,16 @@ bool Stall(const ProgressCallback& progress, bool may_block) {
   return true;
 }
 
+// False after a cancel.
+bool Pause(const ProgressCallback& progress) {
+  while (progress(kConvertPages, false, 40, 100, nullptr) == kProgressGoOn)
+    Sleep(5);
+  Record(L"waiting");
+  const int answer = progress(kConvertPages, true, 40, 100, nullptr);
+  Record(L"answer=" + std::to_wstring(answer));
+  return answer != kProgressCancelled;
+}
+
 int32_t WritePages(const CVisioDocmentInfo& job, const ProgressCallback& progress) {
   const standin::Drawing drawing = standin::Drawing::Load(job.source_path);
   std::vector<standin::Drawing::Page> pages;
@@ -92,6 +103,8 @@ class Converter final : public IQXPDFConvertor {
     if (behaviour.starts_with(L"fail"))
       return ParseLeadingInt(argument);
     if (behaviour.starts_with(L"stall") && !Stall(progress, behaviour == L"stall-blocking"))
+      return kConvertEndedQuietly;
+    if (behaviour == L"pause" && !Pause(progress))
       return kConvertEndedQuietly;
     return WritePages(job, behaviour == L"at-once" || behaviour.starts_with(L"stall") ? nullptr : progress);
   } catch (const std::exception&) {
