@@ -38,7 +38,7 @@ class CComObject final : private ModuleLock, public Class {
 
  private:
   using Class::Class;
-  virtual ~CComObject() = default;
+  virtual ~CComObject() = default;  // NOLINT(modernize-use-override): only some classes have one to override.
 
   std::atomic<ULONG> references_ = 0;
 };
