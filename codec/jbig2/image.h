@@ -77,6 +77,13 @@ class CJBig2_Image {
   // when the position is absurdly far out.
   bool ComposeTo(CJBig2_Image& destination, int64_t x, int64_t y, JBig2ComposeOp op) const;
   bool ComposeToRect(CJBig2_Image& destination, int64_t x, int64_t y, JBig2ComposeOp op, const CQX_RectI& rect) const;
+  // The same, asked of the destination.
+  bool ComposeFrom(int64_t x, int64_t y, const CJBig2_Image& source, JBig2ComposeOp op) {
+    return source.ComposeTo(*this, x, y, op);
+  }
+  bool ComposeFromRect(int64_t x, int64_t y, const CJBig2_Image& source, JBig2ComposeOp op, const CQX_RectI& rect) {
+    return source.ComposeToRect(*this, x, y, op, rect);
+  }
 
   // Gives up the first `height` rows of an image that owns its data.
   Jbig2Page TakePage(int height) &&;

@@ -41,7 +41,7 @@ Status CJBig2_Context::FinishRegion(CJBig2_Segment& segment, const CJBig2_Region
   if (segment.IsIntermediateRegion())
     segment.result = std::move(*image);
   else
-    image->ComposeTo(page_.Image(), info.x, info.y, *info.op);
+    page_.Image().ComposeFrom(info.x, info.y, *image, *info.op);
   return Status::Success;
 }
 
@@ -78,7 +78,7 @@ Status CJBig2_Context::ShowGenericRows(CJBig2_Segment& segment, Jbig2Progress pr
   CJBig2_Image& image = pending_region_->procedure.Image();
   const CQX_RectI& rows = pending_region_->procedure.DecodedRows();
   if (!segment.IsIntermediateRegion() &&
-      !image.ComposeToRect(page_.Image(), info.x, int64_t{info.y} + rows.top, *info.op, rows))
+      !page_.Image().ComposeFromRect(info.x, int64_t{info.y} + rows.top, image, *info.op, rows))
     return Status::Corrupt;
   if (progress == Jbig2Progress::Paused)
     return Status::Paused;

@@ -1,0 +1,73 @@
+// By its length, the input is a file, decoded at once and pausing, or after the header embedded segments or globals.
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "codec/jbig2/jbig2_module.h"
+#include "core/io/memory_stream.h"
+#include "core/memory/memory_manager.h"
+#include "core/platform/pause.h"
+
+namespace {
+
+// A file may state a page of two thousand million pixels, and is then allowed the time for it. This keeps pages small.
+class SmallBlocks final : public IQX_SystemAllocator {
+ public:
+  SmallBlocks() : system_(QxGetMemoryManager()->GetSystemAllocator()) { QxGetMemoryManager()->SetSystemAllocator(*this); }
+  ~SmallBlocks() { QxGetMemoryManager()->SetSystemAllocator(system_); }
+
+  void* Alloc(size_t size, uint32_t flags) override { return size <= kLimit ? system_.Alloc(size, flags) : nullptr; }
+  void* Realloc(void* block, size_t size, uint32_t flags) override {
+    return size <= kLimit ? system_.Realloc(block, size, flags) : nullptr;
+  }
+  void Free(void* block, uint32_t flags) override { system_.Free(block, flags); }
+
+ private:
+  static constexpr size_t kLimit = 1 << 17;
+
+  IQX_SystemAllocator& system_;
+};
+
+void DecodeAsFile(CCodec_Jbig2Module& module, std::span<const uint8_t> data) {
+  const SmallBlocks heap;
+  const std::optional<Jbig2Page> whole = module.DecodeFile(*QxCreateMemoryReader(data));
+  if (!whole)
+    return;
+  CQX_Pause pause;
+  Jbig2Page page;
+  const auto context = module.CreateDecodeContext();
+  Jbig2Progress progress = module.StartDecodeFile(context.get(), *QxCreateMemoryReader(data), page, &pause);
+  while (progress == Jbig2Progress::Paused)
+    progress = module.ContinueDecode(context.get(), &pause);
+  if (progress == Jbig2Progress::Finished && !std::ranges::equal(page.rows, whole->rows))
+    std::abort();
+}
+
+void DecodeAsEmbedded(CCodec_Jbig2Module& module, const Jbig2Source& source) {
+  constexpr int kWidth = 101;
+  constexpr int kHeight = 37;
+  constexpr size_t kPitch = 13;
+  std::vector<uint8_t> rows(kPitch * kHeight);
+  ICodec_Jbig2Module::CacheSlot cache;
+  const auto context = module.CreateDecodeContext();
+  if (module.StartDecodeEmbedded(context.get(), cache, source, {kWidth, kHeight, kPitch, rows}, nullptr) ==
+      Jbig2Progress::Finished)
+    module.GetPageInfo(context.get());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  constexpr size_t kFileHeaderSize = 13;
+  CCodec_Jbig2Module module;
+  const std::span input(data, size);
+  const std::span segments = input.subspan(std::min(size, kFileHeaderSize));
+  if (size % 4 == 0)
+    DecodeAsEmbedded(module, {segments});
+  else if (size % 4 == 1)
+    DecodeAsEmbedded(module, {segments.last(segments.size() / 2), segments, 1});
+  else
+    DecodeAsFile(module, input);
+  return 0;
+}
