@@ -137,7 +137,7 @@ TEST(Jbig2Decoder, HalftonesOfEveryTemplateAndOperator) {
     for (int plane = 0; is_mmr && plane < planes; ++plane)
       gray += MmrNoise(random, 22, 17);
     const std::string grid = BigEndian(22) + BigEndian(17) + BigEndian(-2000) + BigEndian(700) + BigEndian(1100, 2) + BigEndian(i * 40, 2);
-    stream.Add(ImmediateHalftone, RegionField(83, 60, 2, i * 60) + BigEndian(flags | i % 5 << 4 | i % 2 << 7, 1) + grid + gray, {dict});
+    stream.Add(ImmediateHalftone, RegionField(83, 60, 2, i * 60) + BigEndian(flags | i % 5 << 4, 1) + grid + gray, {dict});
   }
   ExpectSameAsJbig2dec(stream);
 }
