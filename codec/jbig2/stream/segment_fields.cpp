@@ -48,8 +48,9 @@ std::optional<size_t> MeasureGenericRegion(std::span<const uint8_t> data) {
   CJBig2_BitStream stream(data);
   const bool is_mmr = ParseGenericRegionHeader(stream).is_mmr;
   const std::span<const uint8_t> coded = stream.Rest();
-  const auto marker = std::ranges::search(coded, is_mmr ? kMmrEnd : kArithmeticEnd);
-  stream.ReadBytes(static_cast<size_t>(marker.end() - coded.begin()) + kRowCountSize);
+  const std::array<uint8_t, 2>& marker = is_mmr ? kMmrEnd : kArithmeticEnd;
+  const auto found = std::search(coded.begin(), coded.end(), marker.begin(), marker.end());
+  stream.ReadBytes(static_cast<size_t>(found - coded.begin()) + marker.size() + kRowCountSize);
   return stream.Ok() ? std::optional(stream.BytePosition()) : std::nullopt;
 }
 
