@@ -33,7 +33,8 @@ void ExpectSameAsJbig2dec(const Jbig2Stream& stream) {
   CQX_Pause pause;
   EXPECT_TRUE(DecodeJbig2File(stream.File()) == expected);
   EXPECT_TRUE(DecodeJbig2File(stream.File(false), &pause) == expected) << "random access";
-  EXPECT_TRUE(DecodeJbig2Embedded({AsBytes(stream.Embedded())}, expected.width, expected.height) == expected) << "embedded";
+  EXPECT_TRUE(DecodeJbig2Embedded({AsBytes(stream.Embedded())}, expected.width, expected.height) == expected)
+      << "embedded";
 }
 
 // T.6 data of noise, with an end-of-block code.
@@ -70,8 +71,9 @@ TEST(Jbig2Decoder, GenericRegionsOfEveryTemplateAndOperator) {
     const int template_number = i % 4;
     const int width = std::array{1, 32, 65, 150}[i / 16];
     const std::string nominal = template_number < 2 ? kNominal : Offsets({2, -1});
-    stream.Add(ImmediateGeneric, RegionField(width, 20, i % 11, i * 7, i % 5) + BigEndian(template_number << 1 | (i & 8), 1) +
-                                     (i & 4 ? kMoved : nominal).substr(0, template_number ? 2 : 8) + RandomCode(random, 500));
+    stream.Add(ImmediateGeneric,
+               RegionField(width, 20, i % 11, i * 7, i % 5) + BigEndian(template_number << 1 | (i & 8), 1) +
+                   (i & 4 ? kMoved : nominal).substr(0, template_number ? 2 : 8) + RandomCode(random, 500));
   }
   ExpectSameAsJbig2dec(stream);
 }
@@ -131,15 +133,30 @@ TEST(Jbig2Decoder, HalftonesOfEveryTemplateAndOperator) {
     const int flags = is_mmr ? 1 : i % 4 << 1;
     const int planes = i % 2 ? 10 : 3;
     const int patterns = 1 << planes;
-    const uint32_t dict = stream.Add(PatternDictionary, Offsets({flags, 5, 4}) + BigEndian(patterns - 1) +
-                                                            (is_mmr ? MmrNoise(random, 5 * patterns, 4) : RandomCode(random, 4000)));
+    const uint32_t dict =
+        stream.Add(PatternDictionary, Offsets({flags, 5, 4}) + BigEndian(patterns - 1) +
+                                          (is_mmr ? MmrNoise(random, 5 * patterns, 4) : RandomCode(random, 4000)));
     std::string gray = is_mmr ? "" : RandomCode(random, 1000);
     for (int plane = 0; is_mmr && plane < planes; ++plane)
       gray += MmrNoise(random, 22, 17);
-    const std::string grid = BigEndian(22) + BigEndian(17) + BigEndian(-2000) + BigEndian(700) + BigEndian(1100, 2) + BigEndian(i * 40, 2);
-    stream.Add(ImmediateHalftone, RegionField(83, 60, 2, i * 60) + BigEndian(flags | i % 5 << 4, 1) + grid + gray, {dict});
+    const std::string grid =
+        BigEndian(22) + BigEndian(17) + BigEndian(-2000) + BigEndian(700) + BigEndian(1100, 2) + BigEndian(i * 40, 2);
+    stream.Add(ImmediateHalftone, RegionField(83, 60, 2, i * 60) + BigEndian(flags | i % 5 << 4, 1) + grid + gray,
+               {dict});
   }
   ExpectSameAsJbig2dec(stream);
+}
+
+// The halftones above lie on white because jbig2dec 0.19 fills a black background wrongly.
+TEST(Jbig2Decoder, HalftoneBackgroundShowsAroundTheGrid) {
+  Jbig2Stream stream;
+  std::mt19937 random;
+  stream.Add(PatternDictionary, Offsets({1, 8, 4}) + BigEndian(0) + MmrNoise(random, 8, 4));
+  const std::string one_cell = BigEndian(1) + BigEndian(1) + std::string(12, 0);
+  stream.Page(8, 6).Add(ImmediateHalftone, RegionField(8, 6) + "\xC0" + one_cell, {0});
+  random = {};
+  std::string rows = RandomCode(random, 4).substr(0, 4) + std::string(2, 0);
+  EXPECT_TRUE(DecodeJbig2File(stream.File()) == Unpack({AsBytes(rows), 8, 6, 1}, false));
 }
 
 // Writes Huffman-coded fields, working out each code from the table's lengths as T.88, B.3 says.
@@ -150,7 +167,8 @@ class HuffmanWriter {
     std::vector<int> values;
     for (const Line& line : LinesOf(name)) {
       if (line.prefix_length > 0 && line.direction != 0)
-        values.insert(values.end(), {line.start, line.start + line.direction * (line.bits < 32 ? (1 << line.bits) - 1 : 3)});
+        values.insert(values.end(),
+                      {line.start, line.start + line.direction * (line.bits < 32 ? (1 << line.bits) - 1 : 3)});
     }
     return values;
   }
@@ -199,7 +217,8 @@ class HuffmanWriter {
     std::vector<Line> lines;
     int start = table.low;
     for (const jbig2::TableLine& line : table.lines)
-      lines.push_back({line.prefix_length, line.range_length, std::exchange(start, start + (1 << line.range_length)), 1});
+      lines.push_back(
+          {line.prefix_length, line.range_length, std::exchange(start, start + (1 << line.range_length)), 1});
     lines.push_back({table.lower_prefix_length, 32, table.low - 1, -1});
     lines.push_back({table.upper_prefix_length, 32, table.high, 1});
     lines.push_back({table.out_of_band_prefix_length, 0, 0, 0});
@@ -246,13 +265,15 @@ int AddHuffmanDictionary(Jbig2Stream& stream, std::mt19937& random, int selector
     }
     out.Value(widths, std::nullopt);
     const bool is_mmr = count % 2;
-    const std::string bitmap = is_mmr ? MmrNoise(random, total_width, height) : RandomCode(random, (total_width + 7) / 8 * height - 2);
+    const std::string bitmap =
+        is_mmr ? MmrNoise(random, total_width, height) : RandomCode(random, (total_width + 7) / 8 * height - 2);
     out.Value(StandardTable::B1, is_mmr ? bitmap.size() : 0);
     out.Bytes(bitmap);
   }
   out.Value(StandardTable::B1, 0);
   out.Value(StandardTable::B1, count);
-  stream.Add(SymbolDictionary, BigEndian(1 | selector << 2 | selector << 4, 2) + BigEndian(count) + BigEndian(count) + out.Data());
+  stream.Add(SymbolDictionary,
+             BigEndian(1 | selector << 2 | selector << 4, 2) + BigEndian(count) + BigEndian(count) + out.Data());
   return count;
 }
 
@@ -323,7 +344,8 @@ TEST(Jbig2Decoder, StripesAndRowCountsSettleUnknownSizes) {
   open.Page(37, Jbig2Stream::kUnknown, 0x44, 0x8000 | 40);
   open.Add(ImmediateGeneric, RegionField(37, 40, 0, 0, 1) + arithmetic + BigEndian(30), {}, Jbig2Stream::kUnknown);
   open.Add(EndOfStripe, BigEndian(39));
-  open.Add(ImmediateGeneric, RegionField(37, 40, 0, 40, 1) + mmr + BigEndian(0, 2) + BigEndian(25), {}, Jbig2Stream::kUnknown);
+  open.Add(ImmediateGeneric, RegionField(37, 40, 0, 40, 1) + mmr + BigEndian(0, 2) + BigEndian(25), {},
+           Jbig2Stream::kUnknown);
   open.Add(static_cast<jbig2::SegmentType>(62), std::string(20, 'x'));
   open.Add(EndOfStripe, BigEndian(69));
   CQX_Pause pause;
@@ -389,10 +411,18 @@ TEST(Jbig2Decoder, RefusesWithTheRightMessage) {
   const Case kCases[] = {
       {ImmediateText, "", std::vector<uint32_t>(65), Status::LimitExceeded, "Too many referred segments."},
       {ImmediateText, "", {3}, Status::TooShort, "greater than this segment number.header too short."},
-      {ImmediateGeneric, region + '\0' + "1234", {}, Status::TooShort, "generic region segment : data header too short."},
+      {ImmediateGeneric,
+       region + '\0' + "1234",
+       {},
+       Status::TooShort,
+       "generic region segment : data header too short."},
       {ImmediateGeneric, RegionField(0x80000000, 1) + '\1', {}, Status::Failed, "generic region segment : wrong data."},
       {ImmediateGeneric, RegionField(8, 8, 0, 0, 5) + '\1', {}, Status::Corrupt, ""},
-      {ImmediateGeneric, RegionField(40000, 40000) + '\0' + kMoved, {}, Status::Corrupt, "width = 40000, height = 40000"},
+      {ImmediateGeneric,
+       RegionField(40000, 40000) + '\0' + kMoved,
+       {},
+       Status::Corrupt,
+       "width = 40000, height = 40000"},
       {ImmediateRefinement, region + '\1', {2}, Status::Corrupt, "can't find refered to intermediate region"},
       {ImmediateHalftone, region + '\0' + grid, {0, 1}, Status::Corrupt, "refered to segment count not equals 1"},
       {ImmediateHalftone, region + '\0' + grid, {1}, Status::Corrupt, ""},
@@ -404,9 +434,21 @@ TEST(Jbig2Decoder, RefusesWithTheRightMessage) {
       {SymbolDictionary, BigEndian(0x21, 2) + counts, {}, Status::Corrupt, "SDHUFFDW=2 is not permitted."},
       {SymbolDictionary, BigEndian(0x31, 2) + counts, {}, Status::Corrupt, "SDHUFFDW can't find user supplied table."},
       {SymbolDictionary, BigEndian(1, 2) + counts, {}, Status::Corrupt, "(huffman): too short."},
-      {SymbolDictionary, DictionaryHeader(0, 1, 1) + Integers({{IADH, -1}}), {}, Status::Corrupt, "(arith): invalid HCHEIGHT value."},
-      {SymbolDictionary, DictionaryHeader(0, 2, 0) + Integers({{IAEX, 1}, {IAEX, -1}}), {0, 0}, Status::Corrupt, "(arith): Invalid EXRUNLENGTH value."},
-      {SymbolDictionary, BigEndian(0x1002, 2) + kNominal + counts + Integers({{IADH, 1}, {IADW, 1}, {IAAI, -5}}), {0}, Status::Corrupt, ""},
+      {SymbolDictionary,
+       DictionaryHeader(0, 1, 1) + Integers({{IADH, -1}}),
+       {},
+       Status::Corrupt,
+       "(arith): invalid HCHEIGHT value."},
+      {SymbolDictionary,
+       DictionaryHeader(0, 2, 0) + Integers({{IAEX, 1}, {IAEX, -1}}),
+       {0, 0},
+       Status::Corrupt,
+       "(arith): Invalid EXRUNLENGTH value."},
+      {SymbolDictionary,
+       BigEndian(0x1002, 2) + kNominal + counts + Integers({{IADH, 1}, {IADW, 1}, {IAAI, -5}}),
+       {0},
+       Status::Corrupt,
+       ""},
       {ImmediateText, region + BigEndian(0, 2) + BigEndian(1), {}, Status::Corrupt, "symbol id out of range.(0/0)"},
       {ImmediateText, region + BigEndian(0, 2) + BigEndian(-1), {0}, Status::Corrupt, ""},
   };
@@ -440,12 +482,15 @@ TEST(Jbig2Module, CachesTheLastTwoDictionariesWithTheirContexts) {
   Jbig2Stream spoilt;
   spoilt.Add(SymbolDictionary, DictionaryHeader(0x200, 1, 1) + Integers({{IADH, -1}}));
   Jbig2Stream page(1);
-  page.Page(8, 8).Add(ImmediateText, RegionField(8, 8) + BigEndian(0x10, 2) + BigEndian(1) + Integers({{IADT, 0}, {IADT, 0}, {IAFS, 0}}), {0});
+  page.Page(8, 8).Add(
+      ImmediateText,
+      RegionField(8, 8) + BigEndian(0x10, 2) + BigEndian(1) + Integers({{IADT, 0}, {IADT, 0}, {IAFS, 0}}), {0});
 
   ICodec_Jbig2Module::CacheSlot cache;
   CCodec_Jbig2Module::GetSymbolDictCache(cache);
   const auto decodes = [&](const Jbig2Stream& shared, uint32_t key) {
-    return DecodeJbig2Embedded({AsBytes(page.Embedded()), AsBytes(shared.Embedded()), key}, 8, 8, cache) == Unpack({AsBytes(rows), 8, 8, 1});
+    return DecodeJbig2Embedded({AsBytes(page.Embedded()), AsBytes(shared.Embedded()), key}, 8, 8, cache) ==
+           Unpack({AsBytes(rows), 8, 8, 1});
   };
   EXPECT_TRUE(decodes(globals, 0));
   EXPECT_FALSE(decodes(spoilt, 0));
@@ -477,7 +522,8 @@ TEST(Jbig2Module, EmbeddedStreamsFillTheCallersRowsAndReportTheirSegments) {
   const Jbig2Destination destination = {20, 3, 3, rows};
   const auto context = module.CreateDecodeContext();
   EXPECT_EQ(module.StartDecodeEmbedded(nullptr, cache, {}, destination, nullptr), Jbig2Progress::NoContext);
-  ASSERT_EQ(module.StartDecodeEmbedded(context.get(), cache, {AsBytes(file)}, destination, nullptr), Jbig2Progress::Finished);
+  ASSERT_EQ(module.StartDecodeEmbedded(context.get(), cache, {AsBytes(file)}, destination, nullptr),
+            Jbig2Progress::Finished);
   EXPECT_EQ(module.ContinueDecode(context.get(), nullptr), Jbig2Progress::Finished);
   EXPECT_EQ(rows, std::vector<uint8_t>(9, 0));
   const Jbig2SegmentData segments = module.GetPageInfo(context.get()).value();

@@ -56,8 +56,9 @@ Picture ExtractWithPdfimages(const Jbig2Encoded& encoded, const Jbig2Bitmap& bit
                               std::to_string(bitmap.width) + "/Height " + std::to_string(bitmap.height) +
                               (encoded.globals.empty() ? "" : "/DecodeParms<</JBIG2Globals 6 0 R>>");
   const ScratchFolder folder;
-  const std::string pdf = BuildPdf(OnePageObjects("/I Do", "/Resources<</XObject<</I 5 0 R>>>>",
-                                                  {StreamObject(entries, AsText(encoded.data)), StreamObject("", AsText(encoded.globals))}));
+  const std::string pdf = BuildPdf(
+      OnePageObjects("/I Do", "/Resources<</XObject<</I 5 0 R>>>>",
+                     {StreamObject(entries, AsText(encoded.data)), StreamObject("", AsText(encoded.globals))}));
   ToolOutput({"pdfimages", folder.Write("in.pdf", pdf), folder.Path("image")});
   return ParsePicture(folder.Read("image-000.pbm"));
 }
@@ -119,7 +120,8 @@ TEST(Jbig2Encoder, ChecksTheBitmapAndWritesTheResolution) {
   const uint8_t rows[4] = {};
   for (const bool use_kit : {false, true}) {
     const auto encoder = ICodec_Jbig2Encoder::Create(use_kit);
-    for (const Jbig2Bitmap& bad : {Jbig2Bitmap{rows, 8, 0, 1}, {rows, 8, -1, 1}, {rows, 9, 2, 1}, {rows, 8, 5, 1}, {{}, 8, 1, 1}})
+    for (const Jbig2Bitmap& bad :
+         {Jbig2Bitmap{rows, 8, 0, 1}, {rows, 8, -1, 1}, {rows, 9, 2, 1}, {rows, 8, 5, 1}, {{}, 8, 1, 1}})
       EXPECT_FALSE(encoder->Encode(bad, {}));
     const auto page_information = [&](Jbig2Resolution preferred) {
       const Jbig2EncodeOptions options = {.resolution = {1, 2}, .resolution_override = preferred};

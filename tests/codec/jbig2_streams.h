@@ -111,7 +111,8 @@ inline Picture DecodeJbig2Embedded(const Jbig2Source& source, int width, int hei
   const size_t pitch = (width + 7) / 8;
   std::vector<uint8_t> rows(pitch * height, 0x5A);
   const auto context = module.CreateDecodeContext();
-  Jbig2Progress progress = module.StartDecodeEmbedded(context.get(), cache, source, {width, height, pitch, rows}, &pause);
+  Jbig2Progress progress =
+      module.StartDecodeEmbedded(context.get(), cache, source, {width, height, pitch, rows}, &pause);
   while (progress == Jbig2Progress::Paused)
     progress = module.ContinueDecode(context.get(), &pause);
   return progress == Jbig2Progress::Finished ? Unpack({rows, width, height, pitch}, false) : Picture();

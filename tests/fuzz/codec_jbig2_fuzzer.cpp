@@ -14,7 +14,9 @@ namespace {
 // A file may state a page of two thousand million pixels, and is then allowed the time for it. This keeps pages small.
 class SmallBlocks final : public IQX_SystemAllocator {
  public:
-  SmallBlocks() : system_(QxGetMemoryManager()->GetSystemAllocator()) { QxGetMemoryManager()->SetSystemAllocator(*this); }
+  SmallBlocks() : system_(QxGetMemoryManager()->GetSystemAllocator()) {
+    QxGetMemoryManager()->SetSystemAllocator(*this);
+  }
   ~SmallBlocks() { QxGetMemoryManager()->SetSystemAllocator(system_); }
 
   void* Alloc(size_t size, uint32_t flags) override { return size <= kLimit ? system_.Alloc(size, flags) : nullptr; }
