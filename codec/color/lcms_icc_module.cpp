@@ -11,15 +11,31 @@
 #include "codec/color/icc_profiles.h"
 #include "codec/color/icc_transform.h"
 #include "core/io/file_stream.h"
+#include "core/platform/mutex.h"
 
 namespace {
 
 // Little CMS takes table sizes from the profile, and counts on its allocator to refuse absurd ones.
 constexpr cmsUInt32Number kMaxAllocation = 512 << 20;
 
+// Little CMS's own locks crash when there is no memory for one. Without its lock a profile's tags cannot be read.
+cmsPluginMutex LockPlugin() {
+  cmsPluginMutex plugin{};
+  plugin.base = {cmsPluginMagicNumber, LCMS_VERSION, cmsPluginMutexSig, nullptr};
+  plugin.CreateMutexPtr = [](cmsContext) -> void* { return new (std::nothrow) QxMutex; };
+  plugin.DestroyMutexPtr = [](cmsContext, void* mutex) { delete static_cast<QxMutex*>(mutex); };
+  plugin.LockMutexPtr = [](cmsContext, void* mutex) -> cmsBool {
+    QxMutexLock(static_cast<QxMutex*>(mutex));
+    return mutex != nullptr;
+  };
+  plugin.UnlockMutexPtr = [](cmsContext, void* mutex) { QxMutexUnlock(static_cast<QxMutex*>(mutex)); };
+  return plugin;
+}
+
 cmsContext CreateContext() {
+  cmsPluginMutex locks = LockPlugin();
   cmsPluginMemHandler plugin{};
-  plugin.base = {cmsPluginMagicNumber, LCMS_VERSION, cmsPluginMemHandlerSig, nullptr};
+  plugin.base = {cmsPluginMagicNumber, LCMS_VERSION, cmsPluginMemHandlerSig, &locks.base};
   plugin.MallocPtr = [](cmsContext, cmsUInt32Number size) {
     return size <= kMaxAllocation ? QxMemAllocFlags(size, QXMEM_MAY_FAIL) : nullptr;
   };
