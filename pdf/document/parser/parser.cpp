@@ -18,6 +18,7 @@ namespace {
 
 constexpr CQX_ByteStringView kHeaderMark = "%PDF";
 constexpr CQX_ByteStringView kEndOfFile = "%%EOF";
+constexpr CQX_ByteStringView kStartXRef = "startxref";
 constexpr int64_t kMaxHeaderOffset = 1024;
 // "%PDF-1.7" and a line end.
 constexpr int64_t kHeaderLength = 9;
@@ -39,7 +40,9 @@ std::optional<int64_t> FindHeaderOffset(IQX_FileRead& file) {
 // The position of the final "%%EOF", or that after the last byte that is no white space.
 int64_t FindEndOfContent(VUZE_SyntaxParser& syntax) {
   syntax.SetPosition(syntax.GetLength());
-  if (syntax.SearchKeyword(kEndOfFile, /*forward=*/false, kEndOfFileRange))
+  // A marker before the last "startxref" ends an older revision; the newest has lost its own.
+  if (syntax.SearchKeyword(kEndOfFile, /*forward=*/false, kEndOfFileRange) &&
+      !syntax.SearchKeyword(kStartXRef, /*forward=*/true, kEndOfFileRange))
     return syntax.GetPosition();
   for (int64_t end = syntax.GetLength(); end > 0;) {
     const int64_t start = std::max<int64_t>(end - kEndOfFileRange, 0);
@@ -152,7 +155,7 @@ bool VUZE_Parser::CheckLinearized() {
 std::optional<int64_t> VUZE_Parser::FindLastXRefOffset() {
   const int64_t end = FindEndOfContent(syntax_);
   syntax_.SetPosition(end);
-  if (!syntax_.SearchKeyword("startxref", /*forward=*/false, kStartXRefRange))
+  if (!syntax_.SearchKeyword(kStartXRef, /*forward=*/false, kStartXRefRange))
     return std::nullopt;
   syntax_.ReadWord();
   const int64_t offset = std::max<int64_t>(syntax_.ReadInteger64(), 0);

@@ -125,7 +125,7 @@ class RepairScan {
         result_.catalog = number;
     } else if (type->GetBytes() == "ObjStm") {
       result_.object_streams.push_back({number, offset});
-    } else if (type->GetBytes() == "XRef" && dictionary.KeyExist("Size")) {
+    } else if (type->GetBytes() == "XRef") {
       trailers_.push_back({CloneObject(dictionary), /*is_stream=*/true});
     }
   }

@@ -59,14 +59,14 @@ std::optional<VUZE_SyntaxParser::StreamExtent> VUZE_SyntaxParser::MeasureStream(
   const auto ends_as_declared = [&](int64_t start) {
     return RangeFits(start, declared_length, GetLength()) && SkipEndOfStream(start + declared_length);
   };
-  const int64_t after_keyword = position_;
+  const int64_t after_keyword = position_ + (PeekByteAt(position_) == ' ');
   SkipLineEnd();
   const int64_t start = position_;
   if (ends_as_declared(start))
     return StreamExtent{start, declared_length};
-  // Some writers put a space in place of the line end, which must not cost the data its first line.
-  if (PeekByteAt(after_keyword) == ' ' && ends_as_declared(after_keyword + 1))
-    return StreamExtent{after_keyword + 1, declared_length, /*repaired=*/true};
+  // Some writers put a space or nothing in place of the line end, which must not cost the data its first line.
+  if (!IsPdfLineEnd(PeekByteAt(after_keyword)) && ends_as_declared(after_keyword))
+    return StreamExtent{after_keyword, declared_length, /*repaired=*/true};
 
   const std::optional<int64_t> length = SearchStreamLength(start, declared_length);
   if (!length)
@@ -125,7 +125,7 @@ std::optional<RawObjectExtent> VUZE_SyntaxParser::SkipStreamObject(VUZE_Indirect
   if (!dictionary || ReadKeyword() != "stream")
     return std::nullopt;
   const std::optional<StreamExtent> extent = MeasureStream(*dictionary, {.store = &store});
-  if (!extent || extent->repaired || ReadKeyword() != kEndObject)
+  if (!extent || extent->repaired || IsPdfWordByte(PeekByteAt(position_)) || ReadKeyword() != kEndObject)
     return std::nullopt;
   return RawObjectExtent{.end = position_, .is_file_structure = PDF_IsFileStructureStream(*dictionary)};
 }

@@ -79,6 +79,9 @@ TEST(PdfParser, DamagedFilesGiveThePagesOfTheSoundOne) {
   const std::string packed = ConvertedByQpdf(file, {"--object-streams=generate"});
   const std::string locked =
       ConvertedByQpdf(file, {"--object-streams=generate", "--encrypt", "", "owner", "256", "--"});
+  // Its key depends on the trailer's "ID".
+  const std::string old_locked =
+      ConvertedByQpdf(file, {"--object-streams=generate", "--encrypt", "", "owner", "128", "--use-aes=y", "--"});
   const std::string xref = LastXRefOffset(file);
   const std::pair<const char*, std::string> cases[] = {
       {"wrong startxref", Replaced(file, xref, "17")},
@@ -95,6 +98,9 @@ TEST(PdfParser, DamagedFilesGiveThePagesOfTheSoundOne) {
       {"Prev loop", Replaced(file, "/Size", "/Prev " + xref + " /Size")},
       {"lengths", Replaced(Replaced(file, "/Length 12", "/Length 99"), "/Length 12", "/Length 03")},
       {"no line end before data", Replaced(file, "stream\n%", "stream %")},
+      {"nothing between keyword and data", Replaced(file, "stream\n%", "stream%")},
+      {"touching endstream", Replaced(file, "endstream\nendobj", "endstreamendobj\n")},
+      {"update without its end", Replaced(WithTableUpdate(Replaced(file, "page 2", "page X"), {{8, StreamObject("", "% page 2 ( \n")}}), "%%EOF", "")},
       {"no endobj", std::regex_replace(file, std::regex("endobj"), "")},
       {"touching endobj", std::regex_replace(file, std::regex("endobj\n"), "endobj")},
       {"open string", Replaced(file, "5 0 obj", "40 0 obj << /A (open >> endobj 5 0 obj")},
@@ -104,6 +110,7 @@ TEST(PdfParser, DamagedFilesGiveThePagesOfTheSoundOne) {
       {"packed, no cross-reference stream",
        Replaced(packed, "/XRef", "/Gone").substr(0, packed.rfind("stream\n") - 10)},
       {"encrypted, no startxref", Replaced(locked, "startxref", "")},
+      {"encrypted, no size", Replaced(old_locked, "/Size", "/Gone")},
       {"encrypted, no trailer", locked.substr(0, std::stoul(LastXRefOffset(locked)))},
   };
   const std::string expected = PagesOf(file);
