@@ -65,7 +65,7 @@ std::string TestPdf::Save(uint32_t flags, bool reachable_only) {
   const ReleasePtr<IQX_MemoryStream> target = QxCreateMemoryStream(/*consecutive=*/true);
   VUZE_Creator creator(&Document());
   creator.SetReachableOnly(reachable_only);
-  if (!creator.Create(*target, flags))
+  if (!target || !creator.Create(*target, flags))
     return {};
   return {target->GetFirstBlock(), target->GetFirstBlock() + target->GetSize()};
 }

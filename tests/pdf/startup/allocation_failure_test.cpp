@@ -1,0 +1,76 @@
+// Whichever allocation fails: no crash, no leak, and either a reported failure or the right file.
+
+#include <gtest/gtest.h>
+
+#include "pdf/document/writer/creator.h"
+#include "pdf/page/generator/content_generator.h"
+#include "tests/pdf/document/pdf_files.h"
+#include "tests/pdf/startup/varied_pdf.h"
+#include "tests/support/failing_heap.h"
+
+namespace {
+
+using namespace test;
+
+// Keeps the tests quick under the sanitizers.
+constexpr size_t kMostRuns = 200;
+
+bool RegeneratePages(VUZE_Document& document) {
+  for (int index = 0; index < document.GetPageCount(); ++index) {
+    VUZE_Page page;
+    page.BindPageDict(document, document.GetPage(index));
+    page.ParseAll();
+    if (page.issues.lost_content || !VUZE_ContentGenerator(&page).GenerateAll())
+      return false;
+  }
+  return true;
+}
+
+// Every object, decrypted and decoded. The bytes of the file differ from run to run.
+std::string ObjectsOf(const std::string& file) {
+  TestPdf pdf(file);
+  if (pdf.Result() != ParseResult::Success || pdf.Parser().IsRebuilt())
+    return "damaged";
+  std::string text;
+  for (uint32_t number = 1; number <= pdf.Store().GetLastObjNum(); ++number) {
+    const VUZE_Object* object = pdf.Object(number);
+    if (object && !(object->Is<VUZE_Stream>() && PDF_IsFileStructureStream(*object->GetDict())))
+      text += Text(object->Clone(/*direct=*/false, /*raw=*/false).get()) + "\n";
+  }
+  return text;
+}
+
+void Sweep(const std::string& file, bool regenerate, uint32_t flags) {
+  InitPdfLibrary();
+  std::optional<std::string> expected;
+  SweepAllocationFailures(
+      [&]() -> std::optional<std::string> {
+        TestPdf pdf(file);
+        if (pdf.Result() != ParseResult::Success || (regenerate && !RegeneratePages(pdf.Document())))
+          return std::nullopt;
+        const std::string saved = pdf.Save(flags, /*reachable_only=*/regenerate);
+        return saved.empty() ? std::nullopt : std::optional(saved);
+      },
+      [&](const std::string& saved) {
+        if (!expected)
+          expected = ObjectsOf(saved);
+        EXPECT_TRUE(Contains(*expected, "/Nowhere#20Bold"));
+        EXPECT_TRUE(ObjectsOf(saved) == *expected);
+      }, kMostRuns);
+}
+
+TEST(AllocationFailures, RegeneratingPages) {
+  Sweep(VariedPdf(1), /*regenerate=*/true, 0);
+}
+
+TEST(AllocationFailures, RewritingAnEncryptedFileOfObjectStreams) {
+  const std::string file =
+      ConvertedByQpdf(VariedPdf(1), {"--object-streams=generate", "--encrypt", "", "owner", "128", "--use-aes=y", "--"});
+  Sweep(file, /*regenerate=*/false, 0);
+}
+
+TEST(AllocationFailures, RepairingAndPacking) {
+  Sweep(Replaced(VariedPdf(1), "startxref", ""), /*regenerate=*/false, VUZE_Creator::kObjectStreams);
+}
+
+}  // namespace
