@@ -39,10 +39,13 @@ void VUZE_Document::SetRoot(VUZE_Dictionary* root, VUZE_Dictionary* info) {
 }
 
 int VUZE_Document::GetFileVersion() const {
+  const CQX_MutexGuard lock(store_);
   return std::max(file_version_, parser_ ? parser_->GetFileVersion() : 0);
 }
 
 int VUZE_Document::RaiseFileVersion(int version) {
+  // Every thread that parses a page may call this.
+  const CQX_MutexGuard lock(store_);
   if (version >= kPdfVersion10)
     file_version_ = std::max(file_version_, version);
   return GetFileVersion();
