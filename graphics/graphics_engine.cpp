@@ -53,6 +53,7 @@ ICodec_IccModule* CQX_GraphicsEngine::GetIccModule() const {
 }
 
 CQX_FontCache* CQX_GraphicsEngine::GetFontCache() {
+  const CQX_MutexGuard lock(font_lock_);
   if (!font_cache_ && fonts_)
     font_cache_ = fonts_->CreateFontCache();
   return font_cache_.get();

@@ -56,7 +56,8 @@ void Sweep(const std::string& file, bool regenerate, uint32_t flags) {
           expected = ObjectsOf(saved);
         EXPECT_TRUE(Contains(*expected, "/Nowhere#20Bold"));
         EXPECT_TRUE(ObjectsOf(saved) == *expected);
-      }, kMostRuns);
+      },
+      kMostRuns);
 }
 
 TEST(AllocationFailures, RegeneratingPages) {
@@ -64,8 +65,8 @@ TEST(AllocationFailures, RegeneratingPages) {
 }
 
 TEST(AllocationFailures, RewritingAnEncryptedFileOfObjectStreams) {
-  const std::string file =
-      ConvertedByQpdf(VariedPdf(1), {"--object-streams=generate", "--encrypt", "", "owner", "128", "--use-aes=y", "--"});
+  const std::string file = ConvertedByQpdf(
+      VariedPdf(1), {"--object-streams=generate", "--encrypt", "", "owner", "128", "--use-aes=y", "--"});
   Sweep(file, /*regenerate=*/false, 0);
 }
 
