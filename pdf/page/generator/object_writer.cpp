@@ -1,6 +1,7 @@
 #include "pdf/page/generator/object_writer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pdf/page/generator/content_numbers.h"
 #include "pdf/page/generator/inline_image_writer.h"
@@ -24,6 +25,14 @@ CQX_ByteStringView PaintOperator(FillType fill_type, bool stroke) {
       break;
   }
   return stroke ? "S " : "n ";
+}
+
+// The first point, unless it lies far off the page: viewers that reckon in floats would then misplace all the others.
+PointF PathOrigin(const VUZE_PathObject& object) {
+  constexpr float kLargestPage = 14400;  // ISO 32000-1, C.2.
+  const PointF first = object.path->GetPoints().front().Position();
+  const PointF placed = object.matrix.Transform(first);
+  return std::fabs(placed.x) <= kLargestPage && std::fabs(placed.y) <= kLargestPage ? first : PointF();
 }
 
 CQX_AffineMatrix SoftMaskMatrix(const VUZE_GraphicsObject& object) {
@@ -128,7 +137,7 @@ void ObjectWriter::WritePathObject(const VUZE_PathObject& object) {
   const bool has_matrix = !object.matrix.IsIdentity();
   if (has_matrix)
     AppendMatrix(out_ << "q ", object.matrix) << " cm ";
-  const PointF origin = object.path->GetPoints().front().Position();
+  const PointF origin = PathOrigin(object);
   const bool has_origin = origin != PointF();
   if (has_origin)
     AppendMatrix(out_ << "q ", CQX_AffineMatrix(1, 0, 0, 1, origin.x, origin.y)) << " cm ";

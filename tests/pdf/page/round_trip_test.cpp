@@ -110,6 +110,7 @@ const Stream kStreams[] = {
     {"WrongOperandCounts", "0 0 0 0 rg 1 2 3 m 4 5 6 l n" + kSquare},
     {"SmallMatrixAfterClip", "10 10 m 600 20 l 300 700 l W n 0.004 0 0 0.004 0 0 cm 50000 20000 30000 30000 re f"},
     {"ScaledDrawing", "40000 0 0 40000 -39900 -39900 cm 1.00013 1.00027 m 1.00931 1.00113 l 1.00447 1.00873 l f"},
+    {"PathFromFarAway", "-30000000 -30000000 m 100.3 200.7 l 400.9 200.7 l f"},
     {"PaintedClips",
      "q 50 50 200 200 re W f q 1 0 0 rg 100 100 300 300 re W f 0 1 0 rg 0 0 120 120 re f Q "
      "0 0 1 rg 0 200 600 20 re f Q" +
