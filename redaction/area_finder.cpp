@@ -55,6 +55,25 @@ std::vector<NamedFigure> CollectFigureMcids(VUZE_Document& document) {
   return figures;
 }
 
+// A "Count" that is too small hides pages from the search, but not from every reader.
+bool HasUnlistedPages(VUZE_Document& document) {
+  std::set<const VUZE_Dictionary*> seen;
+  for (int index = 0; index < document.GetPageCount(); ++index)
+    seen.insert(document.GetPage(index));
+  for (std::vector<const VUZE_Dictionary*> pending = {document.GetRoot()->GetDict("Pages")}; !pending.empty();) {
+    const VUZE_Dictionary* node = pending.back();
+    pending.pop_back();
+    if (!node || !seen.insert(node).second)
+      continue;
+    const VUZE_Array* kids = node->GetArray("Kids");
+    if (!kids && node->KeyExist("Contents"))
+      return true;
+    for (size_t i = 0; kids && i < kids->size(); ++i)
+      pending.push_back(kids->GetDictAt(i));
+  }
+  return false;
+}
+
 class AreaFinder {
  public:
   AreaFinder(VUZE_Document& document, uint32_t marker_color) : document_(document), marker_color_(marker_color) {}
@@ -147,6 +166,8 @@ class AreaFinder {
 }  // namespace
 
 std::optional<MarkedPages> FindAreas(VUZE_Document& document, uint32_t marker_color, const RedactionNames* names) {
+  if (HasUnlistedPages(document))
+    return std::nullopt;
   AreaFinder finder(document, marker_color);
   return names ? finder.FindAreasByStructure(*names) : finder.FindAreasByColor();
 }

@@ -32,6 +32,8 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
   const test::ScratchFolder inputs;
   std::vector<std::string> bad_content = OnePageObjects();
   bad_content[3] = StreamObject("/Filter /FlateDecode", kSecretPage);
+  std::string miscounted = Sample{{"", kSecretPage}}.Build();
+  miscounted.replace(miscounted.find("/Count 2"), 8, "/Count 1");
   const std::string image = "/Subtype /Image /Width 20 /Height 20 /BitsPerComponent 8 /ColorSpace /DeviceGray ";
   const std::pair<const char*, std::string> kCases[] = {
       {"no PDF", "secret"},
@@ -40,6 +42,7 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
       {"page content", BuildPdf(bad_content)},
       {"form content", WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1] /Filter /Unknown", "secret"))},
       {"font", Sample{{kSecretPage}, "/Font << /F << /Subtype /Type0 /Encoding /Identity-H >> >>"}.Build()},
+      {"a page beyond the count", miscounted},
       {"deep forms", NestedForms(50)},
       {"image", WithXObject(StreamObject(image + "/Filter /DCTDecode", "secret"))},
       {"mask", Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker},
