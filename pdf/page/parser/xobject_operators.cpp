@@ -22,6 +22,12 @@ int FirstVersionWithFilter(CQX_ByteStringView filter) {
                                                             : kPdfVersion10;
 }
 
+// For a colour space that does not load. A wrong guess makes an inline image swallow the content after it.
+size_t GuessComponents(const VUZE_Object* color_space) {
+  const auto* array = ObjectCast<VUZE_Array>(color_space);
+  return array && array->GetStringViewAt(0) == "Indexed" ? 1 : 3;
+}
+
 }  // namespace
 
 void VUZE_ContentInterpreter::DrawXObject() {
@@ -93,7 +99,6 @@ const VUZE_Dictionary* VUZE_ContentInterpreter::InlineDictionary(CQX_ByteStringV
 
 std::optional<size_t> VUZE_ContentInterpreter::BeginInlineData(const VUZE_Dictionary& dict, CQX_ByteStringView content,
                                                                bool at_end) {
-  constexpr size_t kComponentsOfUnknownSpace = 3;
   VUZE_Object* entry = dict.GetElementValue("ColorSpace");
   ColorSpaceRef space = cache_.GetColorSpace(entry);
   VUZE_Object* resource = nullptr;
@@ -104,7 +109,7 @@ std::optional<size_t> VUZE_ContentInterpreter::BeginInlineData(const VUZE_Dictio
   }
   size_t work = 0;
   const std::optional<InlinePart> data =
-      FindInlineData(content, at_end, dict, space ? space->component_count() : kComponentsOfUnknownSpace, work);
+      FindInlineData(content, at_end, dict, space ? space->component_count() : GuessComponents(entry), work);
   // It takes no memory that lasts, and less time than content does.
   session_.Spend(work / 8);
   if (!data)
