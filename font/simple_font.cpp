@@ -155,7 +155,8 @@ void VUZE_SimpleFont::ShowLowerCaseAsCapitals() {
     if (!IsLatin1LowerCase(code) || (glyphs_[code] != kUnmapped && IsEmbedded()))
       continue;
     glyphs_[code] = glyphs_[code - kCaseDistance];
-    if (widths_[code - kCaseDistance] != 0.0f)
+    // Viewers advance by the stated width whichever glyph they show, and a redaction must find the text where they do.
+    if (!IsKnownWidth(widths_[code]) && widths_[code - kCaseDistance] != 0.0f)
       widths_[code] = widths_[code - kCaseDistance];
   }
 }

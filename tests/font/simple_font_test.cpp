@@ -184,6 +184,16 @@ TEST_F(SimpleFontTest, EncodingTextLeavesOutWhatHasNoCode) {
   EXPECT_EQ(Load("/BaseFont /Symbol")->EncodeText(Wide("aβ")), "ab");
 }
 
+TEST_F(SimpleFontTest, LowerCaseShownAsCapitalsKeepsItsStatedWidth) {
+  std::string widths = "700 800";
+  for (char code = 'C'; code < 'a'; ++code)
+    widths += " 0";
+  const VUZE_Font& font =
+      *Load("/BaseFont /Unknown /FontDescriptor << /Flags 65568 >> /FirstChar 65 /Widths [" + widths + " 450]");
+  EXPECT_EQ(font.CharWidth('a'), 450);
+  EXPECT_EQ(font.CharWidth('b'), 800);
+}
+
 TEST_F(SimpleFontTest, StockFontsArePerDocument) {
   VUZE_Document& document = Open().Document();
   const std::shared_ptr<VUZE_Font> font = VUZE_Font::StandardFont(&document, "arial");
