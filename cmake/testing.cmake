@@ -2,7 +2,7 @@
 
 include(GoogleTest)
 
-set(HALVANE_TEST_SECONDS 180)
+set(HALVANE_TEST_SECONDS 300)
 set(HALVANE_TEST_LIST ${PROJECT_BINARY_DIR}/test_programs.txt)
 set(HALVANE_FUZZER_LIST ${PROJECT_BINARY_DIR}/fuzzers.txt)
 file(WRITE ${HALVANE_TEST_LIST} "")

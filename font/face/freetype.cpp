@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/io/bytes_cache.h"
 #include "core/io/stream.h"
 #include "font/encoding/predefined_encodings.h"
 #include "font/face/face_manager.h"
@@ -32,12 +33,30 @@ OwnedFace OpenFace(const FT_Open_Args& source, int face_index) {
   return FT_Set_Pixel_Sizes(opened, kPixelsPerEm, kPixelsPerEm) == FT_Err_Ok ? std::move(face) : nullptr;
 }
 
+// FreeType reads a file a few bytes at a time, which without a window costs a system call for each.
+struct FileStream : FT_StreamRec {
+  static constexpr size_t kWindowSize = 16384;
+
+  bool Read(uint8_t* buffer, const ByteRange& range) const {
+    if (range.size >= static_cast<int64_t>(kWindowSize) || !window)
+      return file->ReadBlock(buffer, range.offset, range.size);
+    if (window->CopyCached(buffer, range) == range)
+      return true;
+    window->LoadFromFile(file, range.offset, std::min<size_t>(kWindowSize, size - range.offset));
+    return window->CopyCached(buffer, range) == range;
+  }
+
+  IQX_FileRead* file = nullptr;
+  std::unique_ptr<IQX_BytesCache> window = CQX_ContinuousBytesCache::Create(kWindowSize);
+};
+
 // A count of 0 is a seek, for which 0 means success.
 unsigned long ReadFromFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
   if (count == 0 || offset >= stream->size)
     return 0;
   count = std::min(count, stream->size - offset);
-  return static_cast<IQX_FileRead*>(stream->descriptor.pointer)->ReadBlock(buffer, offset, count) ? count : 0;
+  const ByteRange range = {static_cast<int64_t>(offset), static_cast<int64_t>(count)};
+  return static_cast<const FileStream*>(stream)->Read(buffer, range) ? count : 0;
 }
 
 std::optional<font::GlyphMetrics> LoadGlyphMetrics(FT_Face face, uint32_t glyph) {
@@ -73,9 +92,9 @@ OwnedFace QxOpenFaceFromFileRead(IQX_FileRead& file, int face_index) {
   const int64_t size = file.GetSize();
   if (size <= 0 || size > std::numeric_limits<int32_t>::max())
     return nullptr;
-  auto stream = std::make_unique<FT_StreamRec>();
+  auto stream = std::make_unique<FileStream>();
   stream->size = static_cast<unsigned long>(size);
-  stream->descriptor.pointer = &file;
+  stream->file = &file;
   stream->read = ReadFromFile;
   FT_Open_Args source = {};
   source.flags = FT_OPEN_STREAM;
@@ -84,7 +103,7 @@ OwnedFace QxOpenFaceFromFileRead(IQX_FileRead& file, int face_index) {
   OwnedFace face = OpenFace(source, face_index);
   // A font inside a wrapper gets a stream of FreeType's own; any other face takes ours along when it closes.
   if (face && face->stream == stream.get())
-    stream.release()->close = [](FT_Stream closed) { std::default_delete<FT_StreamRec>()(closed); };
+    stream.release()->close = [](FT_Stream closed) { delete static_cast<FileStream*>(closed); };
   return face;
 }
 

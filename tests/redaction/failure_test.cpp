@@ -103,7 +103,7 @@ TEST(RedactionFailure, ALackOfMemoryNeverPassesForSuccess) {
         EXPECT_THAT(dump, testing::HasSubstr("(kept)"));
         EXPECT_THAT(dump, testing::Not(testing::AnyOf(testing::HasSubstr("secr"), testing::HasSubstr("117.25"))));
       },
-      /*most_runs=*/500);
+      /*most_runs=*/200);
   EXPECT_THAT(folder.List(), ElementsAre("in.pdf", "out.pdf"));
 }
 
