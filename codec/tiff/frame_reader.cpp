@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "codec/color/cmyk.h"
@@ -183,6 +184,24 @@ class PixelReader {
     TIFFSetField(handle_, TIFFTAG_EXTRASAMPLES, static_cast<int>(extra_samples_.size()), extra_samples_.data());
   }
 
+  // With red first in each pixel.
+  bool FillBitmap() {
+    return TIFFReadRGBAImageOriented(
+        handle_, bitmap_.GetWidth(), bitmap_.GetHeight(), reinterpret_cast<uint32_t*>(bitmap_.GetBuffer()),
+        context_.Field<uint16_t>(TIFFTAG_ORIENTATION).value_or(ORIENTATION_TOPLEFT), /*stop=*/1);
+  }
+
+  // libtiff 4.5 refuses an uncompressed tile unless its read buffer has exactly the tile's size, yet rounds a buffer of
+  // its own up to whole kilobytes. So it is lent one.
+  bool FillBitmapFromPlainTiles() {
+    const tmsize_t size = TIFFTileSize(handle_);
+    HeapBytes buffer;
+    if (size <= 0 || std::cmp_greater(size, context_.FileSize()) || !buffer.Allocate(size))
+      return false;
+    const bool ok = TIFFReadBufferSetup(handle_, buffer.data(), size) && FillBitmap();
+    return TIFFReadBufferSetup(handle_, nullptr, 1) && ok;
+  }
+
   // libtiff multiplies the colours by an alpha that is not associated yet, which our bitmaps do not want.
   bool ReadRgba() {
     if (bitmap_.IsCmyk() || bitmap_.GetPitch() != width_ * 4)
@@ -190,9 +209,9 @@ class PixelReader {
     const uint16_t alpha = extra_samples_.empty() ? EXTRASAMPLE_UNSPECIFIED : extra_samples_.front();
     if (alpha == EXTRASAMPLE_UNASSALPHA)
       DeclareFirstExtraSample(EXTRASAMPLE_ASSOCALPHA);
-    const bool ok = TIFFReadRGBAImageOriented(
-        handle_, bitmap_.GetWidth(), bitmap_.GetHeight(), reinterpret_cast<uint32_t*>(bitmap_.GetBuffer()),
-        context_.Field<uint16_t>(TIFFTAG_ORIENTATION).value_or(ORIENTATION_TOPLEFT), /*stop=*/1);
+    const bool has_plain_tiles =
+        TIFFIsTiled(handle_) && context_.Field<uint16_t>(TIFFTAG_COMPRESSION) == COMPRESSION_NONE;
+    const bool ok = has_plain_tiles ? FillBitmapFromPlainTiles() : FillBitmap();
     if (alpha == EXTRASAMPLE_UNASSALPHA)
       DeclareFirstExtraSample(alpha);
     if (!ok)

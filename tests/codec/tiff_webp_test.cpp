@@ -104,6 +104,40 @@ TEST_F(Tiff, RowReadersTakeOnlyTheirOwnKind) {
   EXPECT_EQ(RowsOf(*Decode(QxFormatCmyk)), inks);
 }
 
+// A tile of 16 x 16 pixels does not fill whole kilobytes.
+TEST_F(Tiff, SmallTilesDecodeWithAndWithoutCompression) {
+  const Picture picture = GradientPicture(37, 21, 3);
+  for (const char* planes : {"none", "plane"}) {
+    for (const char* compression : {"none", "lzw"}) {
+      Open(MagickFile(picture, {"-depth", "8", "-define", "tiff:tile-geometry=16x16", "-interlace", planes, "-compress",
+                                compression, "tiff:-"}));
+      const std::string expected = MagickSamples(folder.Write("tiles.tif", file), "bgra");
+      for (int pass = 0; pass < 2; ++pass) {
+        const auto bitmap = Decode(QxFormatArgb);
+        ASSERT_TRUE(bitmap) << planes << " " << compression;
+        EXPECT_EQ(Distance(RowsOf(*bitmap), expected), 0) << planes << " " << compression;
+      }
+    }
+  }
+}
+
+TEST_F(Tiff, ColorMapsOfEightAndSixteenBits) {
+  const auto bitmap = CQX_DIBitmap::Make(1, 1, QxFormat8bppRgb);
+  for (int i = 0; i < 256; ++i)
+    bitmap->SetPaletteEntry(i, 0xFF5A5A5A);
+  const std::string written = Encode({bitmap.get()});
+  const std::string map(size_t{3} * 256 * 2, '\x5A');
+  const size_t map_offset = written.find(map);
+  ASSERT_NE(map_offset, written.npos);
+  for (const size_t cleared_byte : {0, 1}) {
+    std::string changed = written;
+    for (size_t i = cleared_byte; i < map.size(); i += 2)
+      changed[map_offset + i] = 0;
+    Open(changed);
+    EXPECT_EQ(Decode(QxFormat8bppRgb)->GetPaletteArgb(7), 0xFF5A5A5A) << cleared_byte;
+  }
+}
+
 TEST_F(Tiff, CmykGoesThroughItsProfile) {
   const std::string profile = ReadWholeFile("/usr/share/color/icc/ghostscript/default_cmyk.icc");
   const NoiseBitmap noise(9, 2, QxFormatCmyk);
