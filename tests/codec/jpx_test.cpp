@@ -196,6 +196,14 @@ TEST_F(Jpx, LosslessFilesReadBackExactly) {
   }
 }
 
+TEST_F(Jpx, MasksAreDeclaredGray) {
+  for (const QxPixelFormat format : {QxFormat1bppMask, QxFormat8bppMask}) {
+    const NoiseBitmap noise(8, 8, format);
+    const std::string file = TextOr(CJPX_Encoder::Create(*noise.bitmap)->Encode());
+    EXPECT_NE(file.find(Box("colr", Bytes("010000 00000011"))), file.npos) << noise.bitmap->GetBpp();
+  }
+}
+
 TEST_F(Jpx, RateControl) {
   const NoiseBitmap noise(100, 100, QxFormat8bppGray);
   const auto encoder = CJPX_Encoder::Create(*noise.bitmap);
