@@ -61,7 +61,11 @@ void DecodeAsEmbedded(CCodec_Jbig2Module& module, const Jbig2Source& source) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The decoder's allowance of work grows with the data, and the sanitizers make that work a dozen times slower.
+  constexpr size_t kMaxInputSize = 2048;
   constexpr size_t kFileHeaderSize = 13;
+  if (size > kMaxInputSize)
+    return 0;
   CCodec_Jbig2Module module;
   const std::span input(data, size);
   const std::span segments = input.subspan(std::min(size, kFileHeaderSize));
