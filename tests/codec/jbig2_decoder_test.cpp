@@ -473,6 +473,20 @@ std::string OneSymbolDictionary(int flags, const std::string& rows) {
   return DictionaryHeader(flags, 1, 1) + DataOf(coder);
 }
 
+TEST(Jbig2Module, APageAmongTheGlobalsEarnsNoAllowance) {
+  const auto decodes = [](uint32_t side) {
+    Jbig2Stream globals;
+    globals.Page(8192, 8192).Add(ImmediateGeneric, RegionField(side, side) + BigEndian(0x02, 1) + BigEndian(0x03FF, 2));
+    Jbig2Stream page(1);
+    page.Page(8, 8);
+    uint8_t rows[8];
+    return CCodec_Jbig2Module().DecodeEmbedded({AsBytes(page.Embedded()), AsBytes(globals.Embedded())},
+                                               {8, 8, 1, rows});
+  };
+  EXPECT_TRUE(decodes(8));
+  EXPECT_FALSE(decodes(8192));
+}
+
 TEST(Jbig2Module, CachesTheLastTwoDictionariesWithTheirContexts) {
   using enum jbig2::IntegerKind;
   const std::string rows = "a symbol";

@@ -42,6 +42,8 @@ std::unique_ptr<CJBig2_Context> CJBig2_Context::Create(CJBig2_Module& module, co
   context->globals_ = QxTryMakeUnique<CJBig2_Context>(workspace, source.globals, Organisation::Embedded);
   if (!context->globals_)
     return nullptr;
+  // Nobody sees a page stated among the globals, so it gets no memory and earns no allowance.
+  context->globals_->page_.UseCallersRows({});
   context->globals_->cache_ = source.globals_key != 0 ? cache : nullptr;
   context->globals_->cache_key_ = source.globals_key;
   return context;
