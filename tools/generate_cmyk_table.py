@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Writes codec/color/cmyk_table.inc, the grid behind QxCmykToRgb.
 
-Building the press profile is slow, so the table is committed and the build does not run this script. It needs
-icc-profiles-free, liblcms2-utils and argyll; scripts/setup leaves argyll out, so install that one by hand.
+Building the press profile is slow, so the table is committed and the build does not run this script.
 """
 import itertools
 import pathlib
