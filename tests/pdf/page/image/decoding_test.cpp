@@ -67,6 +67,25 @@ TEST(ImageDecoding, DepthsAndSpacesAgreeWithPoppler) {
   ExpectAsPoppler({NoiseImage("[/ICCBased 6 0 R]", 3, 8), profile}, 2);
 }
 
+TEST(ImageDecoding, CieSpacesAndStencilsAgreeWithPoppler) {
+  const std::string d65 = "/WhitePoint [0.9505 1 1.089]";
+  const std::string primaries = " /Matrix [0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 0.0722 0.9505]";
+  ExpectAsPoppler({NoiseImage("[/CalRGB << " + d65 + " /Gamma [2.2 2.2 2.2]" + primaries + " >>]", 3, 8)}, 4);
+  // Our Lab spaces have a fixed white, which is not quite D65.
+  ExpectAsPoppler({NoiseImage("[/Lab << " + d65 + " /Range [-128 127 -128 127] >>]", 3, 8)}, 16);
+  const std::string stencil = ImageObject(kWidth, kHeight, "/ImageMask true", Noise(5 * kHeight));
+  ExpectAsPoppler({stencil});
+  ExpectAsPoppler({NoiseImage("/DeviceRGB", 3, 8, " /Mask 6 0 R"), stencil});
+}
+
+// By the formulas of ISO 32000-1, 8.6.5.2, and sRGB, from which poppler is up to 20 levels away.
+TEST(ImageDecoding, CalGrayAppliesItsGamma) {
+  ImagePage pdf(
+      {ImageObject(4, 1, "/ColorSpace [/CalGray << /WhitePoint [0.9505 1 1.089] /Gamma 2.2 >>] /BitsPerComponent 8",
+                   Hex("20 40 80 FF"))});
+  EXPECT_LE(Distance(PixelsOf(*pdf.Decode().source), Pixels{0xFF1A1A1A, 0xFF3E3E3E, 0xFF818181, kWhite}), 1);
+}
+
 TEST(ImageDecoding, FiltersAgreeWithPoppler) {
   InitPdfLibrary();
   const std::string rgb = Noise(kWidth * kHeight * 3);
