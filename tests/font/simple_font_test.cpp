@@ -50,6 +50,26 @@ TEST_F(SimpleFontTest, PredefinedEncodings) {
       Open().Parse("<< /BaseEncoding /WinAnsiEncoding /Differences [128 /Lslash] >>").get()));
 }
 
+// By the tables of ISO 32000-1, Annex D; TrueType symbol fonts have phi where the Symbol font has its variant.
+TEST_F(SimpleFontTest, CharmapEncodings) {
+  const auto tag = [](const char* name) { return CQX_ByteStringView(name).GetTag(); };
+  const std::tuple<const char*, uint32_t, char32_t> both_ways[] = {{"lat1", 0x80, U'€'},
+                                                                   {"armn", 0xDB, U'¤'},
+                                                                   {"ADBE", 0x56, 0xFB00},
+                                                                   {"ADOB", 0x27, 0x2019},
+                                                                   {"unic", 0x1F600, 0x1F600}};
+  for (const auto& [name, code, unicode] : both_ways) {
+    EXPECT_EQ(PDF_UnicodeFromCharcode(tag(name), code), unicode) << name;
+    EXPECT_EQ(PDF_CharcodeFromUnicode(tag(name), unicode), code) << name;
+  }
+  EXPECT_EQ(PDF_UnicodeFromCharcode(tag("lat1"), 0x180), U'€');
+  EXPECT_EQ(PDF_UnicodeFromCharcode(tag("symb"), 0x66), 0u);
+  EXPECT_EQ(PDF_CharcodeFromUnicode(tag("symb"), 0x03C6), 0x66u);
+  EXPECT_EQ(PDF_CharcodeFromUnicode(tag("ADBC"), 0x02D8), 0x18u);
+  EXPECT_EQ(PDF_CharcodeFromUnicode(tag("lat1"), 0x4E00), 0u);
+  EXPECT_EQ(PDF_CharcodeFromUnicode(tag("sjis"), 'A'), 0u);
+}
+
 TEST_F(SimpleFontTest, KindFollowsSubtypeAndChineseFaceNames) {
   Open({SampleFontStream("quill.ttf")});
   const std::string song = "/Subtype /TrueType /BaseFont /#CB#CE#CC#E5 ";

@@ -266,6 +266,39 @@ TEST(ImageDecoding, ColorSpacesComeFromTheResources) {
   EXPECT_EQ(PixelsOf(*gray.DecodeNow({.page_resources = resources}).value().source), Pixels{kBlack});
 }
 
+TEST(ImageObjects, BindingReadsTheDictionary) {
+  const std::tuple<std::string, bool, bool> cases[] = {
+      // Without a colour space an image can only be a stencil.
+      {"/BitsPerComponent 8", true, false},
+      {"/ImageMask false /ColorSpace /DeviceGray /BitsPerComponent 8 /Interpolate true", false, true},
+      {"/ImageMask true /ColorSpace /DeviceGray /Interpolate 0", true, false},
+  };
+  for (const auto& [entries, is_stencil, interpolates] : cases) {
+    ImagePage pdf({ImageObject(3, 2, entries + " /OC 6 0 R", "ab"), "<< /Type /OCG >>"});
+    const VUZE_ImageXObject& image = pdf.Image();
+    EXPECT_EQ(image.is_stencil(), is_stencil) << entries;
+    EXPECT_EQ(image.interpolates(), interpolates) << entries;
+    EXPECT_TRUE(image.width() == 3 && image.height() == 2 && image.optional_content() == pdf.Dict(6)) << entries;
+  }
+}
+
+TEST(ImageObjects, CopiesShareOnlyIndirectImages) {
+  TestPage pdf("/I Do BI /W 1 /H 1 /BPC 8 /CS /G ID a EI", "/XObject << /I 5 0 R >>", {ImageObject(1, 1, kGray8, "b")});
+  const VUZE_ImageObject& xobject = pdf.At<VUZE_ImageObject>(0);
+  const VUZE_ImageObject& inline_image = pdf.At<VUZE_ImageObject>(1);
+  const auto uses = xobject.image.use_count();
+  const std::unique_ptr<VUZE_GraphicsObject> xobject_copy = xobject.Clone(false);
+  const std::unique_ptr<VUZE_GraphicsObject> inline_copy = inline_image.Clone(false);
+  EXPECT_EQ(xobject_copy->As<VUZE_ImageObject>()->image, xobject.image);
+  EXPECT_EQ(xobject.image.use_count(), uses + 1);
+
+  const VUZE_ImageXObject& copied = *inline_copy->As<VUZE_ImageObject>()->image;
+  ASSERT_NE(&copied, inline_image.image.get());
+  EXPECT_NE(copied.stream(), inline_image.image->stream());
+  EXPECT_TRUE(copied.is_inline());
+  EXPECT_EQ(PixelsOf(*copied.DecodeNow().value().source), Pixels{0xFF616161});
+}
+
 TEST(ImageDecoding, DownSampling) {
   ImagePage pdf({ImageObject(6, 1, kGray8, "abcdef")});
   const DecodedImage image = pdf.Decode();

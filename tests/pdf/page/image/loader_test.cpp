@@ -115,8 +115,11 @@ TEST(StreamingReaders, FileView) {
 }
 
 TEST(PageRenderCache, KeepsOneCopyForEachStream) {
-  ImagePage pdf({ImageObject(7, 9, kGray8 + " /Filter [/FlateDecode /DCT]", "a")});
-  const VUZE_PageRenderCache& cache = *pdf.page.render_cache();
+  ImagePage pdf({ImageObject(7, 9, kGray8 + " /Filter [/FlateDecode /DCT]", "a"),
+                 ImageObject(7, 9, kGray8 + " /Filter /JPXDecode", "a")});
+  VUZE_PageRenderCache& cache = *pdf.page.render_cache();
+  cache.CacheBitmap(pdf.Stream(6), CQX_DIBitmap::Make(1, 1, QxFormat8bppGray).get());
+  EXPECT_FALSE(cache.Find(pdf.Stream(6))->is_jpeg());
   pdf.Image().CacheBitmap(pdf.page, nullptr);
   EXPECT_FALSE(cache.Find(pdf.Stream(5)));
 
