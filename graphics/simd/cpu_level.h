@@ -11,5 +11,6 @@ constexpr uint32_t CpuLevelBit(CpuLevel level) {
 
 // The highest level whose own feature the processor has.
 CpuLevel QxHalGetCpuLevel();
-// Whether the bit of the processor's level is at least `required`.
+// Whether the processor has the features of every level up to the one whose bit is `required`. Code built for a
+// level uses the instructions of the levels below it too, and a virtual machine may report a feature without those.
 bool QxHalHasCpuLevel(uint32_t required);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cpuid.h>
+
 #include <random>
 #include <set>
 
@@ -52,6 +54,8 @@ bool PaintsAlike(const CQX_DIBitmap& dest, Paint paint) {
     }
     return bytes;
   };
+  // Without vector rows on the first copy the comparison would prove nothing.
+  EXPECT_TRUE(CQX_RowCompositor::UseVectorRows());
   const Bytes vector = result();
   const SimulatedCpu old_cpu;
   return vector == result();
@@ -270,6 +274,27 @@ TEST(Simd, TheHighestFeatureDecidesTheLevel) {
     EXPECT_EQ(QxHalGetCpuLevel(), CpuLevel(level));
     EXPECT_EQ(QxHalHasCpuLevel(64), level >= 7);
     EXPECT_EQ(CQX_RowCompositor::UseVectorRows(), level >= 7);
+  }
+}
+
+// The kernels also use the instructions of the levels below SSE4.2.
+TEST(Simd, AFeatureWithoutThoseBelowItIsNotEnough) {
+  constexpr uint32_t kBelowSse42 = bit_SSE3 | bit_SSSE3 | bit_SSE4_1;
+  constexpr uint32_t kOld = bit_MMX | bit_SSE | bit_SSE2;
+  const struct {
+    CpuFeatures features;
+    CpuLevel level;
+  } tests[] = {
+      {{bit_AVX, 0}, CpuLevel::Avx},
+      {{bit_AES | bit_SSE4_2, kOld}, CpuLevel::Aes},
+      {{bit_SSE4_2 | bit_SSE4_1 | bit_SSE3, kOld}, CpuLevel::Sse42},
+      {{kBelowSse42 | bit_SSE4_2 | bit_AVX, bit_SSE | bit_SSE2}, CpuLevel::Avx},
+  };
+  for (const auto& test : tests) {
+    const SimulatedCpu cpu(test.features);
+    EXPECT_EQ(QxHalGetCpuLevel(), test.level);
+    EXPECT_FALSE(QxHalHasCpuLevel(64) || CQX_RowCompositor::UseVectorRows()) << static_cast<int>(test.level);
+    EXPECT_EQ(QxHalHasCpuLevel(2), (test.features.edx & kOld) == kOld);
   }
 }
 

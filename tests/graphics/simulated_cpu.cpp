@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr CpuFeatures kWithSse42{.ecx = bit_SSE4_2};
+constexpr CpuFeatures kWithSse42{bit_SSE3 | bit_SSSE3 | bit_SSE4_1 | bit_SSE4_2, bit_MMX | bit_SSE | bit_SSE2};
 CpuFeatures current = kWithSse42;
 
 }  // namespace
