@@ -193,12 +193,27 @@ Bytes Blended(QxBlendMode mode, const Bytes& source, Bytes backdrop) {
 }
 
 TEST(Simd, KernelsEqualThePlainBlendFunctions) {
-  // First every pair of components, then random colours.
+  // First every pair of components, then random colours, then every pair of colours made of components at the ends,
+  // around the middle and alike, where the non-separable modes divide by small ranges or clip.
   Bytes source(3 * 65536), backdrop(source.size());
   std::minstd_rand random(1);
   for (size_t i = 0; i < source.size(); ++i) {
     source[i] = static_cast<uint8_t>(i < 65536 ? i : random() >> 8);
     backdrop[i] = static_cast<uint8_t>((i < 65536 ? i : random()) >> 8);
+  }
+  constexpr uint8_t kEdges[] = {0, 1, 127, 128, 129, 200, 254, 255};
+  Bytes edge_colors;
+  for (const uint8_t blue : kEdges) {
+    for (const uint8_t green : kEdges) {
+      for (const uint8_t red : kEdges)
+        edge_colors.insert(edge_colors.end(), {blue, green, red});
+    }
+  }
+  for (size_t s = 0; s < edge_colors.size(); s += 3) {
+    for (size_t b = 0; b < edge_colors.size(); b += 3) {
+      source.insert(source.end(), edge_colors.data() + s, edge_colors.data() + s + 3);
+      backdrop.insert(backdrop.end(), edge_colors.data() + b, edge_colors.data() + b + 3);
+    }
   }
   for (const QxBlendMode mode : kModes) {
     Bytes expected(source.size());
