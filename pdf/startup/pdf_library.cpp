@@ -18,9 +18,17 @@ namespace {
 // the codecs under the modules that still use them.
 CCodec_ModuleRegistry* g_codecs = nullptr;
 
+// Each start answers a want of memory as the containers do, so that the start-up can undo what came before.
+template <class T>
+T& Started(T* object) {
+  if (!object)
+    throw std::bad_alloc();
+  return *object;
+}
+
 void StartGraphicsEngine() {
   CQX_GraphicsEngine::Create(&GetFontServices());
-  CQX_GraphicsEngine::Get()->SetCodecModule(g_codecs);
+  Started(CQX_GraphicsEngine::Get()).SetCodecModule(g_codecs);
 }
 
 void StartFontManager() {
@@ -47,7 +55,7 @@ void StartPdfModules() {
 bool InitPdfLibrary() try {
   if (g_codecs)
     return true;
-  g_codecs = CCodec_ModuleRegistry::Create().release();
+  g_codecs = &Started(CCodec_ModuleRegistry::Create().release());
   StartGraphicsEngine();
   StartFontManager();
   StartPdfModules();

@@ -2,11 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
+#include <optional>
+
 #include "graphics/graphics_engine.h"
 #include "pdf/document/module_manager.h"
+#include "tests/support/failing_heap.h"
 #include "tests/support/test_page.h"
 
 namespace {
+
+// Requests to the standard heap that may answer null, counted from 1; the one whose number is set is refused.
+size_t nothrow_requests = 0;
+size_t refused_nothrow_request = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (++nothrow_requests == refused_nothrow_request)
+    return nullptr;
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+namespace {
+
+// Starts and stops the library, and answers whether it started. Either all of it runs, or none.
+std::optional<bool> StartAndStop() {
+  const bool started = InitPdfLibrary();
+  EXPECT_EQ(VUZE_ModuleManager::Get() != nullptr, started);
+  EXPECT_EQ(CQX_GraphicsEngine::Get() != nullptr, started);
+  EXPECT_TRUE(ShutdownPdfLibrary());
+  return started ? std::optional(true) : std::nullopt;
+}
 
 // The sanitizer build also finds what a round leaves behind or uses after its end.
 TEST(PdfLibrary, StartsStopsAndStartsAgain) {
@@ -27,6 +59,22 @@ TEST(PdfLibrary, StartsStopsAndStartsAgain) {
 
     EXPECT_TRUE(ShutdownPdfLibrary());
     EXPECT_FALSE(VUZE_ModuleManager::Get() || CQX_GraphicsEngine::Get());
+  }
+}
+
+TEST(PdfLibrary, StartsWholeOrNotAtAllWhicheverRequestIsRefused) {
+  ASSERT_TRUE(ShutdownPdfLibrary());
+  test::SweepAllocationFailures(StartAndStop, [](bool) {});
+  for (size_t refused = 1; !testing::Test::HasFailure(); ++refused) {
+    SCOPED_TRACE(testing::Message() << "request " << refused << " outside the core heap refused");
+    nothrow_requests = 0;
+    refused_nothrow_request = refused;
+    const bool started = StartAndStop().has_value();
+    refused_nothrow_request = 0;
+    if (nothrow_requests < refused) {
+      EXPECT_TRUE(started);
+      break;
+    }
   }
 }
 
