@@ -16,7 +16,16 @@
 #include "codec/webp/webp_module.h"
 
 std::unique_ptr<CCodec_ModuleRegistry> CCodec_ModuleRegistry::Create() {
-  return QxTryMakeUnique<CCodec_ModuleRegistry>();
+  std::unique_ptr<CCodec_ModuleRegistry> registry = QxTryMakeUnique<CCodec_ModuleRegistry>();
+  // Callers take a running library to have every codec, so a registry short of one is none.
+  if (!registry || !registry->HasEveryModule())
+    return nullptr;
+  return registry;
+}
+
+bool CCodec_ModuleRegistry::HasEveryModule() const {
+  return basic_ && ascii_hex_ && ascii85_ && fax_ && jpeg_ && jbig2_ && icc_ && flate_ && png_ && jpx_ && tiff_ &&
+         webp_ && gif_ && bmp_;
 }
 
 CCodec_ModuleRegistry::CCodec_ModuleRegistry() {

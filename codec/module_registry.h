@@ -19,8 +19,8 @@ class ICodec_PngModule;
 class ICodec_TiffModule;
 class ICodec_WebpModule;
 
-// Owns one instance of every codec module for as long as the PDF library runs. A getter answers null when there was
-// no memory for its module.
+// Owns one instance of every codec module for as long as the PDF library runs. Create answers null unless it could
+// make every module, so a registry's getters never answer null.
 class CCodec_ModuleRegistry final : public IccModuleSource, public CQX_Object {
  public:
   [[nodiscard]] static std::unique_ptr<CCodec_ModuleRegistry> Create();
@@ -45,6 +45,8 @@ class CCodec_ModuleRegistry final : public IccModuleSource, public CQX_Object {
   ICodec_BmpModule* GetBmpModule() const { return bmp_.get(); }
 
  private:
+  bool HasEveryModule() const;
+
   std::unique_ptr<ICodec_BasicModule> basic_;
   std::unique_ptr<ICodec_ASCIIHexModule> ascii_hex_;
   std::unique_ptr<ICodec_ASCII85Module> ascii85_;

@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "codec/module_registry.h"
 #include "graphics/graphics_engine.h"
 #include "pdf/document/module_manager.h"
 #include "tests/support/failing_heap.h"
@@ -36,6 +37,10 @@ std::optional<bool> StartAndStop() {
   const bool started = InitPdfLibrary();
   EXPECT_EQ(VUZE_ModuleManager::Get() != nullptr, started);
   EXPECT_EQ(CQX_GraphicsEngine::Get() != nullptr, started);
+  if (started) {
+    const CCodec_ModuleRegistry* codecs = VUZE_ModuleManager::Get()->GetCodecModule();
+    EXPECT_TRUE(codecs && codecs->GetBasicModule() && codecs->GetJpegModule() && codecs->GetBmpModule());
+  }
   EXPECT_TRUE(ShutdownPdfLibrary());
   return started ? std::optional(true) : std::nullopt;
 }
