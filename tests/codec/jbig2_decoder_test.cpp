@@ -358,6 +358,24 @@ TEST(Jbig2Decoder, StripesAndRowCountsSettleUnknownSizes) {
   EXPECT_EQ(DecodeJbig2File(low.File()).height, 10);
 }
 
+// A region that reaches below the page is clipped, unless the page's height is left open.
+TEST(Jbig2Decoder, OnlyAPageOfOpenHeightGrows) {
+  std::mt19937 random;
+  const std::string region = RegionField(8, 8) + '\0' + kNominal + RandomCode(random, 50);
+  const auto decode = [&](uint32_t height) {
+    Jbig2Stream stream;
+    stream.Page(8, height, 0, 0x8000 | 4).Add(ImmediateGeneric, region);
+    return DecodeJbig2File(stream.File());
+  };
+  const Picture whole = decode(8);
+  ASSERT_EQ(whole.height, 8);
+  EXPECT_TRUE(decode(Jbig2Stream::kUnknown) == whole);
+  Picture top = whole;
+  top.height = 4;
+  top.samples.resize(8 * 4);
+  EXPECT_TRUE(decode(4) == top);
+}
+
 std::string DataOf(const Jbig2ArithEncoder& coder) {
   CQX_ByteBuffer bytes;
   coder.CopyOut(bytes);
@@ -403,6 +421,7 @@ TEST(Jbig2Decoder, RefusesWithTheRightMessage) {
     std::vector<uint32_t> referred;
     Status status;
     const char* message;
+    std::optional<uint32_t> stated_length = {};
   };
   const std::string region = RegionField(8, 8);
   const std::string grid = BigEndian(60000) + BigEndian(30000) + std::string(12, 0);
@@ -451,6 +470,12 @@ TEST(Jbig2Decoder, RefusesWithTheRightMessage) {
        ""},
       {ImmediateText, region + BigEndian(0, 2) + BigEndian(1), {}, Status::Corrupt, "symbol id out of range.(0/0)"},
       {ImmediateText, region + BigEndian(0, 2) + BigEndian(-1), {0}, Status::Corrupt, ""},
+      {IntermediateGeneric,
+       region + '\0' + kNominal + "\xFF\xAC" + BigEndian(8),
+       {},
+       Status::Corrupt,
+       "segment syntax error.",
+       Jbig2Stream::kUnknown},
   };
   for (const Case& row : kCases) {
     SCOPED_TRACE(&row - kCases);
@@ -458,7 +483,7 @@ TEST(Jbig2Decoder, RefusesWithTheRightMessage) {
     stream.Add(SymbolDictionary, BigEndian(0x600, 2) + kNominal.substr(0, 2) + counts +
                                      Integers({{IADH, 0}, {IADW, 3}, {IADW, std::nullopt}, {IAEX, 0}, {IAEX, 1}}));
     stream.Add(PatternDictionary, Offsets({0, 1, 1}) + BigEndian(1));
-    stream.Page(8, 8).Add(row.type, row.data, row.referred);
+    stream.Page(8, 8).Add(row.type, row.data, row.referred, row.stated_length);
     Recorder recorder;
     const auto context = CJBig2_Context::Create(recorder, {AsBytes(stream.Embedded())}, jbig2::Organisation::Embedded);
     EXPECT_EQ(context->GetFirstPage(nullptr), row.status);
@@ -548,6 +573,20 @@ TEST(Jbig2Module, EmbeddedStreamsFillTheCallersRowsAndReportTheirSegments) {
   EXPECT_EQ(rows, std::vector<uint8_t>(9, 0xFF));
   EXPECT_FALSE(module.DecodeEmbedded({AsBytes(stream.Embedded())}, {20, 4, 3, rows}));
   EXPECT_FALSE(module.DecodeFile(*QxCreateMemoryReader(AsBytes(stream.Embedded()))));
+}
+
+// Some writers embed a whole file; only one of a single page in sequence can be taken for bare segments.
+TEST(Jbig2Module, SkipsOnlyTheHeaderOfAFileOfOneSequentialPage) {
+  Jbig2Stream stream;
+  stream.Page(8, 2, 0x04);
+  const Picture black = {8, 2, 1, std::vector<uint8_t>(16, 0)};
+  const auto decode = [&](int flags, int page_count) {
+    const std::string data = AsText(jbig2::kFileId) + BigEndian(flags, 1) + BigEndian(page_count) + stream.Embedded();
+    return DecodeJbig2Embedded({AsBytes(data)}, 8, 2);
+  };
+  EXPECT_TRUE(decode(1, 1) == black);
+  EXPECT_FALSE(decode(0, 1) == black);
+  EXPECT_FALSE(decode(1, 2) == black);
 }
 
 TEST(Jbig2Module, FailsOrIsRightWhenMemoryIsShort) {
