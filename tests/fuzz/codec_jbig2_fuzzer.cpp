@@ -1,7 +1,9 @@
-// By its length, the input is a file, decoded at once and pausing, or after the header embedded segments or globals.
+// By its length, the input is a file, decoded at once and pausing, or after the header embedded segments, alone or
+// with globals through one cache twice.
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "codec/jbig2/jbig2_module.h"
@@ -46,16 +48,19 @@ void DecodeAsFile(CCodec_Jbig2Module& module, std::span<const uint8_t> data) {
     std::abort();
 }
 
-void DecodeAsEmbedded(CCodec_Jbig2Module& module, const Jbig2Source& source) {
+// The rows, or nothing on failure.
+std::optional<std::vector<uint8_t>> DecodeAsEmbedded(CCodec_Jbig2Module& module, const Jbig2Source& source,
+                                                     ICodec_Jbig2Module::CacheSlot& cache) {
   constexpr int kWidth = 101;
   constexpr int kHeight = 37;
   constexpr size_t kPitch = 13;
   std::vector<uint8_t> rows(kPitch * kHeight);
-  ICodec_Jbig2Module::CacheSlot cache;
   const auto context = module.CreateDecodeContext();
-  if (module.StartDecodeEmbedded(context.get(), cache, source, {kWidth, kHeight, kPitch, rows}, nullptr) ==
+  if (module.StartDecodeEmbedded(context.get(), cache, source, {kWidth, kHeight, kPitch, rows}, nullptr) !=
       Jbig2Progress::Finished)
-    module.GetPageInfo(context.get());
+    return std::nullopt;
+  module.GetPageInfo(context.get());
+  return rows;
 }
 
 }  // namespace
@@ -69,11 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CCodec_Jbig2Module module;
   const std::span input(data, size);
   const std::span segments = input.subspan(std::min(size, kFileHeaderSize));
-  if (size % 4 == 0)
-    DecodeAsEmbedded(module, {segments});
-  else if (size % 4 == 1)
-    DecodeAsEmbedded(module, {segments.last(segments.size() / 2), segments, 1});
-  else
+  ICodec_Jbig2Module::CacheSlot cache;
+  if (size % 4 == 0) {
+    static_cast<void>(DecodeAsEmbedded(module, {segments}, cache));
+  } else if (size % 4 == 1) {
+    // The second time the dictionaries of the globals come from the cache, and must draw the same page.
+    const Jbig2Source source = {segments.last(segments.size() / 2), segments, 1};
+    const std::optional<std::vector<uint8_t>> fresh = DecodeAsEmbedded(module, source, cache);
+    if (fresh && DecodeAsEmbedded(module, source, cache) != fresh)
+      std::abort();
+  } else {
     DecodeAsFile(module, input);
+  }
   return 0;
 }
