@@ -186,6 +186,13 @@ TEST(Redaction, KeepsWhatOnlyGrazesAnArea) {
   EXPECT_THAT(result.Dump(), testing::AllOf(HasSubstr("(touches)"), HasSubstr("(comment)")));
 }
 
+// Courier's x, z, v and w are 4.26 high at size 10, so a third of them is 1.42.
+TEST(Redaction, ALetterOnItsOwnGoesWhenMoreThanAThirdOfItIsIn) {
+  const Redacted result(Sample{{Text("105 128.3 Td (x) Tj 15 .9 Td (z) Tj 15 -.9 Td (vw) Tj") + kMarker}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), testing::MatchesRegex("z\\s+vw\\s+"));
+}
+
 TEST(Redaction, OtherUsesOfAFormKeepTheirContent) {
   const Redacted result(Sample{{"/A Do q 1 0 0 1 0 50 cm /A Do Q /B Do" + kMarker, "/A Do"},
                                "/XObject << /A 5 0 R /B 6 0 R /C 7 0 R >>",
