@@ -17,6 +17,8 @@
 namespace {
 
 constexpr wchar_t kPdfExtension[] = L".pdf";
+// The dialog puts the dot in itself.
+constexpr const wchar_t* kDialogExtension = kPdfExtension + 1;
 
 bool FitsAPath(const std::wstring& path) {
   return path.size() < MAX_PATH;
@@ -78,7 +80,7 @@ std::optional<std::wstring> AskForPath(const Proposal& proposal, bool confirm) {
   dialog.lpstrInitialDir = FitsAPath(proposal.folder) ? proposal.folder.c_str() : nullptr;
   dialog.lpstrTitle = title.c_str();
   dialog.Flags = OFN_ENABLESIZING | (confirm ? OFN_OVERWRITEPROMPT : 0);
-  dialog.lpstrDefExt = kPdfExtension;
+  dialog.lpstrDefExt = kDialogExtension;
   if (const RtlLayoutScope mirrored; GetSaveFileNameW(&dialog))
     return path;
   if (CommDlgExtendedError() != 0)

@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 
 #include "addin/com/com_object.h"
+#include "addin/module/language.h"
 #include "addin/module/module.h"
 #include "addin/shell/named_entry.h"
+#include "addin/shell/output_file.h"
 #include "addin/visio/visio_addin.h"
 #include "pdf/document/module_manager.h"
 #include "tests/standins/visio/visio_model.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -48,6 +52,15 @@ TEST_F(Core, ConnectingDoesNotStartThePdfLibrary) {
   EXPECT_NE(published_object.Get(L"GetCommenInterfaceImp").ToText(), L"0");
   EXPECT_EQ(VUZE_ModuleManager::Get(), nullptr);
   EXPECT_EQ(addin->OnDisconnection(0, nullptr), S_OK);
+}
+
+TEST_F(Core, TheSaveDialogAddsTheExtensionOnce) {
+  const test::ScratchFolder folder;
+  const std::wstring plan = test::WindowsPath(folder.Path("Plan"));
+  for (const wchar_t* typed : {L"Plan", L"Plan.pdf"}) {
+    const test::DialogDriver user([&] { test::Dialog::WithText(AddinTitle()).ChooseFile(typed); });
+    EXPECT_EQ(ShowSaveAsDialog(plan + L".drawing", false, false), plan + L".pdf") << typed;
+  }
 }
 
 TEST(JobRecord, CloneIsADeepCopyOfTheSameClass) {
