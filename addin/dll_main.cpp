@@ -51,18 +51,20 @@ HRESULT UpdateRegistry(bool add) {
 
 }  // namespace
 
+// Under the loader lock only what cannot wait for another thread or load a DLL: the log and the language are opened by
+// the first export that leads to work, and the process's end waits for nothing.
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void* process_is_ending) {
   try {
     if (reason == DLL_PROCESS_ATTACH) {
       DisableThreadLibraryCalls(module);
-      StartAddinModule(module);
+      AttachAddinModule(module);
     } else if (reason == DLL_PROCESS_DETACH) {
-      StopAddinModule();
+      StopAddinModule(process_is_ending != nullptr);
       if (!process_is_ending)
         ReleaseThreadRecord(module);
     }
   } catch (...) {
-    // The host must start, and end, also when the log or the language cannot.
+    // The host must start, and end, also when the log cannot.
   }
   return TRUE;
 }
@@ -77,14 +79,17 @@ STDAPI DllGetClassObject(REFCLSID class_id, REFIID interface_id, void** result) 
   *result = nullptr;
   if (class_id != __uuidof(VisioAddinVL))
     return CLASS_E_CLASSNOTAVAILABLE;
+  StartAddinModule();
   return ComMethod(
       [&] { return CComObject<ClassFactory<CVisioAddinVL>>::Create()->QueryInterface(interface_id, result); });
 }
 
 STDAPI DllRegisterServer() {
+  StartAddinModule();
   return ComMethod([] { return UpdateRegistry(true); });
 }
 
 STDAPI DllUnregisterServer() {
+  StartAddinModule();
   return ComMethod([] { return UpdateRegistry(false); });
 }

@@ -11,7 +11,7 @@ SimpleLog::SimpleLogPtr g_log;
 
 }  // namespace
 
-void OpenAddinLog() {
+void OpenAddinLog(DWORD thread) {
   if (!IsLogEnabled())
     return;
   const std::wstring folder = JoinPath(GetAddinDataFolder(true), L"Halvane-Log");
@@ -22,7 +22,7 @@ void OpenAddinLog() {
   // Without a folder, a tool may still hand a log file over.
   if (!folder.empty() && EnsureFolderExists(folder)) {
     g_log->AddAppender(std::make_shared<SimpleLog::CFileAppender>(
-        SimpleLog::FormatLogText(L"%s\\VisioAddin%d.log", folder.c_str(), GetCurrentThreadId())));
+        SimpleLog::FormatLogText(L"%s\\VisioAddin%d.log", folder.c_str(), thread)));
   }
   if (!g_log->Init())
     g_log.reset();

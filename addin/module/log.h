@@ -1,9 +1,11 @@
 #pragma once
 
+#include <windows.h>
+
 #include "BaseLib/src/log/simple_log.h"
 
-// Opens this process's log file if the user has switched logging on.
-void OpenAddinLog();
+// Opens this process's log file if the user has switched logging on. The file is named after `thread`.
+void OpenAddinLog(DWORD thread);
 void CloseAddinLog();
 // Null while logging is off.
 SimpleLog::ISimpleLog* AddinLog();

@@ -1,6 +1,7 @@
 #include "addin/module/module.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "BaseLib/src/product/user_folders.h"
 #include "BaseLib/src/win/path.h"
@@ -11,21 +12,43 @@
 namespace {
 
 HINSTANCE g_module = nullptr;
+DWORD g_loading_thread = 0;
 std::atomic<int> g_locks = 0;
+
+std::mutex g_start_lock;
+std::atomic<bool> g_started = false;
 
 }  // namespace
 
-void StartAddinModule(HINSTANCE module) {
+void AttachAddinModule(HINSTANCE module) {
   g_module = module;
-  OpenAddinLog();
-  LogDebug(L"DllMain");
-  InitAddinLocalization(ProductCode::Editor, module);
+  g_loading_thread = GetCurrentThreadId();
 }
 
-void StopAddinModule() {
+void StartAddinModule() {
+  if (g_started)
+    return;
+  const std::lock_guard lock(g_start_lock);
+  if (g_started)
+    return;
+  try {
+    // The log keeps the name it would have had, had it been opened as the DLL was loaded.
+    OpenAddinLog(g_loading_thread);
+    LogDebug(L"DllMain");
+    InitAddinLocalization(ProductCode::Editor, g_module);
+  } catch (...) {
+    // The add-in works on without the log, and tells of a missing language when it needs one.
+  }
+  g_started = true;
+}
+
+void StopAddinModule(bool process_is_ending) {
+  // No lock: a thread that the ending process has killed may hold it. No export runs while the DLL is unloaded.
   LogDebug(L"DllMain");
   CloseAddinLog();
-  ShutdownPdfLibrary();
+  if (!process_is_ending)
+    ShutdownPdfLibrary();
+  g_started = false;
 }
 
 HINSTANCE AddinModule() {

@@ -5,9 +5,16 @@
 #include <string>
 #include <string_view>
 
-// Opens the log and chooses the language. `module` holds the add-in's resources.
-void StartAddinModule(HINSTANCE module);
-void StopAddinModule();
+// What the DLL's entry point does when the process loads the DLL: no more than keeping `module`, which holds the
+// add-in's resources, and the thread that loads it. It runs under the loader lock.
+void AttachAddinModule(HINSTANCE module);
+// Opens the log and chooses the language, which would touch the shell, the registry and files under the loader lock.
+// Every export that leads to the add-in's work calls it first; only the first call does anything. Any thread may call
+// it, and it throws nothing.
+void StartAddinModule();
+// Writes the last log line and closes the log, then tears the PDF library down unless the process is ending, when
+// Windows has already ended the other threads wherever they stood and takes the memory back itself.
+void StopAddinModule(bool process_is_ending);
 HINSTANCE AddinModule();
 
 // The bytes of a resource of the module; empty when it is missing.

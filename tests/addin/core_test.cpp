@@ -21,7 +21,10 @@ class Core : public testing::Test, protected standin::VisioModel {
     explicit ConnectedCore(Automation application) { application_ = application; }
   };
 
-  static void SetUpTestSuite() { StartAddinModule(GetModuleHandleW(nullptr)); }
+  static void SetUpTestSuite() {
+    AttachAddinModule(GetModuleHandleW(nullptr));
+    StartAddinModule();
+  }
 
   ConnectedCore core_{Application()};
 };

@@ -3,6 +3,7 @@
 
 #include "BaseLib/src/product/registry_values.h"
 #include "BaseLib/src/system/file_version.h"
+#include "BaseLib/src/win/loaded_module.h"
 #include "BaseLib/src/win/path.h"
 #include "BaseLib/src/win/wide_text.h"
 #include "addin/build_settings.h"
@@ -181,6 +182,31 @@ TEST_F(Lifecycle, HundredRoundsWithTheLogOnNeitherHangNorLeak) {
   EXPECT_THAT(log, HasSubstr("ICommonInterface::connect g_nVbaVersion: 16"));
   EXPECT_THAT(log, HasSubstr("COfficeCustomUI::AddTolvaTab ----- end -----"));
   EXPECT_THAT(log, testing::EndsWith("DllMain\r\n"));
+}
+
+// The entry point runs under the loader lock, so the log and the language wait for the first export that leads to work.
+TEST_F(Lifecycle, LoadingAloneTouchesNoFileAndTheLogStillHasItsLines) {
+  visio_->Disconnect();
+  WriteRegistryValue(HKEY_CURRENT_USER, L"SOFTWARE\\Tolva Software\\Halvane", L"EnableLog", 1);
+  const std::wstring path = test::AddinDllPath();
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    HMODULE dll = LoadLibraryW(path.c_str());
+    ASSERT_TRUE(dll);
+    if (round == 0) {
+      EXPECT_FALSE(Exists("user/AppData/Tolva Software/Continuous/Tolva Halvane"));
+    }
+    auto* get_class = FindModuleEntry<decltype(DllGetClassObject)>(dll, "DllGetClassObject");
+    ASSERT_TRUE(get_class);
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(get_class(__uuidof(VisioAddinVL), IID_PPV_ARGS(&factory)), S_OK);
+    factory->Release();
+    ASSERT_TRUE(FreeLibrary(dll));
+    ASSERT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+    std::string log = AddinLog();
+    std::erase(log, '\r');
+    EXPECT_EQ(LastWords(log, "Debug"), (std::vector<std::string>{"DllMain", "DllMain"}));
+  }
 }
 
 TEST_F(Lifecycle, SinkRefreshesTheRibbonAndMayOutliveTheAddin) {

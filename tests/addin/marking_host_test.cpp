@@ -38,7 +38,8 @@ class MarkingHost : public test::AddinFixture, protected ICommonInterface {
     AddinFixture::SetUp();
     // This core must be the only one that holds the converter.
     visio_.reset();
-    StartAddinModule(GetModuleHandleW(nullptr));
+    AttachAddinModule(GetModuleHandleW(nullptr));
+    StartAddinModule();
     for (const std::string name : {"RmsBridge.dll", "YPDFRMS.dll"})
       Install("plugin-standin.dll", "editor/Plugins/Halvane/x64/" + name);
     folder_.Write("rms.txt", "issuer Acme\ntemplate Internal\n");
@@ -53,7 +54,7 @@ class MarkingHost : public test::AddinFixture, protected ICommonInterface {
 
   void TearDown() override {
     disconnect();
-    StopAddinModule();
+    StopAddinModule(false);
     AddinFixture::TearDown();
   }
 
