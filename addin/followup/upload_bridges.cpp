@@ -18,8 +18,9 @@ std::wstring WebComponentFolder() {
   return JoinPath(GetProductInstallPath(ProductCode::Editor), L"WebView\\x64");
 }
 
-LoadedModule LoadBridge(UploadRoute route) {
-  return LoadPluginLibrary(UploadBridges::FileNameOf(route), PluginLocation::HalvanePlugins, ProductCode::Editor);
+LoadedModule LoadBridge(UploadRoute route, const std::wstring& dependencies = {}) {
+  return LoadPluginLibrary(UploadBridges::FileNameOf(route), PluginLocation::HalvanePlugins, ProductCode::Editor,
+                           dependencies);
 }
 
 bool WantsViewing(const CDocumentInfo& job) {
@@ -69,17 +70,17 @@ const wchar_t* UploadBridges::FileNameOf(UploadRoute route) {
 
 bool UploadBridges::LoadWebComponent() {
   if (!web_component_)
-    web_component_ = LoadedModule::Load(JoinPath(WebComponentFolder(), L"WebView2Loader.dll"));
+    web_component_ = LoadedModule::LoadBesideItsImports(JoinPath(WebComponentFolder(), L"WebView2Loader.dll"));
   return static_cast<bool>(web_component_);
 }
 
 bool UploadBridges::LoadECMSdkLibrary() {
   if (ecm_)
     return true;
-  // The search folder stays set: the bridge loads its plug-ins later.
+  // The search folder stays set: the bridge loads its plug-ins later. Its own imports are found there too.
   const std::wstring dependencies = WebComponentFolder();
   if (!dependencies.empty() && SetDllDirectoryW(dependencies.c_str()))
-    ecm_ = LoadBridge(UploadRoute::EcmBridge);
+    ecm_ = LoadBridge(UploadRoute::EcmBridge, dependencies);
   return static_cast<bool>(ecm_);
 }
 

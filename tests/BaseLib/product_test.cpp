@@ -83,6 +83,29 @@ TEST_F(Product, PluginsAreLoadedOnlyFromAnInstalledProduct) {
   EXPECT_FALSE(LoadPluginLibrary(L"version.dll", PluginLocation::FullPath, Editor));
 }
 
+// A plug-in's imports are looked for beside it, in a folder that the caller names, and never in the current folder.
+TEST_F(Product, APluginFindsTheDllsItImportsBesideItself) {
+  const std::string plugin = ReadWholeFile(BuildPath("bin/plugin-pair/importing-standin.dll"));
+  const std::string imported = ReadWholeFile(BuildPath("bin/plugin-pair/imported-standin.dll"));
+  scratch_.Write("install/Plugins/Halvane/x64/Plugin.dll", plugin);
+  const auto load = [](const std::wstring& more_folder = {}) {
+    const LoadedModule loaded = LoadPluginLibrary(L"Plugin.dll", PluginLocation::HalvanePlugins, Editor, more_folder);
+    auto* answer = loaded.Find<int()>("PluginAnswer");
+    return answer ? answer() : 0;
+  };
+
+  scratch_.Write("current/imported-standin.dll", imported);
+  ASSERT_TRUE(SetCurrentDirectoryW(Path("current").c_str()));
+  EXPECT_EQ(load(), 0);
+  SetCurrentDirectoryW(L"\\");
+  EXPECT_EQ(load(Path("current")), 42);
+  EXPECT_EQ(load(Path("missing")), 0);
+  scratch_.Write("install/Plugins/Halvane/x64/imported-standin.dll", imported);
+  EXPECT_EQ(load(), 42);
+  EXPECT_EQ(load(Path("missing")), 42);
+  EXPECT_EQ(GetModuleHandleW(L"imported-standin.dll"), nullptr);
+}
+
 TEST(Switches, FollowTheRegistry) {
   const std::wstring halvane = L"SOFTWARE\\Tolva Software\\Halvane";
   EXPECT_FALSE(IsLogEnabled());

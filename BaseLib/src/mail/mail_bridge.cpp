@@ -26,7 +26,8 @@ std::wstring AttachmentPathList(const EmailMessage& message) {
 }  // namespace
 
 bool SendThroughMailBridge(const EmailMessage& message, bool show_dialog, HWND owner) {
-  const LoadedModule bridge = LoadedModule::Load(JoinPath(FolderOf(HostExecutablePath()), L"MailBridge.dll"));
+  const LoadedModule bridge =
+      LoadedModule::LoadBesideItsImports(JoinPath(FolderOf(HostExecutablePath()), L"MailBridge.dll"));
   const auto create = bridge.Find<CreateInstance>("CreateSendEmailInstance");
   const auto send = bridge.Find<SendEmail>("SendEmail");
   const auto get_last_state = bridge.Find<GetLastState>("GetLastState");

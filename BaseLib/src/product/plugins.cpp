@@ -26,8 +26,9 @@ std::wstring GetPluginPath(const std::wstring& name, PluginLocation location, Pr
   return {};
 }
 
-LoadedModule LoadPluginLibrary(const std::wstring& name, PluginLocation location, ProductCode product) {
-  return LoadedModule::Load(GetPluginPath(name, location, product));
+LoadedModule LoadPluginLibrary(const std::wstring& name, PluginLocation location, ProductCode product,
+                               const std::wstring& more_folder) {
+  return LoadedModule::LoadBesideItsImports(GetPluginPath(name, location, product), more_folder);
 }
 
 bool IsRMSPluginPresent(ProductCode product) {

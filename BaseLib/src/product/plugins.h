@@ -18,7 +18,9 @@ enum class PluginLocation {
 
 // Empty when the product is not installed, or when a full path has no folder part.
 std::wstring GetPluginPath(const std::wstring& name, PluginLocation location, ProductCode product);
-LoadedModule LoadPluginLibrary(const std::wstring& name, PluginLocation location, ProductCode product);
+// The plug-in finds its own imports beside itself and in `more_folder`, never in the current folder.
+LoadedModule LoadPluginLibrary(const std::wstring& name, PluginLocation location, ProductCode product,
+                               const std::wstring& more_folder = {});
 
 // Whether both rights-management files are installed. Neither is loaded.
 bool IsRMSPluginPresent(ProductCode product);

@@ -24,6 +24,10 @@ class LoadedModule {
   static LoadedModule Load(const std::wstring& path, DWORD flags = 0) {
     return LoadedModule(path.empty() ? nullptr : LoadLibraryExW(path.c_str(), nullptr, flags));
   }
+  // A DLL named by its full path, whose own imports are searched for beside it, in `more_folder` when one is given,
+  // beside the host and in the system's folder, but never in the current folder or along PATH. A relative path does
+  // not load.
+  static LoadedModule LoadBesideItsImports(const std::wstring& path, const std::wstring& more_folder = {});
 
   explicit operator bool() const { return module_ != nullptr; }
   HMODULE get() const { return module_.get(); }
