@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
 
 #include "BaseLib/src/product/user_folders.h"
 #include "BaseLib/src/win/path.h"
@@ -28,18 +29,22 @@ void AttachAddinModule(HINSTANCE module) {
 void StartAddinModule() {
   if (g_started)
     return;
-  const std::lock_guard lock(g_start_lock);
-  if (g_started)
-    return;
   try {
-    // The log keeps the name it would have had, had it been opened as the DLL was loaded.
-    OpenAddinLog(g_loading_thread);
-    LogDebug(L"DllMain");
-    InitAddinLocalization(ProductCode::Editor, g_module);
-  } catch (...) {
-    // The add-in works on without the log, and tells of a missing language when it needs one.
+    const std::lock_guard lock(g_start_lock);
+    if (g_started)
+      return;
+    try {
+      // The log keeps the name it would have had, had it been opened as the DLL was loaded.
+      OpenAddinLog(g_loading_thread);
+      LogDebug(L"DllMain");
+      InitAddinLocalization(ProductCode::Editor, g_module);
+    } catch (...) {
+      // The add-in works on without the log, and tells of a missing language when it needs one.
+    }
+    g_started = true;
+  } catch (const std::system_error&) {
+    // The lock could not be had: the next export tries again.
   }
-  g_started = true;
 }
 
 void StopAddinModule(bool process_is_ending) {
