@@ -1,6 +1,7 @@
 #include "core/text/wide_string.h"
 
 #include <algorithm>
+#include <compare>
 
 #include "core/io/byte_order.h"
 #include "core/text/char_map.h"
@@ -9,7 +10,7 @@
 namespace {
 
 int Sign(std::strong_ordering order) {
-  return (order > 0) - (order < 0);
+  return static_cast<int>(std::is_gt(order)) - static_cast<int>(std::is_lt(order));
 }
 
 bool IsTrimmed(QxWChar unit, CQX_WideStringView set) {
