@@ -25,6 +25,7 @@ struct IccProfileKey {
   CCodec_IccProfileDesc::Kind kind;
   IccDigest digest;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): the check takes the literal 0 of a defaulted ordering for a pointer.
   auto operator<=>(const IccProfileKey&) const = default;
 };
 

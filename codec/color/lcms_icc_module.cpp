@@ -56,6 +56,7 @@ struct TransformKey {
   uint32_t flags;
   uint32_t proofing_intent;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): the check takes the literal 0 of a defaulted ordering for a pointer.
   auto operator<=>(const TransformKey&) const = default;
 };
 

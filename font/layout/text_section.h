@@ -15,6 +15,7 @@
 struct CPVT_Place {
   static constexpr int kLineStart = -1;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): the check takes the literal 0 of a defaulted ordering for a pointer.
   auto operator<=>(const CPVT_Place&) const = default;
 
   int section = -1;
