@@ -86,7 +86,7 @@ std::optional<HeapBytes> CCodec_BasicModule::RunLengthEncode(std::span<const uin
       out = std::copy_n(ahead.begin(), count, out);
     } else {
       count = std::find_if(ahead.begin(), ahead.end(), [&](uint8_t byte) { return byte != ahead[0]; }) - ahead.begin();
-      *out++ = static_cast<uint8_t>(257 - count);
+      *out++ = static_cast<uint8_t>(RunLengthDecoder::kRepeatBase - count);
       *out++ = ahead[0];
     }
     source = source.subspan(count);

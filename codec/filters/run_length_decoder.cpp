@@ -9,7 +9,7 @@ bool IsLiteral(uint8_t length_byte) {
 }
 
 size_t RunSize(uint8_t length_byte) {
-  return IsLiteral(length_byte) ? length_byte + 1 : 257 - length_byte;
+  return IsLiteral(length_byte) ? length_byte + 1 : RunLengthDecoder::kRepeatBase - length_byte;
 }
 
 }  // namespace

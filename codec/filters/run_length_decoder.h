@@ -10,6 +10,8 @@ class RunLengthDecoder {
  public:
   static constexpr uint8_t kEndOfData = 128;
   static constexpr size_t kMaxRun = 128;
+  // A length byte n above kEndOfData repeats the next byte kRepeatBase - n times.
+  static constexpr size_t kRepeatBase = 257;
 
   // The sum of the runs that the length bytes announce, whether or not the data holds the last run whole.
   static uint64_t AnnouncedSize(std::span<const uint8_t> data);
