@@ -9,6 +9,7 @@
 #include "core/text/byte_string.h"
 
 enum class DensityUnit : uint16_t { None = 0, PerInch = 1, PerCentimetre = 2, PerMetre = 3 };
+inline constexpr int kCentimetresPerMetre = 100;
 
 // What an image file says about its pixels. Decoders fill the fields that their format has; encoders write them.
 struct CQX_DIBAttribute {

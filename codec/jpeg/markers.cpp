@@ -93,7 +93,9 @@ void SetDensity(jpeg_compress_struct& info, const CQX_DIBAttribute& attribute) {
   // JFIF has no unit for the metre.
   const bool per_metre = attribute.density_unit == DensityUnit::PerMetre;
   const auto convert = [per_metre](int64_t density) {
-    return static_cast<UINT16>(std::min<int64_t>(per_metre ? (density + 50) / 100 : density, UINT16_MAX));
+    if (per_metre)
+      density = (density + kCentimetresPerMetre / 2) / kCentimetresPerMetre;
+    return static_cast<UINT16>(std::min<int64_t>(density, UINT16_MAX));
   };
   info.density_unit = static_cast<UINT8>(per_metre ? DensityUnit::PerCentimetre : attribute.density_unit);
   info.X_density = convert(attribute.x_density);

@@ -76,7 +76,7 @@ void SetPageNumber(CCodec_TiffContext& context) {
 }
 
 void SetResolution(TIFF* file, DensityUnit unit, double x, double y) {
-  const double divisor = unit == DensityUnit::PerMetre ? 100 : 1;
+  const double divisor = unit == DensityUnit::PerMetre ? kCentimetresPerMetre : 1;
   TIFFSetField(file, TIFFTAG_RESOLUTIONUNIT, static_cast<int>(std::min(unit, DensityUnit::PerCentimetre)) + 1);
   TIFFSetField(file, TIFFTAG_XRESOLUTION, x / divisor);
   TIFFSetField(file, TIFFTAG_YRESOLUTION, y / divisor);
