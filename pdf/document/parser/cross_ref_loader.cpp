@@ -10,13 +10,7 @@
 
 namespace {
 
-// ISO 32000-1, 7.5.4: "nnnnnnnnnn ggggg n" and a line end of two bytes.
-constexpr int64_t kTableEntrySize = 20;
-constexpr int kOffsetDigits = 10;
-constexpr int kGenerationColumn = 11;
-constexpr int kGenerationDigits = 5;
-constexpr int kTypeColumn = 17;
-constexpr int kListHeadGeneration = 65535;
+using Row = XRefTableRow;
 
 struct Section {
   int64_t offset = 0;
@@ -44,19 +38,19 @@ int64_t DirectOffset(const VUZE_Dictionary& trailer, CQX_ByteStringView key) {
 }
 
 std::optional<XRefEntry> ParseTableEntry(CQX_ByteStringView line) {
-  if (std::ssize(line) < kTableEntrySize)
+  if (std::ssize(line) < Row::kSize)
     return std::nullopt;
-  if (line[kTypeColumn] == 'f')
+  if (line[Row::kTypeColumn] == 'f')
     return XRefEntry();
-  const int64_t offset = QxTextToInt64(line.Left(kGenerationColumn));
-  if (offset == 0 && line.Left(kOffsetDigits) != "0000000000")
+  const int64_t offset = QxTextToInt64(line.Left(Row::kGenerationColumn));
+  if (offset == 0 && line.Left(Row::kOffsetDigits) != "0000000000")
     return std::nullopt;
-  return XRefEntry::InFile(offset, QxTextToInt(line.Mid(kGenerationColumn, kGenerationDigits)));
+  return XRefEntry::InFile(offset, QxTextToInt(line.Mid(Row::kGenerationColumn, Row::kGenerationDigits)));
 }
 
 bool IsFreeListHead(CQX_ByteStringView line) {
-  return line.GetAt(kTypeColumn) == 'f' && QxTextToInt64(line) == 0 &&
-         QxTextToInt(line.Mid(kGenerationColumn, kGenerationDigits)) == kListHeadGeneration;
+  return line.GetAt(Row::kTypeColumn) == 'f' && QxTextToInt64(line) == 0 &&
+         QxTextToInt(line.Mid(Row::kGenerationColumn, Row::kGenerationDigits)) == Row::kListHeadGeneration;
 }
 
 std::optional<FieldWidths> ReadFieldWidths(const VUZE_Array* array) {
@@ -180,24 +174,24 @@ class CrossRefLoader {
       Subsection subsection = {QxTextToInt64(word.text), syntax_.ReadInteger64()};
       syntax_.SkipSpacesAndComments();
       const int64_t start = syntax_.GetPosition();
-      if (!subsection.IsPlausible() || !RangeFits(start, subsection.count * kTableEntrySize, syntax_.GetLength()))
+      if (!subsection.IsPlausible() || !RangeFits(start, subsection.count * Row::kSize, syntax_.GetLength()))
         return false;
       // Some writers number the head of the free list 1.
       if (is_first && subsection.first == 1 && IsFreeListHead(LineAt(start)))
         subsection.first = 0;
       if (!skip_entries && !LoadTableEntries(subsection, start))
         return false;
-      syntax_.SetPosition(start + subsection.count * kTableEntrySize);
+      syntax_.SetPosition(start + subsection.count * Row::kSize);
     }
   }
 
   CQX_ByteStringView LineAt(int64_t position) {
-    return CQX_ByteStringView(syntax_.GetWindow().View(position, kTableEntrySize)).Left(kTableEntrySize);
+    return CQX_ByteStringView(syntax_.GetWindow().View(position, Row::kSize)).Left(Row::kSize);
   }
 
   bool LoadTableEntries(Subsection subsection, int64_t start) {
     for (int64_t i = 0; i < subsection.count; ++i) {
-      const std::optional<XRefEntry> entry = ParseTableEntry(LineAt(start + i * kTableEntrySize));
+      const std::optional<XRefEntry> entry = ParseTableEntry(LineAt(start + i * Row::kSize));
       // Of two listings the later counts in the oldest table, the earlier in an update.
       if (!entry || !Enter(subsection.first + i, *entry, /*overrides_own_section=*/section_number_ == 1))
         return false;

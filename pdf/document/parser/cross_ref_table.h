@@ -5,6 +5,17 @@
 
 #include "pdf/document/objects/object_table.h"
 
+// A row of a cross-reference table (ISO 32000-1, 7.5.4): "nnnnnnnnnn ggggg n" and a line end of two bytes.
+struct XRefTableRow {
+  static constexpr int kSize = 20;
+  static constexpr int kOffsetDigits = 10;
+  static constexpr int kGenerationColumn = 11;
+  static constexpr int kGenerationDigits = 5;
+  static constexpr int kTypeColumn = 17;
+  // Of object 0, the head of the list of free objects.
+  static constexpr uint16_t kListHeadGeneration = 65535;
+};
+
 // ISO 32000-1, 7.5.8.3.
 enum class XRefEntryType : uint8_t { Free = 0, InFile = 1, InObjectStream = 2 };
 

@@ -10,13 +10,13 @@ namespace {
 
 constexpr size_t kObjectsPerStream = 200;
 constexpr size_t kObjectStreamTextSize = 256 << 10;
-constexpr uint16_t kListHeadGeneration = 65535;
 constexpr int kTypeWidth = 1;
 constexpr int kGenerationWidth = 2;
 constexpr int kPngUpPredictor = 12;
+using Row = XRefTableRow;
 
 XRefEntry EntryToWrite(const CrossRefTable& written, uint32_t number) {
-  return number == 0 ? XRefEntry{.generation = kListHeadGeneration} : written.Get(number);
+  return number == 0 ? XRefEntry{.generation = Row::kListHeadGeneration} : written.Get(number);
 }
 
 void PutDigits(std::span<char> field, int64_t value) {
@@ -68,9 +68,9 @@ void WriteXRefTable(writer::FileOutput& output, writer::ObjectWriter& objects, c
     const XRefEntry entry = EntryToWrite(written, number);
     if (entry.location > kMaxTableOffset)
       output.Fail();
-    PutDigits({line, 10}, entry.location);
-    PutDigits({line + 11, 5}, entry.generation);
-    line[17] = entry.type == XRefEntryType::Free ? 'f' : 'n';
+    PutDigits({line, Row::kOffsetDigits}, entry.location);
+    PutDigits({line + Row::kGenerationColumn, Row::kGenerationDigits}, entry.generation);
+    line[Row::kTypeColumn] = entry.type == XRefEntryType::Free ? 'f' : 'n';
     output << CQX_ByteStringView(line, sizeof line - 1);
   }
   trailer.SetAtInteger64("Size", written.size());
