@@ -1,5 +1,6 @@
 #include "BaseLib/src/paper/paper_queries.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -11,6 +12,14 @@ namespace {
 constexpr PaperSize kA4 = {2100, 2970};
 constexpr PaperSize kLetter = {2159, 2794};
 constexpr size_t kCapabilityNameUnits = 64;
+
+struct CountryRange {
+  int first;
+  int last;
+};
+
+// Dialling codes: the United States, Canada (which Windows numbers 2) and Latin America use Letter.
+constexpr CountryRange kLetterCountries[] = {{1, 2}, {50, 59}, {500, 599}};
 
 PaperSize SizeOf(const PaperForm& form) {
   constexpr int kThousandthsPerTenth = 100;
@@ -86,8 +95,9 @@ std::optional<Paper> GetPaperNameBySize(HANDLE printer, PaperSize size, ProductC
 }
 
 bool IsA4PaperCountry() {
-  // Dialling codes: the United States, Canada (which Windows numbers 2) and Latin America use Letter.
   const int country =
       ParseLeadingInt(ReadRegistryWideString(HKEY_CURRENT_USER, L"Control Panel\\International", L"iCountry"));
-  return !(country == 1 || country == 2 || (country >= 50 && country <= 59) || (country >= 500 && country <= 599));
+  return std::ranges::none_of(kLetterCountries, [country](const CountryRange& range) {
+    return country >= range.first && country <= range.last;
+  });
 }
