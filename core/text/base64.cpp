@@ -80,6 +80,11 @@ int CQX_Base64Encoder::Encode(CQX_ByteStringView data, CQX_ByteString& out) cons
   return out.GetLength();
 }
 
+bool CQX_Base64Decoder::IsStrict(CQX_ByteStringView text) {
+  const CQX_ByteStringView padding = text.substr(std::min(text.find_first_not_of(kAlphabet), text.size()));
+  return text.size() % 4 == 0 && (padding.empty() || padding == "=" || padding == "==");
+}
+
 int CQX_Base64Decoder::Decode(const char* text, int length, uint8_t* out) const {
   return DecodeText<char>({text, std::max(length, 0)}, '=', out);
 }

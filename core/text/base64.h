@@ -25,6 +25,9 @@ class CQX_Base64Decoder {
  public:
   explicit CQX_Base64Decoder(QxWChar padding = '=') : padding_(padding) {}
 
+  // Whether the text is whole groups of the alphabet, the last of which may end in one or two "=".
+  static bool IsStrict(CQX_ByteStringView text);
+
   int Decode(const char* text, int length, uint8_t* out) const;
   int Decode(const QxWChar* text, int length, uint8_t* out) const;
   int Decode(CQX_WideStringView text, CQX_ByteString& out) const;

@@ -2,16 +2,6 @@
 
 #include "core/text/base64.h"
 
-namespace {
-
-bool IsBase64(std::string_view text) {
-  constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const std::string_view padding = text.substr(std::min(text.find_first_not_of(kAlphabet), text.size()));
-  return text.size() % 4 == 0 && (padding.empty() || padding == "=" || padding == "==");
-}
-
-}  // namespace
-
 // Both convert straight into the result: the core's string forms answer a lack of memory with an empty text, which
 // would pass for an empty password.
 std::string EncodeBase64(std::string_view bytes) {
@@ -25,7 +15,7 @@ std::string EncodeBase64(std::string_view bytes) {
 }
 
 std::optional<std::string> DecodeBase64(std::string_view text) {
-  if (!IsBase64(text))
+  if (!CQX_Base64Decoder::IsStrict(text))
     return std::nullopt;
   const auto decode = [text](char* out) {
     return CQX_Base64Decoder().Decode(text.data(), static_cast<int>(text.size()), reinterpret_cast<uint8_t*>(out));

@@ -69,6 +69,14 @@ TEST(Base64, DecodesLeniently) {
   }
 }
 
+TEST(Base64, TellsStrictText) {
+  const std::pair<const char*, bool> cases[] = {{"", true},          {"Zm9v", true},  {"Zg==", true},  {"Zm8=", true},
+                                                {"Zm9", false},      {"Z===", false}, {"Zg=a", false}, {"Zm 9", false},
+                                                {"Zg==Zg==", false}, {"+/8A", true},  {"-_8A", false}};
+  for (const auto& [text, strict] : cases)
+    EXPECT_EQ(CQX_Base64Decoder::IsStrict(text), strict) << text;
+}
+
 // Converts each item on a line of its own; an item that iconv refuses comes back empty or as ASCII.
 std::vector<std::string> Iconv(const std::string& from, const std::string& to, const std::vector<std::string>& items) {
   std::string input;
