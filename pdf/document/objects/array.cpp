@@ -99,3 +99,10 @@ std::unique_ptr<VUZE_Object> VUZE_Array::Exchange(size_t index, std::unique_ptr<
   MarkModified();
   return Detach(std::exchange(elements_[index], std::move(object)));
 }
+
+std::unique_ptr<VUZE_Array> PDF_NewIntegerArray(std::span<const int32_t> values) {
+  auto array = PDF_NewArray();
+  for (const int32_t value : values)
+    array->AddInteger(value);
+  return array;
+}

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/geometry/affine_matrix.h"
@@ -85,4 +88,9 @@ class VUZE_Array final : public VUZE_Object {
 
 inline std::unique_ptr<VUZE_Array> PDF_NewArray() {
   return std::make_unique<VUZE_Array>();
+}
+
+std::unique_ptr<VUZE_Array> PDF_NewIntegerArray(std::span<const int32_t> values);
+inline std::unique_ptr<VUZE_Array> PDF_NewIntegerArray(std::initializer_list<int32_t> values) {
+  return PDF_NewIntegerArray(std::span<const int32_t>(values));
 }

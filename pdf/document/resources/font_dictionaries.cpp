@@ -49,13 +49,6 @@ std::optional<CjkEncoding> CjkEncodingOf(Charset charset) {
   }
 }
 
-std::unique_ptr<VUZE_Array> IntegerArray(const std::vector<int>& values) {
-  auto array = PDF_NewArray();
-  for (const int value : values)
-    array->AddInteger(value);
-  return array;
-}
-
 VUZE_Dictionary& AddFontDict(VUZE_Document& document, const char* subtype, const CQX_ByteString& name) {
   VUZE_Dictionary& dict = *document.GetStore().Adopt(PDF_NewDictionary());
   dict.SetAtName("Type", "Font");
@@ -81,7 +74,7 @@ void AddDescriptor(VUZE_Document& document, VUZE_Dictionary& font_dict, const Sy
   descriptor.SetAtName("Type", "FontDescriptor");
   descriptor.SetAtName("FontName", font_dict.GetString("BaseFont"));
   descriptor.SetAtInteger("Flags", static_cast<int32_t>(DescriptorFlags(font)));
-  descriptor.SetAt("FontBBox", IntegerArray({box.left, box.bottom, box.right, box.top}));
+  descriptor.SetAt("FontBBox", PDF_NewIntegerArray({box.left, box.bottom, box.right, box.top}));
   descriptor.SetAtInteger("ItalicAngle", metrics.italic_angle);
   descriptor.SetAtInteger("Ascent", box.top);
   descriptor.SetAtInteger("Descent", box.bottom);
@@ -95,7 +88,7 @@ std::unique_ptr<VUZE_Dictionary> CodePageEncoding(int code_page) {
   constexpr uint32_t kFirstUpperCode = 0x80;
   auto encoding = PDF_NewDictionary();
   encoding->SetAtName("BaseEncoding", "WinAnsiEncoding");
-  VUZE_Array* differences = encoding->SetAt("Differences", IntegerArray({kFirstUpperCode}));
+  VUZE_Array* differences = encoding->SetAt("Differences", PDF_NewIntegerArray({kFirstUpperCode}));
   for (uint32_t code = kFirstUpperCode; code < kSimpleCodeCount; ++code) {
     const CQX_ByteString name = PDF_GlyphNameForUnicode(font::UnicodeFromCodePage(code_page, code));
     differences->AddName(name.empty() ? ".notdef" : name);
@@ -115,7 +108,7 @@ VUZE_Dictionary& AddSimpleFont(VUZE_Document& document, const SystemFontQuery& f
     dict.SetAt("Encoding", *document.GetStore().Adopt(CodePageEncoding(code_page)), document.GetStore());
   dict.SetAtInteger("FirstChar", kFirstChar);
   dict.SetAtInteger("LastChar", kLastChar);
-  dict.SetAt("Widths", IntegerArray(metrics.char_widths(kFirstChar, kLastChar)));
+  dict.SetAt("Widths", PDF_NewIntegerArray(metrics.char_widths(kFirstChar, kLastChar)));
   AddDescriptor(document, dict, font, metrics);
   return dict;
 }
@@ -127,7 +120,7 @@ void PDF_AddWidthRange(const InstalledFontMetrics& metrics, const WidthRun& run,
     runs.AddInteger(run.cid + static_cast<int>(run.last - run.first));
     runs.AddInteger(widths.front());
   } else {
-    runs.Add(IntegerArray(widths));
+    runs.Add(PDF_NewIntegerArray(widths));
   }
 }
 

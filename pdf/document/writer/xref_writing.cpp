@@ -1,7 +1,6 @@
 #include "pdf/document/writer/xref_writing.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 #include "pdf/document/filters/stream_decoding.h"
@@ -28,13 +27,6 @@ uint8_t* PutBigEndian(uint8_t* field, int width, int64_t value) {
   for (int i = width; i-- > 0; value >>= 8)
     field[i] = static_cast<uint8_t>(value);
   return field + width;
-}
-
-std::unique_ptr<VUZE_Array> IntegerArray(std::initializer_list<int> values) {
-  auto array = PDF_NewArray();
-  for (const int value : values)
-    array->AddInteger(value);
-  return array;
 }
 
 int LocationWidth(const CrossRefTable& written) {
@@ -144,8 +136,8 @@ void VUZE_XRefStream::WriteXRefStream(std::unique_ptr<VUZE_Dictionary> trailer) 
     return output_.Fail();
 
   trailer->SetAtName("Type", "XRef");
-  trailer->SetAt("W", IntegerArray({kTypeWidth, location_width, kGenerationWidth}));
-  trailer->SetAt("Index", IntegerArray({0, static_cast<int>(written_.size())}));
+  trailer->SetAt("W", PDF_NewIntegerArray({kTypeWidth, location_width, kGenerationWidth}));
+  trailer->SetAt("Index", PDF_NewIntegerArray({0, static_cast<int>(written_.size())}));
   trailer->SetAtInteger64("Size", written_.size());
   if (std::optional<HeapBytes> packed = PDF_FlateEncodeWithPredictor(rows->Span(), kPngUpPredictor, 1, 8, row_size)) {
     rows = std::move(packed);
