@@ -136,6 +136,16 @@ TEST(Paper, TheCatalogueJoinsPrinterFormsAndBuiltInSizes) {
     EXPECT_EQ(MakePaperCatalogue(forms, ReadPaperFilterList(file)).size(), count) << file;
 }
 
+TEST(Paper, TheUnitedStatesCanadaAndLatinAmericaUseLetter) {
+  const std::pair<const wchar_t*, bool> cases[] = {{L"1", false},   {L"2", false},   {L"7", true},  {L"49", true},
+                                                   {L"50", false},  {L"59", false},  {L"60", true}, {L"499", true},
+                                                   {L"500", false}, {L"599", false}, {L"600", true}};
+  for (const auto& [country, is_a4] : cases) {
+    SetUserValue(L"Control Panel\\International", L"iCountry", country);
+    EXPECT_EQ(IsA4PaperCountry(), is_a4) << country;
+  }
+}
+
 TEST(Paper, QueriesUseTheSpoolersForms) {
   const ProductCode product = ProductCode::Editor;
   HANDLE server = nullptr;
