@@ -1,5 +1,6 @@
 #include "redaction/cut/box.h"
 
+#include "codec/color/unit_sample.h"
 #include "pdf/document/document.h"
 #include "pdf/page/generator/content_generator.h"
 #include "pdf/page/objects/form_object.h"
@@ -13,7 +14,7 @@ std::unique_ptr<VUZE_PathObject> MakeShape(const CRedactionArea& area, Rgb255 co
   if (!shape->path.GetWritable().AppendPoints(area.outline))
     return nullptr;
   shape->CreateMissingStates();
-  const float components[] = {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f};
+  const float components[] = {SampleToUnit(color.r), SampleToUnit(color.g), SampleToUnit(color.b)};
   for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke})
     shape->color_state.SetColor(target, VUZE_ColorSpace::StockSpace(ColorFamily::DeviceRGB), components);
   shape->fill_type = FillType::EvenOdd;

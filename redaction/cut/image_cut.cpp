@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codec/color/unit_sample.h"
 #include "graphics/bitmap/dib_bitmap.h"
 #include "pdf/document/document.h"
 #include "pdf/document/filters/filter_list.h"
@@ -117,7 +118,7 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image) {
     VUZE_Array& matte = *soft_mask->SetAt("Matte", PDF_NewArray());
     const ArgbComponents color = QxSplitArgb(*info.matte);
     for (const uint8_t component : {color.r, color.g, color.b})
-      matte.AddNumber(component / 255.0f);
+      matte.AddNumber(SampleToUnit(component));
   }
   if (!has_stencil)
     return true;
