@@ -1,9 +1,6 @@
 #include "core/xml/escape.h"
 
-namespace {
-
-// Empty for a unit that has no predefined entity (XML 1.0, 4.6).
-CQX_WideStringView EntityFor(QxWChar unit) {
+CQX_WideStringView QxXmlEntityFor(QxWChar unit) {
   switch (unit) {
     case '"':
       return QX_WIDE("&quot;");
@@ -20,12 +17,14 @@ CQX_WideStringView EntityFor(QxWChar unit) {
   }
 }
 
+namespace {
+
 bool QxXmlNeedsEscape(QxWChar unit) {
-  return unit < ' ' || !EntityFor(unit).empty();
+  return unit < ' ' || !QxXmlEntityFor(unit).empty();
 }
 
 void AppendEscaped(QxWChar unit, CQX_Utf8Builder& out) {
-  if (const CQX_WideStringView entity = EntityFor(unit); !entity.empty())
+  if (const CQX_WideStringView entity = QxXmlEntityFor(unit); !entity.empty())
     return out.AppendText(entity);
   for (const char c : {'&', '#', 'x', UpperHexDigit(unit >> 4), UpperHexDigit(unit), ';'})
     out.AppendChar(c);

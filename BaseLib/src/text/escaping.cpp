@@ -2,31 +2,12 @@
 
 #include <cstdio>
 
-namespace {
-
-const wchar_t* EntityOf(wchar_t unit) {
-  switch (unit) {
-    case L'"':
-      return L"&quot;";
-    case L'<':
-      return L"&lt;";
-    case L'&':
-      return L"&amp;";
-    case L'>':
-      return L"&gt;";
-    case L'\'':
-      return L"&apos;";
-    default:
-      return nullptr;
-  }
-}
-
-}  // namespace
+#include "core/xml/escape.h"
 
 std::wstring EscapeXmlText(std::wstring_view text) {
   std::wstring escaped;
   for (const wchar_t unit : text) {
-    if (const wchar_t* entity = EntityOf(unit))
+    if (const CQX_WideStringView entity = QxXmlEntityFor(unit); !entity.empty())
       escaped += entity;
     else
       escaped += unit;
