@@ -512,6 +512,18 @@ TEST(Jbig2Module, APageAmongTheGlobalsEarnsNoAllowance) {
   EXPECT_FALSE(decodes(8192));
 }
 
+// A moved pixel is read on its own, and costs about what a decoded one does.
+TEST(Jbig2Module, PaysForEveryMovedPixelThatARegionReads) {
+  const auto decodes = [](const std::string& pixels) {
+    Jbig2Stream stream;
+    stream.Page(8, 8).Add(ImmediateGeneric, RegionField(3000, 3000) + '\0' + pixels + "\xFF\xAC");
+    uint8_t rows[8];
+    return CCodec_Jbig2Module().DecodeEmbedded({AsBytes(stream.Embedded())}, {8, 8, 1, rows});
+  };
+  EXPECT_TRUE(decodes(kNominal));
+  EXPECT_FALSE(decodes(kMoved));
+}
+
 TEST(Jbig2Module, CachesTheLastTwoDictionariesWithTheirContexts) {
   using enum jbig2::IntegerKind;
   const std::string rows = "a symbol";

@@ -1,6 +1,7 @@
 #include "codec/jbig2/procedures/generic_region.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "codec/filters/fax_lines.h"
@@ -52,7 +53,20 @@ Jbig2Progress CJBig2_GenericRegionDecoder::StartDecodeArith(CJBig2_ArithDecoder&
   contexts_ = contexts;
   decoded_rows_ = {};
   row_is_typical_ = false;
-  return progress_ = CreateImage() ? DecodeArithStep(pause) : Jbig2Progress::Failed;
+  return progress_ = PayForReads() && CreateImage() ? DecodeArithStep(pause) : Jbig2Progress::Failed;
+}
+
+// The general form reads every moved pixel, and the pixel of the skip image, one at a time: each read takes about as
+// long as a pixel takes to decode, so a region that moves all twelve costs thirteen times what a nominal one does.
+bool CJBig2_GenericRegionDecoder::PayForReads() const {
+  const uint64_t reads = moved_count_ + (coding_.skip ? 1 : 0);
+  const std::optional<uint64_t> bits = CJBig2_Image::StorageBits(width_, height_);
+  if (bits && *bits <= std::numeric_limits<uint64_t>::max() / std::max<uint64_t>(reads, 1) &&
+      workspace_.Spend(*bits * reads))
+    return true;
+  workspace_.Fail("Generic region decoding procedure: too much work for width = %d, height = %d\n",
+                  static_cast<int>(width_), static_cast<int>(height_));
+  return false;
 }
 
 Jbig2Progress CJBig2_GenericRegionDecoder::ContinueDecode(IQX_Pause* pause) {

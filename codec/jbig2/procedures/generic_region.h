@@ -59,6 +59,7 @@ class CJBig2_GenericRegionDecoder {
   };
   using RowDecoder = void (CJBig2_GenericRegionDecoder::*)(int y);
 
+  [[nodiscard]] bool PayForReads() const;
   bool CreateImage();
   Jbig2Progress DecodeArithStep(IQX_Pause* pause);
   RowDecoder ChooseForm() const;
