@@ -42,6 +42,12 @@ SpaceTraits TraitsOf(cmsColorSpaceSignature space) {
 
 }  // namespace
 
+cmsColorSpaceSignature QxIccSpaceOf(cmsHPROFILE profile) {
+  // Every signature is four letters of ASCII.
+  const auto number = static_cast<uint32_t>(cmsGetColorSpace(profile));
+  return number >> 31 ? cmsColorSpaceSignature{} : static_cast<cmsColorSpaceSignature>(number);
+}
+
 IccColorSpace QxIccColorSpaceCode(cmsColorSpaceSignature space) {
   return TraitsOf(space).code;
 }
@@ -64,6 +70,6 @@ bool QxIccCheckChannels(cmsColorSpaceSignature space, uint32_t count, bool for_o
 }
 
 uint32_t QxIccFormatForProfile(cmsHPROFILE profile, uint32_t flags) {
-  const SpaceTraits traits = TraitsOf(cmsGetColorSpace(profile));
+  const SpaceTraits traits = TraitsOf(QxIccSpaceOf(profile));
   return traits.format | (traits.swappable ? flags & kIccSwapComponents : 0);
 }

@@ -8,6 +8,10 @@
 
 // What follows from a profile's colour space. Formats are Little CMS's pixel format words.
 
+// The space that the profile's header names. The header may hold any number there; one that no signature can be
+// (whose top bit is set) comes out as 0, since it lies outside the enumeration.
+cmsColorSpaceSignature QxIccSpaceOf(cmsHPROFILE profile);
+
 IccColorSpace QxIccColorSpaceCode(cmsColorSpaceSignature space);
 
 // Whether an unshared transform can have `count` components of this space at the given end.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "codec/color/icc_formats.h"
 #include "core/crypto/md5.h"
 #include "core/text/string_view.h"
 
@@ -23,7 +24,7 @@ IccProfilePtr CreateBuiltIn(cmsContext context, const CCodec_IccProfileDesc& des
 }
 
 bool HasComponentCount(cmsHPROFILE profile, uint32_t count) {
-  const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
+  const cmsColorSpaceSignature space = QxIccSpaceOf(profile);
   const bool is_device_space = space == cmsSigGrayData || space == cmsSigRgbData || space == cmsSigCmykData;
   return !is_device_space || cmsChannelsOf(space) == count;
 }

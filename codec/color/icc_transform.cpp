@@ -152,8 +152,8 @@ std::unique_ptr<CCodec_IccTransform> QxIccCreateTransform(cmsContext context, co
                                                           const IccEndpoint& destination, uint32_t intent) {
   if (!source.profile || !destination.profile)
     return nullptr;
-  const cmsColorSpaceSignature from = cmsGetColorSpace(source.profile);
-  const cmsColorSpaceSignature to = cmsGetColorSpace(destination.profile);
+  const cmsColorSpaceSignature from = QxIccSpaceOf(source.profile);
+  const cmsColorSpaceSignature to = QxIccSpaceOf(destination.profile);
   if (!QxIccCheckChannels(from, source.components, false) || !QxIccCheckChannels(to, destination.components, true))
     return nullptr;
   const uint32_t input_format = InputFormat(from, source);

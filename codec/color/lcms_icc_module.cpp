@@ -112,7 +112,7 @@ IccColorSpace CCodec_IccModule::GetColorSpaceCodeFromFile(IQX_FileRead* file) {
 
 IccColorSpace CCodec_IccModule::GetProfileColorSpaceCode(std::span<const uint8_t> profile) {
   const IccProfilePtr opened = OpenIccProfile(engine_->Context(), profile);
-  return opened ? QxIccColorSpaceCode(cmsGetColorSpace(opened.get())) : IccColorSpace::Unknown;
+  return opened ? QxIccColorSpaceCode(QxIccSpaceOf(opened.get())) : IccColorSpace::Unknown;
 }
 
 IccTransformPtr CCodec_IccModule::CreateSharedTransform(const CCodec_IccProfileDesc& source,

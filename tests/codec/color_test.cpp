@@ -148,6 +148,12 @@ TEST_F(Icc, RefusesProfilesThatDoNotFit) {
   EXPECT_FALSE(icc.CreateSharedTransform({IccColorSpace::Gray, Kind::Bytes, 0, gray, 1, 3}, srgb_end, 0, 0));
   EXPECT_TRUE(icc.CreateSharedTransform({IccColorSpace::Gray, Kind::Bytes, 0, gray, 1, 1}, srgb_end, 0, 0));
   EXPECT_FALSE(icc.CreateSharedTransform({}, srgb_end, 0, 0));
+
+  // A colour space that no signature can be.
+  std::string nameless(AsText(gray));
+  nameless.replace(16, 4, "\x80\0\0\0", 4);
+  EXPECT_EQ(icc.GetProfileColorSpaceCode(AsBytes(nameless)), IccColorSpace::Unknown);
+  EXPECT_FALSE(icc.CreateTransformToSRGB(AsBytes(nameless), 1, 1, 0, 0));
 }
 
 TEST_F(Icc, SharedTransformsLiveUntilTheirLastUse) {
