@@ -91,7 +91,7 @@ class VUZE_Document : public CQX_AttachedDataList {
   // list; with `include_form_resources` also those of the interactive form.
   std::vector<VUZE_Object*> CollectResources(CQX_ByteStringView category, bool include_form_resources);
 
-  // Made on first use by the installed modules; null when those make none.
+  // Made on first use by the installed modules; null when those make none, or memory is short.
   VUZE_DocResourceCache* GetDocResourceCache();
   VUZE_DocRenderData* GetDocRenderData();
 

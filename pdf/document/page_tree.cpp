@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/memory/shortage_watch.h"
+
 namespace {
 
 constexpr uint32_t kUnknown = 0;
@@ -60,15 +62,27 @@ VUZE_Dictionary* PageTree::GetPage(int index) {
   const CQX_MutexGuard lock(mutex_);
   if (index < 0 || index >= GetPageCount())
     return nullptr;
-  if (page_list_[index] == kUnknown) {
+  uint32_t number = page_list_[index];
+  if (number == kUnknown) {
     auto* top = catalog_->GetDict("Pages");
     if (!top)
       return nullptr;
-    page_list_[index] = IsInnerNode(top) ? FindPageInTree(*top, index) : AdoptLonePage(*top);
-    if (page_list_[index] == kUnknown)
-      FindPageByStack(*top);
+    // A node that memory was too short to load is not missing, so what is found then is not remembered.
+    const MemoryShortageWatch shortage;
+    number = IsInnerNode(top) ? FindPageInTree(*top, index) : AdoptLonePage(*top);
+    std::vector<uint32_t> list;
+    if (number == kUnknown) {
+      list = page_list_;
+      FindPageByStack(*top, list);
+      number = list[index];
+    }
+    if (shortage.HasRunShort())
+      kid_ends_.clear();
+    else if (list.empty())
+      page_list_[index] = number;
+    else
+      page_list_ = std::move(list);
   }
-  const uint32_t number = page_list_[index];
   return number == kMissing ? nullptr : ObjectCast<VUZE_Dictionary>(store_.GetIndirectObject(number));
 }
 
@@ -104,23 +118,23 @@ const std::vector<int64_t>& PageTree::MeasureKids(VUZE_Dictionary& node, const V
   return ends;
 }
 
-void PageTree::FindPageByStack(VUZE_Dictionary& top) {
+void PageTree::FindPageByStack(VUZE_Dictionary& top, std::vector<uint32_t>& list) {
   std::vector<VUZE_Object*> stack = {&top};
   NodeSet entered;
-  for (size_t position = 0; !stack.empty() && position < page_list_.size();) {
+  for (size_t position = 0; !stack.empty() && position < list.size();) {
     VUZE_Object* next = stack.back();
     stack.pop_back();
     const VUZE_Dictionary* node = next ? next->GetDict() : nullptr;
     if (!IsInnerNode(node)) {
-      if (page_list_[position] == kUnknown)
-        page_list_[position] = NumberOfLeaf(next);
+      if (list[position] == kUnknown)
+        list[position] = NumberOfLeaf(next);
       ++position;
     } else if (const VUZE_Array* kids = node->GetArray("Kids"); kids && entered.insert(node).second) {
       for (size_t i = kids->size(); i-- > 0;)
         stack.push_back(kids->GetElementValue(i));
     }
   }
-  std::ranges::replace(page_list_, kUnknown, kMissing);
+  std::ranges::replace(list, kUnknown, kMissing);
 }
 
 uint32_t PageTree::NumberOfLeaf(VUZE_Object* leaf) {

@@ -23,8 +23,8 @@ class PageTree {
  private:
   // The object number of the page, kMissing, or kUnknown when it gives up.
   uint32_t FindPageInTree(VUZE_Dictionary& top, int index);
-  // For trees that are too deep for that or run in circles: fills every unknown entry of the page list.
-  void FindPageByStack(VUZE_Dictionary& top);
+  // For trees that are too deep for that or run in circles: fills every unknown entry of a copy of the page list.
+  void FindPageByStack(VUZE_Dictionary& top, std::vector<uint32_t>& list);
   // Extends the list of page counts up to each kid until it covers `index` or the kids run out.
   const std::vector<int64_t>& MeasureKids(VUZE_Dictionary& node, const VUZE_Array& kids, int64_t index);
   uint32_t NumberOfLeaf(VUZE_Object* leaf);

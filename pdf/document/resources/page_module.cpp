@@ -10,7 +10,7 @@ VUZE_PageModule& VUZE_PageModule::Create(VUZE_ModuleManager& manager) {
 }
 
 VUZE_DocResourceCache* VUZE_PageModule::CreateDocResourceCache(VUZE_Document& document) {
-  return new VUZE_DocResourceCache(document);
+  return QxTryMakeUnique<VUZE_DocResourceCache>(document).release();
 }
 
 void VUZE_PageModule::ReleaseDoc(VUZE_Document& document) {
@@ -18,7 +18,8 @@ void VUZE_PageModule::ReleaseDoc(VUZE_Document& document) {
 }
 
 void VUZE_PageModule::ClearDoc(VUZE_Document& document) {
-  document.GetDocResourceCache()->Clear(false);
+  if (VUZE_DocResourceCache* cache = document.GetDocResourceCache())
+    cache->Clear(false);
 }
 
 VUZE_ColorSpace* VUZE_PageModule::GetStockColorSpace(int family) {

@@ -1,6 +1,7 @@
 #include "pdf/page/parser/content_interpreter.h"
 
 #include <algorithm>
+#include <new>
 
 #include "pdf/document/parser/parser.h"
 #include "pdf/document/resources/doc_resource_cache.h"
@@ -9,6 +10,14 @@ namespace {
 
 // About the memory of a page object with a state of its own.
 constexpr size_t kObjectCost = 256;
+
+// The loader that makes an interpreter takes a want of memory as an exception.
+VUZE_DocResourceCache& ResourceCacheOf(VUZE_Document& document) {
+  VUZE_DocResourceCache* cache = document.GetDocResourceCache();
+  if (!cache)
+    throw std::bad_alloc();
+  return *cache;
+}
 
 }  // namespace
 
@@ -30,7 +39,7 @@ struct VUZE_ContentInterpreter::Operator {
 VUZE_ContentInterpreter::VUZE_ContentInterpreter(VUZE_ContentHolder& holder, ParseSession& session, Setup setup)
     : holder_(holder),
       session_(session),
-      cache_(*holder.document()->GetDocResourceCache()),
+      cache_(ResourceCacheOf(*holder.document())),
       resources_(setup.resources),
       options_(setup.options),
       level_(setup.level),

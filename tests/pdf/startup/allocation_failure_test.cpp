@@ -74,4 +74,22 @@ TEST(AllocationFailures, RepairingAndPacking) {
   Sweep(Replaced(VariedPdf(1), "startxref", ""), /*regenerate=*/false, VUZE_Creator::kObjectStreams);
 }
 
+// What a want of memory kept from loading is not thereby missing: neither the page, nor the document's cache, made on
+// first use (here for the colour space of the page's group).
+TEST(AllocationFailures, APageBoundAndParsedWithNoMemoryAtAllIsThereLater) {
+  InitPdfLibrary();
+  TestPdf pdf(Replaced(VariedPdf(1), "/Type /Page ", "/Type /Page /Group <</S /Transparency /CS /DeviceRGB>> "));
+  const auto parse = [&](bool with_memory) {
+    const std::optional<FailingHeap> heap = with_memory ? std::nullopt : std::optional<FailingHeap>(1);
+    VUZE_Page page;
+    page.BindPageDict(pdf.Document(), pdf.Document().GetPage(0));
+    page.ParseAll();
+    return std::pair(page.ObjectCount(), page.group().color_space != nullptr);
+  };
+  EXPECT_EQ(parse(false), std::pair(size_t{0}, false));
+  ASSERT_TRUE(pdf.Document().GetPage(0));
+  EXPECT_EQ(parse(false), std::pair(size_t{0}, false));
+  EXPECT_EQ(parse(true), std::pair(size_t{11}, true));
+}
+
 }  // namespace
