@@ -78,7 +78,7 @@ ColorSpaceRef VUZE_DocResourceCache::GetColorSpace(VUZE_Object* object, const VU
     return array->size() == 1 ? GetColorSpace(array->GetElementValue(0), resources)
                               : VUZE_ColorSpace::FromObject(document_, object);
   };
-  return HasLastingAddress(*array) ? color_spaces_.Get(array, load) : load();
+  return HasLastingAddress(*array) ? color_spaces_.Get(array, load) : color_spaces_.LoadUnkept(load);
 }
 
 ColorSpaceRef VUZE_DocResourceCache::GetNamedColorSpace(CQX_ByteStringView name, const VUZE_Dictionary* resources) {

@@ -16,17 +16,29 @@ class UseCountedCache {
  public:
   // Loads nest, as when a colour space needs its base. Deeper ones fail, and so does one that asks for its own key.
   static constexpr int kMaxLoadDepth = 32;
+  // So do those past this many under one outermost load: a resource may name the same one twice at every level.
+  static constexpr int kMaxNestedLoads = 256;
 
   // `load` answers an owner, null on failure, and runs under the cache's lock.
   template <class Load>
   ResourceRef<T> Get(const Key& key, Load&& load) {
     const CQX_MutexGuard guard(mutex_);
-    if (entries_.contains(key) || load_depth_ == kMaxLoadDepth)
+    if (entries_.contains(key) || !MayLoad())
       return GetCached(key);
     const PendingEntry pending(*this, key);
     if (std::shared_ptr<T> resource = load())
       entries_[key] = {resource, ResourceRef<T>(resource.get(), [](T*) {})};
     return GetCached(key);
+  }
+
+  // For what has no key that lasts: loads it each time and keeps nothing, but nests as Get does.
+  template <class Load>
+  ResourceRef<T> LoadUnkept(Load&& load) {
+    const CQX_MutexGuard guard(mutex_);
+    if (!MayLoad())
+      return nullptr;
+    const Nesting nesting(*this);
+    return load();
   }
 
   ResourceRef<T> GetCached(const Key& key) {
@@ -68,15 +80,27 @@ class UseCountedCache {
     ResourceRef<T> use;           // Its copies are the users.
   };
 
+  // Counts a load for as long as it runs.
+  class Nesting {
+   public:
+    explicit Nesting(UseCountedCache& cache) : cache_(cache) {
+      if (cache_.load_depth_++ == 0)
+        cache_.nested_loads_ = 0;
+      ++cache_.nested_loads_;
+    }
+    ~Nesting() { --cache_.load_depth_; }
+
+   private:
+    UseCountedCache& cache_;
+  };
+
   // Marks a key as being loaded, and forgets it again when the load gave nothing.
   class PendingEntry {
    public:
-    PendingEntry(UseCountedCache& cache, const Key& key) : cache_(cache), key_(key) {
+    PendingEntry(UseCountedCache& cache, const Key& key) : cache_(cache), key_(key), nesting_(cache) {
       cache_.entries_.try_emplace(key_);
-      ++cache_.load_depth_;
     }
     ~PendingEntry() {
-      --cache_.load_depth_;
       if (!cache_.Find(key_))
         cache_.entries_.erase(key_);
     }
@@ -84,9 +108,14 @@ class UseCountedCache {
    private:
     UseCountedCache& cache_;
     const Key& key_;
+    const Nesting nesting_;
   };
+
+  bool MayLoad() const { return load_depth_ == 0 || (load_depth_ < kMaxLoadDepth && nested_loads_ < kMaxNestedLoads); }
 
   QxMutex mutex_;
   std::unordered_map<Key, Entry> entries_;
   int load_depth_ = 0;
+  // Those that the outermost load now running has started, itself included.
+  int nested_loads_ = 0;
 };

@@ -41,6 +41,21 @@ TEST(ResourceCache, NeverKeysOnAnObjectThatMayBeFreed) {
   EXPECT_FALSE(pdf.Cache().FindColorSpace(loose.get()));
 }
 
+// The alternate lies in the profile's dictionary, where an array has no lasting address to be kept by, and it names
+// the profile's own space twice at every level.
+TEST(ResourceCache, BoundsTheSpacesThatASpaceNests) {
+  const std::string twice =
+      "[/DeviceN [/a /b /c] [/ICCBased 5 0 R] 6 0 R <</Subtype /NChannel /Process "
+      "<</ColorSpace [/ICCBased 5 0 R] /Components [/a /b /c]>> >>]";
+  LibraryPdf pdf(PagePdf("", "",
+                         {StreamObject("/N 3 /Alternate " + twice, "no profile"),
+                          "<</FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1>>"}));
+  const ColorSpaceRef space = pdf.Cache().GetColorSpace(pdf.Add("[/ICCBased 5 0 R]"));
+  ASSERT_TRUE(space);
+  EXPECT_EQ(space->family(), ColorFamily::ICCBased);
+  EXPECT_TRUE(space->underlying_space());
+}
+
 TEST(ResourceCache, SharesProfilesWithEqualBytes) {
   std::string srgb(3144, ' ');
   srgb.replace(400, 17, "sRGB IEC61966-2.1");
