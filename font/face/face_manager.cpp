@@ -12,7 +12,8 @@
 
 namespace {
 
-// FreeType allocates on the core heap, and copes with a refusal.
+// FreeType allocates on the core heap, and copes with a refusal but for one: in 2.12, when the internal record of a
+// Type 1 face's glyph slot is refused, the slot's clean-up writes through null.
 constinit FT_MemoryRec_ g_core_heap = {
     .user = nullptr,
     .alloc = [](FT_Memory, long size) { return QxMemAllocFlags(size, QXMEM_MAY_FAIL); },
