@@ -1,4 +1,5 @@
-"""check_layers.py LAYER_LIST: fails on an include that points up the layers, or on Windows code in portable files."""
+"""check_layers.py LAYER_LIST: fails on an include that points up the layers, on Windows code in portable files, or on
+a standard header whose waits the Windows toolchain breaks."""
 import pathlib
 import re
 import sys
@@ -8,6 +9,9 @@ WINDOWS_LAYERS = {"baselib", "addin"}
 WINDOWS_CODE = re.compile(r"^\s*#\s*(include <windows\.h>|if.*\b_WIN32\b)", re.M)
 # The one header that tells the platforms apart: it chooses the UTF-16 unit.
 PLATFORM_SWITCH = re.compile(r"\b(using|typedef)\b.*\bQxWChar\b")
+# Without a futex, mingw's libstdc++ 12 can lose the wake-up of a thread that waits on these, which then sleeps for
+# ever. Use a mutex and a condition variable.
+LOSING_WAITS = re.compile(r"^\s*#\s*include <(latch|barrier|semaphore)>", re.M)
 
 
 def read_layers(path):
@@ -26,8 +30,13 @@ def layer_of(path, owners):
 
 def complaints(owners, allowed):
     files = {file for folder in owners for kind in ("h", "cpp", "inc") for file in (ROOT / folder).rglob("*." + kind)}
-    for file in sorted(files):
+    tests = {file for kind in ("h", "cpp") for file in (ROOT / "tests").rglob("*." + kind)}
+    for file in sorted(files | tests):
         path, text = file.relative_to(ROOT), file.read_text()
+        if match := LOSING_WAITS.search(text):
+            yield f"{path}: std::{match[1]} can sleep for ever on Windows"
+        if file in tests:
+            continue
         layer = layer_of(path, owners)
         for include in re.findall(r'^#include "([^"]+)"', text, re.M):
             if layer_of(include, owners) not in allowed[layer]:

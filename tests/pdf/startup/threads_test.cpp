@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "font/font.h"
@@ -18,15 +19,34 @@ using namespace test;
 
 constexpr int kThreads = 4;
 
+// Lets threads through once all of them have arrived. Not std::latch: the Windows toolchain's libstdc++ waits on it
+// without a futex, and a wake-up that comes between its check and its wait is lost, so that a thread sleeps for ever.
+class StartGate {
+ public:
+  explicit StartGate(int count) : waiting_(count) {}
+
+  void ArriveAndWait() {
+    std::unique_lock lock(mutex_);
+    if (--waiting_ == 0)
+      opened_.notify_all();
+    opened_.wait(lock, [this] { return waiting_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  int waiting_;
+};
+
 // The answers of work(thread index), started together.
 template <class Work>
 std::vector<std::string> OnThreads(Work work) {
   std::vector<std::string> answers(kThreads);
-  std::latch start(kThreads);
+  StartGate start(kThreads);
   std::vector<std::thread> threads;
   for (int index = 0; index < kThreads; ++index) {
     threads.emplace_back([&, index] {
-      start.arrive_and_wait();
+      start.ArriveAndWait();
       answers[index] = work(index);
     });
   }
