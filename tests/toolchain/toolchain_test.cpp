@@ -1,7 +1,13 @@
 #include <gmock/gmock.h>
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <memory>
 #include <regex>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "tests/support/locations.h"
 #include "tests/support/tool.h"
@@ -32,6 +38,21 @@ TEST(Toolchain, EachTestHasARegistryOfItsOwn) {
   ASSERT_EQ(RegSetValueW(HKEY_LOCAL_MACHINE, L"Software\\Isolated", REG_SZ, L"1", 1), ERROR_SUCCESS);
   EXPECT_EQ(test::RunTool({"reg.exe", "query", "HKLM\\Hardware"}).exit_code, 0);
   EXPECT_NE(test::RunTool({"reg.exe", "query", "HKLM\\Software\\Isolated"}).exit_code, 0);
+}
+
+// scripts/with-wine starts the desktop process, or the first test to need it would lend it its output for good.
+TEST(Toolchain, FindsTheDesktopProcessStartedBeforeIt) {
+  const std::unique_ptr<std::remove_pointer_t<HANDLE>, decltype(&CloseHandle)> processes(
+      CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0), &CloseHandle);
+  ASSERT_NE(processes.get(), INVALID_HANDLE_VALUE);
+  std::vector<std::wstring> parents;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (bool found = Process32FirstW(processes.get(), &entry); found; found = Process32NextW(processes.get(), &entry)) {
+    if (std::wstring_view(entry.szExeFile) == L"explorer.exe")
+      parents.push_back(entry.th32ParentProcessID == GetCurrentProcessId() ? L"this test" : L"another program");
+  }
+  EXPECT_EQ(parents, std::vector<std::wstring>{L"another program"});
 }
 
 }  // namespace
