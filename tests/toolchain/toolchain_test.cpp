@@ -3,6 +3,7 @@
 
 #include <tlhelp32.h>
 
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -38,6 +39,14 @@ TEST(Toolchain, EachTestHasARegistryOfItsOwn) {
   ASSERT_EQ(RegSetValueW(HKEY_LOCAL_MACHINE, L"Software\\Isolated", REG_SZ, L"1", 1), ERROR_SUCCESS);
   EXPECT_EQ(test::RunTool({"reg.exe", "query", "HKLM\\Hardware"}).exit_code, 0);
   EXPECT_NE(test::RunTool({"reg.exe", "query", "HKLM\\Software\\Isolated"}).exit_code, 0);
+}
+
+// scripts/with-wine turns address randomisation off, or a start now and then fails without a word.
+TEST(Toolchain, RunsWithoutAddressRandomisation) {
+  constexpr unsigned long kAddressNoRandomize = 0x0040000;
+  std::string personality;
+  ASSERT_TRUE(std::ifstream("Z:/proc/self/personality") >> personality);
+  EXPECT_EQ(std::stoul(personality, nullptr, 16) & kAddressNoRandomize, kAddressNoRandomize);
 }
 
 // scripts/with-wine starts the desktop process, or the first test to need it would lend it its output for good.
