@@ -12,8 +12,9 @@
 
 namespace {
 
-// FreeType allocates on the core heap, and copes with a refusal but for one: in 2.12, when the internal record of a
-// Type 1 face's glyph slot is refused, the slot's clean-up writes through null.
+// FreeType allocates on the core heap, and copes with a refusal. The one place where 2.12 does not, the clean-up of a
+// Type 1 glyph slot whose internal record was refused, is mended in the build of the DLL (scripts/build-dependencies);
+// the native builds link the system's FreeType.
 constinit FT_MemoryRec_ g_core_heap = {
     .user = nullptr,
     .alloc = [](FT_Memory, long size) { return QxMemAllocFlags(size, QXMEM_MAY_FAIL); },
