@@ -331,6 +331,27 @@ TEST_P(Jbig2HuffmanText, EveryTableCornerAndOperator) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, Jbig2HuffmanText, testing::Range(0, 8));
 
+// The first region may be drawn straight on the blank page when that leaves the page as the region is; the second
+// always goes over what the first drew.
+TEST(Jbig2Decoder, TextRegionsOverTheWholePageWithEveryOperator) {
+  constexpr size_t kOperatorByte = 16;
+  for (const int page_pixel : {0, 1}) {
+    for (char op = 0; op <= 4; ++op) {
+      std::mt19937 random;
+      Jbig2Stream stream;
+      const int symbol_count = AddHuffmanDictionary(stream, random, 0);
+      stream.Page(5000, 500, page_pixel << 2);
+      for (const int variant : {1, 2}) {
+        std::string region = HuffmanTextRegion(symbol_count, variant);
+        region[kOperatorByte] = op;
+        stream.Add(ImmediateText, region, {0});
+      }
+      EXPECT_TRUE(DecodeJbig2File(stream.File()) == DecodeWithJbig2dec(stream.File()).at(0))
+          << "page pixel " << page_pixel << ", operator " << int{op};
+    }
+  }
+}
+
 TEST(Jbig2Decoder, StripesAndRowCountsSettleUnknownSizes) {
   std::mt19937 random;
   const std::string arithmetic = '\0' + kNominal + RandomCode(random, 200);

@@ -74,20 +74,26 @@ class StripDecoder {
   StripDecoder(const CJBig2_TextRegionDecoder& region, Fields fields) : region_(region), fields_(fields) {}
 
   std::optional<CJBig2_Image> Decode() {
+    if (region_.canvas)
+      return Draw(*region_.canvas) ? std::optional(CJBig2_Image()) : std::nullopt;
     std::optional<CJBig2_Image> image = region_.workspace.NewImage(region_.width, region_.height);
     if (!image)
       return std::nullopt;
     if (region_.default_pixel)
       image->Fill(true);
-    strip_t_ -= NextStripDelta();
-    while (instances_ < region_.instance_count) {
-      if (!DecodeStrip(*image))
-        return std::nullopt;
-    }
-    return image;
+    return Draw(*image) ? std::move(image) : std::nullopt;
   }
 
  private:
+  bool Draw(CJBig2_Image& image) {
+    strip_t_ -= NextStripDelta();
+    while (instances_ < region_.instance_count) {
+      if (!DecodeStrip(image))
+        return false;
+    }
+    return true;
+  }
+
   CQX_CheckedInt32 NextStripDelta() { return CQX_CheckedInt32(fields_.DeltaT()) * (1 << region_.log_strip_size); }
 
   bool DecodeStrip(CJBig2_Image& image) {

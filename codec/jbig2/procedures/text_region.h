@@ -60,6 +60,9 @@ struct CJBig2_TextRegionIntDecoders {
 
 // The text region decoding procedure (6.4), with the parameters of Table 9. The defaults are those of an aggregate
 // symbol (Table 17). `contexts` are the refinement's.
+//
+// The region is drawn on an image of its own, or on `canvas` when that is given: it must have the region's size and
+// hold the default pixel everywhere, and the result on success is then an image without data.
 struct CJBig2_TextRegionDecoder {
   std::optional<CJBig2_Image> DecodeArith(CJBig2_ArithDecoder& decoder, std::span<JBig2ArithCtx> contexts,
                                           CJBig2_TextRegionIntDecoders& integers) const;
@@ -80,4 +83,5 @@ struct CJBig2_TextRegionDecoder {
   JBig2ComposeOp op = JBig2ComposeOp::Or;
   bool default_pixel = false;
   int s_offset = 0;
+  CJBig2_Image* canvas = nullptr;
 };

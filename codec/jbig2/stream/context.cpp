@@ -140,7 +140,7 @@ Status CJBig2_Context::DecodeRandomData(IQX_Pause* pause) {
 }
 
 bool CJBig2_Context::ShouldPauseBetweenSegments(IQX_Pause* pause) {
-  return page_.Image().HasData() && pause && pause->ShouldPause();
+  return page_.HasPixels() && pause && pause->ShouldPause();
 }
 
 Status CJBig2_Context::ReadNextHeader() {

@@ -25,7 +25,23 @@ bool PageBuffer::Start(const CJBig2_PageInfo& info) {
     workspace_.AllowForPage(image_);
   }
   image_.Fill(default_pixel_);
+  is_blank_ = true;
   return workspace_.Spend(image_.Rows().size() * 8);
+}
+
+CJBig2_Image* PageBuffer::CanvasFor(const CJBig2_RegionInfo& region, bool default_pixel) {
+  using enum JBig2ComposeOp;
+  const bool covers_page = region.x == 0 && region.y == 0 && std::cmp_equal(region.width, image_.width()) &&
+                           std::cmp_equal(region.height, image_.height());
+  // T.88, 7.4.1.5: what leaves the region's pixels as they are over this page's own.
+  const bool keeps_region = region.op == Replace || (!default_pixel_ && (region.op == Or || region.op == Xor)) ||
+                            (default_pixel_ && (region.op == And || region.op == Xnor));
+  if (!is_blank_ || !covers_page || !keeps_region || !image_.HasData())
+    return nullptr;
+  is_blank_ = false;
+  if (default_pixel != default_pixel_)
+    image_.Fill(default_pixel);
+  return &image_;
 }
 
 bool PageBuffer::Reach(int64_t bottom) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "codec/jbig2/procedures/workspace.h"
+#include "codec/jbig2/stream/segment_fields.h"
 
 // What counts of a page information segment (T.88, 7.4.8).
 struct CJBig2_PageInfo {
@@ -30,7 +31,16 @@ class PageBuffer {
   [[nodiscard]] bool Reach(int64_t bottom);
   [[nodiscard]] bool EndStripe(uint32_t last_row);
 
-  CJBig2_Image& Image() { return image_; }
+  // For drawing on or reading from; the page then no longer counts as blank.
+  CJBig2_Image& Image() {
+    is_blank_ = false;
+    return image_;
+  }
+  bool HasPixels() const { return image_.HasData(); }
+  // The page itself, filled with `default_pixel`, for a region that could be drawn on it directly: one that covers
+  // it exactly and, composed with `op` on a page that nothing has been drawn on yet, would leave it as the region is.
+  // Null for any other region.
+  CJBig2_Image* CanvasFor(const CJBig2_RegionInfo& region, bool default_pixel);
   // Nothing when there are no pixels of its own.
   std::optional<Jbig2Page> Take();
 
@@ -40,6 +50,7 @@ class PageBuffer {
   bool is_callers_ = false;
   bool can_grow_ = false;
   bool default_pixel_ = false;
+  bool is_blank_ = false;
   // Of a page that can grow, once a stripe has ended.
   std::optional<int64_t> height_so_far_;
 };

@@ -40,7 +40,7 @@ Status CJBig2_Context::FinishRegion(CJBig2_Segment& segment, const CJBig2_Region
     return Status::Corrupt;
   if (segment.IsIntermediateRegion())
     segment.result = std::move(*image);
-  else
+  else if (image->HasData())
     page_.Image().ComposeFrom(info.x, info.y, *image, *info.op);
   return Status::Success;
 }

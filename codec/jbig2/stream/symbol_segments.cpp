@@ -183,7 +183,7 @@ Status CJBig2_Context::ParseSymbolDict(CJBig2_Segment& segment) {
 
 Status CJBig2_Context::ParseTextRegion(CJBig2_Segment& segment) {
   CJBig2_BitStream data(segment.data);
-  const TextRegionHeader header = ParseTextRegionHeader(*workspace_, data);
+  TextRegionHeader header = ParseTextRegionHeader(*workspace_, data);
   if (!data.Ok())
     return Fail(Status::TooShort, "text region segment : data header too short.");
   const std::optional<Referred> referred = FindReferredSegments(segment);
@@ -191,5 +191,8 @@ Status CJBig2_Context::ParseTextRegion(CJBig2_Segment& segment) {
     return Fail(Status::Corrupt, "text region segment : can't find refered to segments");
   if (!PrepareRegion(segment, header.info))
     return Status::Corrupt;
+  // A region that fills a blank page is drawn there, which saves a page of memory and composing it.
+  if (!segment.IsIntermediateRegion())
+    header.procedure.canvas = page_.CanvasFor(header.info, header.procedure.default_pixel);
   return FinishRegion(segment, header.info, DecodeTextRegion(header, data, *referred));
 }
