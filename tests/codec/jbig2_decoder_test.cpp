@@ -78,6 +78,23 @@ TEST(Jbig2Decoder, GenericRegionsOfEveryTemplateAndOperator) {
   ExpectSameAsJbig2dec(stream);
 }
 
+// The first region may be decoded straight on the blank page when that leaves the page as the region is; the second
+// always goes over what the first drew.
+TEST(Jbig2Decoder, GenericRegionsOverTheWholePageWithEveryOperator) {
+  constexpr int kWidth = 150, kHeight = 40, kOverridesOperator = 0x40;
+  for (const int page_pixel : {0, 1}) {
+    for (int op = 0; op <= 4; ++op) {
+      std::mt19937 random;
+      Jbig2Stream stream;
+      stream.Page(kWidth, kHeight, kOverridesOperator | page_pixel << 2);
+      for (const int x : {0, 7})
+        stream.Add(ImmediateGeneric, RegionField(kWidth - x, kHeight - x, x, x, op) + BigEndian(0, 1) + kNominal +
+                                         RandomCode(random, 300));
+      ExpectSameAsJbig2dec(stream);
+    }
+  }
+}
+
 // A context is a set of pixels: which adaptive pixel supplies which of them cannot matter.
 TEST(Jbig2Decoder, ExtendedTemplateReadsTwelveAdaptivePixels) {
   std::mt19937 random;

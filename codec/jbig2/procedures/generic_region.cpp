@@ -28,6 +28,11 @@ bool CJBig2_GenericRegionDecoder::CreateImage() {
   return true;
 }
 
+void CJBig2_GenericRegionDecoder::ViewCanvas() {
+  image_ = CJBig2_Image(Jbig2Destination{
+      .width = canvas_->width(), .height = canvas_->height(), .pitch = canvas_->stride(), .rows = canvas_->Rows()});
+}
+
 std::optional<CJBig2_Image> CJBig2_GenericRegionDecoder::StartDecodeMMR(CJBig2_BitStream& stream) {
   if (!CreateImage())
     return std::nullopt;
@@ -53,7 +58,13 @@ Jbig2Progress CJBig2_GenericRegionDecoder::StartDecodeArith(CJBig2_ArithDecoder&
   contexts_ = contexts;
   decoded_rows_ = {};
   row_is_typical_ = false;
-  return progress_ = PayForReads() && CreateImage() ? DecodeArithStep(pause) : Jbig2Progress::Failed;
+  if (!PayForReads())
+    return progress_ = Jbig2Progress::Failed;
+  if (canvas_)
+    ViewCanvas();
+  else if (!CreateImage())
+    return progress_ = Jbig2Progress::Failed;
+  return progress_ = DecodeArithStep(pause);
 }
 
 // The general form reads every moved pixel, and the pixel of the skip image, one at a time: each read takes about as

@@ -40,6 +40,14 @@ class CJBig2_GenericRegionDecoder {
   CJBig2_GenericRegionDecoder(jbig2::Workspace& workspace, int64_t width, int64_t height,
                               const jbig2::GenericCoding& coding = {});
 
+  // Rows are written in whole words of this many bytes.
+  static constexpr size_t kPitchUnit = sizeof(uint32_t);
+
+  // Has the arithmetic forms decode into `canvas` in place of an image of their own. It must have the region's size,
+  // be white, have rows a multiple of kPitchUnit apart, and outlive the decoding; what they then give is a view of it.
+  void DrawOn(CJBig2_Image& canvas) { canvas_ = &canvas; }
+  bool DrawsOnCanvas() const { return canvas_ != nullptr; }
+
   std::optional<CJBig2_Image> DecodeArith(CJBig2_ArithDecoder& decoder, std::span<JBig2ArithCtx> contexts);
   // Leaves the stream right after the last row's code.
   std::optional<CJBig2_Image> StartDecodeMMR(CJBig2_BitStream& stream);
@@ -61,6 +69,7 @@ class CJBig2_GenericRegionDecoder {
 
   [[nodiscard]] bool PayForReads() const;
   bool CreateImage();
+  void ViewCanvas();
   Jbig2Progress DecodeArithStep(IQX_Pause* pause);
   RowDecoder ChooseForm() const;
   template <int kTemplate, bool kIsNominal>
@@ -77,6 +86,7 @@ class CJBig2_GenericRegionDecoder {
   Jbig2Progress progress_ = Jbig2Progress::Failed;
   CJBig2_ArithDecoder* decoder_ = nullptr;
   std::span<JBig2ArithCtx> contexts_;
+  CJBig2_Image* canvas_ = nullptr;
   CJBig2_Image image_;
   CQX_RectI decoded_rows_;
   bool row_is_typical_ = false;

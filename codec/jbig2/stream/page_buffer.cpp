@@ -29,14 +29,14 @@ bool PageBuffer::Start(const CJBig2_PageInfo& info) {
   return workspace_.Spend(image_.Rows().size() * 8);
 }
 
-CJBig2_Image* PageBuffer::CanvasFor(const CJBig2_RegionInfo& region, bool default_pixel) {
+CJBig2_Image* PageBuffer::CanvasFor(const CJBig2_RegionInfo& region, bool default_pixel, size_t pitch_unit) {
   using enum JBig2ComposeOp;
   const bool covers_page = region.x == 0 && region.y == 0 && std::cmp_equal(region.width, image_.width()) &&
                            std::cmp_equal(region.height, image_.height());
   // T.88, 7.4.1.5: what leaves the region's pixels as they are over this page's own.
   const bool keeps_region = region.op == Replace || (!default_pixel_ && (region.op == Or || region.op == Xor)) ||
                             (default_pixel_ && (region.op == And || region.op == Xnor));
-  if (!is_blank_ || !covers_page || !keeps_region || !image_.HasData())
+  if (!is_blank_ || !covers_page || !keeps_region || !image_.HasData() || image_.stride() % pitch_unit != 0)
     return nullptr;
   is_blank_ = false;
   if (default_pixel != default_pixel_)

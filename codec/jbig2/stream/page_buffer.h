@@ -39,8 +39,8 @@ class PageBuffer {
   bool HasPixels() const { return image_.HasData(); }
   // The page itself, filled with `default_pixel`, for a region that could be drawn on it directly: one that covers
   // it exactly and, composed with `op` on a page that nothing has been drawn on yet, would leave it as the region is.
-  // Null for any other region.
-  CJBig2_Image* CanvasFor(const CJBig2_RegionInfo& region, bool default_pixel);
+  // Null for any other region, and when the rows do not lie a multiple of `pitch_unit` bytes apart.
+  CJBig2_Image* CanvasFor(const CJBig2_RegionInfo& region, bool default_pixel, size_t pitch_unit = 1);
   // Nothing when there are no pixels of its own.
   std::optional<Jbig2Page> Take();
 

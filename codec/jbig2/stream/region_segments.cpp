@@ -63,6 +63,11 @@ Status CJBig2_Context::ParseGenericRegion(CJBig2_Segment& segment, IQX_Pause* pa
   CJBig2_GenericRegionDecoder procedure(*workspace_, info.width, info.height, coding);
   if (is_mmr)
     return FinishRegion(segment, info, procedure.StartDecodeMMR(data));
+  // A region that fills a blank page is decoded there, which saves a page of memory and composing it.
+  CJBig2_Image* canvas =
+      segment.IsIntermediateRegion() ? nullptr : page_.CanvasFor(info, false, CJBig2_GenericRegionDecoder::kPitchUnit);
+  if (canvas)
+    procedure.DrawOn(*canvas);
   PendingRegion& region =
       pending_region_.emplace(PendingRegion{info, std::move(procedure), CJBig2_ArithDecoder(data.Rest())});
   if (!region.contexts.Allocate(coding.Template().ContextCount()))
@@ -77,7 +82,7 @@ Status CJBig2_Context::ShowGenericRows(CJBig2_Segment& segment, Jbig2Progress pr
   const CJBig2_RegionInfo& info = pending_region_->info;
   CJBig2_Image& image = pending_region_->procedure.Image();
   const CQX_RectI& rows = pending_region_->procedure.DecodedRows();
-  if (!segment.IsIntermediateRegion() &&
+  if (!segment.IsIntermediateRegion() && !pending_region_->procedure.DrawsOnCanvas() &&
       !page_.Image().ComposeFromRect(info.x, int64_t{info.y} + rows.top, image, *info.op, rows))
     return Status::Corrupt;
   if (progress == Jbig2Progress::Paused)
