@@ -8,9 +8,11 @@ CJBig2_ArithDecoder::CJBig2_ArithDecoder(std::span<const uint8_t> data)
   bits_left_ -= 7;
 }
 
-std::optional<int32_t> CJBig2_ArithIntDecoder::Decode(CJBig2_ArithDecoder& decoder) {
+std::optional<int32_t> CJBig2_ArithIntDecoder::Decode(CJBig2_ArithDecoder& shared_decoder) {
+  // A copy of the decoder's state stays in registers.
+  CJBig2_ArithDecoder decoder = shared_decoder;
   uint32_t context = 1;
-  const auto next_bit = [&] {
+  const auto next_bit = [&] [[gnu::always_inline]] {
     const uint32_t bit = decoder.Decode(contexts_[context]);
     context = jbig2::NextIntegerContext(context, bit);
     return bit;
@@ -23,6 +25,7 @@ std::optional<int32_t> CJBig2_ArithIntDecoder::Decode(CJBig2_ArithDecoder& decod
   for (int i = 0; i < jbig2::kIntegerRanges[range].bits; ++i)
     magnitude = magnitude << 1 | next_bit();
   magnitude += jbig2::kIntegerRanges[range].start;
+  shared_decoder = decoder;
 
   if (is_negative && magnitude == 0)
     return std::nullopt;
@@ -30,9 +33,11 @@ std::optional<int32_t> CJBig2_ArithIntDecoder::Decode(CJBig2_ArithDecoder& decod
   return is_negative && value > 0 ? -value : value;
 }
 
-uint32_t CJBig2_ArithIaidDecoder::Decode(CJBig2_ArithDecoder& decoder) {
+uint32_t CJBig2_ArithIaidDecoder::Decode(CJBig2_ArithDecoder& shared_decoder) {
+  CJBig2_ArithDecoder decoder = shared_decoder;
   size_t context = 1;
   while (context < contexts_.size())
     context = context << 1 | decoder.Decode(contexts_[context]);
+  shared_decoder = decoder;
   return static_cast<uint32_t>(context - contexts_.size());
 }

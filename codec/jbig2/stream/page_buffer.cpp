@@ -24,7 +24,9 @@ bool PageBuffer::Start(const CJBig2_PageInfo& info) {
     image_ = std::move(*image);
     workspace_.AllowForPage(image_);
   }
-  image_.Fill(default_pixel_);
+  // A page of its own starts white.
+  if (is_callers_ || default_pixel_)
+    image_.Fill(default_pixel_);
   is_blank_ = true;
   return workspace_.Spend(image_.Rows().size() * 8);
 }
