@@ -51,7 +51,7 @@ std::optional<CPVT_WordRecord> VUZE_VariableText_Iterator::ReadWord() const {
   metrics.width += word->extra_space;
   const PointF origin = text_.ToOutside(text_.sections_[place_.section], word->x, word->y);
   return CPVT_WordRecord{word->character, word->charset, place_,
-                         origin,          metrics,       word->style.value_or(CPVT_WordStyle())};
+                         origin,          metrics,       word->style ? *word->style : CPVT_WordStyle()};
 }
 
 std::optional<CPVT_LineRecord> VUZE_VariableText_Iterator::ReadLine() const {
@@ -73,8 +73,8 @@ std::optional<CPVT_SectionRecord> VUZE_VariableText_Iterator::ReadSection() cons
 
 bool VUZE_VariableText_Iterator::WriteWord(const CPVT_WordRecord& record) {
   CPVT_WordInfo* word = Word();
-  if (word && word->style)
-    word->style = record.style;
+  if (word && word->style && *word->style != record.style)
+    word->style.GetWritable() = record.style;
   return word != nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/geometry/rect.h"
+#include "core/memory/count_ref.h"
 #include "font/layout/text_provider.h"
 
 // What a variable text is made of. A section is a paragraph, and a word is one character. Inside the text, x grows to
@@ -39,6 +40,8 @@ struct CPVT_SectionStyle {
 };
 
 struct CPVT_WordStyle {
+  bool operator==(const CPVT_WordStyle&) const = default;
+
   int font_index = kNoFontIndex;
   float font_size = 0;
   uint32_t color = 0;
@@ -58,8 +61,8 @@ struct CPVT_WordInfo {
   // What a comb leaves free after the word.
   float extra_space = 0;
   int font_index = kNoFontIndex;
-  // Only rich text has styles.
-  std::optional<CPVT_WordStyle> style = {};
+  // Only rich text has styles, and neighbours share a style while it is the same, which keeps plain text compact.
+  CQX_CountRef<CPVT_WordStyle> style = {};
 };
 
 struct CPVT_LineMetrics {

@@ -64,15 +64,20 @@ CPVT_Place VUZE_VariableText::InsertChar(const CPVT_Place& place, QxWChar charac
   CPVT_WordInfo word = {.character = character, .charset = charset, .font_index = settings_.DefaultFontIndex()};
   if (settings_.provider && !settings_.password_char)
     word.font_index = settings_.provider->FontIndexForChar(character, charset, word.font_index);
-  if (settings_.rich_text) {
-    word.style = style ? *style : CPVT_WordStyle();
-    word.style->font_index = word.font_index;
-  }
 
   CPVT_Place after = place;
   NormalizePlace(after);
   ++after.word;
   std::vector<CPVT_WordInfo>& words = sections_[after.section].words;
+  if (settings_.rich_text) {
+    CPVT_WordStyle own = style ? *style : CPVT_WordStyle();
+    own.font_index = word.font_index;
+    const CPVT_WordInfo* before = after.word > 0 ? &words[after.word - 1] : nullptr;
+    if (before && before->style && *before->style == own)
+      word.style = before->style;
+    else
+      word.style.Emplace(own);
+  }
   words.insert(words.begin() + after.word, word);
   ++word_count_;
   return after;

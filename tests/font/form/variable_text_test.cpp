@@ -66,6 +66,25 @@ TEST(VariableText, PlacesWordsByAlignmentCombAndStyle) {
   EXPECT_EQ(OriginAt(rich, 1), (PointF{109, 188}));
 }
 
+// Words of one style share it; writing one word's style leaves its neighbours' alone.
+TEST(VariableText, AWordsStyleChangesAlone) {
+  FixedPitchText rich(200);
+  rich.SetRichText(true);
+  const CPVT_WordStyle style = {.font_size = 10, .horizontal_scale = 100};
+  rich.LoadText(QX_WIDE("abc"), 1, nullptr, &style);
+  VUZE_VariableText_Iterator& iterator = rich.Iterator();
+  iterator.MoveToIndex(2);
+  CPVT_WordRecord word = iterator.ReadWord().value();
+  word.style.font_size = 20;
+  ASSERT_TRUE(iterator.WriteWord(word));
+  rich.LayoutAll();
+  std::vector<float> sizes;
+  for (iterator.MoveToIndex(0); iterator.NextWord();)
+    sizes.push_back(iterator.ReadWord().value().style.font_size);
+  EXPECT_EQ(sizes, (std::vector<float>{10, 20, 10}));
+  EXPECT_EQ(OriginAt(rich, 2).x - OriginAt(rich, 1).x, 10);
+}
+
 TEST(VariableText, TheAutomaticSizeIsTheLargestThatFits) {
   std::mt19937 random(3);
   for (int round = 0; round < 200; ++round) {
