@@ -68,7 +68,8 @@ class BlockHash {
 // Calls step(0) to step(kCount - 1), each with its number as a constant, so that a round's choices cost nothing.
 template <size_t kCount, class Step>
 [[gnu::always_inline]] inline void ForEachRound(Step step) {
-  [&]<size_t... kRounds>(std::index_sequence<kRounds...>) {
+  // Inlined too, or the hash's state would be passed to it by reference and live in memory.
+  [&]<size_t... kRounds>(std::index_sequence<kRounds...>) __attribute__((always_inline)) {
     (step(std::integral_constant<size_t, kRounds>()), ...);
   }
   (std::make_index_sequence<kCount>());

@@ -3,6 +3,8 @@
 #include <numeric>
 #include <utility>
 
+#include "core/io/byte_order.h"
+
 void QxRc4Init(CQX_Rc4Context& context, std::span<const uint8_t> key) {
   auto& state = context.permutation;
   context.x = context.y = 0;
@@ -21,7 +23,7 @@ void QxRc4Process(CQX_Rc4Context& context, std::span<uint8_t> data) {
   uint8_t x = context.x + 1;
   uint8_t y = context.y;
   uint32_t at_x = state[x];
-  for (uint8_t& byte : data) {
+  const auto next_key_byte = [&]() __attribute__((always_inline)) {
     y += at_x;
     const uint32_t at_y = state[y];
     // Loading the next entry before the swap spares the processor a wait for the stores.
@@ -29,11 +31,23 @@ void QxRc4Process(CQX_Rc4Context& context, std::span<uint8_t> data) {
     const uint32_t at_next_x = state[next_x];
     state[x] = at_y;
     state[y] = at_x;
-    byte ^= state[static_cast<uint8_t>(at_x + at_y)];
+    const uint64_t key = state[static_cast<uint8_t>(at_x + at_y)];
     if (next_x != y)
       at_x = at_next_x;
     x = next_x;
+    return key;
+  };
+  // Eight bytes of key stream at a time, so that the data is read and written a word at a time.
+  constexpr size_t kWord = sizeof(uint64_t);
+  size_t i = 0;
+  for (; i + kWord <= data.size(); i += kWord) {
+    uint64_t key = 0;
+    for (size_t k = 0; k < kWord; ++k)
+      key |= next_key_byte() << (8 * k);
+    StoreLittleEndian(&data[i], LoadLittleEndian<uint64_t>(&data[i]) ^ key);
   }
+  for (; i < data.size(); ++i)
+    data[i] ^= static_cast<uint8_t>(next_key_byte());
   context.x = x - 1;
   context.y = y;
 }
