@@ -12,7 +12,7 @@ std::optional<int32_t> CJBig2_ArithIntDecoder::Decode(CJBig2_ArithDecoder& share
   // A copy of the decoder's state stays in registers.
   CJBig2_ArithDecoder decoder = shared_decoder;
   uint32_t context = 1;
-  const auto next_bit = [&] [[gnu::always_inline]] {
+  const auto next_bit = [&]() __attribute__((always_inline)) {
     const uint32_t bit = decoder.Decode(contexts_[context]);
     context = jbig2::NextIntegerContext(context, bit);
     return bit;
