@@ -1,6 +1,8 @@
 #include "tests/redaction/redacted.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "redaction/redact_file.h"
 #include "tests/support/test_pdf.h"
@@ -63,4 +65,27 @@ size_t CountChangesOutside(const test::Picture& before, test::Picture after, CQX
     }
   }
   return test::CountDifferentPixels(before, after, tolerance);
+}
+
+Blackening CountNotBlackened(const test::Picture& before, const test::Picture& after, int tolerance) {
+  if (before.width != after.width || before.height != after.height || before.channels != after.channels)
+    throw std::runtime_error("the pictures differ in shape");
+  constexpr int kMarkerGrey = 0x99;
+  const auto all_near = [&](const uint8_t* pixel, auto wanted) {
+    return std::all_of(pixel, pixel + before.channels,
+                       [&](int value) { return std::abs(value - wanted(value)) <= tolerance; });
+  };
+  Blackening counts;
+  for (int y = 0; y < before.height; ++y) {
+    for (int x = 0; x < before.width; ++x) {
+      const uint8_t* const old_pixel = before.At(x, y);
+      const uint8_t* const new_pixel = after.At(x, y);
+      if (all_near(new_pixel, [](int) { return 0; }))
+        continue;
+      counts.grey_not_black += all_near(old_pixel, [](int) { return kMarkerGrey; });
+      counts.changed_not_black += !std::equal(old_pixel, old_pixel + before.channels, new_pixel,
+                                              [&](int a, int b) { return std::abs(a - b) <= tolerance; });
+    }
+  }
+  return counts;
 }

@@ -52,3 +52,12 @@ class Redacted {
 // The pixels that differ between two pages drawn at 72 dpi, other than those within `margin` of the area.
 size_t CountChangesOutside(const test::Picture& before, test::Picture after, CQX_RectF area, float margin,
                            int tolerance);
+
+// Of two pages drawn without smoothing, before and after redaction: the pixels that changed but are not black, and the
+// pixels in the marker's grey before that are not black after. Both are none when the box covers the whole marker and
+// nothing changed beyond it.
+struct Blackening {
+  size_t changed_not_black = 0;
+  size_t grey_not_black = 0;
+};
+Blackening CountNotBlackened(const test::Picture& before, const test::Picture& after, int tolerance);

@@ -117,6 +117,16 @@ std::vector<Picture> RenderWithPoppler(const std::string& pdf_path, int dpi) {
   return ParsePictures(RunTool({"pdftoppm", "-q", "-r", std::to_string(dpi), pdf_path}).out);
 }
 
+std::vector<Picture> RenderSharpWithMutool(const std::string& pdf_path, int dpi) {
+  return ParsePictures(
+      RunTool({"mutool", "draw", "-q", "-A", "0", "-F", "ppm", "-r", std::to_string(dpi), "-o", "-", pdf_path}).out);
+}
+
+std::vector<Picture> RenderSharpWithPoppler(const std::string& pdf_path, int dpi) {
+  return ParsePictures(
+      RunTool({"pdftoppm", "-q", "-aa", "no", "-aaVector", "no", "-r", std::to_string(dpi), pdf_path}).out);
+}
+
 size_t CountDifferentPixels(const Picture& a, const Picture& b, int tolerance) {
   if (a.width != b.width || a.height != b.height || a.channels != b.channels)
     throw std::runtime_error("the pictures differ in shape");

@@ -28,6 +28,9 @@ std::string ToPam(const Picture& picture);
 // Every page of a PDF file in RGB, as an independent renderer draws it.
 std::vector<Picture> RenderWithMutool(const std::string& pdf_path, int dpi = 72);
 std::vector<Picture> RenderWithPoppler(const std::string& pdf_path, int dpi = 72);
+// The same without smoothing: a pixel is painted wholly or not at all, by its centre.
+std::vector<Picture> RenderSharpWithMutool(const std::string& pdf_path, int dpi = 72);
+std::vector<Picture> RenderSharpWithPoppler(const std::string& pdf_path, int dpi = 72);
 
 // The number of pixels in which a channel differs by more than `tolerance`. Throws when the shapes differ.
 size_t CountDifferentPixels(const Picture& a, const Picture& b, int tolerance = 0);
