@@ -35,6 +35,18 @@ uint32_t PredefinedEntity(CQX_ByteStringView name) {
   return 0;
 }
 
+// The digits after "&#": "x" first means hexadecimal. Other bytes are skipped, so "&#X41;" reads 41 in decimal.
+uint32_t NumericReference(std::string_view digits) {
+  const int radix = digits.starts_with('x') ? 16 : 10;
+  uint32_t code_point = 0;
+  for (const char byte : digits.substr(radix == 16)) {
+    const int digit = HexDigitValue(byte);
+    if (digit >= 0 && digit < radix && code_point <= kMaxCodePoint)
+      code_point = code_point * radix + digit;
+  }
+  return code_point;
+}
+
 XmlElementPtr ParseDocument(IQX_Allocator* allocator, const CXML_StreamParser::Options& options, size_t* parsed_size,
                             auto... source) {
   CXML_StreamParser parser(allocator);
@@ -189,33 +201,31 @@ CQX_WideStringView CXML_StreamParser::ReadAttributeValue() {
     return {};
   const int quote = Next();
   for (int byte = Next(); byte != quote && byte != kEnd; byte = Next())
-    byte == '&' ? text_.AppendCodePoint(ReadCharReference()) : text_.Input(static_cast<uint8_t>(byte));
+    byte == '&' ? ReadCharReference() : text_.Input(static_cast<uint8_t>(byte));
   return text_.GetResult();
 }
 
-// After the "&", up to and with the ";".
-uint32_t CXML_StreamParser::ReadCharReference() {
-  if (Take('#'))
-    return ReadNumericReference();
-  // Longer than any known name, so that one cut to this length stays unknown.
-  char name[5];
+// After the "&". A reference ends at the first ";" within kMaxReferenceLength bytes; any byte that no reference can
+// hold, or no ";" in time, makes the "&" and the bytes read so far plain text, so that nothing after them is lost.
+void CXML_StreamParser::ReadCharReference() {
+  char body[kMaxReferenceLength];
   size_t length = 0;
-  for (int byte = Next(); byte != ';' && byte != kEnd; byte = Next()) {
-    if (length < sizeof name)
-      name[length++] = static_cast<char>(byte);
+  const bool numeric = Peek() == '#';
+  while (length < kMaxReferenceLength) {
+    const int byte = Peek();
+    if (byte == ';') {
+      Next();
+      const CQX_ByteStringView read(body, length);
+      text_.AppendCodePoint(numeric ? NumericReference(read.substr(1)) : PredefinedEntity(read));
+      return;
+    }
+    if (!(numeric ? length == 0 || IsHexDigit(byte) || byte == 'x' || byte == 'X' : IsNamePart(byte)))
+      break;
+    body[length++] = static_cast<char>(Next());
   }
-  return PredefinedEntity({name, length});
-}
-
-uint32_t CXML_StreamParser::ReadNumericReference() {
-  const int radix = Take('x') ? 16 : 10;
-  uint32_t code_point = 0;
-  for (int byte = Next(); byte != ';' && byte != kEnd; byte = Next()) {
-    const int digit = HexDigitValue(byte);
-    if (digit >= 0 && digit < radix && code_point <= kMaxCodePoint)
-      code_point = code_point * radix + digit;
-  }
-  return code_point;
+  text_.Input('&');
+  for (const char byte : CQX_ByteStringView(body, length))
+    text_.Input(static_cast<uint8_t>(byte));
 }
 
 // After the "<".
@@ -262,7 +272,7 @@ void CXML_StreamParser::ParseContent(CXML_ElementNode& element, int depth) {
     SkipSpaces(true);
   for (int byte = Next(); byte != kEnd; byte = Next()) {
     if (byte == '&' && !options_.keep_references) {
-      text_.AppendCodePoint(ReadCharReference());
+      ReadCharReference();
       untrimmable_ = text_.GetResult().size();
     } else if (byte != '<') {
       text_.Input(static_cast<uint8_t>(byte));

@@ -39,6 +39,8 @@ class CXML_StreamParser {
 
  private:
   static constexpr int kEnd = -1;
+  // Longer than "#x10FFFF" with leading zeros to spare, and than any name that a document is likely to use.
+  static constexpr size_t kMaxReferenceLength = 32;
 
   // Passes the result of a read or an allocation on, and remembers a failure.
   bool Check(bool succeeded) {
@@ -62,8 +64,7 @@ class CXML_StreamParser {
   bool ParseTagStart();
   CQX_ByteStringView ReadQualifiedName(CQX_ByteStringView& prefix);
   CQX_WideStringView ReadAttributeValue();
-  uint32_t ReadCharReference();
-  uint32_t ReadNumericReference();
+  void ReadCharReference();
 
   XmlElementPtr ParseElement(int depth);
   void ParseAttributes(CXML_ElementNode& element);
