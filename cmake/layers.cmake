@@ -50,20 +50,32 @@ function(halvane_system_libraries layer)
   endif()
 endfunction()
 
-# halvane_generate(LAYER SCRIPT tools/x.py OUTPUTS file... [ARGUMENTS text...] [DEPENDS file...])
+# halvane_generate(LAYER SCRIPT tools/x.py OUTPUTS file... [ARGUMENTS text...] [DEPENDS file...] [PINNED])
 #
 # Runs `SCRIPT OUTPUTS... ARGUMENTS...` at build time. The outputs lie under generated/ at the current folder's path,
 # so they are included from the root like any other file; those that end in .cpp are compiled into the layer.
+# PINNED outputs are made from data of the build host, which another host may hold in another version: each must match
+# the SHA-256 digest in OUTPUT.sha256 beside the CMakeLists.txt, or the build fails.
 function(halvane_generate layer)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" SCRIPT "OUTPUTS;ARGUMENTS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "PINNED" SCRIPT "OUTPUTS;ARGUMENTS;DEPENDS")
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   file(MAKE_DIRECTORY ${HALVANE_GENERATED}/${folder})
   list(GET arg_OUTPUTS 0 first)
   string(MAKE_C_IDENTIFIER generate_${folder}_${first} target)
+  set(checks)
+  if(arg_PINNED)
+    foreach(output IN LISTS arg_OUTPUTS)
+      list(APPEND checks COMMAND ${CMAKE_COMMAND} -DTABLE=${HALVANE_GENERATED}/${folder}/${output}
+           -DDIGEST=${CMAKE_CURRENT_SOURCE_DIR}/${output}.sha256 -DSCRIPT=${arg_SCRIPT}
+           -P ${PROJECT_SOURCE_DIR}/cmake/check_pinned_table.cmake)
+      list(APPEND arg_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${output}.sha256)
+    endforeach()
+  endif()
   list(TRANSFORM arg_OUTPUTS PREPEND ${HALVANE_GENERATED}/${folder}/)
 
   add_custom_command(OUTPUT ${arg_OUTPUTS}
     COMMAND ${HALVANE_PYTHON} -B ${PROJECT_SOURCE_DIR}/${arg_SCRIPT} ${arg_OUTPUTS} ${arg_ARGUMENTS}
+    ${checks}
     DEPENDS ${PROJECT_SOURCE_DIR}/${arg_SCRIPT} ${arg_DEPENDS}
     VERBATIM)
   add_custom_target(${target} DEPENDS ${arg_OUTPUTS})

@@ -12,10 +12,14 @@ LEAD_BYTES = {
     949: range(0x81, 0xFF),
     950: range(0x81, 0xFF),
 }
-# Single bytes in which Python departs from the published vendor mappings.
+# Python gives this user-defined area of code page 950 another Big5 variant's kana, Cyrillic and circled digits;
+# Windows gives it private-use characters in order, so those characters have no code in the page.
+USER_DEFINED_950 = [code for code in range(0xC6A1, 0xC8FF) if 0x40 <= code & 0xFF <= 0x7E or 0xA1 <= code & 0xFF <= 0xFE]
+# Codes in which Python departs from the published vendor mappings.
 CORRECTIONS = {
     932: dict.fromkeys([0x80, 0xA0, 0xFD, 0xFE, 0xFF], UNMAPPED),
     936: {0x80: 0x20AC},
+    950: {0x80: 0x80, **{code: 0xF6B1 + i for i, code in enumerate(USER_DEFINED_950)}},
 }
 # These rows of code page 932 repeat the characters from 0xFA40 on, which are the ones that Windows writes.
 DECODE_ONLY = {932: range(0xED00, 0xEF00)}

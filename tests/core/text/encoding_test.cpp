@@ -89,12 +89,6 @@ std::vector<std::string> Iconv(const std::string& from, const std::string& to, c
   return results;
 }
 
-// Where the tables, which follow the vendor mapping files, are known to differ from iconv's.
-bool IsListedDifference(int page, unsigned code) {
-  // iconv has the user-defined area of this page as private-use characters, and one control character.
-  return page == 950 && (code == 0x80 || (code >= 0xC6A1 && code <= 0xC8FE));
-}
-
 class CodePages : public testing::TestWithParam<int> {};
 
 TEST_P(CodePages, AgreeWithIconv) {
@@ -121,8 +115,32 @@ TEST_P(CodePages, AgreeWithIconv) {
     const bool refused = theirs.IsEmpty() || (codes[i].size() == 2 && written[i].size() == 1 && ours == QX_WIDE("?"));
     const bool agree = refused ? ours == QX_WIDE("?") : ours == theirs && map.WideToBytes(ours) == written[i];
     const std::string hex = test::ToHex(test::AsBytes(codes[i]));
-    if (!agree && !IsListedDifference(page, std::stoul(hex, nullptr, 16)))
+    if (!agree)
       differences += hex + " ";
+  }
+  EXPECT_EQ(differences.substr(0, 300), "");
+}
+
+// iconv also writes some characters that the page lacks, by their look or their parts, but never differently.
+TEST_P(CodePages, WriteEachCharacterAsIconvDoes) {
+  const int page = GetParam();
+  const CQX_CharMap& map = *QxGetCharMapForCodePage(page);
+  std::vector<QxWChar> units;
+  std::vector<std::string> characters;
+  for (char32_t unit = 0x80; unit <= 0xFFFF; ++unit) {
+    const QxWChar text[] = {static_cast<QxWChar>(unit), 0};
+    if ((unit < 0xD800 || unit > 0xDFFF) && map.WideToBytes(text) != "?") {
+      units.push_back(text[0]);
+      characters.push_back(std::string(CQX_WideString(text).EncodeUTF8().AsView()));
+    }
+  }
+  const std::vector<std::string> written = Iconv("UTF-8", "CP" + std::to_string(page), characters);
+  ASSERT_EQ(written.size(), units.size());
+  std::string differences;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const QxWChar text[] = {units[i], 0};
+    if (map.WideToBytes(text) != written[i])
+      differences += test::ToHex(test::AsBytes(characters[i])) + " ";
   }
   EXPECT_EQ(differences.substr(0, 300), "");
 }
