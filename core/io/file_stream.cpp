@@ -7,14 +7,6 @@
 
 namespace {
 
-struct RawFileReleaser {
-  void operator()(IQXCRT_FileAccess* file) const { file->Release(allocator); }
-
-  IQX_Allocator* allocator;
-};
-
-using RawFilePtr = std::unique_ptr<IQXCRT_FileAccess, RawFileReleaser>;
-
 class CQX_CRTFileStream final : public WindowedStream<CQX_CRTFileStream, IQX_FileStream> {
  public:
   static constexpr bool kAcceptsEmptyBlocks = true;
@@ -71,10 +63,14 @@ ReleasePtr<IQX_FileStream> OpenFileStream(BasicStringView<Char> path, uint32_t m
   RawFilePtr file(QxCreateFileAccess(allocator), {allocator});
   if (!file || !file->Open(path, modes))
     return nullptr;
-  return ReleasePtr<IQX_FileStream>(QxNewWithAllocator<CQX_CRTFileStream>(allocator, std::move(file), allocator));
+  return QxCreateFileStream(std::move(file), allocator);
 }
 
 }  // namespace
+
+ReleasePtr<IQX_FileStream> QxCreateFileStream(RawFilePtr file, IQX_Allocator* allocator) {
+  return ReleasePtr<IQX_FileStream>(QxNewWithAllocator<CQX_CRTFileStream>(allocator, std::move(file), allocator));
+}
 
 ReleasePtr<IQX_FileStream> QxCreateFileStream(const char* path, uint32_t modes, IQX_Allocator* allocator) {
   return OpenFileStream<char>(path, modes, allocator);

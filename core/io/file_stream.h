@@ -10,6 +10,8 @@
 // cannot be opened. The modes are the kFileMode constants.
 ReleasePtr<IQX_FileStream> QxCreateFileStream(const char* path, uint32_t modes, IQX_Allocator* allocator = nullptr);
 ReleasePtr<IQX_FileStream> QxCreateFileStream(const QxWChar* path, uint32_t modes, IQX_Allocator* allocator = nullptr);
+// Over a file that is open already; null when memory is short, and then the file is released.
+ReleasePtr<IQX_FileStream> QxCreateFileStream(RawFilePtr file, IQX_Allocator* allocator = nullptr);
 ReleasePtr<IQX_FileRead> QxCreateFileRead(const char* path, IQX_Allocator* allocator = nullptr);
 ReleasePtr<IQX_FileRead> QxCreateFileRead(const QxWChar* path, IQX_Allocator* allocator = nullptr);
 // Creates or empties the file.

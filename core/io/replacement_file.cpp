@@ -1,32 +1,25 @@
 #include "core/io/replacement_file.h"
 
+#include <utility>
+
 #include "core/io/file_stream.h"
-#include "core/platform/system.h"
 
-ReplacementFile::ReplacementFile(const CQX_WideString& target) : target_(target) {
-  uint32_t random[2];
-  if (target.IsEmpty() || !QxSystemRandom(random, std::size(random)))
+ReplacementFile::ReplacementFile(const CQX_WideString& target) {
+  RawFilePtr file(QxCreateFileAccess());
+  if (target.IsEmpty() || !file || !file->OpenReplacement(target))
     return;
-  // Not the target's name with a suffix, which could pass the limit on the length of a name.
-  const CQX_WideStringView folder = target.AsView().substr(0, target.AsView().find_last_of(QX_WIDE("/\\")) + 1);
-  CQX_WideString name;
-  name.Format(QX_WIDE("~%08x%08x.tmp"), random[0], random[1]);
-  // Kept also without a stream: the file may have been made before memory ran short.
-  path_ = folder + name;
-  stream_ = QxCreateFileStream(path_.c_str(), kFileModeCreateNew);
+  file_ = file.get();
+  stream_ = QxCreateFileStream(std::move(file));
+  if (!stream_)
+    file_ = nullptr;
 }
 
-ReplacementFile::~ReplacementFile() {
-  stream_.reset();
-  if (!path_.IsEmpty())
-    QxRemoveFile(path_);
-}
+// The stream owns the file, whose Close removes it unless Replace has put it in place.
+ReplacementFile::~ReplacementFile() = default;
 
 bool ReplacementFile::Commit() {
-  const bool flushed = stream_ && stream_->Flush();
+  const bool replaced = stream_ && stream_->Flush() && file_->Replace();
+  file_ = nullptr;
   stream_.reset();
-  if (!flushed || !QxRenameFile(path_, target_))
-    return false;
-  path_.Empty();
-  return true;
+  return replaced;
 }

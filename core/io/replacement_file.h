@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/io/stream.h"
+#include "core/platform/raw_file.h"
 #include "core/text/wide_string.h"
 
 // A new file beside a target path that takes the target's place only on Commit, in one step. Otherwise it is removed,
-// so the target is never seen half written and never lost to a failure.
+// also when the process ends first, so the target is never seen half written and never lost to a failure. A target
+// that is a symbolic link stays one: the file that it names is replaced. The new file keeps what the old one was: its
+// permissions, owner, attributes and creation time, as far as the system allows.
 class ReplacementFile {
  public:
   explicit ReplacementFile(const CQX_WideString& target);
@@ -14,12 +17,11 @@ class ReplacementFile {
 
   // Null when the file could not be created, and after Commit.
   IQX_FileWrite* Stream() const { return stream_.get(); }
-  // On Windows this fails while the target is open.
+  // On Windows this fails while the target is open or read-only.
   [[nodiscard]] bool Commit();
 
  private:
-  CQX_WideString target_;
-  // Empty when there is no file of ours.
-  CQX_WideString path_;
+  // Owned by the stream.
+  IQXCRT_FileAccess* file_ = nullptr;
   ReleasePtr<IQX_FileStream> stream_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/memory/allocator.h"
 #include "core/platform/native_path.h"
@@ -21,6 +22,14 @@ class IQXCRT_FileAccess {
   // False also when a file is already open.
   [[nodiscard]] bool Open(CQX_WideStringView path, uint32_t modes) { return OpenNative(ToNativePath(path), modes); }
   [[nodiscard]] bool Open(CQX_ByteStringView path, uint32_t modes) { return OpenNative(ToNativePath(path), modes); }
+  // Opens a new, empty file beside the file that `target` names through any symbolic links, to take its place only
+  // by Replace. Until then the system removes it when it is closed or the process ends: it has no name on Linux and
+  // is marked for deletion on Windows. Where the system refuses that, it has a name of its own that Close removes.
+  [[nodiscard]] bool OpenReplacement(CQX_WideStringView target) { return OpenReplacementNative(ToNativePath(target)); }
+  // In one step puts the file that OpenReplacement opened in place of its target, keeping what the target was: its
+  // mode, owner and group where permitted on POSIX; its access list, attributes and creation time on Windows. Closes
+  // the file on success; on failure the target is as it was. Windows refuses to replace a read-only file.
+  [[nodiscard]] virtual bool Replace() = 0;
   virtual void Close() = 0;
   // Destroys the object; the allocator is the one that it was made with.
   virtual void Release(IQX_Allocator* allocator) = 0;
@@ -42,7 +51,16 @@ class IQXCRT_FileAccess {
 
  private:
   virtual bool OpenNative(const NativePath& path, uint32_t modes) = 0;
+  virtual bool OpenReplacementNative(const NativePath& target) = 0;
 };
+
+struct RawFileReleaser {
+  void operator()(IQXCRT_FileAccess* file) const { file->Release(allocator); }
+
+  IQX_Allocator* allocator = nullptr;
+};
+
+using RawFilePtr = std::unique_ptr<IQXCRT_FileAccess, RawFileReleaser>;
 
 // Not yet opened; null when memory is short.
 [[nodiscard]] IQXCRT_FileAccess* QxCreateFileAccess(IQX_Allocator* allocator = nullptr);

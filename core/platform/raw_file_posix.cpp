@@ -3,15 +3,53 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "core/memory/object.h"
 #include "core/platform/raw_file.h"
+#include "core/platform/system.h"
 
 namespace {
 
 constexpr mode_t kNewFilePermissions = 0666;
+// Until it takes a target's mode, no other user may open the file.
+constexpr mode_t kPrivatePermissions = 0600;
+constexpr mode_t kModeBits = 07777;
+// As the kernel's limit on links in a path.
+constexpr int kMaxLinks = 40;
+constexpr int kNameAttempts = 16;
+constexpr const char kOwnDescriptors[] = "/proc/self/fd/";
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that a chain of symbolic links ends at, which need not exist; empty for a chain without end.
+std::string FollowLinks(std::string path) {
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    std::string content(PATH_MAX, '\0');
+    const ssize_t length = readlink(path.c_str(), content.data(), content.size());
+    if (length < 0)
+      return errno == EINVAL || errno == ENOENT ? path : std::string();
+    content.resize(length);
+    path = content.starts_with('/') ? content : FolderOf(path) + "/" + content;
+  }
+  return {};
+}
+
+// Not the target's name with a suffix, which could pass the limit on the length of a name.
+std::string TemporaryName(const std::string& folder) {
+  uint32_t random[2];
+  if (!QxSystemRandom(random, std::size(random)))
+    return {};
+  char name[32];
+  std::snprintf(name, sizeof name, "/~%08x%08x.tmp", random[0], random[1]);
+  return folder + name;
+}
 
 int QxGetFileOpenFlags(uint32_t modes) {
   if (modes & kFileModeReadOnly)
@@ -28,6 +66,10 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
   void Close() override {
     if (IsOpen())
       close(std::exchange(descriptor_, -1));
+    if (!named_.empty())
+      unlink(named_.c_str());
+    named_.clear();
+    target_.clear();
   }
 
   void Release(IQX_Allocator* allocator) override { QxDeleteWithAllocator(this, allocator); }
@@ -63,6 +105,57 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
     return IsOpen();
   }
 
+  bool OpenReplacementNative(const NativePath& target) override {
+    if (IsOpen() || target.IsEmpty())
+      return false;
+    target_ = FollowLinks(std::string(target.AsView()));
+    struct stat status;
+    const mode_t mode = stat(target_.c_str(), &status) == 0 ? kPrivatePermissions : kNewFilePermissions;
+    const std::string folder = FolderOf(target_);
+    position_ = 0;
+    // Linked in by its descriptor's name, which needs /proc.
+    if (!target_.empty() && access(kOwnDescriptors, X_OK) == 0)
+      descriptor_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    for (int attempt = 0; !target_.empty() && !IsOpen() && attempt < kNameAttempts; ++attempt) {
+      named_ = TemporaryName(folder);
+      descriptor_ = named_.empty() ? -1 : open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (!IsOpen() && errno != EEXIST)
+        break;
+    }
+    if (!IsOpen())
+      Close();
+    return IsOpen();
+  }
+
+  bool Replace() override {
+    if (!IsOpen() || target_.empty() || !KeepTargetStatus())
+      return false;
+    const std::string descriptor_name = kOwnDescriptors + std::to_string(descriptor_);
+    for (int attempt = 0; named_.empty() && attempt < kNameAttempts; ++attempt) {
+      const std::string name = TemporaryName(FolderOf(target_));
+      if (!name.empty() && linkat(AT_FDCWD, descriptor_name.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        named_ = name;
+      else if (errno != EEXIST)
+        return false;
+    }
+    if (named_.empty() || std::rename(named_.c_str(), target_.c_str()) != 0)
+      return false;
+    named_.clear();
+    Close();
+    return true;
+  }
+
+  // Owner and group first, since a change of owner clears the set-user-ID bit. Where the owner may not be kept, the
+  // group alone may be; only the mode must come across.
+  bool KeepTargetStatus() {
+    struct stat status;
+    if (stat(target_.c_str(), &status) != 0)
+      return errno == ENOENT;
+    [[maybe_unused]] const bool kept = fchown(descriptor_, status.st_uid, status.st_gid) == 0 ||
+                                       fchown(descriptor_, static_cast<uid_t>(-1), status.st_gid) == 0;
+    return fchmod(descriptor_, status.st_mode & kModeBits) == 0;
+  }
+
   size_t Transfer(auto move, auto* bytes, size_t size) {
     size_t done = 0;
     while (done < size) {
@@ -79,6 +172,9 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
 
   int descriptor_ = -1;
   int64_t position_ = 0;
+  // Of a replacement: the file to replace, and the name of ours while it has one.
+  std::string target_;
+  std::string named_;
 };
 
 }  // namespace

@@ -1,12 +1,90 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <string>
+#include <vector>
 
 #include "core/memory/object.h"
 #include "core/platform/file_handle.h"
 #include "core/platform/raw_file.h"
+#include "core/platform/system.h"
 
 namespace {
+
+constexpr int kNameAttempts = 16;
+// What a replacement takes over from its target. Read-only is not among them: such a target is not replaced.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD kReplacementAccess = GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER;
+
+std::wstring FolderOf(const std::wstring& path) {
+  const size_t separator = path.find_last_of(L"/\\");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// The file that a symbolic link or junction ends at; empty when it cannot be found.
+std::wstring FollowLinks(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return path;
+  const win32::Handle file = win32::OwnFileHandle(CreateFileW(path.c_str(), 0,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const DWORD size = file ? GetFinalPathNameByHandleW(file.get(), nullptr, 0, VOLUME_NAME_DOS) : 0;
+  std::wstring final_path(size, L'\0');
+  if (size == 0 || GetFinalPathNameByHandleW(file.get(), final_path.data(), size, VOLUME_NAME_DOS) != size - 1)
+    return {};
+  final_path.pop_back();
+  return final_path;
+}
+
+std::wstring TemporaryName(const std::wstring& folder) {
+  uint32_t random[2];
+  if (!QxSystemRandom(random, std::size(random)))
+    return {};
+  wchar_t name[32];
+  std::swprintf(name, std::size(name), L"~%08x%08x.tmp", random[0], random[1]);
+  return folder + name;
+}
+
+bool SetDeletion(HANDLE file, bool delete_on_close) {
+  FILE_DISPOSITION_INFO disposition = {.DeleteFile = delete_on_close};
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// The access list decides who may read the new file, so it must come across; owner and group do where permitted.
+bool KeepSecurity(const std::wstring& target, HANDLE file) {
+  const auto copy = [&](SECURITY_INFORMATION parts) {
+    DWORD size = 0;
+    GetFileSecurityW(target.c_str(), parts, nullptr, 0, &size);
+    std::vector<uint8_t> descriptor(size);
+    return size != 0 && GetFileSecurityW(target.c_str(), parts, descriptor.data(), size, &size) &&
+           SetKernelObjectSecurity(file, parts, descriptor.data());
+  };
+  if (!copy(DACL_SECURITY_INFORMATION))
+    return false;
+  copy(OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION) || copy(GROUP_SECURITY_INFORMATION);
+  return true;
+}
+
+bool KeepAttributes(const WIN32_FILE_ATTRIBUTE_DATA& target, HANDLE file) {
+  FILE_BASIC_INFO basic = {};
+  basic.CreationTime.LowPart = target.ftCreationTime.dwLowDateTime;
+  basic.CreationTime.HighPart = static_cast<LONG>(target.ftCreationTime.dwHighDateTime);
+  basic.FileAttributes = (target.dwFileAttributes & kKeptAttributes) ? target.dwFileAttributes & kKeptAttributes
+                                                                      : FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+}
+
+bool RenameTo(HANDLE file, const std::wstring& target) {
+  const size_t name_bytes = target.size() * sizeof(wchar_t);
+  std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->FileNameLength = static_cast<DWORD>(name_bytes);
+  std::copy(target.begin(), target.end(), rename->FileName);
+  return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+}
 
 // Larger requests can fail for lack of system resources, above all on network drives.
 constexpr size_t kMaxPieceSize = 0x2000000;
@@ -45,7 +123,16 @@ FileOpenFlags QxGetFileOpenFlags(uint32_t modes) {
 // While it is closed, the system refuses the null handle in every call.
 class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Object {
  public:
-  void Close() override { file_.reset(); }
+  ~CQXCRT_FileAccess_Win64() override { Close(); }
+
+  void Close() override {
+    file_.reset();
+    if (!named_.empty())
+      DeleteFileW(named_.c_str());
+    named_.clear();
+    target_.clear();
+  }
+
   void Release(IQX_Allocator* allocator) override { QxDeleteWithAllocator(this, allocator); }
   int64_t GetSize() const override { return win32::FileSize(file_.get()); }
   int64_t GetPosition() const override { return MoveFilePointer(file_.get(), 0, FILE_CURRENT); }
@@ -59,6 +146,31 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
   bool Flush() override { return FlushFileBuffers(file_.get()); }
   bool Truncate(int64_t size) override { return win32::QxTruncateFileHandle(file_.get(), size); }
 
+  // The deletion is withdrawn only now, and the file is renamed through its handle, so that a process that ends on
+  // the way leaves at most a moment in which the file has a name of its own.
+  bool Replace() override {
+    if (!file_ || target_.empty() || !FlushFileBuffers(file_.get()))
+      return false;
+    if (named_.empty()) {
+      named_ = name_;
+      if (!SetDeletion(file_.get(), false))
+        return false;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA target;
+    if (GetFileAttributesExW(target_.c_str(), GetFileExInfoStandard, &target)) {
+      if ((target.dwFileAttributes & FILE_ATTRIBUTE_READONLY) || !KeepSecurity(target_, file_.get()) ||
+          !KeepAttributes(target, file_.get()))
+        return false;
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND) {
+      return false;
+    }
+    if (!RenameTo(file_.get(), target_))
+      return false;
+    named_.clear();
+    Close();
+    return true;
+  }
+
  private:
   bool OpenNative(const NativePath& path, uint32_t modes) override {
     if (file_)
@@ -69,7 +181,38 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
     return file_ != nullptr;
   }
 
+  bool OpenReplacementNative(const NativePath& target) override {
+    if (file_ || target.IsEmpty())
+      return false;
+    target_ = FollowLinks(std::wstring(target.AsView()));
+    const DWORD attributes = target_.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(target_.c_str());
+    // The system would refuse it at the end, after all the work.
+    if (target_.empty() || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))) {
+      Close();
+      return false;
+    }
+    for (int attempt = 0; !file_ && attempt < kNameAttempts; ++attempt) {
+      name_ = TemporaryName(FolderOf(target_));
+      file_ = win32::OwnFileHandle(name_.empty() ? INVALID_HANDLE_VALUE
+                                                 : CreateFileW(name_.c_str(), kReplacementAccess, 0, nullptr,
+                                                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!file_ && GetLastError() != ERROR_FILE_EXISTS)
+        break;
+    }
+    // Where the mark is refused, the file keeps its name until Close.
+    if (file_ && !SetDeletion(file_.get(), true))
+      named_ = name_;
+    if (!file_)
+      Close();
+    return file_ != nullptr;
+  }
+
   win32::Handle file_;
+  // Of a replacement: the file to replace, our file's name, and that name again while the system does not know that
+  // it is to be deleted.
+  std::wstring target_;
+  std::wstring name_;
+  std::wstring named_;
 };
 
 }  // namespace
