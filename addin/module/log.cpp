@@ -15,11 +15,11 @@ void OpenAddinLog(DWORD thread) {
   if (!IsLogEnabled())
     return;
   const std::wstring folder = JoinPath(GetAddinDataFolder(true), L"Halvane-Log");
-  g_log = SimpleLog::CreateSimpleLog(L"VisioAddin");
+  g_log = SimpleLog::CreateSimpleLog(L"VisioAddin", folder);
   if (!g_log)
     return;
   g_log->SetLevel(SimpleLog::Level::Debug);
-  // Without a folder, a tool may still hand a log file over.
+  // Without a folder there is no log, since a tool may hand over a log file only in that folder.
   if (!folder.empty() && EnsureFolderExists(folder)) {
     g_log->AddAppender(std::make_shared<SimpleLog::CFileAppender>(
         SimpleLog::FormatLogText(L"%s\\VisioAddin%d.log", folder.c_str(), thread)));

@@ -110,24 +110,60 @@ TEST_F(Log, TheOldestOfTooManyRecordsIsDropped) {
   EXPECT_EQ(lines[1] + L' ' + lines.back(), L"1 1000");
 }
 
-TEST_F(Log, AToolTakesTheSettingsOver) {
-  const std::wstring ini =
-      test::WindowsPath(scratch_.Write("tool.ini", "[Settings]\r\nlevel=4\r\nappender=0\r\nfilename=" +
-                                                       WideToUtf8(test::WindowsPath(scratch_.Path("tool.txt")))));
-  const UniqueHandle mapping(
-      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 520, (name_ + L"_Setting").c_str()));
-  const UniqueMappedView view(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, 0));
-  CopyTerminated(ini, static_cast<wchar_t*>(view.get()), MAX_PATH);
-  const UniqueHandle finished(CreateEventW(nullptr, TRUE, FALSE, (name_ + L"_Finish").c_str()));
+// What a tool offers: an INI file that names a log file, and an event that the logger sets once it took it over.
+struct HandOver {
+  HandOver(const test::ScratchFolder& scratch, const std::wstring& name, const std::wstring& log_file)
+      : mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 520, (name + L"_Setting").c_str())),
+        finished(CreateEventW(nullptr, TRUE, FALSE, (name + L"_Finish").c_str())) {
+    const std::wstring ini = test::WindowsPath(
+        scratch.Write("tool.ini", "[Settings]\r\nlevel=4\r\nappender=0\r\nfilename=" + WideToUtf8(log_file)));
+    const UniqueMappedView view(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, 0));
+    CopyTerminated(ini, static_cast<wchar_t*>(view.get()), MAX_PATH);
+  }
 
+  bool Taken() const { return WaitForSingleObject(finished.get(), 0) == WAIT_OBJECT_0; }
+
+  const UniqueHandle mapping;
+  const UniqueHandle finished;
+};
+
+TEST_F(Log, AToolTakesTheSettingsOver) {
+  const HandOver hand_over(scratch_, name_, test::WindowsPath(scratch_.Path("logs")) + L"\\..\\logs\\TOOL.Log");
+  scratch_.Write("logs/TOOL.Log", "an old log");
+  log_ = CreateSimpleLog(name_, test::WindowsPath(scratch_.Path("logs")));
   ASSERT_TRUE(log_->Init());
-  EXPECT_EQ(WaitForSingleObject(finished.get(), 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(hand_over.Taken());
   log_->SetLevel(Level::Debug);
   log_->Warn(L"too low");
   log_->Error(L"taken");
   log_->Shutdown();
-  EXPECT_THAT(Contents("tool.txt"), ElementsAre(L"taken"));
-  EXPECT_THAT(scratch_.List(), ElementsAre("tool.ini", "tool.txt"));
+  EXPECT_THAT(Contents("logs/TOOL.Log"), ElementsAre(L"taken"));
+  EXPECT_THAT(scratch_.List(), ElementsAre("logs", "tool.ini"));
+}
+
+// Any process of the session can offer one; only a log in our own folder may be emptied.
+TEST_F(Log, AToolCannotHaveAnotherFileEmptied) {
+  const std::string victim = "precious";
+  scratch_.Write("logs/own.log", "");
+  scratch_.Write("logs/settings.ini", victim);
+  ASSERT_TRUE(CreateHardLinkW(test::WindowsPath(scratch_.Path("logs/second.log")).c_str(),
+                              test::WindowsPath(scratch_.Write("victim.log", victim)).c_str(), nullptr));
+  const std::wstring logs = test::WindowsPath(scratch_.Path("logs"));
+  for (const std::wstring& offered : {logs + L"\\..\\victim.log", logs + L"\\sub\\..\\..\\victim.log",
+                                      logs + L"\\settings.ini", logs + L"\\second.log", logs + L"\\own.log:x.log",
+                                      std::wstring(L"victim.log")}) {
+    const HandOver hand_over(scratch_, name_, offered);
+    const SimpleLogPtr log = CreateSimpleLog(name_, logs);
+    log->AddAppender(std::make_shared<CFileAppender>(logs + L"\\own.log"));
+    ASSERT_TRUE(log->Init());
+    EXPECT_FALSE(hand_over.Taken());
+    log->Error(L"kept");
+    log->Shutdown();
+    EXPECT_THAT(Contents("logs/own.log"), ElementsAre(EndsWith(offered), L"kept")) << WideToUtf8(offered);
+    EXPECT_EQ(scratch_.Read("victim.log"), victim);
+    EXPECT_EQ(scratch_.Read("logs/settings.ini"), victim);
+  }
+  EXPECT_THAT(test::ListFolder(scratch_.Path("logs")), ElementsAre("own.log", "second.log", "settings.ini"));
 }
 
 TEST_F(Log, ADllThatLogsUnloadsWithEveryLineWritten) {

@@ -17,6 +17,10 @@ struct HandOverSettings {
 
 // Nothing when no tool is waiting or its INI file has no valid level.
 std::optional<HandOverSettings> ReadHandOverSettings(const std::wstring& name_prefix);
+// Whether a log file that a tool names may be opened, which empties it: any process can offer one, so only a ".log"
+// file directly in our own log folder, compared once "..", links and case are resolved, and not a second name of
+// another file.
+bool IsOwnLogFile(const std::wstring& file, const std::wstring& log_folder);
 void SignalHandOverTaken(const std::wstring& name_prefix);
 
 }  // namespace SimpleLog

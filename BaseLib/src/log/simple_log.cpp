@@ -35,7 +35,8 @@ std::wstring MakeTimeStamp() {
 // that is about to be unmapped. The pool tells when a callback has left the module, and needs no loader lock for it.
 class CSimpleLog final : public ISimpleLog {
  public:
-  explicit CSimpleLog(std::wstring name_prefix) : name_prefix_(std::move(name_prefix)) {}
+  CSimpleLog(std::wstring name_prefix, std::wstring log_folder)
+      : name_prefix_(std::move(name_prefix)), log_folder_(std::move(log_folder)) {}
 
   bool Init() override;
   void Shutdown() override;
@@ -68,6 +69,9 @@ class CSimpleLog final : public ISimpleLog {
   ShutdownQuery* const shutdown_in_progress_ =
       FindModuleEntry<ShutdownQuery>(GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress");
   const std::wstring name_prefix_;
+  const std::wstring log_folder_;
+  // A tool's log file that was not ours to open.
+  std::wstring refused_log_file_;
   Level threshold_ = Level::Invalid;
   bool handed_over_ = false;
   std::vector<std::shared_ptr<ILogAppender>> appenders_;
@@ -89,6 +93,9 @@ bool CSimpleLog::Init() {
     appender->Open();
   worker_ = CreateThreadpoolWork(WorkerProc, this, nullptr);
   accepting_ = worker_ != nullptr;
+  if (!refused_log_file_.empty())
+    Write((L"A tool named a log file outside the log folder, which is not used: " + refused_log_file_).c_str(),
+          Level::Warn);
   return accepting_;
 }
 
@@ -99,6 +106,10 @@ void CSimpleLog::TakeHandOver() {
   SetLevel(settings->level);
   if (settings->log_file.empty())
     return;
+  if (!IsOwnLogFile(settings->log_file, log_folder_)) {
+    refused_log_file_ = settings->log_file;
+    return;
+  }
   appenders_ = {std::make_shared<CFileAppender>(settings->log_file)};
   handed_over_ = true;
   SignalHandOverTaken(name_prefix_);
@@ -209,8 +220,8 @@ void CSimpleLog::SetLevel(Level threshold) {
 
 }  // namespace
 
-SimpleLogPtr CreateSimpleLog(std::wstring name_prefix) {
-  return SimpleLogPtr(new (std::nothrow) CSimpleLog(std::move(name_prefix)));
+SimpleLogPtr CreateSimpleLog(std::wstring name_prefix, std::wstring log_folder) {
+  return SimpleLogPtr(new (std::nothrow) CSimpleLog(std::move(name_prefix), std::move(log_folder)));
 }
 
 std::wstring FormatLogText(const wchar_t* format, ...) {
