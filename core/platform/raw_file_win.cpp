@@ -164,8 +164,12 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND) {
       return false;
     }
-    if (!RenameTo(file_.get(), target_))
-      return false;
+    // A system that takes only a name in the same folder there still moves the closed file.
+    if (!RenameTo(file_.get(), target_)) {
+      file_.reset();
+      if (!MoveFileExW(named_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    }
     named_.clear();
     Close();
     return true;
