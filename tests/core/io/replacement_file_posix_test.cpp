@@ -36,6 +36,22 @@ TEST(ReplacementFile, KeepsTheModeOwnerAndGroup) {
   }
 }
 
+TEST(ReplacementFile, KeepsAnotherUsersOwnership) {
+  constexpr uid_t kOtherUser = 4321;
+  constexpr gid_t kOtherGroup = 4322;
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only a privileged process may give a file away";
+  const test::ScratchFolder folder;
+  const std::string target = folder.Write("target", "old");
+  ASSERT_EQ(chown(target.c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(chmod(target.c_str(), 02640), 0);
+  ASSERT_TRUE(Save(target, "new"));
+  const struct stat after = Status(target);
+  EXPECT_EQ(after.st_uid, kOtherUser);
+  EXPECT_EQ(after.st_gid, kOtherGroup);
+  EXPECT_EQ(after.st_mode, S_IFREG | 02640);
+}
+
 TEST(ReplacementFile, ReplacesTheFileThatALinkNamesAndKeepsTheLink) {
   const test::ScratchFolder folder;
   const std::string real = folder.Write("files/real", "old");
