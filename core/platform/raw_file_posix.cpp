@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -105,7 +106,7 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
     return IsOpen();
   }
 
-  bool OpenReplacementNative(const NativePath& target) override {
+  bool OpenReplacementNative(const NativePath& target) override try {
     if (IsOpen() || target.IsEmpty())
       return false;
     target_ = FollowLinks(std::string(target.AsView()));
@@ -125,9 +126,12 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
     if (!IsOpen())
       Close();
     return IsOpen();
+  } catch (const std::bad_alloc&) {
+    Close();
+    return false;
   }
 
-  bool Replace() override {
+  bool Replace() override try {
     if (!IsOpen() || target_.empty() || !KeepTargetStatus())
       return false;
     const std::string descriptor_name = kOwnDescriptors + std::to_string(descriptor_);
@@ -143,6 +147,9 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
     named_.clear();
     Close();
     return true;
+  } catch (const std::bad_alloc&) {
+    Close();
+    return false;
   }
 
   // Owner and group first, since a change of owner clears the set-user-ID bit. Where the owner may not be kept, the

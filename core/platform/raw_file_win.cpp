@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ std::wstring FollowLinks(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
     return path;
-  const win32::Handle file = win32::OwnFileHandle(CreateFileW(path.c_str(), 0,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const win32::Handle file =
+      win32::OwnFileHandle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   const DWORD size = file ? GetFinalPathNameByHandleW(file.get(), nullptr, 0, VOLUME_NAME_DOS) : 0;
   std::wstring final_path(size, L'\0');
   if (size == 0 || GetFinalPathNameByHandleW(file.get(), final_path.data(), size, VOLUME_NAME_DOS) != size - 1)
@@ -71,8 +73,8 @@ bool KeepAttributes(const WIN32_FILE_ATTRIBUTE_DATA& target, HANDLE file) {
   FILE_BASIC_INFO basic = {};
   basic.CreationTime.LowPart = target.ftCreationTime.dwLowDateTime;
   basic.CreationTime.HighPart = static_cast<LONG>(target.ftCreationTime.dwHighDateTime);
-  basic.FileAttributes = (target.dwFileAttributes & kKeptAttributes) ? target.dwFileAttributes & kKeptAttributes
-                                                                      : FILE_ATTRIBUTE_NORMAL;
+  basic.FileAttributes =
+      (target.dwFileAttributes & kKeptAttributes) ? target.dwFileAttributes & kKeptAttributes : FILE_ATTRIBUTE_NORMAL;
   return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
 }
 
@@ -148,7 +150,7 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
 
   // The deletion is withdrawn only now, and the file is renamed through its handle, so that a process that ends on
   // the way leaves at most a moment in which the file has a name of its own.
-  bool Replace() override {
+  bool Replace() override try {
     if (!file_ || target_.empty() || !FlushFileBuffers(file_.get()))
       return false;
     if (named_.empty()) {
@@ -173,6 +175,9 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
     named_.clear();
     Close();
     return true;
+  } catch (const std::bad_alloc&) {
+    Close();
+    return false;
   }
 
  private:
@@ -185,7 +190,7 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
     return file_ != nullptr;
   }
 
-  bool OpenReplacementNative(const NativePath& target) override {
+  bool OpenReplacementNative(const NativePath& target) override try {
     if (file_ || target.IsEmpty())
       return false;
     target_ = FollowLinks(std::wstring(target.AsView()));
@@ -209,6 +214,9 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
     if (!file_)
       Close();
     return file_ != nullptr;
+  } catch (const std::bad_alloc&) {
+    Close();
+    return false;
   }
 
   win32::Handle file_;

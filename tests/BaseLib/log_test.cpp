@@ -113,7 +113,8 @@ TEST_F(Log, TheOldestOfTooManyRecordsIsDropped) {
 // What a tool offers: an INI file that names a log file, and an event that the logger sets once it took it over.
 struct HandOver {
   HandOver(const test::ScratchFolder& scratch, const std::wstring& name, const std::wstring& log_file)
-      : mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 520, (name + L"_Setting").c_str())),
+      : mapping(
+            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 520, (name + L"_Setting").c_str())),
         finished(CreateEventW(nullptr, TRUE, FALSE, (name + L"_Finish").c_str())) {
     const std::wstring ini = test::WindowsPath(
         scratch.Write("tool.ini", "[Settings]\r\nlevel=4\r\nappender=0\r\nfilename=" + WideToUtf8(log_file)));
@@ -149,9 +150,9 @@ TEST_F(Log, AToolCannotHaveAnotherFileEmptied) {
   ASSERT_TRUE(CreateHardLinkW(test::WindowsPath(scratch_.Path("logs/second.log")).c_str(),
                               test::WindowsPath(scratch_.Write("victim.log", victim)).c_str(), nullptr));
   const std::wstring logs = test::WindowsPath(scratch_.Path("logs"));
-  for (const std::wstring& offered : {logs + L"\\..\\victim.log", logs + L"\\sub\\..\\..\\victim.log",
-                                      logs + L"\\settings.ini", logs + L"\\second.log", logs + L"\\own.log:x.log",
-                                      std::wstring(L"victim.log")}) {
+  for (const std::wstring& offered :
+       {logs + L"\\..\\victim.log", logs + L"\\sub\\..\\..\\victim.log", logs + L"\\settings.ini",
+        logs + L"\\second.log", logs + L"\\own.log:x.log", std::wstring(L"victim.log")}) {
     const HandOver hand_over(scratch_, name_, offered);
     const SimpleLogPtr log = CreateSimpleLog(name_, logs);
     log->AddAppender(std::make_shared<CFileAppender>(logs + L"\\own.log"));
