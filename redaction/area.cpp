@@ -4,13 +4,16 @@
 #include <cmath>
 #include <new>
 
+#include "graphics/path/polygon_clipper.h"
 #include "pdf/page/objects/path_object.h"
 
 namespace redaction {
 namespace {
 
-// How far the box of a turned or irregular marker reaches beyond its outline.
-constexpr float kTurnedMargin = 1;
+// How far the box of a turned, irregular or clipped marker reaches beyond its outline. Without smoothing, renderers
+// paint a slanted or curved edge, and one clipped by another, up to a pixel beyond the shape at 72 dpi; the polygons of
+// a curved clip also lie a little within it.
+constexpr float kTurnedMargin = 2;
 
 // The turn about the centre that lays the path's first edge level.
 CQX_AffineMatrix LevellingFrame(const CQX_Path& path, const CQX_RectF& bounds) {
@@ -26,11 +29,40 @@ CQX_AffineMatrix LevellingFrame(const CQX_Path& path, const CQX_RectF& bounds) {
   return frame;
 }
 
-void ClampInto(const CQX_RectF& bounds, CQX_Path& path) {
-  for (CQX_PathPoint& point : path.GetPoints()) {
-    point.x = std::min(std::max(point.x, bounds.left), bounds.right);
-    point.y = std::min(std::max(point.y, bounds.bottom), bounds.top);
+// Fill modes of the polygon clipper.
+constexpr uint32_t kEvenOddMode = 1, kWindingMode = 2;
+
+uint32_t FillMode(FillType type) {
+  return type == FillType::EvenOdd ? kEvenOddMode : kWindingMode;
+}
+
+// What a viewer paints of the marker, in page space: its fill within every path of its clip. Rectangles meet exactly;
+// any other clip is intersected as polygons, whose flattened curves the margin of a turned area makes up for. Where the
+// clipper gives nothing although the boxes meet, the boxes' common part stands in, as it holds the whole intersection.
+// Text that clips is left out, which can only make the region larger. None when the clip leaves nothing.
+std::optional<CQX_Path> VisibleRegion(CQX_Path region, FillType fill, const VUZE_ClipPathRef& clip, bool& is_upright) {
+  uint32_t mode = FillMode(fill);
+  for (const VUZE_ClipPathData* element : clip.Elements()) {
+    if (element->IsText() || !element->path)
+      continue;
+    const CQX_Path& shape = *element->path;
+    CQX_RectF common = region.GetBoundingBox();
+    if (!RectsMeet(common, shape.GetBoundingBox()))
+      return std::nullopt;
+    common.Intersect(shape.GetBoundingBox());
+    CQX_Path clipped;
+    const bool both_upright = is_upright && shape.IsRect();
+    is_upright = both_upright;
+    if (both_upright || !CQX_GraphicsClipperImp().CombinePaths(region, shape, {.intersection = &clipped}, mode,
+                                                                 FillMode(element->fill_type))) {
+      clipped.TrimPoints(0);
+      if (common.IsEmpty() || !clipped.AppendRect(common.left, common.bottom, common.right, common.top))
+        return std::nullopt;
+    }
+    region = std::move(clipped);
+    mode = kWindingMode;
   }
+  return region;
 }
 
 }  // namespace
@@ -45,28 +77,27 @@ std::optional<CRedactionArea> MakeArea(const VUZE_PathObject& marker) {
   CQX_Path path;
   if (!path.Append(*marker.path, &marker.matrix))
     throw std::bad_alloc();
+  bool is_upright = path.IsRect();
+  std::optional<CQX_Path> region = VisibleRegion(path, marker.fill_type, marker.clip_path, is_upright);
+  if (!region || region->IsEmpty())
+    return std::nullopt;
 
-  CQX_RectF bounds = path.GetBoundingBox();
-  const bool is_clipped = marker.clip_path.PathCount() > 0;
-  if (is_clipped) {
-    const CQX_RectF clip = marker.clip_path.ComputeBox();
-    if (clip.IsEmpty() || !RectsMeet(bounds, clip))
-      return std::nullopt;
-    bounds.Intersect(clip);
-  }
-
+  // The area is the region's box in the frame, and both the cut and the painted box are that box.
   CRedactionArea area;
-  const bool is_upright = path.IsRect();
   if (!is_upright)
-    area.matrix = LevellingFrame(path, bounds);
-  if (is_clipped)
-    ClampInto(bounds, path);
-  area.outline.assign(path.GetPoints().begin(), path.GetPoints().end());
-  path.Transform(&area.matrix);
-  area.box = path.GetBoundingBox();
+    area.matrix = LevellingFrame(path, region->GetBoundingBox());
+  region->Transform(&area.matrix);
+  area.box = region->GetBoundingBox();
   if (!is_upright)
     area.box.Inflate(kTurnedMargin, kTurnedMargin);
-  area.page_bounds = area.matrix.Inverse().MapRect(area.box);
+  const CQX_AffineMatrix to_page = area.matrix.Inverse();
+  for (const PointF corner : {PointF{area.box.left, area.box.bottom}, PointF{area.box.right, area.box.bottom},
+                              PointF{area.box.right, area.box.top}, PointF{area.box.left, area.box.top}}) {
+    const PointF on_page = to_page.Transform(corner);
+    area.outline.push_back({on_page.x, on_page.y, area.outline.empty() ? kPathMoveTo : kPathLineTo});
+  }
+  area.outline.back().flags |= kPathClose;
+  area.page_bounds = to_page.MapRect(area.box);
   return area;
 }
 

@@ -14,11 +14,11 @@ struct CRedactionArea {
   // Whether the box shares any point with a rectangle of a space that `to_page` maps to the page.
   bool Meets(const CQX_RectF& rect, const CQX_AffineMatrix& to_page) const;
 
-  // In the frame: content is cut at this.
+  // In the frame: content is cut at this. It holds all that a viewer paints of the marker within its clip.
   CQX_RectF box;
   // Page space to the frame.
   CQX_AffineMatrix matrix;
-  // In page space: the shape that is painted, and a rectangle around the box.
+  // In page space: the corners of the box, which is what is painted, and a rectangle around the box.
   std::vector<CQX_PathPoint> outline;
   CQX_RectF page_bounds;
 };

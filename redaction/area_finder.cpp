@@ -147,8 +147,11 @@ class AreaFinder {
       const auto* path = object.As<VUZE_PathObject>();
       if (!path || !IsMarker(*path) || (mcids && !mcids->contains(McidOf(object))))
         continue;
-      if (std::optional<CRedactionArea> area = MakeArea(*path))
+      if (std::optional<CRedactionArea> area = MakeArea(*path)) {
         marked.areas.push_back(std::move(*area));
+        if (!path->stroke)
+          marked.filling_markers.insert(&object);
+      }
     }
     area_count_ += marked.areas.size();
     if (!marked.areas.empty())

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "pdf/page/page.h"
@@ -15,6 +16,9 @@ namespace redaction {
 struct MarkedPage {
   std::unique_ptr<VUZE_Page> page;
   std::vector<CRedactionArea> areas;
+  // Markers of the page that only fill. All that such a marker paints lies in its area, so it goes whole, also where
+  // its clip hides it.
+  std::set<const VUZE_GraphicsObject*> filling_markers = {};
 };
 
 // By page index. A page that the tree lists twice is here once.

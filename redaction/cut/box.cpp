@@ -9,16 +9,24 @@
 namespace redaction {
 namespace {
 
+// The box is painted this much beyond where it is cut, more than the cutters allow for rounding, so that no seam of
+// what was cut shows beside it.
+constexpr float kPaintAllowance = 0.01f;
+
 std::unique_ptr<VUZE_PathObject> MakeShape(const CRedactionArea& area, Rgb255 color) {
   auto shape = std::make_unique<VUZE_PathObject>();
-  if (!shape->path.GetWritable().AppendPoints(area.outline))
+  CQX_RectF painted = area.box;
+  painted.Inflate(kPaintAllowance, kPaintAllowance);
+  CQX_Path& path = shape->path.GetWritable();
+  if (!path.AppendRect(painted.left, painted.bottom, painted.right, painted.top))
     return nullptr;
+  const CQX_AffineMatrix to_page = area.matrix.Inverse();
+  path.Transform(&to_page);
   shape->CreateMissingStates();
   const float components[] = {SampleToUnit(color.r), SampleToUnit(color.g), SampleToUnit(color.b)};
-  for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke})
-    shape->color_state.SetColor(target, VUZE_ColorSpace::StockSpace(ColorFamily::DeviceRGB), components);
+  shape->color_state.SetColor(PaintTarget::Fill, VUZE_ColorSpace::StockSpace(ColorFamily::DeviceRGB), components);
+  // Not stroked: a line would paint beyond what was cut.
   shape->fill_type = FillType::EvenOdd;
-  shape->stroke = true;
   shape->ComputeBBox();
   return shape;
 }

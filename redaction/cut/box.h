@@ -5,7 +5,7 @@
 
 namespace redaction {
 
-// Draws the area's outline, opaque and in a form of its own, over all that the page has so far.
+// Fills the area's box, opaque and in a form of its own, over all that the page has so far.
 [[nodiscard]] bool AddRedactionBox(VUZE_Page& page, const CRedactionArea& area, Rgb255 color);
 
 }  // namespace redaction

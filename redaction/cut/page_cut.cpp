@@ -72,6 +72,8 @@ class HolderCutter {
       return RedactFormObject(*form);
     if (const auto* text = object.As<VUZE_TextObject>())
       return Replace(object, CutText(*text));
+    if (depth_ == 0 && page_.marked.filling_markers.contains(&object))
+      return Replace(object, Remains<VUZE_PathObject>(std::in_place));
     if (!SelectAreas(object.bbox))
       return CutResult::Untouched;
     if (const auto* path = object.As<VUZE_PathObject>())

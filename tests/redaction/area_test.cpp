@@ -8,6 +8,8 @@
 
 namespace {
 
+using testing::HasSubstr;
+
 // A letter under a marker that is the marked content `mcid`.
 std::string MarkedLetter(char letter, int mcid) {
   const std::string x = std::to_string(20 + 40 * mcid);
@@ -94,5 +96,54 @@ TEST_F(Engine, ReportsProgressAndPaintsInTheChosenColour) {
   EXPECT_THAT(progress_, testing::IsEmpty());
   EXPECT_FALSE(engine_->Redact(nullptr, nullptr, nullptr, true, true));
 }
+
+// A marker of any shape and clip: what is cut and what is painted black are one region, which holds all of the grey.
+struct ShapeCase {
+  const char* name;
+  // Drawn over the secret, which lies between x 112 and 148 on the line from y 108 to 118.
+  const char* marker;
+};
+
+class MarkerShape : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(MarkerShape, IsBlackWhereverItWasGreyAndNothingElseChangesButToBlack) {
+  const auto make = [](const std::string& secret) {
+    // The light ground shows wherever content was cut and no box was painted.
+    return Sample{{".85 .9 1 rg 0 0 260 230 re f 0 g BT /F 10 Tf 20 110 Td (before) Tj 92 0 Td (" + secret +
+                   ") Tj 100 0 Td (after) Tj ET " + GetParam().marker}}
+        .Build();
+  };
+  const Redacted first(make("314159"));
+  const Redacted second(make("872604"));
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(first.Dump(), second.Dump());
+  const std::string text = first.Text();
+  EXPECT_THAT(text, testing::AllOf(HasSubstr("before"), HasSubstr("after"), testing::Not(testing::ContainsRegex("[0-9]"))));
+
+  for (const auto render : {test::RenderSharpWithMutool, test::RenderSharpWithPoppler}) {
+    const Blackening counts = CountNotBlackened(render(first.Input(), 72).at(0), render(first.Output(), 72).at(0), 16);
+    EXPECT_EQ(counts.changed_not_black, 0u);
+    EXPECT_EQ(counts.grey_not_black, 0u);
+  }
+}
+
+const ShapeCase kShapes[] = {
+    {"TurnedAndClippedAtOneEdge", "q 0 0 260 120 re W n .6 g .9659 .2588 -.2588 .9659 130 114 cm -45 -18 90 36 re f Q"},
+    {"TurnedInACircle",
+     "q 130 146 m 147.67 146 162 131.67 162 114 c 162 96.33 147.67 82 130 82 c 112.33 82 98 96.33 98 114 c"
+     " 98 131.67 112.33 146 130 146 c h W n .6 g .9659 .2588 -.2588 .9659 130 114 cm -50 -25 100 50 re f Q"},
+    {"UprightInACircle",
+     "q 130 146 m 147.67 146 162 131.67 162 114 c 162 96.33 147.67 82 130 82 c 112.33 82 98 96.33 98 114 c"
+     " 98 131.67 112.33 146 130 146 c h W n .6 g 90 90 80 50 re f Q"},
+    {"Triangle", ".6 g 80 95 m 190 95 l 135 145 l h f"},
+    {"Ellipse",
+     ".6 g 175 114 m 175 126.15 154.85 136 130 136 c 105.15 136 85 126.15 85 114 c 85 101.85 105.15 92 130 92 c"
+     " 154.85 92 175 101.85 175 114 c f"},
+    {"InNestedAndEvenOddClips",
+     "q 130 70 m 172 114 l 130 158 l 88 114 l h W n 60 60 140 110 re 152 60 100 110 re W* n .6 g 90 90 80 50 re f Q"},
+    {"TurnedAndPartlyOffThePage", "q .6 g .2588 .9659 -.9659 .2588 130 114 cm -20 -20 200 40 re f Q"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clipped, MarkerShape, testing::ValuesIn(kShapes), [](const auto& row) { return row.param.name; });
 
 }  // namespace
