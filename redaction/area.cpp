@@ -6,6 +6,7 @@
 
 #include "graphics/path/polygon_clipper.h"
 #include "pdf/page/objects/path_object.h"
+#include "redaction/geometry/finite.h"
 
 namespace redaction {
 namespace {
@@ -54,7 +55,7 @@ std::optional<CQX_Path> VisibleRegion(CQX_Path region, FillType fill, const VUZE
     const bool both_upright = is_upright && shape.IsRect();
     is_upright = both_upright;
     if (both_upright || !CQX_GraphicsClipperImp().CombinePaths(region, shape, {.intersection = &clipped}, mode,
-                                                                 FillMode(element->fill_type))) {
+                                                               FillMode(element->fill_type))) {
       clipped.TrimPoints(0);
       if (common.IsEmpty() || !clipped.AppendRect(common.left, common.bottom, common.right, common.top))
         return std::nullopt;
@@ -98,6 +99,11 @@ std::optional<CRedactionArea> MakeArea(const VUZE_PathObject& marker) {
   }
   area.outline.back().flags |= kPathClose;
   area.page_bounds = to_page.MapRect(area.box);
+  RequireFinite(area.matrix);
+  RequireFinite(area.box);
+  RequireFinite(area.page_bounds);
+  for (const CQX_PathPoint& point : area.outline)
+    RequireFinite(point.Position());
   return area;
 }
 

@@ -23,7 +23,7 @@ struct CRedactionArea {
   CQX_RectF page_bounds;
 };
 
-// None for a marker that has no points or is clipped away.
+// None for a marker that has no points or is clipped away. Throws NonFiniteGeometry for one that overflows.
 std::optional<CRedactionArea> MakeArea(const VUZE_PathObject& marker);
 
 // Edges count, and so does a rectangle with coordinates that are no numbers.

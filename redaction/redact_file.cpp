@@ -13,7 +13,7 @@
 namespace {
 
 bool WriteRedacted(const CQX_WideString& source, IQX_StreamWrite& target, uint32_t marker_color,
-                   const RedactionNames* names, bool color_only) {
+                   const RedactionNames* names, bool color_only, const char** failure_reason) {
   VUZE_Parser parser;
   const ReleasePtr<IRedaction> engine = CreateRedaction();
   if (!engine || parser.StartParse(source.c_str()) != ParseResult::Success)
@@ -22,7 +22,12 @@ bool WriteRedacted(const CQX_WideString& source, IQX_StreamWrite& target, uint32
   if (names)
     engine->SetAreas(*names);
   // A failed read looks like a missing object, which might have held a marker.
-  if (!engine->Redact(parser.GetDocument(), nullptr, nullptr, color_only, true) || parser.HasReadFailed())
+  if (!engine->Redact(parser.GetDocument(), nullptr, nullptr, color_only, true)) {
+    if (failure_reason && *engine->FailureReason())
+      *failure_reason = engine->FailureReason();
+    return false;
+  }
+  if (parser.HasReadFailed())
     return false;
   VUZE_Creator writer(parser.GetDocument());
   writer.SetReachableOnly(true);
@@ -32,11 +37,11 @@ bool WriteRedacted(const CQX_WideString& source, IQX_StreamWrite& target, uint32
 }  // namespace
 
 bool RedactPDFByColor(const CQX_WideString& source, const CQX_WideString& target, uint32_t marker_color,
-                      const RedactionNames* names, bool color_only) try {
+                      const RedactionNames* names, bool color_only, const char** failure_reason) try {
   QxDebugOutput(QX_WIDE("RedactPDFByColor - begin"));
   ReplacementFile file(target);
-  if (!file.Stream() || !InitPdfLibrary() || !WriteRedacted(source, *file.Stream(), marker_color, names, color_only) ||
-      !file.Commit())
+  if (!file.Stream() || !InitPdfLibrary() ||
+      !WriteRedacted(source, *file.Stream(), marker_color, names, color_only, failure_reason) || !file.Commit())
     return false;
   QxDebugOutput(QX_WIDE("RedactPDFByColor - end"));
   return true;

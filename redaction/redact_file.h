@@ -4,9 +4,11 @@
 #include "redaction/redaction_names.h"
 
 // Writes a redacted copy of a PDF file, starting the PDF library if need be. The target, which may be the source
-// itself, is replaced in one step when all went well; after false it is as it was. `names` may be null.
+// itself, is replaced in one step when all went well; after false it is as it was. `names` may be null. Given
+// `failure_reason`, a failure that the engine can explain puts its phrase there, which lasts as long as the program.
 [[nodiscard]] bool RedactPDFByColor(const CQX_WideString& source, const CQX_WideString& target, uint32_t marker_color,
-                                    const RedactionNames* names, bool color_only);
+                                    const RedactionNames* names, bool color_only,
+                                    const char** failure_reason = nullptr);
 
 // What redaction needs to know of a conversion.
 struct RedactionJob {

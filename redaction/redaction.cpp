@@ -5,6 +5,7 @@
 
 #include "pdf/document/document.h"
 #include "redaction/cut/page_cut.h"
+#include "redaction/geometry/finite.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class CRedaction final : public IRedaction, public CQX_Object {
 
   bool Redact(VUZE_Document* document, RedactProgressProc progress, void* user_data, bool color_only,
               bool check_shared_images) override try {
+    failure_reason_ = "";
     if (!document || !document->GetRoot())
       return false;
     std::optional<redaction::MarkedPages> pages =
@@ -36,7 +38,12 @@ class CRedaction final : public IRedaction, public CQX_Object {
     return RedactPages(*document, *pages, {paint_color_, check_shared_images}, report);
   } catch (const std::bad_alloc&) {
     return false;
+  } catch (const redaction::NonFiniteGeometry& failure) {
+    failure_reason_ = failure.what();
+    return false;
   }
+
+  const char* FailureReason() const override { return failure_reason_; }
 
  private:
   static bool RedactPages(VUZE_Document& document, redaction::MarkedPages& pages,
@@ -60,6 +67,7 @@ class CRedaction final : public IRedaction, public CQX_Object {
   uint32_t marker_color_ = 0;
   Rgb255 paint_color_;
   RedactionNames names_;
+  const char* failure_reason_ = "";
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "graphics/bitmap/dib_bitmap.h"
 #include "pdf/document/document.h"
 #include "pdf/document/filters/filter_list.h"
+#include "redaction/geometry/finite.h"
 #include "redaction/geometry/pixel_cover.h"
 
 namespace redaction {
@@ -147,6 +148,7 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
   const auto holds_image = [&](const CRedactionArea* area) {
     return area->box.Contains((object.matrix * at.ToFrame(*area)).GetUnitRect());
   };
+  RequireFinite(object.matrix * at.to_page);
   const std::optional<PreciseMatrix> page_to_image = PreciseMatrix::From(object.matrix * at.to_page).Inverse();
   // One pixel is a patch of colour, such as a rule, and painting it would blacken all of the patch.
   const bool is_patch = IsSinglePixel(image.width(), image.height());

@@ -11,6 +11,7 @@
 #include "redaction/cut/box.h"
 #include "redaction/cut/path_cut.h"
 #include "redaction/cut/text_cut.h"
+#include "redaction/geometry/finite.h"
 
 namespace redaction {
 namespace {
@@ -42,6 +43,7 @@ class HolderCutter {
   CutResult RedactObjects() {
     if (!holder_.IsComplete() || holder_.issues.unusable_font || depth_ > kMaxFormDepth)
       return CutResult::Failed;
+    RequireFinite(at_.to_page);
     bool changed = false;
     // Backwards, so that the pieces, which go in after their object, are not met again.
     for (ObjectPosition position = holder_.LastPosition(); position;) {
@@ -59,6 +61,7 @@ class HolderCutter {
   // Whether any area is near the rectangle of the holder's space. Those that are, are in `at_` afterwards.
   bool SelectAreas(const CQX_RectF& rect) {
     const CQX_RectF on_page = at_.to_page.MapRect(rect);
+    RequireFinite(on_page);
     at_.areas.clear();
     for (const CRedactionArea& area : page_.marked.areas) {
       if (RectsMeet(on_page, area.page_bounds) && area.Meets(rect, at_.to_page))

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "redaction/geometry/clipper.h"
+#include "redaction/geometry/finite.h"
 
 namespace redaction {
 namespace {
@@ -84,6 +85,7 @@ void AddStrokePieces(const VUZE_PathObject& original, std::span<const StrokeRun>
 Remains<VUZE_PathObject> CutAtArea(const VUZE_PathObject& path, const CRedactionArea& area, const AreasAt& at) {
   const std::span<const CQX_PathPoint> points = path.path->GetPoints();
   const CQX_AffineMatrix to_frame = path.matrix * at.ToFrame(area);
+  RequireFinite(to_frame);
   if (LiesInside(points, to_frame, area.box))
     return PathObjects();
   if (!PathTouchesArea(at.ToFrame(area).MapRect(path.bbox), area.box))

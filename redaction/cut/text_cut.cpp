@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "redaction/geometry/finite.h"
+
 namespace redaction {
 namespace {
 
@@ -40,11 +42,13 @@ std::vector<bool> FindCoveredItems(const VUZE_TextObject& text, const AreasAt& a
   std::vector<bool> covered(items.size());
   for (const CRedactionArea* area : at.areas) {
     const CQX_AffineMatrix to_frame = text.TextMatrix() * at.ToFrame(*area);
+    RequireFinite(to_frame);
     for (size_t i = 0; i < items.size(); ++i) {
       if (items[i].IsKerning())
         continue;
       const CQX_RectF glyph = GlyphBox(text, items[i]);
       const PointF center = CharCenter(glyph, to_frame);
+      RequireFinite(center);
       if (area->box.Contains(center.x, center.y) ||
           (items.size() == 1 && MoreThanGrazes(to_frame.MapRect(glyph), area->box)))
         covered[i] = true;

@@ -7,10 +7,11 @@ namespace probe {
 void Redact(const Arguments& arguments) {
   const CQX_WideString source = CQX_WideString::FromUTF8Text(arguments[0]);
   const CQX_WideString target = CQX_WideString::FromUTF8Text(arguments[1]);
-  const bool redacted = RedactPDFByColor(source, target, kRedactionMarkerColor, nullptr, true);
+  const char* reason = nullptr;
+  const bool redacted = RedactPDFByColor(source, target, kRedactionMarkerColor, nullptr, true, &reason);
   ShutdownPdfLibrary();
   if (!redacted)
-    throw Failure("cannot redact " + arguments[0]);
+    throw Failure("cannot redact " + arguments[0] + (reason ? std::string(": ") + reason : ""));
 }
 
 }  // namespace probe

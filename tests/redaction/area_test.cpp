@@ -118,7 +118,8 @@ TEST_P(MarkerShape, IsBlackWhereverItWasGreyAndNothingElseChangesButToBlack) {
   ASSERT_TRUE(first.ok() && second.ok());
   EXPECT_EQ(first.Dump(), second.Dump());
   const std::string text = first.Text();
-  EXPECT_THAT(text, testing::AllOf(HasSubstr("before"), HasSubstr("after"), testing::Not(testing::ContainsRegex("[0-9]"))));
+  EXPECT_THAT(text,
+              testing::AllOf(HasSubstr("before"), HasSubstr("after"), testing::Not(testing::ContainsRegex("[0-9]"))));
 
   for (const auto render : {test::RenderSharpWithMutool, test::RenderSharpWithPoppler}) {
     const Blackening counts = CountNotBlackened(render(first.Input(), 72).at(0), render(first.Output(), 72).at(0), 16);
@@ -144,6 +145,7 @@ const ShapeCase kShapes[] = {
     {"TurnedAndPartlyOffThePage", "q .6 g .2588 .9659 -.9659 .2588 130 114 cm -20 -20 200 40 re f Q"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Clipped, MarkerShape, testing::ValuesIn(kShapes), [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Clipped, MarkerShape, testing::ValuesIn(kShapes),
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "redaction/redact_file.h"
 #include "tests/redaction/redacted.h"
 #include "tests/support/failing_heap.h"
+#include "tests/support/locations.h"
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
 
@@ -26,6 +27,38 @@ std::string NestedForms(int depth) {
                      i < depth ? "/X Do" : "110 110 5 5 re f"));
   }
   return BuildPdf(objects);
+}
+
+// A number within PDF's range, written out in digits, whose square overflows a float.
+const std::string kHuge = "1" + std::string(30, '0');
+
+// Content of a form that the page scales by kHuge, and that scales its own content by kHuge too.
+std::string InHugeForm(const std::string& content) {
+  return Sample{{"q " + kHuge + " 0 0 " + kHuge + " 0 0 cm /X Do Q" + kMarker},
+                "/XObject << /X 5 0 R >>",
+                {StreamObject("/Subtype /Form /BBox [0 0 200 200] /Matrix [" + kHuge + ".0 0 0 " + kHuge +
+                                  ".0 0 0] /Resources << /Font << /F 4 0 R >> /XObject << /I 6 0 R >> >>",
+                              content),
+                 StreamObject("/Subtype /Image /Width 20 /Height 20 /BitsPerComponent 8 /ColorSpace /DeviceGray",
+                              std::string(400, 's'))}}
+      .Build();
+}
+
+// Secrets under a marker that are met through numbers that overflow.
+std::vector<std::pair<const char*, std::string>> OverflowingFiles() {
+  const std::string huge_row = "q " + kHuge + " 0 0 1 0 0 cm ";
+  const std::string edge = "3" + std::string(38, '0');
+  return {
+      {"an area beyond the range of numbers",
+       Sample{{"BT /F 10 Tf 105 110 Td (secret) Tj ET " + huge_row + huge_row + ".6 g 100 100 60 30 re f Q Q"}}
+           .Build()},
+      {"a turned area of long coordinates",
+       Sample{{"BT /F 10 Tf 105 110 Td (secret) Tj ET .6 g -" + edge + " -1 m " + edge + " 0 l -1 " + edge + " l f"}}
+           .Build()},
+      {"text in a form whose matrices overflow", InHugeForm("BT /F 10 Tf 105 110 Td (secret) Tj ET")},
+      {"a path in a form whose matrices overflow", InHugeForm("110 110 20 10 re f")},
+      {"an image in a form whose matrices overflow", InHugeForm("200 0 0 200 0 0 cm /I Do")},
+  };
 }
 
 TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
@@ -51,7 +84,9 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
                        StreamObject(image + "/Filter /DCTDecode", "secret")}}
                    .Build()},
   };
-  for (const auto& [name, pdf] : kCases) {
+  std::vector<std::pair<const char*, std::string>> cases(std::begin(kCases), std::end(kCases));
+  std::ranges::copy(OverflowingFiles(), std::back_inserter(cases));
+  for (const auto& [name, pdf] : cases) {
     SCOPED_TRACE(name);
     const test::ScratchFolder folder;
     const CQX_WideString source = Wide(folder.Write("in.pdf", pdf));
@@ -63,6 +98,18 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
     EXPECT_THAT(folder.List(), ElementsAre("out.pdf"));
   }
   EXPECT_TRUE(Redacted(NestedForms(40)).ok());
+}
+
+TEST(RedactionFailure, SaysWhenCoordinatesOverflow) {
+  for (const auto& [name, pdf] : OverflowingFiles()) {
+    SCOPED_TRACE(name);
+    const test::ScratchFolder folder;
+    const test::ToolResult result = test::RunTool(
+        {test::ProgramPath("halvane-probe"), "redact", folder.Write("in.pdf", pdf), folder.Path("out.pdf")});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_THAT(result.err, testing::HasSubstr(": a marker or the content of its page has coordinates too large"));
+    EXPECT_THAT(folder.List(), ElementsAre("in.pdf"));
+  }
 }
 
 TEST(RedactionFailure, ATargetThatCannotBeWrittenLeavesNothingBehind) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cmath>
+#include <exception>
+#include <initializer_list>
+
+#include "core/geometry/affine_matrix.h"
+
+namespace redaction {
+
+// Numbers that are finite one by one can overflow once matrices multiply them. A box or centre that is no number fails
+// every test of containment, so what lies under an area would pass for cut: the run fails instead.
+class NonFiniteGeometry : public std::exception {
+ public:
+  const char* what() const noexcept override {
+    return "a marker or the content of its page has coordinates too large to compute with";
+  }
+};
+
+inline void RequireFinite(std::initializer_list<float> values) {
+  for (const float value : values) {
+    if (!std::isfinite(value))
+      throw NonFiniteGeometry();
+  }
+}
+
+inline void RequireFinite(const CQX_RectF& rect) {
+  RequireFinite({rect.left, rect.right, rect.bottom, rect.top});
+}
+
+inline void RequireFinite(const CQX_AffineMatrix& m) {
+  RequireFinite({m.a, m.b, m.c, m.d, m.e, m.f});
+}
+
+inline void RequireFinite(PointF point) {
+  RequireFinite({point.x, point.y});
+}
+
+}  // namespace redaction
