@@ -31,6 +31,8 @@ bool WriteRedacted(const CQX_WideString& source, IQX_StreamWrite& target, uint32
     return false;
   VUZE_Creator writer(parser.GetDocument());
   writer.SetReachableOnly(true);
+  // Programs that know nothing of PDF read metadata streams.
+  writer.SetCompressMetadata(false);
   return writer.Create(target);
 }
 

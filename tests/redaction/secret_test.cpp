@@ -193,6 +193,19 @@ TEST(Redaction, ALetterOnItsOwnGoesWhenMoreThanAThirdOfItIsIn) {
   EXPECT_THAT(result.Text(), testing::MatchesRegex("z\\s+vw\\s+"));
 }
 
+// Programs that know nothing of PDF read metadata, and the writer keeps it as readable as it was, also where it writes
+// every object anew because the cross-reference table is damaged.
+TEST(Redaction, LeavesMetadataStreamsReadable) {
+  const std::string xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'>page</x:xmpmeta>";
+  std::string pdf =
+      Sample{{kMarker}, "", {StreamObject("/Type /Metadata /Subtype /XML", xmp)}, "/Metadata 5 0 R"}.Build();
+  const size_t offset = pdf.find_first_of("0123456789", pdf.rfind("startxref"));
+  pdf.replace(offset, pdf.find_first_not_of("0123456789", offset) - offset, "17");
+  const Redacted result(pdf);
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(test::ReadWholeFile(result.Output()), HasSubstr(xmp));
+}
+
 TEST(Redaction, OtherUsesOfAFormKeepTheirContent) {
   const Redacted result(Sample{{"/A Do q 1 0 0 1 0 50 cm /A Do Q /B Do" + kMarker, "/A Do"},
                                "/XObject << /A 5 0 R /B 6 0 R /C 7 0 R >>",
