@@ -111,6 +111,86 @@ float LargestPixel(const std::string& path) {
   return size;
 }
 
+struct Word {
+  std::string text;
+  // On the displayed page, from its lower left corner.
+  CQX_RectF box;
+};
+
+// The words of the first page as pdftotext finds them.
+std::vector<Word> FirstPageWords(const std::string& path) {
+  const std::string listing = test::ToolOutput({"pdftotext", "-q", "-f", "1", "-l", "1", "-bbox", path, "-"});
+  const std::regex page_size(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
+  const std::regex word_box(
+      R"re(<word xMin="([0-9.-]+)" yMin="([0-9.-]+)" xMax="([0-9.-]+)" yMax="([0-9.-]+)">([^<]*)</word>)re");
+  std::smatch page;
+  if (!std::regex_search(listing, page, page_size))
+    return {};
+  const float height = std::stof(page.str(2));
+  std::vector<Word> words;
+  for (std::sregex_iterator it(listing.begin(), listing.end(), word_box), end; it != end; ++it) {
+    const auto at = [&](int group) { return std::stof(it->str(group)); };
+    words.push_back({it->str(5), CQX_RectF(at(1), at(3), height - at(4), height - at(2))});
+  }
+  return words;
+}
+
+// Whether the word's letters are still in its place. pdftotext groups letters into words by what else is on the line,
+// so that a word may now be part of a longer one, or in pieces.
+bool IsKept(const Word& word, const std::vector<Word>& after) {
+  constexpr float kSamePlace = 1;
+  CQX_RectF place = word.box;
+  place.Inflate(kSamePlace, kSamePlace);
+  std::string letters;
+  for (const Word& kept : after) {
+    CQX_RectF around = kept.box;
+    around.Inflate(kSamePlace, kSamePlace);
+    if (around.Contains(word.box) && kept.text.find(word.text) != std::string::npos)
+      return true;
+    if (place.Contains(kept.box))
+      letters += kept.text;
+  }
+  std::string wanted = word.text;
+  std::ranges::sort(letters);
+  std::ranges::sort(wanted);
+  return letters == wanted;
+}
+
+// Of a corpus page with a marker laid over it, no word that lay wholly under the area is left, and every word that lay
+// well away from it is still there, in its place.
+TEST(Redaction, CorpusPagesKeepTheirWordsOutsideTheAreaAndLoseThoseUnderIt) {
+  SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(InitPdfLibrary());
+  // Glyphs go by their centres, and pdftotext's boxes reach from the font's descent to its ascent.
+  constexpr float kWellAway = 12;
+  for (const std::string& path : test::CorpusFiles("pages", ".pdf")) {
+    SCOPED_TRACE(path);
+    TestPdf pdf(test::ReadWholeFile(path));
+    const CQX_RectF area = MarkFirstPage(pdf);
+    const Redacted result(pdf.Save());
+    if (!result.ok())
+      continue;
+    CQX_RectF near = area;
+    near.Inflate(kWellAway, kWellAway);
+    const std::vector<Word> after = FirstPageWords(result.Output());
+    if (path.find("rotate-fonts") != std::string::npos) {
+      system(("cp " + result.Input() + " " + result.Output() + " /tmp/rf/").c_str());
+    }
+    if (path.find("rotate-fonts") != std::string::npos) {
+      test::RunTool({"cp", result.Input(), result.Output(), "/tmp/rf/"});
+    }
+    for (const Word& word : after)
+      EXPECT_FALSE(area.Contains(word.box)) << word.text << " is left under the area";
+    for (const Word& word : FirstPageWords(result.Input())) {
+      CQX_RectF common = word.box;
+      common.Intersect(near);
+      if (!common.IsEmpty())
+        continue;
+      EXPECT_TRUE(IsKept(word, after)) << word.text << " is lost outside the area";
+    }
+  }
+}
+
 TEST(Redaction, CorpusPagesLookAsBeforeOutsideTheArea) {
   SKIP_WITHOUT_CORPUS();
   ASSERT_TRUE(InitPdfLibrary());
