@@ -38,9 +38,14 @@ float Shift(float a, float b) {
   return static_cast<float>(static_cast<int32_t>(bits > 0 ? Integer(a) << bits : Integer(a) >> -bits));
 }
 
+// What an operator's result is. Logical operators work bit by bit on integers and, on booleans alone, give a
+// boolean: the lowest bit of the bitwise result, which is the logical one.
+enum class Yields : uint8_t { Number, Boolean, Logical };
+
 struct UnaryOperator {
   std::string_view name;
   float (*apply)(float);
+  Yields yields = Yields::Number;
 };
 
 constexpr UnaryOperator kUnaryOperators[] = {
@@ -57,12 +62,13 @@ constexpr UnaryOperator kUnaryOperators[] = {
     {"log", [](float a) { return std::log10(a); }},
     {"cvi", [](float a) { return float(Integer(a)); }},
     {"cvr", [](float a) { return a; }},
-    {"not", [](float a) { return float(Integer(a) == 0); }},
+    {"not", [](float a) { return float(~Integer(a)); }, Yields::Logical},
 };
 
 struct BinaryOperator {
   std::string_view name;
   float (*apply)(float, float);
+  Yields yields = Yields::Number;
 };
 
 constexpr BinaryOperator kBinaryOperators[] = {
@@ -74,15 +80,15 @@ constexpr BinaryOperator kBinaryOperators[] = {
     {"mod", Remainder},
     {"atan", Angle},
     {"exp", [](float a, float b) { return std::pow(a, b); }},
-    {"eq", [](float a, float b) { return float(a == b); }},
-    {"ne", [](float a, float b) { return float(a != b); }},
-    {"gt", [](float a, float b) { return float(a > b); }},
-    {"ge", [](float a, float b) { return float(a >= b); }},
-    {"lt", [](float a, float b) { return float(a < b); }},
-    {"le", [](float a, float b) { return float(a <= b); }},
-    {"and", [](float a, float b) { return float(Integer(a) & Integer(b)); }},
-    {"or", [](float a, float b) { return float(Integer(a) | Integer(b)); }},
-    {"xor", [](float a, float b) { return float(Integer(a) ^ Integer(b)); }},
+    {"eq", [](float a, float b) { return float(a == b); }, Yields::Boolean},
+    {"ne", [](float a, float b) { return float(a != b); }, Yields::Boolean},
+    {"gt", [](float a, float b) { return float(a > b); }, Yields::Boolean},
+    {"ge", [](float a, float b) { return float(a >= b); }, Yields::Boolean},
+    {"lt", [](float a, float b) { return float(a < b); }, Yields::Boolean},
+    {"le", [](float a, float b) { return float(a <= b); }, Yields::Boolean},
+    {"and", [](float a, float b) { return float(Integer(a) & Integer(b)); }, Yields::Logical},
+    {"or", [](float a, float b) { return float(Integer(a) | Integer(b)); }, Yields::Logical},
+    {"xor", [](float a, float b) { return float(Integer(a) ^ Integer(b)); }, Yields::Logical},
     {"bitshift", Shift},
 };
 
@@ -90,6 +96,14 @@ template <class Table>
 std::optional<uint32_t> IndexOf(const Table& table, std::string_view name) {
   const auto found = std::ranges::find_if(table, [name](const auto& entry) { return entry.name == name; });
   return found == std::end(table) ? std::nullopt : std::optional(static_cast<uint32_t>(found - std::begin(table)));
+}
+
+VUZE_PSEngine::Value Result(float number, Yields yields, bool operands_boolean) {
+  if (yields == Yields::Boolean)
+    return {number, true};
+  if (yields == Yields::Logical && operands_boolean)
+    return {float(Integer(number) & 1), true};
+  return {number, false};
 }
 
 }  // namespace
@@ -105,7 +119,7 @@ VUZE_PSEngine::Step VUZE_PSEngine::StepFor(std::string_view word) {
     std::string_view name;
     Step step;
   } kOthers[] = {
-      {"true", {StepKind::Constant, 1}}, {"false", {StepKind::Constant, 0}}, {"if", {StepKind::If}},
+      {"true", {StepKind::Boolean, 1}}, {"false", {StepKind::Boolean, 0}}, {"if", {StepKind::If}},
       {"ifelse", {StepKind::IfElse}},    {"pop", {StepKind::Pop}},           {"exch", {StepKind::Exchange}},
       {"dup", {StepKind::Duplicate}},    {"copy", {StepKind::Copy}},         {"index", {StepKind::Index}},
       {"roll", {StepKind::Roll}},
@@ -164,40 +178,45 @@ bool VUZE_PSEngine::Branch(std::span<const Step> steps_before, size_t branches) 
 void VUZE_PSEngine::Apply(const Step& step) {
   if (step.kind == StepKind::Procedure)
     return;
-  if (step.kind == StepKind::Constant)
-    return Push(step.constant);
-  const float top = Pop();
+  if (step.kind == StepKind::Constant || step.kind == StepKind::Boolean)
+    return PushValue({step.constant, step.kind == StepKind::Boolean});
+  const Value top = PopValue();
   switch (step.kind) {
-    case StepKind::Unary:
-      return Push(kUnaryOperators[step.index].apply(top));
-    case StepKind::Binary:
-      return Push(kBinaryOperators[step.index].apply(Pop(), top));
+    case StepKind::Unary: {
+      const UnaryOperator& unary = kUnaryOperators[step.index];
+      return PushValue(Result(unary.apply(top.number), unary.yields, top.boolean));
+    }
+    case StepKind::Binary: {
+      const BinaryOperator& binary = kBinaryOperators[step.index];
+      const Value below = PopValue();
+      return PushValue(Result(binary.apply(below.number, top.number), binary.yields, below.boolean && top.boolean));
+    }
     case StepKind::Exchange: {
-      const float below = Pop();
-      Push(top);
-      return Push(below);
+      const Value below = PopValue();
+      PushValue(top);
+      return PushValue(below);
     }
     case StepKind::Duplicate:
-      Push(top);
-      return Push(top);
+      PushValue(top);
+      return PushValue(top);
     case StepKind::Copy:
-      return Copy(SaturateToInt(top));
+      return Copy(SaturateToInt(top.number));
     case StepKind::Index:
-      return Index(SaturateToInt(top));
+      return Index(SaturateToInt(top.number));
     case StepKind::Roll:
-      return Roll(SaturateToInt(Pop()), SaturateToInt(top));
+      return Roll(SaturateToInt(Pop()), SaturateToInt(top.number));
     default:
       return;
   }
 }
 
-void VUZE_PSEngine::Push(float value) {
+void VUZE_PSEngine::PushValue(Value value) {
   if (depth_ < kStackCapacity)
     stack_[depth_++] = value;
 }
 
-float VUZE_PSEngine::Pop() {
-  return depth_ == 0 ? 0 : stack_[--depth_];
+VUZE_PSEngine::Value VUZE_PSEngine::PopValue() {
+  return depth_ == 0 ? Value{} : stack_[--depth_];
 }
 
 void VUZE_PSEngine::Copy(int32_t count) {
@@ -209,7 +228,7 @@ void VUZE_PSEngine::Copy(int32_t count) {
 
 void VUZE_PSEngine::Index(int32_t from_top) {
   if (from_top >= 0 && size_t(from_top) < depth_)
-    Push(stack_[depth_ - 1 - from_top]);
+    PushValue(stack_[depth_ - 1 - from_top]);
 }
 
 void VUZE_PSEngine::Roll(int32_t count, int32_t turns) {

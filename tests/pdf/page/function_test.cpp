@@ -43,6 +43,7 @@ TEST(Function, CalculatorAgreesWithGhostscript) {
       {"1 2 3 3 -4 roll", 4},
       {"1 2 2 copy 4 index", 6},
       {"true {false {1} {2 2 le {3} if} ifelse} if", 2},
+      {"cvi not 255 and -1 not 1 2 lt not {8} {9} ifelse 1 2 lt 3 4 lt xor {6} {7} ifelse true true and {5} if", 5},
   };
   for (const auto& [program, count] : programs) {
     const std::string script = "[ 7.25 " + program + " ] {=} forall";
