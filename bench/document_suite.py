@@ -87,3 +87,5 @@ def rows():
         yield Row(f"rewrite ten times the {name}", rewrite(large), "a tenth", rewrite(small), time_goal=12)
     costs = microbenchmarks("document_bench")
     yield Row("look up ten times the pages", costs["EveryPage/10000"], "a tenth", costs["EveryPage/1000"], time_goal=12)
+    yield Row("look up ten times the pages listed directly in Kids", costs["EveryDirectPage/100000"], "a tenth",
+              costs["EveryDirectPage/10000"], time_goal=12)

@@ -102,7 +102,7 @@ uint32_t PageTree::FindPageInTree(VUZE_Dictionary& top, int index) {
     const auto position = static_cast<size_t>(found - ends.begin());
     node = kids->GetDictAt(position);
     if (!IsInnerNode(node))
-      return NumberOfLeaf(kids->GetElementValue(position));
+      return NumberOfLeaf(kids->GetElementValue(position), position);
   }
   return kUnknown;
 }
@@ -119,26 +119,27 @@ const std::vector<int64_t>& PageTree::MeasureKids(VUZE_Dictionary& node, const V
 }
 
 void PageTree::FindPageByStack(VUZE_Dictionary& top, std::vector<uint32_t>& list) {
-  std::vector<VUZE_Object*> stack = {&top};
+  // Each node with its place among its parent's kids.
+  std::vector<std::pair<VUZE_Object*, size_t>> stack = {{&top, 0}};
   NodeSet entered;
   for (size_t position = 0; !stack.empty() && position < list.size();) {
-    VUZE_Object* next = stack.back();
+    const auto [next, place] = stack.back();
     stack.pop_back();
     const VUZE_Dictionary* node = next ? next->GetDict() : nullptr;
     if (!IsInnerNode(node)) {
       if (list[position] == kUnknown)
-        list[position] = NumberOfLeaf(next);
+        list[position] = NumberOfLeaf(next, place);
       ++position;
     } else if (const VUZE_Array* kids = node->GetArray("Kids"); kids && entered.insert(node).second) {
       for (size_t i = kids->size(); i-- > 0;)
-        stack.push_back(kids->GetElementValue(i));
+        stack.emplace_back(kids->GetElementValue(i), i);
     }
   }
   std::ranges::replace(list, kUnknown, kMissing);
 }
 
-uint32_t PageTree::NumberOfLeaf(VUZE_Object* leaf) {
-  return ObjectCast<VUZE_Dictionary>(leaf) ? store_.MakeIndirect(*leaf) : kMissing;
+uint32_t PageTree::NumberOfLeaf(VUZE_Object* leaf, size_t place) {
+  return ObjectCast<VUZE_Dictionary>(leaf) ? store_.MakeIndirect(*leaf, place) : kMissing;
 }
 
 // The catalog names a page in place of a tree.

@@ -27,7 +27,8 @@ class PageTree {
   void FindPageByStack(VUZE_Dictionary& top, std::vector<uint32_t>& list);
   // Extends the list of page counts up to each kid until it covers `index` or the kids run out.
   const std::vector<int64_t>& MeasureKids(VUZE_Dictionary& node, const VUZE_Array& kids, int64_t index);
-  uint32_t NumberOfLeaf(VUZE_Object* leaf);
+  // `place` is where the leaf stands among its parent's kids.
+  uint32_t NumberOfLeaf(VUZE_Object* leaf, size_t place);
   uint32_t AdoptLonePage(VUZE_Dictionary& page);
 
   VUZE_IndirectObjectStore& store_;

@@ -16,9 +16,10 @@ bool IsDeleted(const VUZE_Object& object) {
 }
 
 // Puts `replacement` where `member` is, and answers the member.
-std::unique_ptr<VUZE_Object> ExchangeInParent(const VUZE_Object& member, std::unique_ptr<VUZE_Object> replacement) {
+std::unique_ptr<VUZE_Object> ExchangeInParent(const VUZE_Object& member, size_t position,
+                                              std::unique_ptr<VUZE_Object> replacement) {
   if (auto* array = ObjectCast<VUZE_Array>(member.GetParent())) {
-    size_t index = 0;
+    size_t index = array->GetElement(position) == &member ? position : 0;
     while (array->GetElement(index) != &member)
       ++index;
     return array->Exchange(index, std::move(replacement));
@@ -88,11 +89,11 @@ uint32_t VUZE_IndirectObjectStore::AddIndirectObject(std::unique_ptr<VUZE_Object
   return Enter(last_number_ + 1, std::move(object), /*modified=*/true)->GetObjNum();
 }
 
-uint32_t VUZE_IndirectObjectStore::MakeIndirect(VUZE_Object& object) {
+uint32_t VUZE_IndirectObjectStore::MakeIndirect(VUZE_Object& object, size_t position) {
   if (object.IsIndirect())
     return object.GetObjNum();
   const CQX_MutexGuard lock(*this);
-  return AddIndirectObject(ExchangeInParent(object, PDF_NewReference(this, last_number_ + 1)));
+  return AddIndirectObject(ExchangeInParent(object, position, PDF_NewReference(this, last_number_ + 1)));
 }
 
 void VUZE_IndirectObjectStore::ReleaseIndirectObject(uint32_t number) {

@@ -39,7 +39,8 @@ class VUZE_IndirectObjectStore : public CQX_LockObject {
   }
   // Moves a member of an array or dictionary here and leaves a reference in its place; pointers to it stay valid.
   // Answers its number, which an indirect object keeps; 0 for a stream's dictionary and an object nobody holds.
-  uint32_t MakeIndirect(VUZE_Object& object);
+  // `position`, where the member of an array is thought to stand, spares searching the array from its start.
+  uint32_t MakeIndirect(VUZE_Object& object, size_t position = 0);
 
   // Destroys a loaded object, edits included. The next request reads it from the file again.
   void ReleaseIndirectObject(uint32_t number);
