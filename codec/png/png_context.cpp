@@ -50,11 +50,11 @@ void PngContext::OnHeader() {
     png_error(png, "Read Header Callback Error");
   if (apply_gamma_)
     session_.SetScreenGamma(header.gamma);
-  ConvertColorType(type, static_cast<int>(header.color_type));
+  ConvertColorType(type, static_cast<int>(header.color_type), png_get_valid(png, info, PNG_INFO_tRNS) != 0);
   png_read_update_info(png, info);
 }
 
-void PngContext::ConvertColorType(int from, int to) {
+void PngContext::ConvertColorType(int from, int to, bool has_transparency) {
   png_struct* png = session_.Png();
   const bool from_color = from & PNG_COLOR_MASK_COLOR;
   if (!(to & PNG_COLOR_MASK_COLOR)) {
@@ -67,6 +67,10 @@ void PngContext::ConvertColorType(int from, int to) {
   }
   if (!(to & PNG_COLOR_MASK_ALPHA))
     png_set_strip_alpha(png);
+  // Expanding samples of 2 to 8 bits takes a transparent colour along, but neither 16 bits nor 1 bit of gray do. A
+  // palette of 1 bit stays indexes.
+  else if (has_transparency && from != PNG_COLOR_TYPE_PALETTE)
+    png_set_tRNS_to_alpha(png);
   else if (!(from & PNG_COLOR_MASK_ALPHA))
     png_set_filler(png, kOpaque, PNG_FILLER_AFTER);
 }

@@ -18,7 +18,7 @@ class PngContext : public CQX_Object {
   void OnHeader();
   void OnRow(const png_byte* pixels, uint32_t row, int pass);
 
-  void ConvertColorType(int from, int to);
+  void ConvertColorType(int from, int to, bool has_transparency);
 
   png::Session session_;
   PngReceiver& receiver_;

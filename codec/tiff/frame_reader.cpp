@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000;
 constexpr size_t kInks = 4;
+// 0xFFFF / 0xFF: a 16-bit value of a colour map over this, cut down, is the 8-bit one that other readers give.
+constexpr uint32_t kWideToNarrow = 257;
 
 int32_t ReadDensity(const CCodec_TiffContext& context, uint16_t tag, ExifReader& exif) {
   const std::optional<float> value = context.Field<float>(tag);
@@ -109,20 +111,60 @@ class PixelReader {
   }
 
   void QxTiffBuildPalette() {
+    const std::vector<uint32_t> colors = PaletteColors();
+    for (size_t i = 0; i < colors.size(); ++i)
+      bitmap_.SetPaletteEntry(static_cast<int>(i), colors[i]);
+  }
+
+  // Opaque colours for every index that the sample size allows.
+  std::vector<uint32_t> PaletteColors() const {
     const int count = 1 << bits_;
+    std::vector<uint32_t> colors(count);
     const uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
     const bool has_map = TIFFGetField(handle_, TIFFTAG_COLORMAP, &red, &green, &blue) && red && green && blue;
     // Some writers store 8-bit values in the map.
-    int shift = 0;
-    for (int i = 0; has_map && i < count; ++i) {
-      if (std::max({red[i], green[i], blue[i]}) > 0xFF)
-        shift = 8;
-    }
+    bool is_wide = false;
+    for (int i = 0; has_map && i < count; ++i)
+      is_wide |= std::max({red[i], green[i], blue[i]}) > 0xFF;
+    const auto narrow = [is_wide](uint32_t value) { return is_wide ? value / kWideToNarrow : value; };
     for (int i = 0; i < count; ++i) {
       const int gray = (photometric_ == PHOTOMETRIC_MINISWHITE ? count - 1 - i : i) * 0xFF / (count - 1);
-      const int color = has_map ? red[i] >> shift << 16 | green[i] >> shift << 8 | blue[i] >> shift : gray * 0x010101;
-      bitmap_.SetPaletteEntry(i, kOpaque | color);
+      const uint32_t color =
+          has_map ? narrow(red[i]) << 16 | narrow(green[i]) << 8 | narrow(blue[i]) : gray * 0x010101;
+      colors[i] = kOpaque | color;
     }
+    return colors;
+  }
+
+  // Whether the first extra sample is an alpha, associated or not.
+  bool HasAlpha() const {
+    return !extra_samples_.empty() &&
+           (extra_samples_.front() == EXTRASAMPLE_ASSOCALPHA || extra_samples_.front() == EXTRASAMPLE_UNASSALPHA);
+  }
+
+  // libtiff's RGBA reader drops the alpha of indexed pixels, refuses them below 8 bits with an alpha, and cuts its
+  // colours otherwise than other readers. The alpha is the sample after the index; an associated one has nothing to
+  // divide, as a palette's colours are not multiplied by it.
+  bool ReadIndexedPixels() {
+    const bool has_alpha = HasAlpha();
+    const std::vector<uint32_t> colors = PaletteColors();
+    const uint32_t largest = (1u << bits_) - 1;
+    const auto sample = [this](std::span<const uint8_t> source, size_t index) {
+      const size_t bit = index * bits_;
+      return (source[bit / 8] >> (8 - bits_ - bit % 8)) & ((1u << bits_) - 1);
+    };
+    return ReadRows([&](std::span<const uint8_t> source, uint8_t* row) {
+      for (size_t x = 0; x < width_; ++x) {
+        const uint32_t alpha = has_alpha ? (sample(source, x * samples_ + 1) * 0xFF + largest / 2) / largest : 0xFF;
+        const uint32_t color = (colors[sample(source, x * samples_)] & ~kOpaque) | alpha << 24;
+        QxMemCopy(row + x * 4, &color, sizeof color);
+      }
+    });
+  }
+
+  bool CanReadIndexedPixels() const {
+    return photometric_ == PHOTOMETRIC_PALETTE && !TIFFIsTiled(handle_) && !has_planes_ &&
+           (bits_ == 1 || bits_ == 2 || bits_ == 4 || bits_ == 8) && (samples_ == 1 || HasAlpha());
   }
 
   bool ReadIndexes() {
@@ -206,6 +248,8 @@ class PixelReader {
   bool ReadRgba() {
     if (bitmap_.IsCmyk() || bitmap_.GetPitch() != width_ * 4)
       return false;
+    if (CanReadIndexedPixels())
+      return ReadIndexedPixels();
     const uint16_t alpha = extra_samples_.empty() ? EXTRASAMPLE_UNSPECIFIED : extra_samples_.front();
     if (alpha == EXTRASAMPLE_UNASSALPHA)
       DeclareFirstExtraSample(EXTRASAMPLE_ASSOCALPHA);

@@ -114,6 +114,34 @@ TEST_F(Png, EveryColorTypeMatchesImageMagick) {
   }
 }
 
+// libpng expands a transparent colour to alpha along with samples of 2 to 8 bits; the others need asking.
+TEST_F(Png, TransparentColorsBecomeAlphaInPieces) {
+  const std::vector<std::string> recipes[] = {
+      {"xc:white", "-fill", "black", "-draw", "rectangle 0,0 8,12", "-transparent", "black", "-define",
+       "png:bit-depth=1", "-define", "png:color-type=0"},
+      {"gradient:white-black", "-depth", "16", "-fill", "#101010", "-draw", "rectangle 0,0 4,4", "-transparent",
+       "#101010", "-define", "png:bit-depth=16", "-define", "png:color-type=0"},
+      {"gradient:red-blue", "-depth", "16", "-fill", "#102030", "-draw", "rectangle 0,0 4,4", "-transparent",
+       "#102030", "-define", "png:bit-depth=16", "-define", "png:color-type=2"},
+      {"gradient:red-blue", "-fill", "#102030", "-draw", "rectangle 0,0 4,4", "-transparent", "#102030", "-define",
+       "png:color-type=2"},
+  };
+  for (std::vector<std::string> command : recipes) {
+    SCOPED_TRACE(testing::PrintToString(command));
+    command.insert(command.begin(), {"convert", "-size", "19x13"});
+    command.insert(command.end(), {"-define", "png:exclude-chunks=bKGD,gAMA,cHRM,sRGB", "png:-"});
+    const std::string file = ToolOutput(command);
+    ASSERT_NE(file.find("tRNS"), file.npos);
+    const std::string expected = MagickBgra(file);
+    ASSERT_NE(expected.find('\0'), expected.npos);
+    Collector collector;
+    EXPECT_TRUE(Feed(file, collector) && Alike(collector.pixels, expected));
+    const ScratchFolder folder;
+    ToolOutput({ProgramPath("halvane-probe"), "decode", folder.Write("in.png", file), folder.Path("out.pam")});
+    EXPECT_TRUE(Alike(AsBytes(ToolOutput({"convert", folder.Path("out.pam"), "-depth", "8", "bgra:-"})), expected));
+  }
+}
+
 TEST_F(Png, ImageMagickReadsEveryFormatThatWeWrite) {
   const auto source = ToBitmap(GradientPicture(19, 13, 4));
   for (const QxPixelFormat format : {QxFormatArgb, QxFormatRgb32, QxFormatRgb, QxFormat8bppGray, QxFormat8bppRgb}) {

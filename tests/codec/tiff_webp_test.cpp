@@ -104,6 +104,24 @@ TEST_F(Tiff, RowReadersTakeOnlyTheirOwnKind) {
   EXPECT_EQ(RowsOf(*Decode(QxFormatCmyk)), inks);
 }
 
+// Image editors write an index with an unassociated alpha after it; all sizes of index keep their alpha.
+TEST_F(Tiff, PalettesKeepTheirAlpha) {
+  const Picture picture = GradientPicture(23, 9, 4);
+  for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+           {"-colors", "200", "-type", "PaletteAlpha"},
+           {"-colors", "12", "-type", "PaletteAlpha", "-compress", "lzw"},
+           {"-colors", "3", "-type", "PaletteAlpha"},
+           {"-colors", "200", "-type", "Palette"},
+       }) {
+    std::vector<std::string> arguments = options;
+    arguments.push_back("tiff:-");
+    const std::string path = folder.Write("palette.tif", MagickFile(picture, arguments));
+    Open(ReadWholeFile(path));
+    EXPECT_EQ(Distance(RowsOf(*Decode(QxFormatArgb)), MagickSamples(path, "bgra")), 0) << options[3];
+    EXPECT_EQ(DistanceFromMagick(path), 0) << options[3];
+  }
+}
+
 // A tile of 16 x 16 pixels does not fill whole kilobytes.
 TEST_F(Tiff, SmallTilesDecodeWithAndWithoutCompression) {
   const Picture picture = GradientPicture(37, 21, 3);
@@ -134,7 +152,10 @@ TEST_F(Tiff, ColorMapsOfEightAndSixteenBits) {
     for (size_t i = cleared_byte; i < map.size(); i += 2)
       changed[map_offset + i] = 0;
     Open(changed);
-    EXPECT_EQ(Decode(QxFormat8bppRgb)->GetPaletteArgb(7), 0xFF5A5A5A) << cleared_byte;
+    const uint32_t color = Decode(QxFormat8bppRgb)->GetPaletteArgb(7);
+    EXPECT_EQ(AsText({reinterpret_cast<const uint8_t*>(&color), sizeof color}),
+              MagickSamples(folder.Write("map.tif", changed), "bgra"))
+        << cleared_byte;
   }
 }
 

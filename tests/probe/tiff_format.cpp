@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint32_t kPhotometricTag = 262;
 constexpr uint16_t kLastGrayPhotometric = 1;
+constexpr uint16_t kPalette = 3;
 constexpr uint16_t kSeparated = 5;
 
 }  // namespace
@@ -30,7 +31,9 @@ bool DecodeTiff(CCodec_ModuleRegistry& codecs, std::span<const uint8_t> file, Pa
 
   const bool is_gray = photometric <= kLastGrayPhotometric;
   std::vector<size_t> places = is_gray ? std::vector<size_t>{0} : std::vector<size_t>{2, 1, 0};
-  if (!is_cmyk && info.samples_per_pixel > places.size())
+  // A sample beyond the colour's, of which an index has one, is the alpha.
+  const size_t color_samples = is_gray || photometric == kPalette ? 1 : places.size();
+  if (!is_cmyk && info.samples_per_pixel > color_samples)
     places.push_back(3);
   out.Start(bitmap->GetWidth(), bitmap->GetHeight(), static_cast<int>(places.size()));
   std::vector<uint8_t> samples(info.width * places.size());
