@@ -32,13 +32,34 @@ const VUZE_ContentMarkItem* MarkAt(const VUZE_GraphicsObject& object, size_t dep
 }  // namespace
 
 void NestingWriter::Enter(const VUZE_GraphicsObject& object) {
+  SettleTextClip();
   CloseMarks(object);
   OpenMarks(object);
   OpenClip(object.clip_path.Get());
 }
 
 void NestingWriter::CloseAll() {
+  SettleTextClip();
   while (!levels_.empty())
+    CloseLevel();
+}
+
+bool NestingWriter::CanOpenTextClip() const {
+  return levels_.size() < kMaxClipLevels;
+}
+
+void NestingWriter::OpenTextClip(Clip made) {
+  states_.PushState();
+  levels_.push_back({CurrentClip(), false});
+  pending_text_clip_ = made;
+}
+
+void NestingWriter::SettleTextClip() {
+  if (!pending_text_clip_ || texts_.IsOpen())
+    return;
+  if (const Clip made = *std::exchange(pending_text_clip_, std::nullopt))
+    levels_.back().clip = made;
+  else
     CloseLevel();
 }
 

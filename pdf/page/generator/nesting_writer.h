@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "pdf/page/generator/text_writer.h"
@@ -11,14 +12,20 @@ namespace content {
 // replacement text; so a sequence is opened only inside clips that outlast it.
 class NestingWriter {
  public:
+  using Clip = const VUZE_ClipPathData*;
+
   NestingWriter(Output& out, StateWriter& states, TextWriter& texts) : out_(out), states_(states), texts_(texts) {}
 
   // The object must lie in its holder's list. Writes nothing while clip and marks stay the same.
   void Enter(const VUZE_GraphicsObject& object);
   void CloseAll();
+  // Whether OpenTextClip may open one more level.
+  bool CanOpenTextClip() const;
+  // Opens a level for the text block that is written next and clips as it is written. The block's objects lie in the
+  // clip in force; once the block has ended, the level holds `made`, or is closed when that is null.
+  void OpenTextClip(Clip made);
 
  private:
-  using Clip = const VUZE_ClipPathData*;
 
   struct Level {
     Clip clip;  // In force inside the level.
@@ -35,12 +42,15 @@ class NestingWriter {
   Clip CloseClip(Clip target);
   void OpenClip(Clip target);
   void WriteClipElement(const VUZE_ClipPathData& element);
+  void SettleTextClip();
 
   Output& out_;
   StateWriter& states_;
   TextWriter& texts_;
   std::vector<Level> levels_;
   std::vector<const VUZE_ContentMarkItem*> open_marks_;
+  // The clip that the text block in the innermost level makes, while that block may still be open.
+  std::optional<Clip> pending_text_clip_;
 };
 
 }  // namespace content

@@ -35,6 +35,17 @@ PointF PathOrigin(const VUZE_PathObject& object) {
   return std::fabs(placed.x) <= kLargestPage && std::fabs(placed.y) <= kLargestPage ? first : PointF();
 }
 
+// The text clip that the block of `first` made, if `after`, the object after the block, lies in it.
+const VUZE_ClipPathData* ClipMadeBy(const VUZE_TextObject& first, const VUZE_GraphicsObject& after) {
+  const uint32_t depth = first.clip_path ? first.clip_path.Get()->depth : 0;
+  for (const VUZE_ClipPathData* element = after.clip_path.Get(); element && element->depth > depth;
+       element = element->outer.Get()) {
+    if (element->depth == depth + 1 && element->outer.Get() == first.clip_path.Get())
+      return element->IsText() && element->texts.front()->block_number == first.block_number ? element : nullptr;
+  }
+  return nullptr;
+}
+
 CQX_AffineMatrix SoftMaskMatrix(const VUZE_GraphicsObject& object) {
   return object.ext_state && object.ext_state->soft_mask ? object.ext_state->soft_mask_matrix : CQX_AffineMatrix();
 }
@@ -78,8 +89,27 @@ void ObjectWriter::WriteObject(const VUZE_GraphicsObject& object) {
   if (opens_level) {
     states_.PushState();
     level_opener_ = &object;
+  } else if (const auto* text = object.As<VUZE_TextObject>(); text && !level_opener_ && !texts_.IsOpen()) {
+    BeginClippingBlock(*text);
   }
   WriteByKind(object);
+}
+
+// A block that clips is written as it was parsed, in a q level that holds the clip it makes. Written as text that
+// draws and a clip of its own, it would not be read the same where a clip mode gives way to another inside the block.
+void ObjectWriter::BeginClippingBlock(const VUZE_TextObject& first) {
+  if (first.block_number == VUZE_TextObject::kNoBlock || !nesting_.CanOpenTextClip())
+    return;
+  std::vector<const VUZE_TextObject*> run = {&first};
+  const VUZE_GraphicsObject* after = PageObjectList::Next(&first);
+  for (; after && TextWriter::Joins(*run.back(), *after); after = PageObjectList::Next(after))
+    run.push_back(after->As<VUZE_TextObject>());
+  const VUZE_ClipPathData* made = after ? ClipMadeBy(first, *after) : nullptr;
+  const bool clips = made || std::ranges::any_of(run, [](const VUZE_TextObject* text) {
+                       return ModeClips(text->text_state->mode);
+                     });
+  if (clips && texts_.BeginClippingBlock(made ? &made->texts : nullptr, run))
+    nesting_.OpenTextClip(made);
 }
 
 // Placing a soft mask multiplies the CTM by a matrix and its inverse, which leaves it slightly skewed until a Q.

@@ -25,6 +25,7 @@ class ObjectWriter {
   bool NeedsOwnLevel(const VUZE_GraphicsObject& object) const;
   bool SharesOwnLevel(const VUZE_GraphicsObject& object) const;
   void CloseOwnLevel();
+  void BeginClippingBlock(const VUZE_TextObject& first);
   void WriteByKind(const VUZE_GraphicsObject& object);
   void WritePathObject(const VUZE_PathObject& object);
   void WriteImageObject(const VUZE_ImageObject& object);

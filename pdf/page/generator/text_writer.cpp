@@ -30,12 +30,40 @@ bool NeedsOwnBlock(const VUZE_ExtStateRef& previous, const VUZE_ExtStateRef& nex
 
 }  // namespace
 
-bool TextWriter::NeedEndText(const VUZE_GraphicsObject& object) const {
-  const auto* text = object.As<VUZE_TextObject>();
-  return !previous_ || !text || !IsWritable(*text) || text->block_number == VUZE_TextObject::kNoBlock ||
-         text->block_number != previous_->block_number || text->marks != previous_->marks ||
-         text->clip_path != previous_->clip_path || text->text_state->ctm != previous_->text_state->ctm ||
-         NeedsOwnBlock(previous_->ext_state, text->ext_state);
+bool TextWriter::Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next) {
+  const auto* text = next.As<VUZE_TextObject>();
+  return text && IsWritable(*text) && text->block_number != VUZE_TextObject::kNoBlock &&
+         text->block_number == previous.block_number && text->marks == previous.marks &&
+         text->clip_path == previous.clip_path && text->text_state->ctm == previous.text_state->ctm &&
+         !NeedsOwnBlock(previous.ext_state, text->ext_state);
+}
+
+bool TextWriter::BeginClippingBlock(const ClipTextGroup* made, std::span<const VUZE_TextObject* const> run) {
+  // The CTM of stroked text lies in a q level of its own, which would take the clip away at its end.
+  if (is_open_ || run.empty() || !IsWritable(*run.front()) || !run.front()->text_state->ctm.IsIdentity())
+    return false;
+  const std::span<const std::shared_ptr<const VUZE_TextObject>> made_texts =
+      made ? std::span(*made) : std::span<const std::shared_ptr<const VUZE_TextObject>>();
+  std::vector<int32_t> made_runs;
+  for (const auto& text : made_texts)
+    made_runs.push_back(text->run_in_block);
+  std::ranges::sort(made_runs);
+  clipping_runs_.clear();
+  for (const VUZE_TextObject* text : run) {
+    // A run that the clip lacks, as a redaction may leave it, is drawn without adding to the clip.
+    if (ModeClips(text->text_state->mode) && (!made || std::ranges::binary_search(made_runs, text->run_in_block)))
+      clipping_runs_.push_back(text->run_in_block);
+  }
+  std::ranges::sort(clipping_runs_);
+  clip_texts_.clear();
+  next_clip_text_ = 0;
+  for (const auto& text : made_texts) {
+    if (IsWritable(*text) && !std::ranges::binary_search(clipping_runs_, text->run_in_block))
+      clip_texts_.push_back(text.get());
+  }
+  std::ranges::stable_sort(clip_texts_, {}, &VUZE_TextObject::run_in_block);
+  is_clipping_block_ = true;
+  return true;
 }
 
 void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
@@ -47,27 +75,48 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
     WriteTextCTM(state.ctm);
     BeginText();
   }
+  WriteClipTextsBefore(text.run_in_block);
   // A glyph description can stroke whatever the mode.
   if (ModeStrokes(state.mode) || text.font()->GetKind() == FontKind::Type3)
     states_.WriteStrokeState(text.stroke_state);
   states_.WriteColorState(text.color_state);
   WriteTextPosition(text);
   states_.WriteTextStateOps(state);
-  states_.WriteRenderMode(WithoutClipping(state.mode));
+  states_.WriteRenderMode(WrittenMode(text));
   WriteTextCodes(text);
+}
+
+// Outside a clipping block, the clip that text makes is written as a block of its own.
+TextRenderMode TextWriter::WrittenMode(const VUZE_TextObject& text) const {
+  const TextRenderMode mode = text.text_state->mode;
+  return is_clipping_block_ && std::ranges::binary_search(clipping_runs_, text.run_in_block) ? mode
+                                                                                             : WithoutClipping(mode);
 }
 
 void TextWriter::WriteClipTexts(const ClipTextGroup& texts) {
   BeginText();
   states_.WriteRenderMode(TextRenderMode::Clip);
   for (const auto& text : texts) {
-    if (!IsWritable(*text))
-      continue;
-    WriteTextPosition(*text);
-    states_.WriteTextStateOps(*text->text_state);
-    WriteTextCodes(*text);
+    if (IsWritable(*text))
+      WriteClipText(*text);
   }
   EndText();
+}
+
+void TextWriter::WriteClipText(const VUZE_TextObject& text) {
+  WriteTextPosition(text);
+  states_.WriteTextStateOps(*text.text_state);
+  states_.WriteRenderMode(TextRenderMode::Clip);
+  WriteTextCodes(text);
+}
+
+void TextWriter::WriteClipTextsBefore(int32_t run) {
+  for (; is_clipping_block_ && next_clip_text_ < clip_texts_.size(); ++next_clip_text_) {
+    const VUZE_TextObject& text = *clip_texts_[next_clip_text_];
+    if (text.run_in_block >= run)
+      return;
+    WriteClipText(text);
+  }
 }
 
 void TextWriter::WriteTextCTM(const CQX_AffineMatrix& ctm) {
@@ -86,6 +135,9 @@ void TextWriter::BeginText() {
 }
 
 void TextWriter::EndText() {
+  if (is_open_)
+    WriteClipTextsBefore(std::numeric_limits<int32_t>::max());
+  is_clipping_block_ = false;
   if (!std::exchange(is_open_, false))
     return;
   out_ << "ET ";

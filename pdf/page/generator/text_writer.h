@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/geometry/precise_matrix.h"
 #include "pdf/page/generator/state_writer.h"
@@ -16,7 +18,15 @@ class TextWriter {
   TextWriter(Output& out, StateWriter& states) : out_(out), states_(states) {}
 
   // Whether the object cannot join the open block.
-  bool NeedEndText(const VUZE_GraphicsObject& object) const;
+  bool NeedEndText(const VUZE_GraphicsObject& object) const { return !previous_ || !Joins(*previous_, object); }
+  // Whether `next` can follow `previous` in one block.
+  static bool Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next);
+  bool IsOpen() const { return is_open_; }
+  // Makes the next block, that of `run`, clip as the parsed one did (ISO 32000-1, 9.3.6): its texts keep their own
+  // modes, and the texts of `made` that no object of the run shows go in their places in mode 7. Its ET then leaves
+  // `made` in force, or the clip of the run's own glyphs when `made` is null. False, changing nothing, when the run
+  // cannot be written so.
+  [[nodiscard]] bool BeginClippingBlock(const ClipTextGroup* made, std::span<const VUZE_TextObject* const> run);
   void WriteTextObject(const VUZE_TextObject& text);
   // A block of its own that adds the glyphs to the clip.
   void WriteClipTexts(const ClipTextGroup& texts);
@@ -29,6 +39,10 @@ class TextWriter {
   void WriteTextPosition(const VUZE_TextObject& text);
   bool ContinuesPrevious(const VUZE_TextObject& text) const;
   void WriteTextCodes(const VUZE_TextObject& text);
+  void WriteClipText(const VUZE_TextObject& text);
+  // Those of the open clipping block's texts that only clip and come before the run.
+  void WriteClipTextsBefore(int32_t run);
+  TextRenderMode WrittenMode(const VUZE_TextObject& text) const;
 
   Output& out_;
   StateWriter& states_;
@@ -40,6 +54,12 @@ class TextWriter {
   // As the reader will have it, in the space of the text matrix without its translation.
   PrecisePoint line_start_;
   std::string string_bytes_;
+  // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
+  // only clip, with the next one to write.
+  bool is_clipping_block_ = false;
+  std::vector<int32_t> clipping_runs_;
+  std::vector<const VUZE_TextObject*> clip_texts_;
+  size_t next_clip_text_ = 0;
 };
 
 }  // namespace content

@@ -67,6 +67,9 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
 
   // Objects that follow each other with the same number are written into one text block.
   int32_t block_number = kNoBlock;
+  // Where the run stands among those of its block, counted from 0, clipping text included: text that only clips is
+  // written back in its place, since readers differ on what a clip made earlier in a block does to later text.
+  int32_t run_in_block = 0;
   // The run was placed by a Tm, and is written with one. A sum of moves would come to the same only within rounding,
   // which is enough for a renderer to put a line that lies on a pixel boundary into the other pixel.
   bool has_absolute_position = false;

@@ -211,6 +211,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   std::vector<TextSegment> segments_;
   bool text_matrix_is_new_ = false;
   ClipTextGroup pending_clip_texts_;
+  int32_t runs_in_block_ = 0;
   // Text that only clips is in the clip, and no object has been drawn under it yet.
   bool has_unused_text_clip_ = false;
 

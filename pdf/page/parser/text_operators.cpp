@@ -9,6 +9,7 @@
 
 void VUZE_ContentInterpreter::BeginText() {
   holder_.BeginTextBlock();
+  runs_in_block_ = 0;
   states_.text_matrix = {};
   states_.text_position = states_.line_start = {};
 }
@@ -149,10 +150,8 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->CopyStates(states_);
   object->marks = marks_;
   object->block_number = holder_.text_block_number();
+  object->run_in_block = runs_in_block_++;
   object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
-  // ISO 32000-1, 9.3.6: Type 3 glyphs never clip.
-  if (object->font()->GetKind() == FontKind::Type3)
-    Update(object->text_state, &VUZE_TextStateData::mode, WithoutClipping(object->text_state->mode));
 
   PrecisePoint& position = states_.text_position;
   const PointF origin = (states_.text_matrix * ToHolder()).Transform({position.x, position.y + states_.rise}).Rounded();

@@ -139,6 +139,10 @@ const Stream kStreams[] = {
      kText + "60 Tz 3 Tc 9 Tw 45 TL (a b) Tj 8 Ts (c d) ' 1 2 (e f) \" 0 1 -1 0 400 400 Tm [(g) 99 (h)] TJ ET"},
     {"TextClips",
      "q " + kText + "7 Tr (Clip) Tj ET 1 0 0 rg" + kSquare + "Q BT /F1 20 Tf 99 99 Td 7 Tr (hidden) Tj ET"},
+    {"Type3TextClips",
+     "q BT /F3 60 Tf 50 300 Td 7 Tr (AAA) Tj ET 1 0 0 rg 0 0 600 800 re f Q "
+     "q BT /F3 60 Tf 50 100 Td 6 Tr (AA) Tj ET 0 0 1 rg 0 0 600 200 re f Q 0 1 0 rg 500 500 50 50 re f"},
+    {"ClipModeEndsInsideABlock", kText + "5 Tr (XY) Tj 0 Tr (Z) Tj ET 0 0 1 rg 0 0 600 800 re f"},
     {"LayerAroundBadProperties", "/OC /Off BDC /X /Bad BDC EMC" + kSquare + "EMC 0 0 30 30 re f"},
     {"FormUnderASoftMask", "1 0 0 1 60 290 cm /Mask gs 1 0 0 1 -50 -280 cm /Fm Do", "0 0 1 rg" + kSquare},
     {"FormWithInheritedPattern", "/Pattern cs /P scn 1 0 0 1 13 7 cm /Fm Do",
@@ -149,7 +153,9 @@ const Stream kStreams[] = {
 std::string FileOf(const Stream& stream) {
   const std::string resources =
       "/Font <</F1 <</Type /Font /Subtype /Type1 /BaseFont /Helvetica>> /F2 <</Type /Font /Subtype /Type1 "
-      "/BaseFont /Courier /FirstChar 65 /LastChar 65 /Widths [600.9]>> >> "
+      "/BaseFont /Courier /FirstChar 65 /LastChar 65 /Widths [600.9]>> /F3 <</Type /Font /Subtype /Type3 "
+      "/FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs <</square 11 0 R>> "
+      "/Encoding <</Type /Encoding /Differences [65 /square]>> /FirstChar 65 /LastChar 65 /Widths [1200]>> >> "
       "/ExtGState <</Dashed <</CA 0.5 /ca 0.5 /D [[9] 0]>> /Half <</CA 0.5 /ca 0.5>> /Times <</Font [8 0 R 30]>> "
       "/Mask <</SMask <</S /Luminosity /G 6 0 R>> >> >> /ColorSpace <</Pal [/Indexed /DeviceRGB 2 7 0 R]>> "
       "/XObject <</Fm 5 0 R>> /Properties <</Off 9 0 R /Bad 1>> /Pattern <</P 10 0 R>>";
@@ -161,7 +167,8 @@ std::string FileOf(const Stream& stream) {
        StreamObject("", "abc\xFF  \x20\xFF\x20"), "<</Type /Font /Subtype /Type1 /BaseFont /Times-Roman>>",
        "<</Type /OCG /Name (Off)>>",
        StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 /Resources <<>>",
-                    "0 0.5 0 rg 0 0 10 10 re f")});
+                    "0 0.5 0 rg 0 0 10 10 re f"),
+       StreamObject("", "1200 0 0 0 1000 1000 d1 0 0 m 1000 0 l 500 1000 l f")});
   objects[0] = "<</Type /Catalog /Pages 2 0 R /OCProperties <</OCGs [9 0 R] /D <</OFF [9 0 R]>> >> >>";
   return BuildPdf(objects);
 }
