@@ -84,6 +84,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
   states_.WriteTextStateOps(state);
   states_.WriteRenderMode(WrittenMode(text));
   WriteTextCodes(text);
+  previous_object_ = &text;
 }
 
 // Outside a clipping block, the clip that text makes is written as a block of its own.
@@ -141,7 +142,7 @@ void TextWriter::EndText() {
   if (!std::exchange(is_open_, false))
     return;
   out_ << "ET ";
-  previous_ = nullptr;
+  previous_ = previous_object_ = nullptr;
   if (std::exchange(inverse_ctm_, std::nullopt))
     states_.PopState();
 }

@@ -18,7 +18,9 @@ class TextWriter {
   TextWriter(Output& out, StateWriter& states) : out_(out), states_(states) {}
 
   // Whether the object cannot join the open block.
-  bool NeedEndText(const VUZE_GraphicsObject& object) const { return !previous_ || !Joins(*previous_, object); }
+  bool NeedEndText(const VUZE_GraphicsObject& object) const {
+    return !previous_object_ || !Joins(*previous_object_, object);
+  }
   // Whether `next` can follow `previous` in one block.
   static bool Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next);
   bool IsOpen() const { return is_open_; }
@@ -47,8 +49,10 @@ class TextWriter {
   Output& out_;
   StateWriter& states_;
   bool is_open_ = false;
-  // The last object written in the open block.
+  // The last text written in the open block, which places the next, and the last of its objects, which the next must
+  // join; they differ after text that only clips.
   const VUZE_TextObject* previous_ = nullptr;
+  const VUZE_TextObject* previous_object_ = nullptr;
   // Undoes the CTM of a block of stroked text, which lies in a q level of its own.
   std::optional<PreciseMatrix> inverse_ctm_;
   // As the reader will have it, in the space of the text matrix without its translation.
