@@ -116,8 +116,8 @@ TEST_F(PeerTest, TextThatOnlyClipsAndTextOfAppearancesAgreeWithPdftotext) {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /F 4 0 R >> >> /Contents 5 0 R"
       " /Annots [6 0 R 8 0 R 11 0 R] >>",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-      StreamObject("", "BT /F 12 Tf 20 250 Td (Before) Tj 7 Tr 0 -20 Td (Clipping) Tj ET 0 0 300 300 re f "
-                       "BT /F 12 Tf 20 150 Td (After) Tj ET"),
+      StreamObject("", "BT /F 12 Tf 20 250 Td (Before) Tj 7 Tr 0 -20 Td (Clipping) Tj 0 Tr 0 -20 Td (Drawn) Tj ET "
+                       "0 0 300 300 re f BT /F 12 Tf 20 150 Td (After) Tj ET"),
       "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Quokka) /Rect [10 10 200 40] /AP << /N 7 0 R >> >>",
       StreamObject(form, "/Tx BMC BT /F 10 Tf 2 5 Td (Quokka) Tj ET EMC"),
       "<< /Type /Annot /Subtype /Widget /FT /Btn /Rect [10 50 200 80] /AS /On /AP << /N << /On 9 0 R /Off 10 0 R >> >> >>",
@@ -130,7 +130,7 @@ TEST_F(PeerTest, TextThatOnlyClipsAndTextOfAppearancesAgreeWithPdftotext) {
   const std::string path = folder.Path() + "/clips-and-fields.pdf";
   test::WriteWholeFile(path, pdf);
   const std::string ours = OurText(path);
-  EXPECT_EQ(ours, "Before\nClipping\nAfter\nQuokka\nChosen\n\f");
+  EXPECT_EQ(ours, "Before\nClipping\nDrawn\nAfter\nQuokka\nChosen\n\f");
   EXPECT_EQ(ours, PeerText(path));
 }
 

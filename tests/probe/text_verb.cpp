@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <unordered_set>
+#include <vector>
 
 #include "core/text/utf8.h"
 #include "font/font.h"
@@ -14,49 +15,72 @@
 namespace probe {
 namespace {
 
-// Prints the text objects of one page in content order, with the text that only clips, which the page model keeps in
-// the clip of the objects after it.
+// The text objects of one page in content order, with the text that only clips, which the page model keeps in the
+// clip of the objects after its block: that goes back among the runs of its block.
 class PageText {
  public:
   void Append(const VUZE_ContentHolder& holder) {
     for (const VUZE_GraphicsObject& object : holder.objects()) {
-      AppendClipText(object);
+      AppendClipText(holder, object);
       if (const auto* form = object.As<VUZE_FormObject>())
         Append(*form->form);
       if (const auto* text = object.As<VUZE_TextObject>())
-        AppendLine(*text);
+        lines_.push_back(LineOf(holder, *text));
     }
   }
 
-  CQX_Utf8Builder& out() { return out_; }
+  // One line for each text object, and a form feed.
+  void Write() const {
+    CQX_Utf8Builder out;
+    for (const Line& line : lines_) {
+      out.AppendText(line.text);
+      out.AppendChar('\n');
+    }
+    out.AppendChar('\f');
+    const CQX_ByteStringView bytes = out.GetByteStringView();
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  }
 
  private:
-  void AppendClipText(const VUZE_GraphicsObject& object) {
+  struct Line {
+    CQX_WideString text;
+    const VUZE_ContentHolder* holder;
+    int32_t block;
+    int32_t run;
+  };
+
+  static Line LineOf(const VUZE_ContentHolder& holder, const VUZE_TextObject& text) {
+    CQX_ByteString bytes;
+    for (const TextItem& item : text.items()) {
+      if (!item.IsKerning() && text.font())
+        text.font()->AppendCode(bytes, item.code);
+    }
+    return {text.font() ? text.font()->DecodeText(bytes) : CQX_WideString(), &holder, text.block_number,
+            text.run_in_block};
+  }
+
+  void AppendClipText(const VUZE_ContentHolder& holder, const VUZE_GraphicsObject& object) {
     for (const VUZE_ClipPathData* element : object.clip_path.Elements()) {
       if (!element->IsText() || !printed_clips_.insert(element).second)
         continue;
       // Text in the other clipping modes is an object of its own as well.
       for (const auto& text : element->texts) {
         if (text->text_state->mode == TextRenderMode::Clip)
-          AppendLine(*text);
+          Insert(LineOf(holder, *text));
       }
     }
   }
 
-  // One line for each text object.
-  void AppendLine(const VUZE_TextObject& text) {
-    if (!text.font())
-      return;
-    CQX_ByteString bytes;
-    for (const TextItem& item : text.items()) {
-      if (!item.IsKerning())
-        text.font()->AppendCode(bytes, item.code);
-    }
-    out_.AppendText(text.font()->DecodeText(bytes));
-    out_.AppendChar('\n');
+  // Before the runs of its block that come after it.
+  void Insert(Line line) {
+    auto place = lines_.end();
+    while (place != lines_.begin() && place[-1].holder == line.holder && place[-1].block == line.block &&
+           place[-1].run > line.run)
+      --place;
+    lines_.insert(place, std::move(line));
   }
 
-  CQX_Utf8Builder out_;
+  std::vector<Line> lines_;
   std::unordered_set<const VUZE_ClipPathData*> printed_clips_;
 };
 
@@ -102,9 +126,7 @@ void Text(const Arguments& arguments) {
     PageText text;
     text.Append(page);
     AppendAnnotationText(document, page, text);
-    text.out().AppendChar('\f');
-    const CQX_ByteStringView bytes = text.out().GetByteStringView();
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    text.Write();
   }
 }
 
