@@ -17,8 +17,17 @@ constexpr double kSrgbGamma = 0.45455;
 
 void OnWarning(png_struct*, const char*) {}
 
+// libpng 1.6.39 warns of an ancillary chunk beyond its chunk limit and then reads it anyway, taking as much memory as
+// the chunk claims. Nothing else that it allocates while reading comes near this, as rows are at most 1,000,000 pixels
+// of 8 bytes; refused, the chunk is skipped.
+constexpr png_alloc_size_t kMaxReadBlock = png_alloc_size_t{64} << 20;
+
 void* Allocate(png_struct*, png_alloc_size_t size) {
   return QxMemAllocFlags(size, QXMEM_MAY_FAIL);
+}
+
+void* AllocateForReading(png_struct* png, png_alloc_size_t size) {
+  return size <= kMaxReadBlock ? Allocate(png, size) : nullptr;
 }
 
 void Free(png_struct*, void* block) {
@@ -47,7 +56,8 @@ bool Fail(PngErrorText& text, std::string_view message) {
 Session::Session(Direction direction, PngErrorText& error_text)
     : direction_(direction),
       png_((direction == Direction::Read ? png_create_read_struct_2 : png_create_write_struct_2)(
-          PNG_LIBPNG_VER_STRING, &error_text, OnError, OnWarning, nullptr, Allocate, Free)),
+          PNG_LIBPNG_VER_STRING, &error_text, OnError, OnWarning, nullptr,
+          direction == Direction::Read ? AllocateForReading : Allocate, Free)),
       info_(png_create_info_struct(png_)),
       failed_(!info_) {
   if (failed_)

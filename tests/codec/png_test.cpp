@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "codec/dib_attribute.h"
 #include "codec/png/png_module.h"
 #include "core/io/memory_stream.h"
+#include "core/memory/memory_manager.h"
 #include "tests/codec/decoding.h"
 #include "tests/support/bitmap_picture.h"
 #include "tests/support/locations.h"
@@ -140,6 +143,35 @@ TEST_F(Png, TransparentColorsBecomeAlphaInPieces) {
     ToolOutput({ProgramPath("halvane-probe"), "decode", folder.Write("in.png", file), folder.Path("out.pam")});
     EXPECT_TRUE(Alike(AsBytes(ToolOutput({"convert", folder.Path("out.pam"), "-depth", "8", "bgra:-"})), expected));
   }
+}
+
+// Stands behind the core heap for its scope and remembers the largest request.
+struct LargestRequest final : IQX_SystemAllocator {
+  LargestRequest() { QxGetMemoryManager()->SetSystemAllocator(*this); }
+  ~LargestRequest() { QxGetMemoryManager()->SetSystemAllocator(system); }
+
+  void* Alloc(size_t size, uint32_t flags) override {
+    largest = std::max(largest, size);
+    return system.Alloc(size, flags);
+  }
+  void* Realloc(void* block, size_t size, uint32_t flags) override {
+    largest = std::max(largest, size);
+    return system.Realloc(block, size, flags);
+  }
+  void Free(void* block, uint32_t flags) override { system.Free(block, flags); }
+
+  IQX_SystemAllocator& system = QxGetMemoryManager()->GetSystemAllocator();
+  size_t largest = 0;
+};
+
+// libpng warns of a text chunk beyond its limit, and would then take the memory that the chunk claims.
+TEST_F(Png, AChunkThatClaimsAGigabyteTakesNoSuchMemory) {
+  constexpr size_t kHeaderEnd = 8 + 8 + 13 + 4;
+  const std::string file = ToolOutput({"convert", "-size", "4x4", "xc:red", "png:-"}).substr(0, kHeaderEnd) +
+                           std::string("\x40\0\0\0iTXt" "key\0\0\0\0\0text", 20);
+  const LargestRequest heap;
+  EXPECT_FALSE(png.CreateDecoderFromMemory(AsBytes(file)));
+  EXPECT_LT(heap.largest, size_t{1} << 30);
 }
 
 TEST_F(Png, ImageMagickReadsEveryFormatThatWeWrite) {
