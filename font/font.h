@@ -27,6 +27,12 @@ enum class FontKind : uint32_t { Type1 = 1, TrueType = 2, Type3 = 3, CID = 4 };
 
 using GlyphNameMap = std::map<uint32_t, CQX_ByteString>;
 
+// In thousandths of the em.
+struct WidthRange {
+  float least = 0;
+  float most = 0;
+};
+
 // A font of a PDF document (ISO 32000-1, 9.5): splits strings into codes and gives each code's glyph, metrics and
 // text. Metrics are in thousandths of the em, and a box's top is its upper edge. Threads may share a font; its
 // dictionary and its document must outlive it.
@@ -80,6 +86,14 @@ class VUZE_Font : public CQX_Object {
   virtual float ExactCharWidth(uint32_t code) const = 0;
   virtual int CharWidth(uint32_t code) const { return SaturateToInt(ExactCharWidth(code)); }
   int StringWidth(CQX_ByteStringView bytes) const;
+  // Whether viewers may give the codes other widths than ExactCharWidth: they do not agree on the widths of some fonts
+  // that state none.
+  virtual bool HasUncertainWidths() const { return false; }
+  // From the narrowest to the widest width that a viewer may give the code.
+  virtual WidthRange PlausibleWidths(uint32_t code) const {
+    const float width = ExactCharWidth(code);
+    return {width, width};
+  }
   // The advance that the font program gives the code's glyph.
   virtual int GlyphAdvance(uint32_t code) const;
   virtual CQX_RectI CharBBox(uint32_t code) const = 0;

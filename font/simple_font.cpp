@@ -4,6 +4,8 @@
 
 #include "font/encoding/glyph_list.h"
 #include "font/face/freetype.h"
+#include "font/face/standard_fonts.h"
+#include "font/font_registry.h"
 #include "pdf/document/objects/objects.h"
 
 namespace {
@@ -113,10 +115,42 @@ void VUZE_SimpleFont::LoadSubstitute() {
     flags_ |= font_flag::kFixedPitch;
 
   const int weight = WeightOfStem(stem_v_);
-  if (dict_->GetStringView("Subtype") == "MMType1")
+  if (dict_->GetStringView("Subtype") == "MMType1") {
     face_.LoadMMSubst(flags_, weight, italic_angle_);
-  else
-    face_.LoadSubst({base_font_, GetKind() == FontKind::TrueType, flags_, weight, italic_angle_}, false);
+    return;
+  }
+  CQX_ByteString name = base_font_;
+  // Viewers place the text by a standard font's widths then, and so does the layout, with that font's glyphs.
+  if (!has_widths_) {
+    const VUZE_Dictionary* descriptor = dict_->GetDict("FontDescriptor");
+    const VUZE_Object* flags = descriptor ? descriptor->GetElementValue("Flags") : nullptr;
+    width_sources_ = font::StandardFontsForWidths(
+        {.name = dict_->GetStringView("BaseFont"),
+         .has_descriptor = descriptor != nullptr,
+         .flags = ObjectCast<VUZE_Number>(flags) ? std::optional(static_cast<uint32_t>(flags->GetInteger())) : std::nullopt});
+    name = QxGetStandardFontName(width_sources_.front());
+    constexpr float kCourierWidth = 600;
+    widths_.fill(width_sources_.front() < kHelveticaFont ? std::optional(kCourierWidth) : std::nullopt);
+  }
+  face_.LoadSubst({name, GetKind() == FontKind::TrueType, flags_, weight, italic_angle_}, false);
+}
+
+WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
+  const float own = ExactCharWidth(code);
+  WidthRange range = {own, own};
+  const char32_t unicode = UnicodeFromCode(code, false);
+  for (size_t i = 1; i < width_sources_.size(); ++i) {
+    const std::shared_ptr<VUZE_Font> other =
+        unicode ? VUZE_FontRegistry::Get().GetStockFont(document_, width_sources_[i]) : nullptr;
+    const uint32_t other_code = other ? other->CodeFromUnicode(unicode) : kNoCode;
+    // A character that the other font lacks may take any width there.
+    constexpr float kEm = 1000;
+    if (other_code == kNoCode)
+      return {0, std::max(own, kEm)};
+    const float width = other->ExactCharWidth(other_code);
+    range = {std::min(range.least, width), std::max(range.most, width)};
+  }
+  return range;
 }
 
 GlyphDifferences VUZE_SimpleFont::LoadEncoding(bool has_sfnt_face) {

@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "font/encoding/encoding_table.h"
 #include "font/encoding/predefined_encodings.h"
@@ -20,6 +21,8 @@ class VUZE_SimpleFont : public VUZE_Font {
   float ExactCharWidth(uint32_t code) const override;
   CQX_RectI CharBBox(uint32_t code) const override { return GetMetrics(code).box; }
   CQX_RectI CharCellBox(uint32_t code) const override { return GetMetrics(code).cell; }
+  bool HasUncertainWidths() const override { return width_sources_.size() > 1; }
+  WidthRange PlausibleWidths(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
   uint32_t CodeFromUnicode(char32_t unicode) const override;
 
@@ -62,6 +65,9 @@ class VUZE_SimpleFont : public VUZE_Font {
   CharMetrics LoadCharMetrics(uint32_t code) const;
 
   bool has_widths_ = false;
+  // For a font that is neither embedded nor states widths: the standard fonts that viewers may measure it by, the one
+  // that it is measured by first.
+  std::vector<int> width_sources_;
   int first_char_ = 0;
   int last_char_ = 0;
   mutable std::array<std::optional<CharMetrics>, kSimpleCodeCount> metrics_;

@@ -5,11 +5,41 @@
 #include "font/encoding/glyph_list.h"
 #include "pdf/document/objects/objects.h"
 #include "pdf/page/form_xobject.h"
+#include "pdf/page/objects/form_object.h"
+#include "pdf/page/objects/text_object.h"
 
 namespace {
 
 constexpr float kThousandths = 1000;
 constexpr int kMaxNesting = 4;
+// Beyond this many objects a glyph's painting counts as one box.
+constexpr size_t kMaxPaintedBoxes = 64;
+constexpr int kMaxFormDepth = 16;
+
+bool IsClippedByPath(const VUZE_GraphicsObject& object) {
+  return object.clip_path.PathCount() > 0 && object.clip_path.TextCount() == 0;
+}
+
+// Whether all that an object paints lies within its box, or within the box of a clip path. A shading fills the whole
+// clip, and a glyph of a Type 3 font may paint beyond any box it states.
+bool HasKnownBounds(const VUZE_GraphicsObject& object, int depth) {
+  if (IsClippedByPath(object))
+    return true;
+  if (const auto* text = object.As<VUZE_TextObject>())
+    return !text->font() || text->font()->GetKind() != FontKind::Type3;
+  if (const auto* form = object.As<VUZE_FormObject>()) {
+    if (!form->form)
+      return true;
+    if (depth >= kMaxFormDepth || !form->form->IsComplete())
+      return false;
+    for (const VUZE_GraphicsObject& inner : form->form->objects()) {
+      if (!HasKnownBounds(inner, depth + 1))
+        return false;
+    }
+    return true;
+  }
+  return object.type() != PageObjectType::Shading;
+}
 
 // Counts the glyph procedures that this thread is inside of. They may belong to different fonts, and are reached
 // through the content parser, so no argument can carry the count.
@@ -115,6 +145,7 @@ std::shared_ptr<VUZE_Type3Char> VUZE_Type3Font::ParseChar(uint32_t code, VUZE_St
   glyph->resource_missing = declared.resource_missing;
   glyph->width = SaturateToInt(static_cast<float>(declared.width) * font_matrix_.GetXUnit() + 0.5f);
   glyph->box = BoxInTextSpace(code, declared.box, *glyph->form);
+  NotePaint(*glyph);
   if (glyph->form->ObjectCount() == 0)
     glyph->form.reset();
   return glyph;
@@ -131,6 +162,47 @@ CQX_RectI VUZE_Type3Font::BoxInTextSpace(uint32_t code, const CQX_RectI& declare
                                                       : form.ComputeBBox());
   const auto scaled = [](float value) { return QxRoundFloatToInt(value * kThousandths); };
   return {scaled(box.left), scaled(box.top), scaled(box.right), scaled(box.bottom)};
+}
+
+void VUZE_Type3Font::NotePaint(VUZE_Type3Char& glyph) const {
+  const VUZE_FormXObject& form = *glyph.form;
+  glyph.unbounded = !form.IsComplete();
+  const auto to_text_space = [&](const CQX_RectF& box) {
+    const CQX_RectF mapped = font_matrix_.MapRect(box);
+    const auto scaled = [](float value) { return SaturateToInt(value * kThousandths); };
+    return CQX_RectI(scaled(mapped.left), scaled(mapped.top), scaled(mapped.right), scaled(mapped.bottom));
+  };
+  std::optional<CQX_RectF> all;
+  for (const VUZE_GraphicsObject& object : form.objects()) {
+    if (object.type() == PageObjectType::Empty)
+      continue;
+    if (!HasKnownBounds(object, 0)) {
+      glyph.unbounded = true;
+      return;
+    }
+    CQX_RectF box = object.bbox;
+    box.Normalize();
+    if (IsClippedByPath(object))
+      box.Intersect(object.clip_path.ComputeBox());
+    if (box.IsEmpty())
+      continue;
+    glyph.painted.push_back(to_text_space(box));
+    if (all)
+      all->Union(box);
+    else
+      all = box;
+  }
+  if (glyph.painted.size() > kMaxPaintedBoxes)
+    glyph.painted = {to_text_space(*all)};
+}
+
+std::optional<std::vector<CQX_RectI>> VUZE_Type3Font::PaintedBoxes(uint32_t code) const {
+  if (code >= kSimpleCodeCount || !FindProcedure(code))
+    return std::vector<CQX_RectI>();
+  const std::shared_ptr<const VUZE_Type3Char> glyph = LoadChar(code);
+  if (!glyph || glyph->unbounded)
+    return std::nullopt;
+  return glyph->painted;
 }
 
 float VUZE_Type3Font::ExactCharWidth(uint32_t code) const {

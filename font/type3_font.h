@@ -3,6 +3,8 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/geometry/affine_matrix.h"
 #include "font/simple_font.h"
@@ -19,6 +21,11 @@ struct VUZE_Type3Char : CQX_Object {
   bool resource_missing = false;
   int width = 0;
   CQX_RectI box;
+  // What the procedure paints, in thousandths of text space: the box of each object within its clip. Viewers draw it
+  // whatever the declared box says.
+  std::vector<CQX_RectI> painted;
+  // Something that it paints has no bounds that can be known beforehand.
+  bool unbounded = false;
   std::unique_ptr<VUZE_FormXObject> form;  // Null when the procedure draws nothing.
 };
 
@@ -39,6 +46,10 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
   int GlyphAdvance(uint32_t code) const override { return CharWidth(code); }
   CQX_RectI CharBBox(uint32_t code) const override;
   CQX_RectI CharCellBox(uint32_t code) const override { return CharBBox(code); }
+  // The boxes of what the code's glyph paints, in thousandths of text space; none for a code without a procedure, and
+  // no value when the painting cannot be bounded: a procedure that does not parse or lies beyond the nesting limit, a
+  // glyph of a Type 3 font inside it, or a shading without a clip.
+  std::optional<std::vector<CQX_RectI>> PaintedBoxes(uint32_t code) const;
   bool GetGlyphNameMap(GlyphNameMap& names) const override;
 
  private:
@@ -49,6 +60,7 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
   VUZE_Stream* FindProcedure(uint32_t code) const;
   std::shared_ptr<VUZE_Type3Char> ParseChar(uint32_t code, VUZE_Stream& procedure) const;
   CQX_RectI BoxInTextSpace(uint32_t code, const CQX_RectI& declared, const VUZE_FormXObject& form) const;
+  void NotePaint(VUZE_Type3Char& glyph) const;
 
   VUZE_Dictionary* page_resources_ = nullptr;
   CQX_AffineMatrix font_matrix_;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "core/text/byte_string.h"
 
@@ -50,6 +52,22 @@ constexpr int StandardVariant(int index, bool bold, bool italic) {
     return index;
   return index + (italic ? (bold ? 2 : 3) : (bold ? 1 : 0));
 }
+// What viewers go by when they measure a font that is not embedded and states no widths.
+struct UnmeasuredFont {
+  CQX_ByteStringView name;  // As the dictionary gives it.
+  bool has_descriptor = false;
+  std::optional<uint32_t> flags;  // The descriptor's.
+};
+// The standard fonts by whose widths viewers may place such a font's text, the usual one first and none twice. A
+// standard font's name, or an alias that viewers know, gives that font alone. Otherwise viewers go by the flags, and a
+// font without a descriptor, or with one that lacks Flags, counts as serif with some of them; some take the style
+// words of the name too. The font that the name's own words tell, and one whose look it names, may also be chosen.
+std::vector<int> StandardFontsForWidths(const UnmeasuredFont& font);
+// The standard font that a name tells by its words alone: an optional subset tag, a family (Times, Times New Roman,
+// Helvetica, Arial, Courier, Courier New, Symbol, ZapfDingbats or Dingbats) and nothing but style words after it,
+// which separators or capitals part. kNoStandardFont when it tells none.
+int StandardFontOfNameWords(CQX_ByteStringView name);
+
 // The family that Windows has in the font's place.
 const char* WindowsFamilyOf(int index);
 

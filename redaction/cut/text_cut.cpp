@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "font/font.h"
 #include "redaction/geometry/finite.h"
 
 namespace redaction {
@@ -10,6 +11,9 @@ namespace {
 // The height of capitals in most fonts, in font sizes.
 constexpr float kNominalHeight = 0.7f;
 constexpr float kGrazedShare = 1.0f / 3;
+constexpr float kThousandths = 1000;
+// Where a glyph may paint anything, as far as a rectangle can tell.
+constexpr float kEverywhere = 1e15f;
 
 // In text space. A space, or a glyph whose font tells no box, is placed by its advance and the font size.
 CQX_RectF GlyphBox(const VUZE_TextObject& text, const TextItem& item) {
@@ -24,8 +28,62 @@ CQX_RectF GlyphBox(const VUZE_TextObject& text, const TextItem& item) {
   return box;
 }
 
-PointF CharCenter(const CQX_RectF& glyph, const CQX_AffineMatrix& to_frame) {
-  return to_frame.Transform({glyph.left + glyph.Width() / 2, glyph.bottom + glyph.Height() / 2});
+// Where a character's glyph may paint, in text space.
+struct GlyphExtent {
+  // The glyph's box, united with all that it paints.
+  CQX_RectF box;
+  // The boxes of what a Type 3 glyph paints.
+  std::vector<CQX_RectF> parts;
+  bool unbounded = false;
+  // With widths that viewers do not agree on, the glyph may stand this much before or after its place.
+  bool uncertain = false;
+  float least_shift = 0;
+  float most_shift = 0;
+
+  CQX_RectF Sweep() const { return {box.left + least_shift, box.right + most_shift, box.bottom, box.top}; }
+};
+
+// One for each item; those of kerning items are empty. Fonts without vertical writing are the only ones whose widths
+// may be uncertain, so a shift is always along x.
+std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
+  const std::span<const TextItem> items = text.items();
+  std::vector<GlyphExtent> extents(items.size());
+  const VUZE_Font* font = text.font();
+  const bool uncertain = font && font->HasUncertainWidths() && !text.IsVertical();
+  const float scale = text.text_state ? text.text_state->font_size / kThousandths : 0;
+  float least_shift = 0, most_shift = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].IsKerning())
+      continue;
+    GlyphExtent& extent = extents[i];
+    extent.box = GlyphBox(text, items[i]);
+    if (const std::optional<std::vector<CQX_RectF>> painted = text.ItemPaint(items[i])) {
+      for (CQX_RectF part : *painted) {
+        part.Normalize();
+        extent.box.Union(part);
+        extent.parts.push_back(part);
+      }
+    } else {
+      extent.unbounded = true;
+    }
+    if (!uncertain)
+      continue;
+    const WidthRange widths = font->PlausibleWidths(items[i].code);
+    const float advance = text.ItemAdvance(items[i]);
+    const float narrow = widths.least * scale, wide = widths.most * scale;
+    extent.box.left = std::min({extent.box.left, items[i].position + narrow, items[i].position + wide});
+    extent.box.right = std::max({extent.box.right, items[i].position + narrow, items[i].position + wide});
+    extent.uncertain = true;
+    extent.least_shift = least_shift;
+    extent.most_shift = most_shift;
+    least_shift += std::min(narrow, wide) - advance;
+    most_shift += std::max(narrow, wide) - advance;
+  }
+  return extents;
+}
+
+PointF Center(const CQX_RectF& box, const CQX_AffineMatrix& to_frame) {
+  return to_frame.Transform({box.left + box.Width() / 2, box.bottom + box.Height() / 2});
 }
 
 bool MoreThanGrazes(const CQX_RectF& glyph_in_frame, const CQX_RectF& box) {
@@ -36,21 +94,37 @@ bool MoreThanGrazes(const CQX_RectF& glyph_in_frame, const CQX_RectF& box) {
          common.Height() > glyph_in_frame.Height() * kGrazedShare;
 }
 
+// A glyph goes by the centre of its whole box, or by the centre of any one thing that it paints. A glyph that may
+// paint anywhere goes with every area near it, and one that may stand in several places goes when any of them meets
+// an area.
+bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_AffineMatrix& to_frame, bool alone) {
+  if (glyph.unbounded)
+    return true;
+  if (glyph.uncertain) {
+    CQX_RectF common = to_frame.MapRect(glyph.Sweep());
+    RequireFinite(common);
+    common.Intersect(area.box);
+    return !common.IsEmpty();
+  }
+  const auto center_inside = [&](const CQX_RectF& box) {
+    const PointF center = Center(box, to_frame);
+    RequireFinite(center);
+    return area.box.Contains(center.x, center.y);
+  };
+  return center_inside(glyph.box) || std::ranges::any_of(glyph.parts, center_inside) ||
+         (alone && MoreThanGrazes(to_frame.MapRect(glyph.box), area.box));
+}
+
 // One flag for each item; kerning items are never set.
 std::vector<bool> FindCoveredItems(const VUZE_TextObject& text, const AreasAt& at) {
   const std::span<const TextItem> items = text.items();
+  const std::vector<GlyphExtent> extents = MeasureGlyphs(text);
   std::vector<bool> covered(items.size());
   for (const CRedactionArea* area : at.areas) {
     const CQX_AffineMatrix to_frame = text.TextMatrix() * at.ToFrame(*area);
     RequireFinite(to_frame);
     for (size_t i = 0; i < items.size(); ++i) {
-      if (items[i].IsKerning())
-        continue;
-      const CQX_RectF glyph = GlyphBox(text, items[i]);
-      const PointF center = CharCenter(glyph, to_frame);
-      RequireFinite(center);
-      if (area->box.Contains(center.x, center.y) ||
-          (items.size() == 1 && MoreThanGrazes(to_frame.MapRect(glyph), area->box)))
+      if (!items[i].IsKerning() && IsCovered(extents[i], *area, to_frame, items.size() == 1))
         covered[i] = true;
     }
   }
@@ -85,6 +159,16 @@ CQX_RectF TextReach(const VUZE_TextObject& text) {
   }
   line.UpdateRect(text.advance().x, text.advance().y);
   line.Inflate(size, size);
+  bool unbounded = false;
+  for (const GlyphExtent& glyph : MeasureGlyphs(text)) {
+    unbounded |= glyph.unbounded;
+    if (!glyph.box.IsEmpty())
+      line.Union(glyph.Sweep());
+  }
+  if (unbounded && text.clip_path.PathCount() > 0 && text.clip_path.TextCount() == 0)
+    return text.clip_path.ComputeBox();
+  if (unbounded)
+    return {-kEverywhere, kEverywhere, -kEverywhere, kEverywhere};
   CQX_RectF reach = text.TextMatrix().MapRect(line);
   reach.Union(text.bbox);
   return reach;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "font/cid_font.h"
+#include "font/type3_font.h"
 
 namespace {
 
@@ -25,8 +26,10 @@ class ScaledFont {
                            : font_.ExactCharWidth(code));
   }
 
-  CQX_RectF Box(uint32_t code, double start) const {
-    const CQX_RectI box = font_.CharBBox(code);
+  CQX_RectF Box(uint32_t code, double start) const { return Place(font_.CharBBox(code), code, start); }
+
+  // A box of the font's thousandths, at the place of a character that starts at `start`.
+  CQX_RectF Place(const CQX_RectI& box, uint32_t code, double start) const {
     double x = start;
     double y = 0;
     if (vertical_) {
@@ -175,6 +178,20 @@ CQX_RectF VUZE_TextObject::ComputeLayout() {
 
 CQX_RectF VUZE_TextObject::ItemBox(const TextItem& item) const {
   return font() ? ScaledFont(*text_state).Box(item.code, item.position) : CQX_RectF();
+}
+
+std::optional<std::vector<CQX_RectF>> VUZE_TextObject::ItemPaint(const TextItem& item) const {
+  VUZE_Type3Font* type3 = font() ? font()->AsType3() : nullptr;
+  if (!type3)
+    return std::vector<CQX_RectF>();
+  const std::optional<std::vector<CQX_RectI>> painted = type3->PaintedBoxes(item.code);
+  if (!painted)
+    return std::nullopt;
+  const ScaledFont scaled(*text_state);
+  std::vector<CQX_RectF> boxes;
+  for (const CQX_RectI& box : *painted)
+    boxes.push_back(scaled.Place(box, item.code, item.position));
+  return boxes;
 }
 
 float VUZE_TextObject::ItemAdvance(const TextItem& item) const {
