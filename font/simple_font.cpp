@@ -127,7 +127,8 @@ void VUZE_SimpleFont::LoadSubstitute() {
     width_sources_ = font::StandardFontsForWidths(
         {.name = dict_->GetStringView("BaseFont"),
          .has_descriptor = descriptor != nullptr,
-         .flags = ObjectCast<VUZE_Number>(flags) ? std::optional(static_cast<uint32_t>(flags->GetInteger())) : std::nullopt});
+         .flags = ObjectCast<VUZE_Number>(flags) ? std::optional(static_cast<uint32_t>(flags->GetInteger()))
+                                                 : std::nullopt});
     name = QxGetStandardFontName(width_sources_.front());
     constexpr float kCourierWidth = 600;
     widths_.fill(width_sources_.front() < kHelveticaFont ? std::optional(kCourierWidth) : std::nullopt);

@@ -104,8 +104,8 @@ int MeasuredStandardFont(CQX_ByteStringView name) {
 
 bool IsStyleWord(std::string_view word) {
   constexpr std::array<std::string_view, 16> kWords = {
-      "bold", "italic", "italics", "oblique", "obliques", "bolditalic", "boldoblique", "bolditalics",
-      "regular", "roman", "normal", "plain", "book", "mt", "ps", "psmt"};
+      "bold",    "italic", "italics", "oblique", "obliques", "bolditalic", "boldoblique", "bolditalics",
+      "regular", "roman",  "normal",  "plain",   "book",     "mt",         "ps",          "psmt"};
   return std::ranges::find(kWords, word) != kWords.end();
 }
 
@@ -155,19 +155,20 @@ int StandardFontOfNameWords(CQX_ByteStringView name) {
   };
   // Longer words first, so that the longest family is taken.
   constexpr std::array<Family, 9> kFamilies = {{{"TimesNewRoman", kTimesFont},
-                                               {"Times New Roman", kTimesFont},
-                                               {"Times", kTimesFont},
-                                               {"Helvetica", kHelveticaFont},
-                                               {"Arial", kHelveticaFont},
-                                               {"CourierNew", kCourierFont},
-                                               {"Courier New", kCourierFont},
-                                               {"Courier", kCourierFont},
-                                               {"ZapfDingbats", kZapfDingbatsFont}}};
+                                                {"Times New Roman", kTimesFont},
+                                                {"Times", kTimesFont},
+                                                {"Helvetica", kHelveticaFont},
+                                                {"Arial", kHelveticaFont},
+                                                {"CourierNew", kCourierFont},
+                                                {"Courier New", kCourierFont},
+                                                {"Courier", kCourierFont},
+                                                {"ZapfDingbats", kZapfDingbatsFont}}};
   const std::string_view text(name.data(), name.size());
   int family = kNoStandardFont;
   std::string_view rest;
   for (const Family& row : kFamilies) {
-    if (text.size() >= row.word.size() && CQX_ByteStringView(text.substr(0, row.word.size())).EqualIgnoringCase(row.word)) {
+    if (text.size() >= row.word.size() &&
+        CQX_ByteStringView(text.substr(0, row.word.size())).EqualIgnoringCase(row.word)) {
       family = row.index;
       rest = text.substr(row.word.size());
       break;
@@ -200,8 +201,7 @@ std::vector<int> StandardFontsForWidths(const UnmeasuredFont& font) {
   const int family_with_words = font.has_descriptor ? FamilyByFlags(flags) : kTimesFont;
   const bool named_bold = font.has_descriptor && Holds(font.name, "Bold");
   const bool named_italic = font.has_descriptor && (Holds(font.name, "Italic") || Holds(font.name, "Oblique"));
-  const int with_words =
-      StandardVariant(family_with_words, forced_bold || named_bold, flagged_italic || named_italic);
+  const int with_words = StandardVariant(family_with_words, forced_bold || named_bold, flagged_italic || named_italic);
   CQX_ByteString alias(font.name);
   std::vector<int> choices;
   for (const int choice : {by_flags, with_words, QxMatchStandardFont(alias), StandardFontOfNameWords(font.name)}) {

@@ -1,6 +1,7 @@
 #include <future>
 
 #include "font/encoding/glyph_list.h"
+#include "font/face/standard_fonts.h"
 #include "font/type1_font.h"
 #include "font/type3_font.h"
 #include "pdf/document/resources/doc_resource_cache.h"
@@ -223,6 +224,85 @@ TEST_F(SimpleFontTest, StockFontsArePerDocument) {
   EXPECT_EQ(VUZE_Font::StandardFont(&document, "symbol"), nullptr);
   Open();
   EXPECT_EQ(font.use_count(), 1);
+}
+
+// As mutool 1.21 and pdftotext 22.12 measure such fonts; a second choice is where viewers are known to differ, or
+// where the name tells another font.
+TEST_F(SimpleFontTest, FontsWithoutWidthsAreMeasuredAsViewersMeasureThem) {
+  struct Case {
+    const char* entries;
+    std::vector<std::string> standard_fonts;
+    int width_of_m;
+  };
+  const Case cases[] = {
+      {"/BaseFont /Times-Italics", {"Times-Roman", "Times-Italic"}, 778},
+      {"/BaseFont /Arial,BoldItalic", {"Helvetica-BoldOblique"}, 889},
+      {"/BaseFont /Courier-Oblique", {"Courier-Oblique"}, 600},
+      {"/BaseFont /CourierNew,Italic /Subtype /TrueType", {"Courier-Oblique"}, 600},
+      {"/BaseFont /Courier-Obliques", {"Times-Roman", "Courier-Oblique"}, 778},
+      {"/BaseFont /Courier-Italic", {"Times-Roman", "Courier-Oblique"}, 778},
+      {"/BaseFont /ABCDEF+Helvetica-Bold", {"Times-Roman", "Helvetica-Bold"}, 778},
+      {"/BaseFont /Quill", {"Times-Roman"}, 778},
+      {"/BaseFont /Quill /Subtype /TrueType", {"Times-Roman"}, 778},
+      {"/BaseFont /Quill /FontDescriptor << /Flags 32 >>", {"Helvetica"}, 833},
+      {"/BaseFont /Quill /FontDescriptor << /Flags 35 >>", {"Courier"}, 600},
+      {"/BaseFont /Quill /FontDescriptor << /Flags 98 >>", {"Times-Italic"}, 722},
+      {"/BaseFont /Quill /FontDescriptor << /Flags 262176 >>", {"Helvetica-Bold"}, 889},
+      {"/BaseFont /Quill /FontDescriptor << /Type /FontDescriptor >>", {"Times-Roman", "Helvetica"}, 778},
+      {"/BaseFont /Quill-Bold /FontDescriptor << /Flags 34 >>", {"Times-Roman", "Times-Bold"}, 778},
+      {"/BaseFont /Times-Italics /FontDescriptor << /Flags 32 >>",
+       {"Helvetica", "Helvetica-Oblique", "Times-Italic"},
+       833},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.entries);
+    const VUZE_Font& font = *Load(std::string("/Type /Font /Subtype /Type1 ") + row.entries);
+    const VUZE_Dictionary& dict = *font.GetFontDict();
+    const VUZE_Dictionary* descriptor = dict.GetDict("FontDescriptor");
+    std::vector<std::string> names;
+    for (const int index : font::StandardFontsForWidths({dict.GetStringView("BaseFont"), descriptor != nullptr,
+                                                         descriptor && descriptor->KeyExist("Flags")
+                                                             ? std::optional(uint32_t(descriptor->GetInteger("Flags")))
+                                                             : std::nullopt}))
+      names.push_back(QxGetStandardFontName(index));
+    EXPECT_EQ(names, row.standard_fonts);
+    EXPECT_EQ(font.CharWidth('m'), row.width_of_m);
+    EXPECT_EQ(font.HasUncertainWidths(), row.standard_fonts.size() > 1);
+  }
+  const VUZE_Font& unsure = *Load("/Type /Font /Subtype /Type1 /BaseFont /Quill /FontDescriptor << >>");
+  EXPECT_EQ(unsure.PlausibleWidths('m').least, 778);
+  EXPECT_EQ(unsure.PlausibleWidths('m').most, 833);
+  const VUZE_Font& measured = *Load("/Type /Font /Subtype /Type1 /BaseFont /Quill /Widths [500] /FirstChar 109");
+  EXPECT_FALSE(measured.HasUncertainWidths());
+}
+
+TEST(StandardFonts, NameWordsTellTheFont) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Times-Italics", "Times-Italic"},
+      {"TimesNewRomanPS-BoldItalicMT", "Times-BoldItalic"},
+      {"Times New Roman,Bold", "Times-Bold"},
+      {"TimesRoman", "Times-Roman"},
+      {"ABCDEF+Arial,BoldItalic", "Helvetica-BoldOblique"},
+      {"ArialMT", "Helvetica"},
+      {"helvetica_oblique", "Helvetica-Oblique"},
+      {"Courier-Obliques", "Courier-Oblique"},
+      {"CourierNew Bold", "Courier-Bold"},
+      {"Symbol,Bold", "Symbol"},
+      {"Dingbats", "ZapfDingbats"},
+      {"ZapfDingbats-Regular", "ZapfDingbats"},
+      {"ArialNarrow", ""},
+      {"Arial Unicode MS", ""},
+      {"Helvetica-Narrow", ""},
+      {"HelveticaNeue", ""},
+      {"Timesbold", ""},
+      {"symbol", ""},
+      {"Courier10PitchBT", ""},
+      {"Quill-Bold", ""},
+  };
+  for (const auto& [name, standard] : cases) {
+    const char* found = QxGetStandardFontName(font::StandardFontOfNameWords(name));
+    EXPECT_EQ(std::string(found ? found : ""), standard) << name;
+  }
 }
 
 std::string Type3Entries(const std::string& procedures, const std::string& more) {

@@ -15,6 +15,8 @@ struct SecretCase {
   // Words of the first page that have to stay.
   std::vector<std::string> kept = {};
   CQX_RectF area = kArea;
+  // Whether poppler too has to draw the rest as before; it paints the pixels that an area touches differently.
+  bool by_poppler_too = false;
 };
 
 class Secret : public testing::TestWithParam<SecretCase> {};

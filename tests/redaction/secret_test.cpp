@@ -28,6 +28,14 @@ TEST_P(Secret, IsGoneAndTheRestLooksAsBefore) {
   for (size_t page = 0; page < before.size(); ++page)
     EXPECT_EQ(CountChangesOutside(before[page], after[page], GetParam().area, 1, 40), 0u) << "page " << page;
   EXPECT_EQ(*after[0].At(130, 115), 0) << "the box is black";
+  if (!GetParam().by_poppler_too)
+    return;
+  const std::vector<test::Picture> before_poppler = test::RenderWithPoppler(first.Input());
+  const std::vector<test::Picture> after_poppler = test::RenderWithPoppler(first.Output());
+  ASSERT_EQ(after_poppler.size(), before_poppler.size());
+  for (size_t page = 0; page < before_poppler.size(); ++page)
+    EXPECT_EQ(CountChangesOutside(before_poppler[page], after_poppler[page], GetParam().area, 1, 40), 0u)
+        << "page " << page << ", by poppler";
 }
 
 namespace {
@@ -57,6 +65,34 @@ std::string CidFont(const std::string& encoding) {
          " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Absent /DW 600 /DW2 [880 -400]"
          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
          " /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 >> >>] >>";
+}
+
+// A Type 3 font whose digits all have the procedure of object 6, and more entries.
+std::string Type3Digits(const std::string& matrix, const std::string& more = "") {
+  return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [" + matrix +
+         "] /FirstChar 48 /LastChar 57 /Widths [600 600 600 600 600 600 600 600 600 600] /Encoding << /Differences "
+         "[48 /zero /one /two /three /four /five /six /seven /eight /nine] >> /CharProcs << /zero 6 0 R /one 6 0 R "
+         "/two 6 0 R /three 6 0 R /four 6 0 R /five 6 0 R /six 6 0 R /seven 6 0 R /eight 6 0 R /nine 6 0 R >> " +
+         more + " >>";
+}
+
+// Each digit on its own, 6 apart, from 20 180 on: far above the area.
+std::string DigitsAbove(const std::string& secret) {
+  std::string shown = " BT /T 10 Tf 20 180 Td ";
+  for (const char digit : secret)
+    shown += "(" + std::string(1, digit) + ") Tj 6 0 Td ";
+  return shown + "ET ";
+}
+
+const std::string kWitness = Text("20 40 Td (witness) Tj");
+const std::string kType3Resources = "/Font << /F 4 0 R /T 5 0 R >>";
+
+// Text of a font that is not embedded and states no widths, whose digits viewers give Times' width of 6 at size 12,
+// so that the secret ends at the area's edge. Measured as 6.672 wide, the last digit's centre lies outside.
+Sample UnmeasuredFont(const std::string& entries, const std::string& secret) {
+  return Sample{{"BT /U 12 Tf 124 108 Td (" + secret + ") Tj ET" + kWitness + kMarker},
+                "/Font << /F 4 0 R /U 5 0 R >>",
+                {"<< /Type /Font " + entries + " >>"}};
 }
 
 const std::vector<std::string> kAround = {"before", "after"};
@@ -162,6 +198,64 @@ const SecretCase kCases[] = {
                                        kOwnFont,
                                    Line(s))}};
      }},
+    {"Type3GlyphPaintingFarFromItsBox",
+     [](S s) {
+       return Sample{
+           {DigitsAbove(s) + kWitness + kMarker},
+           kType3Resources,
+           {Type3Digits("0.001 0 0 0.001 0 0"), StreamObject("", "600 0 0 0 500 700 d1 9000 -7000 500 700 re f")}};
+     },
+     {"witness"},
+     kArea,
+     true},
+    {"Type3GlyphTurnedAndOffset",
+     [](S s) {
+       return Sample{{DigitsAbove(s) + kWitness + kMarker},
+                     kType3Resources,
+                     {Type3Digits(".000866 .0005 -.0005 .000866 0 0"),
+                      StreamObject("", "600 0 0 0 500 700 d1 4294 -10562 400 400 re f")}};
+     },
+     {"witness"},
+     kArea,
+     true},
+    {"Type3GlyphThatCannotBeBounded",
+     [](S s) {
+       return Sample{{DigitsAbove(s) + kWitness + kMarker},
+                     kType3Resources,
+                     {Type3Digits("0.001 0 0 0.001 0 0", "/Resources << /Font << /N 7 0 R >> >>"),
+                      StreamObject("", "600 0 0 0 500 700 d1 BT /N 1 Tf (x) Tj ET"),
+                      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [1 0 0 1 0 0] /FirstChar 120"
+                      " /LastChar 120 /Widths [0] /Encoding << /Differences [120 /x] >> /CharProcs << /x 8 0 R >> >>",
+                      StreamObject("", "0 0 0 0 500 700 d1 9000 -7000 500 700 re f")}};
+     },
+     {"witness"},
+     kArea,
+     true},
+    {"UnmeasuredTimesItalics",
+     [](S s) { return UnmeasuredFont("/Subtype /Type1 /BaseFont /Times-Italics", s); },
+     {"witness"},
+     kArea,
+     true},
+    {"UnmeasuredArialBold",
+     [](S s) { return UnmeasuredFont("/Subtype /Type1 /BaseFont /ArialBold", s); },
+     {"witness"},
+     kArea,
+     true},
+    {"UnmeasuredCourierItalic",
+     [](S s) { return UnmeasuredFont("/Subtype /Type1 /BaseFont /Courier-Italic", s); },
+     {"witness"},
+     kArea,
+     true},
+    {"UnmeasuredUnknownName",
+     [](S s) { return UnmeasuredFont("/Subtype /Type1 /BaseFont /Quill", s); },
+     {"witness"},
+     kArea,
+     true},
+    {"UnmeasuredTrueType",
+     [](S s) { return UnmeasuredFont("/Subtype /TrueType /BaseFont /Arial,Bold#20Italics", s); },
+     {"witness"},
+     kArea,
+     true},
     {"LinkTargets",
      [](S s) {
        const std::string link = "<< /Subtype /Link /Border [0 0 0] /Rect [170 120 150 110] /A ";
