@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "font/face/standard_fonts.h"
+#include "font/font.h"
 #include "pdf/document/writer/creator.h"
 #include "pdf/page/generator/content_generator.h"
 #include "tests/pdf/document/pdf_files.h"
@@ -40,8 +42,31 @@ std::string ObjectsOf(const std::string& file) {
   return text;
 }
 
+// The built-in faces are made on first use and kept, and so is what FreeType keeps with a face for loading its glyphs.
+// A refused request can make a font fall back on a face, or on glyphs, that no run without refusals needs, so all of
+// them are used before.
+void UseBuiltinFaces() {
+  TestPdf pdf(VariedPdf(1));
+  std::vector<std::shared_ptr<VUZE_Font>> fonts;
+  for (int index = 0; index < kStandardFontCount; ++index)
+    fonts.push_back(VUZE_Font::StandardFont(&pdf.Document(), QxGetStandardFontName(index)));
+  for (const char* flags : {"32", "34"}) {
+    VUZE_Dictionary* dict = pdf.Add(
+                                   "<< /Type /Font /Subtype /Type1 /BaseFont /Unknown /FirstChar 32 /Widths [500] "
+                                   "/FontDescriptor << /Flags " +
+                                   std::string(flags) + " >> >>")
+                                ->GetDict();
+    fonts.push_back(VUZE_Font::FromDict(&pdf.Document(), dict));
+  }
+  for (const std::shared_ptr<VUZE_Font>& font : fonts) {
+    for (uint32_t code = 0; font && code < 256; ++code)
+      font->CharBBox(code);
+  }
+}
+
 void Sweep(const std::string& file, bool regenerate, uint32_t flags) {
   InitPdfLibrary();
+  UseBuiltinFaces();
   std::optional<std::string> expected;
   SweepAllocationFailures(
       [&]() -> std::optional<std::string> {
