@@ -101,10 +101,12 @@ bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_A
   if (glyph.unbounded)
     return true;
   if (glyph.uncertain) {
+    // As with shapes, reaching less than a point into the area is grazing it.
     CQX_RectF common = to_frame.MapRect(glyph.Sweep());
     RequireFinite(common);
     common.Intersect(area.box);
-    return !common.IsEmpty();
+    return !common.IsEmpty() && QxRoundFloatToInt(common.left) != QxRoundFloatToInt(common.right) &&
+           QxRoundFloatToInt(common.bottom) != QxRoundFloatToInt(common.top);
   }
   const auto center_inside = [&](const CQX_RectF& box) {
     const PointF center = Center(box, to_frame);
@@ -160,10 +162,13 @@ CQX_RectF TextReach(const VUZE_TextObject& text) {
   line.UpdateRect(text.advance().x, text.advance().y);
   line.Inflate(size, size);
   bool unbounded = false;
-  for (const GlyphExtent& glyph : MeasureGlyphs(text)) {
-    unbounded |= glyph.unbounded;
-    if (!glyph.box.IsEmpty())
-      line.Union(glyph.Sweep());
+  // Only these glyphs may reach beyond the object's box and its line.
+  if (text.font()->GetKind() == FontKind::Type3 || text.font()->HasUncertainWidths()) {
+    for (const GlyphExtent& glyph : MeasureGlyphs(text)) {
+      unbounded |= glyph.unbounded;
+      if (!glyph.box.IsEmpty())
+        line.Union(glyph.Sweep());
+    }
   }
   if (unbounded && text.clip_path.PathCount() > 0 && text.clip_path.TextCount() == 0)
     return text.clip_path.ComputeBox();
