@@ -300,6 +300,22 @@ TEST(Redaction, LeavesMetadataStreamsReadable) {
   EXPECT_THAT(test::ReadWholeFile(result.Output()), HasSubstr(xmp));
 }
 
+// Poppler gives a font with a descriptor but no Flags Times' widths, and mutool Helvetica's, which end the secret
+// beside the area: the whole of it goes, and only what mutool drew beside the box changes.
+TEST(Redaction, AGlyphGoesWhereverViewersMayPlaceIt) {
+  const auto make = [](const std::string& secret) {
+    return UnmeasuredFont("/Subtype /Type1 /BaseFont /Quill /FontDescriptor << /Type /FontDescriptor >>", secret);
+  };
+  const Redacted first(make("314159").Build());
+  const Redacted second(make("872604").Build());
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(first.Dump(), second.Dump());
+  EXPECT_THAT(first.Text(), testing::AllOf(testing::Not(testing::ContainsRegex("[0-9]")), HasSubstr("witness")));
+  const std::vector<test::Picture> before = test::RenderWithPoppler(first.Input());
+  const std::vector<test::Picture> after = test::RenderWithPoppler(first.Output());
+  EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+}
+
 TEST(Redaction, OtherUsesOfAFormKeepTheirContent) {
   const Redacted result(Sample{{"/A Do q 1 0 0 1 0 50 cm /A Do Q /B Do" + kMarker, "/A Do"},
                                "/XObject << /A 5 0 R /B 6 0 R /C 7 0 R >>",
