@@ -129,7 +129,9 @@ void VUZE_SimpleFont::LoadSubstitute() {
          .has_descriptor = descriptor != nullptr,
          .flags = ObjectCast<VUZE_Number>(flags) ? std::optional(static_cast<uint32_t>(flags->GetInteger()))
                                                  : std::nullopt});
-    name = QxGetStandardFontName(width_sources_.front());
+    // A standard font's own name, or an alias of it, still asks for that font by the name that it was given.
+    if (CQX_ByteString alias = base_font_; QxMatchStandardFont(alias) != width_sources_.front())
+      name = QxGetStandardFontName(width_sources_.front());
     constexpr float kCourierWidth = 600;
     widths_.fill(width_sources_.front() < kHelveticaFont ? std::optional(kCourierWidth) : std::nullopt);
   }
