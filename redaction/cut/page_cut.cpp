@@ -10,6 +10,7 @@
 #include "pdf/page/objects/form_object.h"
 #include "redaction/cut/box.h"
 #include "redaction/cut/path_cut.h"
+#include "redaction/cut/pattern_cut.h"
 #include "redaction/cut/text_cut.h"
 #include "redaction/geometry/finite.h"
 
@@ -24,6 +25,7 @@ struct PageCut {
   const PaintOptions& options;
   ResourceUse& resources;
   CutLog& log;
+  PatternWork& patterns;
 };
 
 template <class Holder>
@@ -34,20 +36,32 @@ bool WriteBack(Holder& holder, ResourceUse& resources) {
   return true;
 }
 
-// Cuts the objects of one page or form. Each is tested in the frame of an area, which itself is never changed.
+// Cuts the objects of one page, form or pattern cell. Each is tested in the frame of an area, which itself is never
+// changed. A cell is cut only as its placements say.
 class HolderCutter {
  public:
-  HolderCutter(const PageCut& page, VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_page, int depth)
-      : page_(page), holder_(holder), at_{{}, to_page}, depth_(depth) {}
+  HolderCutter(const PageCut& page, VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_page, int depth,
+               const CellPlacements* placements = nullptr)
+      : page_(page), holder_(holder), at_{{}, to_page}, depth_(depth), placements_(placements) {}
 
   CutResult RedactObjects() {
     if (!holder_.IsComplete() || holder_.issues.unusable_font || depth_ > kMaxFormDepth)
       return CutResult::Failed;
     RequireFinite(at_.to_page);
-    bool changed = false;
+    // Before the objects are cut, so that their pieces paint with the patterns' copies.
+    const CellCut cut_cell = [&](VUZE_FormXObject& cell, const CellPlacements& placements) {
+      return RedactForm(cell, {}, &placements);
+    };
+    const CutResult patterns =
+        RedactTilingPatterns({holder_, at_.to_page, placements_}, page_.marked.areas, page_.patterns, cut_cell);
+    if (patterns == CutResult::Failed)
+      return patterns;
+    bool changed = patterns == CutResult::Changed;
     // Backwards, so that the pieces, which go in after their object, are not met again.
     for (ObjectPosition position = holder_.LastPosition(); position;) {
       VUZE_GraphicsObject& object = *holder_.PrevObject(position);
+      if (placements_ && !Place(object, changed))
+        continue;
       for (const CutResult result : {RedactClip(object), RedactObject(object)}) {
         if (result == CutResult::Failed)
           return result;
@@ -114,18 +128,39 @@ class HolderCutter {
     return result;
   }
 
+  // Whether the object of a cell is cut at a position, which is then in `at_`. One that goes whole goes here.
+  bool Place(VUZE_GraphicsObject& object, bool& changed) {
+    const auto found = placements_->find(&object);
+    if (found == placements_->end())
+      return false;
+    if (!found->second) {
+      NoteCut(object);
+      holder_.RemoveAt(&object);
+      changed = true;
+      return false;
+    }
+    at_.to_page = *found->second;
+    return true;
+  }
+
   // The form's own box is no reason to skip it: text that its BBox hides can still be extracted.
   CutResult RedactFormObject(VUZE_FormObject& object) {
     if (!object.form)
       return CutResult::Untouched;
-    VUZE_FormXObject& form = *object.form;
-    const CutResult result = HolderCutter(page_, form, object.matrix * at_.to_page, depth_ + 1).RedactObjects();
+    const CutResult result = RedactForm(*object.form, object.matrix * at_.to_page, nullptr);
+    if (result == CutResult::Changed)
+      NoteCut(object);
+    return result;
+  }
+
+  // A form or cell that changes gets a stream of its own, so that its other uses keep theirs.
+  CutResult RedactForm(VUZE_FormXObject& form, const CQX_AffineMatrix& to_page, const CellPlacements* placements) {
+    const CutResult result = HolderCutter(page_, form, to_page, depth_ + 1, placements).RedactObjects();
     if (result != CutResult::Changed)
       return result;
     const VUZE_Stream& old_stream = *form.form_stream();
     if (!form.DetachStream() || !WriteBack(form, page_.resources))
       return CutResult::Failed;
-    NoteCut(object);
     page_.log.NoteReplacement(old_stream, form.form_stream());
     return CutResult::Changed;
   }
@@ -186,6 +221,7 @@ class HolderCutter {
   VUZE_ContentHolder& holder_;
   AreasAt at_;
   const int depth_;
+  const CellPlacements* placements_;
   std::map<const VUZE_ClipPathData*, CutClip> cut_clips_;
 };
 
@@ -215,7 +251,8 @@ void RemoveLinkAnnotations(const MarkedPage& marked, CutLog& log) {
 
 bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& resources, CutLog& log) {
   VUZE_Page& page = *marked.page;
-  const PageCut cut = {marked, options, resources, log};
+  PatternWork patterns(ParseOptions().budget);
+  const PageCut cut = {marked, options, resources, log, patterns};
   if (HolderCutter(cut, page, {}, 0).RedactObjects() == CutResult::Failed)
     return false;
   RemoveLinkAnnotations(marked, log);

@@ -45,6 +45,10 @@ std::string Redacted::Text() const {
   return test::ToolOutput({"pdftotext", "-raw", Output(), "-"});
 }
 
+std::string Redacted::DrawnText() const {
+  return test::ToolOutput({"mutool", "draw", "-q", "-F", "txt", "-o", "-", Output()});
+}
+
 std::string Redacted::WithoutBoxes() const {
   std::string pdf = test::ToolOutput({"qpdf", "--qdf", Output(), "-"});
   // Only the boxes say "FormType".

@@ -41,6 +41,8 @@ class Redacted {
   // Every object of the copy, referenced or not, with its stream decoded.
   std::string Dump() const;
   std::string Text() const;
+  // The text that mutool finds, which unlike the above includes that of pattern cells.
+  std::string DrawnText() const;
   // The copy with the boxes made invisible.
   std::string WithoutBoxes() const;
 

@@ -19,6 +19,8 @@ TEST_P(Secret, IsGoneAndTheRestLooksAsBefore) {
   EXPECT_THAT(test::RunTool({"pdftotext", first.Output(), "-"}).err, Not(HasSubstr("xref")));
   const std::string text = first.Text();
   EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]"))) << text;
+  const std::string drawn_text = first.DrawnText();
+  EXPECT_FALSE(std::regex_search(drawn_text, std::regex("[0-9]"))) << drawn_text;
   for (const std::string& word : GetParam().kept)
     EXPECT_THAT(text, HasSubstr(word));
 
@@ -52,6 +54,27 @@ std::string Line(const std::string& secret) {
 std::string Form(const std::string& entries, const std::string& content) {
   return StreamObject("/Subtype /Form /BBox [-500 -500 500 500] " + entries, content);
 }
+
+// A tiling pattern that lays one cell over the page, unless the entries say otherwise.
+std::string Cell(const std::string& entries, const std::string& content) {
+  return StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] /XStep 260 /YStep 230 " + entries,
+                      content);
+}
+
+// The secret as the samples of an image, which is drawn wholly inside the area.
+std::string SecretImage(const std::string& secret) {
+  return StreamObject("/Subtype /Image /Width 6 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", secret);
+}
+const std::string kDrawSecretImage = " q 40 0 0 8 110 119 cm /I Do Q ";
+
+// A cell with the secret between two words, and its image, which is object `image`.
+std::string SecretCell(const std::string& entries, const std::string& secret, int image) {
+  return Cell(entries + " /Resources << /Font << /F 4 0 R >> /XObject << /I " + std::to_string(image) + " 0 R >> >>",
+              Line(secret) + kDrawSecretImage);
+}
+
+// A band across the area, which shows the cell's words beside it.
+const std::string kBand = " 40 90 200 50 re f ";
 
 std::string TwoByteHex(const std::string& text) {
   std::string hex;
@@ -193,10 +216,7 @@ const SecretCase kCases[] = {
      [](S s) {
        return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + kMarker, ""},
                      "/Pattern << /T 5 0 R >>",
-                     {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] /XStep 260"
-                                   " /YStep 230 " +
-                                       kOwnFont,
-                                   Line(s))}};
+                     {Cell(kOwnFont, Line(s))}};
      }},
     {"Type3GlyphPaintingFarFromItsBox",
      [](S s) {
@@ -256,6 +276,47 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
+    {"PatternCell",
+     [](S s) {
+       return Sample{
+           {"/Pattern cs /T scn" + kBand + kMarker}, "/Pattern << /T 5 0 R >>", {SecretCell("", s, 6), SecretImage(s)}};
+     }},
+    {"UncolouredPatternCell",
+     [](S s) {
+       return Sample{{"[/Pattern /DeviceRGB] cs 0 0 1 /T scn" + kBand + kMarker},
+                     "/Pattern << /T 5 0 R >>",
+                     {SecretCell("/PaintType 2", s, 6), SecretImage(s)}};
+     }},
+    {"PatternFillingText",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn" + Line("xxxxxx") + kMarker},
+                     "/Pattern << /T 5 0 R >>",
+                     {Cell(kOwnFont, "0 0 1 rg 0 0 260 230 re f 0 g" + Line(s))}};
+     },
+     kAround},
+    {"PatternInAForm",
+     [](S s) {
+       return Sample{{"/A Do" + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {Form("/Matrix [.5 0 0 .5 0 0] /Resources << /Pattern << /T 6 0 R >> >>",
+                           "/Pattern cs /T scn 80 180 400 100 re f"),
+                      SecretCell("/Matrix [2 0 0 2 0 0]", s, 7), SecretImage(s)}};
+     }},
+    {"NestedPatterns",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn" + kBand + kMarker},
+                     "/Pattern << /T 5 0 R >>",
+                     {Cell("/Resources << /Pattern << /U 6 0 R >> >>", "/Pattern cs /U scn 0 0 260 230 re f"),
+                      SecretCell("", s, 7), SecretImage(s)}};
+     }},
+    {"SmallCells",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn 0 0 260 230 re f" + Line(s) + kMarker},
+                     "/Pattern << /T 5 0 R >>",
+                     {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 5 5] /XStep 5 /YStep 5",
+                                   "0 0 m 5 5 l S")}};
+     },
+     kAround},
     {"LinkTargets",
      [](S s) {
        const std::string link = "<< /Subtype /Link /Border [0 0 0] /Rect [170 120 150 110] /A ";

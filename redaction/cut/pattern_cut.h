@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+
+#include "pdf/page/form_xobject.h"
+#include "pdf/page/parser/parse_session.h"
+#include "redaction/cut/cut_result.h"
+
+namespace redaction {
+
+// How the objects of a tiling pattern's cell are cut. A listed object is cut in the frame of the one cell position
+// where it shows beside the areas, given by the matrix from the cell's space to the page, or, without a matrix, taken
+// out whole. An object that is not listed shows beside the areas in several positions and is kept.
+using CellPlacements = std::map<const VUZE_GraphicsObject*, std::optional<CQX_AffineMatrix>>;
+
+// What the cells of one page's patterns may cost together. Every cell is parsed anew for each page or form that
+// paints with it, and patterns may paint with patterns.
+struct PatternWork {
+  static constexpr size_t kMaxCells = 1024;
+
+  explicit PatternWork(size_t budget) : session(budget) {}
+
+  ParseSession session;
+  size_t cells_left = kMaxCells;
+};
+
+// Cuts a parsed cell as placed and, when that changes it, gives it a stream of its own with the content written back.
+using CellCut = std::function<CutResult(VUZE_FormXObject& cell, const CellPlacements& placements)>;
+
+// The objects of a page, form or cell that may paint with tiling patterns. Those of a cell are placed as the cell's
+// cut places them, and the others are left alone.
+struct PatternPainters {
+  VUZE_ContentHolder& holder;
+  CQX_AffineMatrix to_page;
+  const CellPlacements* placements = nullptr;
+};
+
+// Gives the objects that paint with a tiling pattern near an area a copy of the pattern whose cell keeps only what
+// shows beside the areas, and leaves the pattern itself to its other users. Fails for a cell that cannot be read or
+// laid out, and beyond the work's limits.
+[[nodiscard]] CutResult RedactTilingPatterns(const PatternPainters& painters, std::span<const CRedactionArea> areas,
+                                             PatternWork& work, const CellCut& cut);
+
+}  // namespace redaction
