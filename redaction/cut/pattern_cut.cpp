@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pdf/document/document.h"
+#include "pdf/page/objects/form_object.h"
 #include "pdf/page/pattern/pattern.h"
 
 namespace redaction {
@@ -17,6 +18,7 @@ namespace {
 constexpr size_t kMaxShownPositions = 256;
 // Likewise beyond this many positions of the cell over one painted region that an area crosses.
 constexpr double kMaxPositions = 65536;
+constexpr int kUncolouredPaintType = 2;
 // Steps further from the origin than this are taken for positions beyond counting.
 constexpr double kMaxStepIndex = 1 << 24;
 
@@ -251,6 +253,22 @@ CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown,
   return placements;
 }
 
+// ISO 32000-1, 8.7.3.3: an uncoloured cell paints in the colour of its use, and viewers ignore the colours that its
+// content sets. Its objects, and those of its forms, then have none, so that none is written back.
+void ForgetColors(VUZE_ContentHolder& cell) {
+  std::vector<VUZE_ContentHolder*> pending = {&cell};
+  while (!pending.empty()) {
+    VUZE_ContentHolder& holder = *pending.back();
+    pending.pop_back();
+    for (ObjectPosition position = holder.FirstPosition(); position;) {
+      VUZE_GraphicsObject& object = *holder.NextObject(position);
+      object.color_state = {};
+      if (const auto* form = object.As<VUZE_FormObject>(); form && form->form)
+        pending.push_back(form->form.get());
+    }
+  }
+}
+
 // Has the objects that paint with the pattern paint with its copy instead.
 void Repaint(const PatternPainters& painters, const Painted& painted, const ResourceRef<VUZE_Pattern>& copy) {
   // Objects that shared a colour state share its repainted one.
@@ -291,6 +309,8 @@ CutResult RedactPainted(const PatternPainters& painters, const Painted& painted,
   cell.ParseAll({.session = &work.session});
   if (!cell.IsComplete())
     return CutResult::Failed;
+  if (painted.stream->GetDict()->GetInteger("PaintType") == kUncolouredPaintType)
+    ForgetColors(cell);
 
   std::optional<CQX_RectF> cell_box;
   for (const VUZE_GraphicsObject& object : cell.objects()) {

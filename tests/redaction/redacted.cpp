@@ -45,8 +45,11 @@ std::string Redacted::Text() const {
   return test::ToolOutput({"pdftotext", "-raw", Output(), "-"});
 }
 
-std::string Redacted::DrawnText() const {
-  return test::ToolOutput({"mutool", "draw", "-q", "-F", "txt", "-o", "-", Output()});
+std::string Redacted::DrawnText(int page) const {
+  std::vector<std::string> command = {"mutool", "draw", "-q", "-F", "txt", "-o", "-", Output()};
+  if (page > 0)
+    command.push_back(std::to_string(page));
+  return test::ToolOutput(command);
 }
 
 std::string Redacted::WithoutBoxes() const {

@@ -41,8 +41,8 @@ class Redacted {
   // Every object of the copy, referenced or not, with its stream decoded.
   std::string Dump() const;
   std::string Text() const;
-  // The text that mutool finds, which unlike the above includes that of pattern cells.
-  std::string DrawnText() const;
+  // The text that mutool finds, which unlike the above includes that of pattern cells: of all pages, or of one from 1.
+  std::string DrawnText(int page = 0) const;
   // The copy with the boxes made invisible.
   std::string WithoutBoxes() const;
 

@@ -283,8 +283,8 @@ const SecretCase kCases[] = {
      }},
     {"UncolouredPatternCell",
      [](S s) {
-       return Sample{{"[/Pattern /DeviceRGB] cs 0 0 1 /T scn" + kBand + kMarker},
-                     "/Pattern << /T 5 0 R >>",
+       return Sample{{"/P cs 0 0 1 /T scn" + kBand + kMarker},
+                     "/Pattern << /T 5 0 R >> /ColorSpace << /P [/Pattern /DeviceRGB] >>",
                      {SecretCell("/PaintType 2", s, 6), SecretImage(s)}};
      }},
     {"PatternFillingText",
@@ -385,6 +385,28 @@ TEST(Redaction, OtherUsesOfAFormKeepTheirContent) {
   ASSERT_TRUE(result.ok());
   EXPECT_THAT(result.Text(), testing::MatchesRegex("before\\s+after\\s+before\\s+shared\\s+after\\s+borrowed\\s+"
                                                    "before\\s+shared\\s+after\\s+"));
+}
+
+// A pattern keeps its cell for the pages that it is not cut on, and what a cell shows beside the area stays.
+TEST(Redaction, OtherUsesOfAPatternKeepWhatTheyShow) {
+  const std::string lower = " 40 10 200 50 re f ";
+  const Redacted result(Sample{
+      {"/Pattern cs /T scn" + kBand + kMarker, "/Pattern cs /T scn 0 0 260 230 re f",
+       "/Pattern cs /U scn" + kBand + lower + kMarker},
+      "/Pattern << /T 5 0 R /U 6 0 R >>",
+      {Cell(kOwnFont, Line("shared")),
+       StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 80] /XStep 260 /YStep 80" + kOwnFont,
+                    Text("52 30 Td (before  repeated     after) Tj"))}}
+                            .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.DrawnText(1), testing::AllOf(HasSubstr("before"), Not(HasSubstr("shared"))));
+  EXPECT_THAT(result.DrawnText(2), HasSubstr("before  shared     after"));
+  EXPECT_THAT(result.DrawnText(3), HasSubstr("before  repeated     after"));
+  const std::vector<test::Picture> before = test::RenderWithMutool(result.Input());
+  const std::vector<test::Picture> after = test::RenderWithMutool(result.Output());
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t page = 0; page < before.size(); ++page)
+    EXPECT_EQ(CountChangesOutside(before[page], after[page], kArea, 1, 40), 0u) << "page " << page;
 }
 
 }  // namespace
