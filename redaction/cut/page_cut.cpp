@@ -60,7 +60,7 @@ class HolderCutter {
     // Backwards, so that the pieces, which go in after their object, are not met again.
     for (ObjectPosition position = holder_.LastPosition(); position;) {
       VUZE_GraphicsObject& object = *holder_.PrevObject(position);
-      if (placements_ && !Place(object, changed))
+      if (placements_ && !TakePlacement(object, changed))
         continue;
       for (const CutResult result : {RedactClip(object), RedactObject(object)}) {
         if (result == CutResult::Failed)
@@ -129,7 +129,7 @@ class HolderCutter {
   }
 
   // Whether the object of a cell is cut at a position, which is then in `at_`. One that goes whole goes here.
-  bool Place(VUZE_GraphicsObject& object, bool& changed) {
+  bool TakePlacement(VUZE_GraphicsObject& object, bool& changed) {
     const auto found = placements_->find(&object);
     if (found == placements_->end())
       return false;
@@ -139,6 +139,9 @@ class HolderCutter {
       changed = true;
       return false;
     }
+    // A clip that is cut at one position is not the cut at another.
+    if (at_.to_page != *found->second)
+      cut_clips_.clear();
     at_.to_page = *found->second;
     return true;
   }

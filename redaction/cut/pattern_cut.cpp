@@ -109,7 +109,9 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
           found, [&](const Painted& known) { return known.stream == stream && known.to_page == *to_page; });
       if (painted == found.end())
         painted = found.insert(found.end(), {stream, *to_page, {}});
-      painted->regions.push_back(ShownBox(object));
+      // What has no area paints nothing.
+      if (const CQX_RectF box = ShownBox(object); !box.IsEmpty())
+        painted->regions.push_back(box);
     }
   }
   return found;
@@ -152,8 +154,10 @@ class Lattice {
     const double last_i = std::floor((double{target.right} - box.left) / x_step_);
     const double first_j = std::ceil((double{target.bottom} - box.top) / y_step_);
     const double last_j = std::floor((double{target.top} - box.bottom) / y_step_);
+    if (std::isnan(first_i) || std::isnan(last_i) || std::isnan(first_j) || std::isnan(last_j))
+      return std::nullopt;
     std::vector<Position> positions;
-    if (!(first_i <= last_i && first_j <= last_j))
+    if (first_i > last_i || first_j > last_j)
       return positions;
     const bool countable = std::fabs(first_i) < kMaxStepIndex && std::fabs(last_i) < kMaxStepIndex &&
                            std::fabs(first_j) < kMaxStepIndex && std::fabs(last_j) < kMaxStepIndex;
