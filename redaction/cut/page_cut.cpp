@@ -49,9 +49,8 @@ class HolderCutter {
       return CutResult::Failed;
     RequireFinite(at_.to_page);
     // Before the objects are cut, so that their pieces paint with the patterns' copies.
-    const CellCut cut_cell = [&](VUZE_FormXObject& cell, const CellPlacements& placements) {
-      return RedactForm(cell, {}, &placements);
-    };
+    const CellCut cut_cell = [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page,
+                                 const CellPlacements& placements) { return RedactForm(cell, to_page, &placements); };
     const CutResult patterns =
         RedactTilingPatterns({holder_, at_.to_page, placements_}, page_.marked.areas, page_.patterns, cut_cell);
     if (patterns == CutResult::Failed)

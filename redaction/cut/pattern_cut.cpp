@@ -86,12 +86,18 @@ bool MeetsAny(const CQX_RectF& rect, const CQX_AffineMatrix& to_page, std::span<
   return std::ranges::any_of(areas, [&](const CRedactionArea* area) { return area->Meets(rect, to_page); });
 }
 
+// What an object paints with a pattern, in its holder's space, and where the pattern's cells lie: moved by `shift`
+// after the holder's lattice.
+struct Region {
+  CQX_RectF box;
+  CQX_AffineMatrix shift;
+};
+
 // One tiling pattern as the objects of one holder, placed alike, paint with it.
 struct Painted {
   VUZE_Stream* stream;
   CQX_AffineMatrix to_page;
-  // In the holder's space.
-  std::vector<CQX_RectF> regions;
+  std::vector<Region> regions;
 };
 
 std::vector<Painted> FindPainted(const PatternPainters& painters) {
@@ -110,8 +116,14 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
       if (painted == found.end())
         painted = found.insert(found.end(), {stream, *to_page, {}});
       // What has no area paints nothing.
-      if (const CQX_RectF box = ShownBox(object); !box.IsEmpty())
-        painted->regions.push_back(box);
+      const CQX_RectF box = ShownBox(object);
+      if (box.IsEmpty())
+        continue;
+      painted->regions.push_back({box, {}});
+      // Within a cell that repeats, some viewers lay out a pattern from the cell's first position, and others from
+      // the position at hand, as ISO 32000-1 does. Both count.
+      if (painters.placements && *to_page != painters.to_page)
+        painted->regions.push_back({box, painters.to_page * to_page->Inverse()});
     }
   }
   return found;
@@ -198,9 +210,10 @@ class Lattice {
   CQX_AffineMatrix to_page_;
 };
 
-// A position where the cell shows, not all under the areas, with the part of a painted region that it covers there.
+// A copy of the cell that shows, not all under the areas, by the matrix from the cell's space to the holder's, with
+// the part of a painted region that it covers.
 struct Shown {
-  Position position;
+  CQX_AffineMatrix to_holder;
   CQX_RectF part;
 };
 
@@ -208,14 +221,15 @@ struct Shown {
 std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Painted& painted, const Lattice& lattice,
                                             std::span<const CRedactionArea* const> areas) {
   std::vector<Shown> shown;
-  for (const CQX_RectF& region : painted.regions) {
+  for (const auto& [region, shift] : painted.regions) {
     if (IsCovered(region, painted.to_page, areas))
       continue;
-    const std::optional<std::vector<Position>> positions = lattice.Meeting(cell_box, region);
+    const std::optional<std::vector<Position>> positions = lattice.Meeting(cell_box, shift.Inverse().MapRect(region));
     if (!positions)
       return std::nullopt;
     for (const Position at : *positions) {
-      const CQX_RectF placed = lattice.ToHolder(at).MapRect(cell_box);
+      const CQX_AffineMatrix to_holder = lattice.ToHolder(at) * shift;
+      const CQX_RectF placed = to_holder.MapRect(cell_box);
       CQX_RectF part = placed;
       part.Intersect(region);
       if (part.IsEmpty() || IsCovered(part, painted.to_page, areas))
@@ -223,7 +237,7 @@ std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Pai
       // A whole copy of the cell beside the areas shows all that is in it.
       if (region.Contains(placed) && !MeetsAny(placed, painted.to_page, areas))
         return std::nullopt;
-      shown.push_back({at, part});
+      shown.push_back({to_holder, part});
       if (shown.size() > kMaxShownPositions)
         return std::nullopt;
     }
@@ -237,22 +251,22 @@ CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown,
   CellPlacements placements;
   for (const VUZE_GraphicsObject& object : cell.objects()) {
     const CQX_RectF box = ShownBox(object);
-    std::optional<Position> only;
+    std::optional<CQX_AffineMatrix> only;
     bool several = false;
     for (const Shown& at : shown) {
-      CQX_RectF part = lattice.ToHolder(at.position).MapRect(box);
+      CQX_RectF part = at.to_holder.MapRect(box);
       part.Intersect(at.part);
-      if (part.IsEmpty() || IsCovered(part, lattice.to_page(), areas) || only == at.position)
+      if (part.IsEmpty() || IsCovered(part, lattice.to_page(), areas) || only == at.to_holder)
         continue;
       several = only.has_value();
       if (several)
         break;
-      only = at.position;
+      only = at.to_holder;
     }
     if (!only)
       placements.emplace(&object, std::nullopt);
-    else if (!several && MeetsAny(lattice.ToHolder(*only).MapRect(box), lattice.to_page(), areas))
-      placements.emplace(&object, lattice.ToPage(*only));
+    else if (!several && MeetsAny(only->MapRect(box), lattice.to_page(), areas))
+      placements.emplace(&object, *only * lattice.to_page());
   }
   return placements;
 }
@@ -297,7 +311,7 @@ CutResult RedactPainted(const PatternPainters& painters, const Painted& painted,
                         PatternWork& work, const CellCut& cut) {
   std::vector<const CRedactionArea*> near;
   for (const CRedactionArea& area : areas) {
-    const auto meets = [&](const CQX_RectF& region) { return area.Meets(region, painted.to_page); };
+    const auto meets = [&](const Region& region) { return area.Meets(region.box, painted.to_page); };
     if (std::ranges::any_of(painted.regions, meets))
       near.push_back(&area);
   }
@@ -332,7 +346,7 @@ CutResult RedactPainted(const PatternPainters& painters, const Painted& painted,
   const CellPlacements placements = shown ? Place(cell, *shown, *lattice, near) : CellPlacements();
   if (placements.empty())
     return CutResult::Untouched;
-  const CutResult result = cut(cell, placements);
+  const CutResult result = cut(cell, lattice->ToPage({}), placements);
   if (result != CutResult::Changed)
     return result;
   const ResourceRef<VUZE_Pattern> copy = holder.document()->LoadPattern(cell.form_stream(), false);

@@ -28,10 +28,12 @@ struct PatternWork {
 };
 
 // Cuts a parsed cell as placed and, when that changes it, gives it a stream of its own with the content written back.
-using CellCut = std::function<CutResult(VUZE_FormXObject& cell, const CellPlacements& placements)>;
+// `to_page` places the cell at its first position.
+using CellCut =
+    std::function<CutResult(VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements)>;
 
 // The objects of a page, form or cell that may paint with tiling patterns. Those of a cell are placed as the cell's
-// cut places them, and the others are left alone.
+// cut places them, and the others are left alone; `to_page` then places the cell at its first position.
 struct PatternPainters {
   VUZE_ContentHolder& holder;
   CQX_AffineMatrix to_page;

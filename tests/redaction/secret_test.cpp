@@ -309,6 +309,16 @@ const SecretCase kCases[] = {
                      {Cell("/Resources << /Pattern << /U 6 0 R >> >>", "/Pattern cs /U scn 0 0 260 230 re f"),
                       SecretCell("", s, 7), SecretImage(s)}};
      }},
+    // The band shows the outer cell's second row, in which viewers differ on where the inner pattern lies.
+    {"NestedPatternsInARepeatedCell",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn" + kBand + kMarker},
+                     "/Pattern << /T 5 0 R >>",
+                     {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 80] /XStep 260 /YStep 80"
+                                   " /Resources << /Pattern << /U 6 0 R >> >>",
+                                   "/Pattern cs /U scn 0 0 260 80 re f"),
+                      SecretCell("", s, 7), SecretImage(s)}};
+     }},
     {"SmallCells",
      [](S s) {
        return Sample{{"/Pattern cs /T scn 0 0 260 230 re f" + Line(s) + kMarker},
