@@ -19,7 +19,7 @@ using CellPlacements = std::map<const VUZE_GraphicsObject*, std::optional<CQX_Af
 // What the cells of one page's patterns may cost together. Every cell is parsed anew for each page or form that
 // paints with it, and patterns may paint with patterns.
 struct PatternWork {
-  static constexpr size_t kMaxCells = 1024;
+  static constexpr size_t kMaxCells = 4096;
 
   explicit PatternWork(size_t budget) : session(budget) {}
 
