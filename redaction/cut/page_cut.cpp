@@ -138,6 +138,7 @@ class HolderCutter {
       changed = true;
       return false;
     }
+    RequireFinite(*found->second);
     // A clip that is cut at one position is not the cut at another.
     if (at_.to_page != *found->second)
       cut_clips_.clear();
