@@ -18,6 +18,8 @@ namespace {
 constexpr size_t kMaxShownPositions = 256;
 // Likewise beyond this many positions of the cell over one painted region that an area crosses.
 constexpr double kMaxPositions = 65536;
+// Likewise when laying out a cell over its users would take more tests of a box against an area than this.
+constexpr size_t kMaxTests = size_t{1} << 24;
 constexpr int kUncolouredPaintType = 2;
 // Steps further from the origin than this are taken for positions beyond counting.
 constexpr double kMaxStepIndex = 1 << 24;
@@ -221,11 +223,13 @@ struct Shown {
 std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Painted& painted, const Lattice& lattice,
                                             std::span<const CRedactionArea* const> areas) {
   std::vector<Shown> shown;
+  size_t tests = 0;
   for (const auto& [region, shift] : painted.regions) {
     if (IsCovered(region, painted.to_page, areas))
       continue;
     const std::optional<std::vector<Position>> positions = lattice.Meeting(cell_box, shift.Inverse().MapRect(region));
-    if (!positions)
+    tests += (positions ? positions->size() : 0) * areas.size();
+    if (!positions || tests > kMaxTests)
       return std::nullopt;
     for (const Position at : *positions) {
       const CQX_AffineMatrix to_holder = lattice.ToHolder(at) * shift;
@@ -246,9 +250,12 @@ std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Pai
 }
 
 // An object that shows beside the areas at one position only is cut there, and one that shows nowhere beside them goes.
+// Nothing is placed when that takes too many tests.
 CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown, const Lattice& lattice,
                      std::span<const CRedactionArea* const> areas) {
   CellPlacements placements;
+  if (cell.ObjectCount() * shown.size() * areas.size() > kMaxTests)
+    return placements;
   for (const VUZE_GraphicsObject& object : cell.objects()) {
     const CQX_RectF box = ShownBox(object);
     std::optional<CQX_AffineMatrix> only;
