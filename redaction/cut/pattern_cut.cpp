@@ -19,7 +19,7 @@ constexpr size_t kMaxShownPositions = 256;
 // Likewise beyond this many positions of the cell over one painted region that an area crosses.
 constexpr double kMaxPositions = 65536;
 // Likewise when laying out a cell over its users would take more tests of a box against an area than this.
-constexpr size_t kMaxTests = size_t{1} << 24;
+constexpr size_t kMaxTests = size_t{1} << 26;
 constexpr int kUncolouredPaintType = 2;
 // Steps further from the origin than this are taken for positions beyond counting.
 constexpr double kMaxStepIndex = 1 << 24;
@@ -223,6 +223,7 @@ struct Shown {
 std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Painted& painted, const Lattice& lattice,
                                             std::span<const CRedactionArea* const> areas) {
   std::vector<Shown> shown;
+  std::vector<CQX_AffineMatrix> positions_shown;
   size_t tests = 0;
   for (const auto& [region, shift] : painted.regions) {
     if (IsCovered(region, painted.to_page, areas))
@@ -241,9 +242,12 @@ std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Pai
       // A whole copy of the cell beside the areas shows all that is in it.
       if (region.Contains(placed) && !MeetsAny(placed, painted.to_page, areas))
         return std::nullopt;
+      if (std::ranges::find(positions_shown, to_holder) == positions_shown.end()) {
+        positions_shown.push_back(to_holder);
+        if (positions_shown.size() > kMaxShownPositions)
+          return std::nullopt;
+      }
       shown.push_back({to_holder, part});
-      if (shown.size() > kMaxShownPositions)
-        return std::nullopt;
     }
   }
   return shown;
