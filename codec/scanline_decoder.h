@@ -36,6 +36,8 @@ class ICodec_ScanlineDecoder : public CQX_Object {
   virtual void DropLineCache() = 0;
   // To be called before any row is read. After a true answer the rows hold one gray component.
   virtual bool RequestGrayOutput() = 0;
+  // Whether a row delivered so far was filled in, in part or whole, because the data ended or was damaged before it.
+  virtual bool HasFilledInRows() const = 0;
 };
 
 // The shape of an image's samples.
@@ -68,6 +70,7 @@ class CCodec_ScanlineDecoder : public ICodec_ScanlineDecoder {
   bool IsColorTransformed() const final { return color_transformed_; }
   void DropLineCache() final;
   bool RequestGrayOutput() override { return false; }
+  bool HasFilledInRows() const final { return filled_in_rows_; }
 
  protected:
   explicit CCodec_ScanlineDecoder(const ScanlineFormat& format)
@@ -80,6 +83,8 @@ class CCodec_ScanlineDecoder : public ICodec_ScanlineDecoder {
 
   // For a change to the rows' content: the next request rewinds, and nothing decoded so far is used again.
   void Restart();
+  // For ReadNextLine, when the row it gives is not all data.
+  void NoteFilledInRow() { filled_in_rows_ = true; }
 
   int source_width_;
   int source_height_;
@@ -99,6 +104,7 @@ class CCodec_ScanlineDecoder : public ICodec_ScanlineDecoder {
   std::span<const uint8_t> last_row_;
   HeapBytes cache_;
   int cached_rows_ = 0;
+  bool filled_in_rows_ = false;
 };
 
 // Constructs a decoder and runs its Initialize; null when either fails.

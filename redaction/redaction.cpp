@@ -21,6 +21,7 @@ class CRedaction final : public IRedaction, public CQX_Object {
     paint_color_ = {static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8), static_cast<uint8_t>(color >> 16)};
   }
   void SetAreas(const RedactionNames& names) override { names_.insert(names.begin(), names.end()); }
+  void SetMemoryBudget(size_t bytes) override { memory_budget_ = bytes; }
 
   bool Redact(VUZE_Document* document, RedactProgressProc progress, void* user_data, bool color_only,
               bool check_shared_images) override try {
@@ -35,7 +36,8 @@ class CRedaction final : public IRedaction, public CQX_Object {
       if (progress)
         progress(std::min(percent, kPercentDone), user_data);
     };
-    return RedactPages(*document, *pages, {paint_color_, check_shared_images}, report);
+    redaction::MemoryBudget budget(memory_budget_);
+    return RedactPages(*document, *pages, {paint_color_, check_shared_images, &budget}, report);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const redaction::NonFiniteGeometry& failure) {
@@ -68,6 +70,7 @@ class CRedaction final : public IRedaction, public CQX_Object {
   Rgb255 paint_color_;
   RedactionNames names_;
   const char* failure_reason_ = "";
+  size_t memory_budget_ = kDefaultMemoryBudget;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/memory/release_ptr.h"
@@ -21,6 +22,12 @@ class IRedaction {
   virtual void SetOption(const uint32_t& color) = 0;
   // A page that already has names keeps them.
   virtual void SetAreas(const RedactionNames& names) = 0;
+  // The most bytes that one Redact may hold in decoded and replaced images; kDefaultMemoryBudget until it is set. A
+  // document that would need more is not redacted.
+  virtual void SetMemoryBudget(size_t bytes) = 0;
+
+  // Leaves room for Visio beside it in a 64-bit process.
+  static constexpr size_t kDefaultMemoryBudget = size_t{1} << 30;
 
   // Without `color_only`, the names narrow the markers down as far as the structure tree accounts for them. Without
   // `check_shared_images`, an image is painted for all its uses.

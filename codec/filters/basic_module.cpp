@@ -45,6 +45,8 @@ class CCodec_RLScanlineDecoder final : public CCodec_ScanlineDecoder {
       block_offset_ += progress.consumed;
       missing = missing.subspan(progress.produced);
     } while (!missing.empty() && !decoder_.HasEnded() && ReadNextBlock());
+    if (!missing.empty())
+      NoteFilledInRow();
     std::fill(missing.begin(), missing.end(), uint8_t{0});
     past_end_marker_ = decoder_.HasEnded() && !missing.empty();
     return row_;

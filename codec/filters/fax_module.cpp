@@ -28,8 +28,10 @@ class CCodec_FaxDecoder final : public CCodec_ScanlineDecoder {
   }
 
   std::span<const uint8_t> ReadNextLine() override {
-    const bool ended = decoder_->DecodeRow(source_, bit_position_) == FaxRowDecoder::Status::End;
-    return ended ? std::span<const uint8_t>() : decoder_->Row();
+    const FaxRowDecoder::Status status = decoder_->DecodeRow(source_, bit_position_);
+    if (status == FaxRowDecoder::Status::BadRow)
+      NoteFilledInRow();
+    return status == FaxRowDecoder::Status::End ? std::span<const uint8_t>() : decoder_->Row();
   }
 
   const std::span<const uint8_t> source_;

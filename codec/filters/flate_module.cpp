@@ -39,13 +39,16 @@ class CCodec_FlateScanlineDecoder final : public CCodec_ScanlineDecoder {
 
   std::span<const uint8_t> ReadNextLine() override {
     if (!predictor_) {
-      DecodeNext(*inflater_, unread_, row_);
+      if (DecodeNext(*inflater_, unread_, row_) < row_.size())
+        NoteFilledInRow();
       return row_;
     }
     // The predictor's rows need not be as long as the image's.
     for (size_t filled = 0; filled < pitch_;) {
       if (predicted_.empty()) {
-        DecodeNext(*inflater_, unread_, predictor_->EncodedRow());
+        const std::span<uint8_t> encoded = predictor_->EncodedRow();
+        if (DecodeNext(*inflater_, unread_, encoded) < encoded.size())
+          NoteFilledInRow();
         predicted_ = predictor_->DecodeRow();
       }
       const size_t count = std::min(pitch_ - filled, predicted_.size());

@@ -30,6 +30,8 @@ class Decompressor : public JpegContext, public CQX_Object {
   bool HasFailed() const { return failed_; }
   // libjpeg's code of the error.
   int ErrorCode() const { return errors_.msg_code; }
+  // Whether a row read so far was filled in, in part, for want of data.
+  bool HasFilledInRows() const { return errors_.HasFilledIn(); }
 
   void Input(std::span<const uint8_t> data);
   std::span<const uint8_t> UnreadInput() const;

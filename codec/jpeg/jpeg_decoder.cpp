@@ -126,5 +126,9 @@ bool CCodec_JpegDecoder::Rewind() {
 
 std::span<const uint8_t> CCodec_JpegDecoder::ReadNextLine() {
   const std::span<uint8_t> row = row_.Span().first(pitch_);
-  return decompressor_->ReadRow(row) ? row : std::span<uint8_t>();
+  if (!decompressor_->ReadRow(row))
+    return {};
+  if (decompressor_->HasFilledInRows())
+    NoteFilledInRow();
+  return row;
 }

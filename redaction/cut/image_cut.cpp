@@ -7,6 +7,7 @@
 #include "pdf/document/document.h"
 #include "pdf/document/filters/filter_list.h"
 #include "redaction/geometry/finite.h"
+#include "redaction/cut/memory_budget.h"
 #include "redaction/geometry/pixel_cover.h"
 
 namespace redaction {
@@ -69,22 +70,70 @@ bool IsSinglePixel(int width, int height) {
   return width < 2 && height < 2;
 }
 
-std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZE_ContentHolder& holder) {
+QxPixelFormat PixelsFormat(const DecodedImage& decoded) {
+  return decoded.matte ? QxFormatRgb : decoded.source->GetFormat();
+}
+
+// A stencil stays one bit deep; any other mask becomes eight bits of opacity.
+QxPixelFormat MaskFormat(const DecodedImage& decoded, const VUZE_Dictionary& dict) {
+  return decoded.mask->IsMask() && !dict.GetStream("SMask") ? decoded.mask->GetFormat() : QxFormat8bppMask;
+}
+
+CheckedSize BitmapBytes(const CQX_DIBSource& source, QxPixelFormat format) {
+  return CheckedSize(DefaultPitch(format, source.GetWidth())) * source.GetHeight();
+}
+
+// What the bitmaps that Decode makes take, with what the sources hold whole, such as a JBIG2 page.
+CheckedSize WorkingBytes(const DecodedImage& decoded, const VUZE_Dictionary& dict) {
+  const CQX_DIBSource& source = *decoded.source;
+  // A colour key may keep the source's indexes in a byte each instead.
+  CheckedSize bytes = BitmapBytes(source, PixelsFormat(decoded));
+  if (!source.GetColorKey().empty())
+    bytes = std::max(bytes.ValueOr(SIZE_MAX), BitmapBytes(source, QxFormat8bppRgb).ValueOr(SIZE_MAX));
+  if (source.GetBuffer())
+    bytes += CheckedSize(source.GetPitch()) * source.GetHeight();
+  if (const CQX_DIBSource* mask = decoded.mask.get()) {
+    bytes += BitmapBytes(*mask, MaskFormat(decoded, dict));
+    if (mask->GetBuffer())
+      bytes += CheckedSize(mask->GetPitch()) * mask->GetHeight();
+  }
+  return bytes;
+}
+
+// The data of the image and of its masks.
+CheckedSize StoredBytes(const VUZE_ImageXObject& image) {
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  CheckedSize bytes = static_cast<size_t>(image.stream()->GetRawSize());
+  for (const CQX_ByteStringView key : {"SMask", "Mask"}) {
+    if (const VUZE_Stream* mask = dict.GetStream(key))
+      bytes += static_cast<size_t>(mask->GetRawSize());
+  }
+  return bytes;
+}
+
+// Fails when the budget cannot hold the working copies, and when the data lacks rows, which would otherwise be
+// written as pixels that no reader shows.
+std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZE_ContentHolder& holder,
+                                       MemoryBudget* budget) {
   const std::optional<DecodedImage> decoded =
       image.DecodeNow({.form_resources = holder.resources(), .page_resources = holder.page_resources()});
   if (!decoded || decoded->mask_failed)
     return std::nullopt;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  const BudgetReservation reservation(budget, WorkingBytes(*decoded, dict), StoredBytes(image).ValueOr(SIZE_MAX));
+  if (!reservation.granted())
+    return std::nullopt;
 
   CRedactImageInfo info;
   info.pixels = decoded->source->GetIndexBitmap();
   if (info.pixels)
     info.color_key = decoded->source->GetColorKey();
   else
-    info.pixels = decoded->matte ? decoded->source->CloneConvert(QxFormatRgb) : decoded->source->Clone();
+    info.pixels = decoded->source->CloneConvert(PixelsFormat(*decoded));
   if (const CQX_DIBSource* mask = decoded->mask.get())
-    info.mask = mask->IsMask() && !dict.GetStream("SMask") ? mask->Clone() : mask->CloneConvert(QxFormat8bppMask);
-  if (!info.pixels || (decoded->mask && !info.mask))
+    info.mask = mask->CloneConvert(MaskFormat(*decoded, dict));
+  if (!info.pixels || (decoded->mask && !info.mask) || decoded->source->HasLackedRows() ||
+      (decoded->mask && decoded->mask->HasLackedRows()))
     return std::nullopt;
   info.matte = decoded->matte;
   const FilterList filters = PDF_GetFilterList(dict).value_or(FilterList());
@@ -109,8 +158,8 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image) {
   const bool as_jpeg = info.was_jpeg && pixels.GetBpp() > 1 && info.color_key.empty() &&
                        std::max(pixels.GetWidth(), pixels.GetHeight()) >= kSmallestJpeg;
   const bool has_stencil = info.mask && info.mask->GetBpp() == 1;
-  if (!image.WriteBitmap(pixels, as_jpeg ? uint32_t{kImageLossy} : 0, has_stencil ? nullptr : info.mask.get(),
-                         info.color_key))
+  const uint32_t flags = (as_jpeg ? uint32_t{kImageLossy} : 0) | kImageFlate;
+  if (!image.WriteBitmap(pixels, flags, has_stencil ? nullptr : info.mask.get(), info.color_key))
     return false;
   image.MakeStreamIndirect();
 
@@ -124,7 +173,7 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image) {
   if (!has_stencil)
     return true;
   VUZE_ImageXObject stencil(image.document());
-  if (!stencil.WriteBitmap(*info.mask))
+  if (!stencil.WriteBitmap(*info.mask, kImageFlate))
     return false;
   stencil.MakeStreamIndirect();
   dict.SetAt("Mask", *stencil.stream(), image.document().GetStore());
@@ -160,7 +209,7 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
   if (cover.IsEmpty())
     return CutResult::Untouched;
 
-  const std::optional<CRedactImageInfo> info = Decode(image, holder);
+  const std::optional<CRedactImageInfo> info = Decode(image, holder, options.budget);
   if (!info)
     return CutResult::Failed;
   const bool paints_pixels = !IsSinglePixel(info->pixels->GetWidth(), info->pixels->GetHeight());
@@ -174,7 +223,11 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
 
   if (options.copy_images)
     object.image = EmptyCopy(image);
-  return Write(*info, *object.image) ? CutResult::Changed : CutResult::Failed;
+  if (!Write(*info, *object.image))
+    return CutResult::Failed;
+  // The new data stays until the document is written.
+  return !options.budget || options.budget->Charge(StoredBytes(*object.image)) ? CutResult::Changed
+                                                                                 : CutResult::Failed;
 }
 
 }  // namespace redaction

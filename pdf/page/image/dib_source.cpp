@@ -192,6 +192,10 @@ void VUZE_DIBSource::SetDownSampleSize(int width, int height) {
   AnnounceLayout();
 }
 
+bool VUZE_DIBSource::HasLackedRows() const {
+  return samples_ && samples_->HasLackedRows();
+}
+
 std::vector<uint32_t> VUZE_DIBSource::GetColorKey() const {
   return translator_ ? translator_->color_key() : std::vector<uint32_t>();
 }

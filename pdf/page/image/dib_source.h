@@ -52,6 +52,8 @@ class VUZE_DIBSource final : public CQX_DIBSource {
   std::unique_ptr<VUZE_DIBSource> DetachMask() { return std::move(mask_); }
   // The image names a mask stream that could not be loaded.
   bool mask_failed() const { return mask_failed_; }
+  // Whether a row read so far was made up, in part or whole, because the data lacks it or is damaged there.
+  bool HasLackedRows() const;
   // 0x00RRGGBB: the colour that the pixels were blended with (ISO 32000-1, 11.6.5.3).
   std::optional<uint32_t> matte() const { return matte_; }
 

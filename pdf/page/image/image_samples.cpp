@@ -185,8 +185,10 @@ const uint8_t* ImageSamples::GetRow(int line) {
     const std::span<const uint8_t> rows = whole_image_.empty() ? reader_.Span() : whole_image_.Span();
     row = rows.subspan(std::min(rows.size(), line * (whole_image_.empty() ? size : whole_image_pitch_)));
   }
-  if (row.size() < size)
+  if (row.size() < size) {
+    lacked_rows_ = true;
     return nullptr;
+  }
   return jpx_ ? jpx_->Normalize(row.first(size)) : row.data();
 }
 

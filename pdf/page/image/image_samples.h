@@ -25,6 +25,8 @@ class ImageSamples {
   const SampleLayout& layout() const { return layout_; }
   // A whole row, valid until the next call; null when the data lacks it.
   const uint8_t* GetRow(int line);
+  // Whether a row read so far was missing or was filled in, in part or whole, because the data ended or broke off.
+  bool HasLackedRows() const { return lacked_rows_ || (decoder_ && decoder_->HasFilledInRows()); }
   // The image that was decoded whole, if there is one and its rows are `pitch` bytes apart.
   const uint8_t* GetBuffer(size_t pitch) const;
   // True when it paused.
@@ -49,6 +51,7 @@ class ImageSamples {
   const VUZE_Stream& stream_;
   SampleLayout layout_;
   LoadStep step_ = LoadStep::Done;
+  bool lacked_rows_ = false;
 
   // What is read comes before its readers, so that it outlives them.
   VUZE_StreamReader reader_;

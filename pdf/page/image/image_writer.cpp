@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codec/filters/zlib_stream.h"
 #include "codec/jbig2/jbig2_encoder.h"
 #include "codec/jpeg/jpeg_module.h"
 #include "codec/jpx/jpx_encoder.h"
@@ -79,26 +80,75 @@ bool PDF_EncodeJbig2Image(PendingImage& image, const CQX_DIBitmap& bitmap, bool 
   return SetData(image, "JBIG2Decode", std::move(encoded->data));
 }
 
-bool CopyRawSamples(PendingImage& image, const CQX_DIBitmap& bitmap) {
+// Visits each row as samples: RGB for pixels of more than one byte, else the row's bytes as they are.
+template <class Visit>
+bool ForEachSampleRow(const CQX_DIBitmap& bitmap, Visit visit) {
   const size_t width = bitmap.GetWidth();
   const size_t pixel_bytes = BytesPerPixel(bitmap.GetFormat());
   const size_t row_size = RowBytes(pixel_bytes > 1 ? QxFormatRgb : bitmap.GetFormat(), bitmap.GetWidth());
-  if (!image.data.AllocateUninitialized(CQX_CheckedInt32(row_size) * bitmap.GetHeight()))
+  HeapBytes reordered;
+  if (pixel_bytes > 1 && !reordered.AllocateUninitialized(row_size))
     return false;
   for (int y = 0; y < bitmap.GetHeight(); ++y) {
     const uint8_t* pixels = bitmap.GetScanline(y);
-    uint8_t* samples = &image.data[y * row_size];
-    if (pixel_bytes <= 1)
-      std::copy_n(pixels, row_size, samples);
+    if (pixel_bytes <= 1 && !visit(std::span(pixels, row_size)))
+      return false;
+    uint8_t* samples = reordered.data();
     for (size_t x = 0; pixel_bytes > 1 && x < width; ++x, pixels += pixel_bytes)
       samples = std::reverse_copy(pixels, pixels + kRgbBytes, samples);
+    if (pixel_bytes > 1 && !visit(reordered.Span()))
+      return false;
   }
+  return true;
+}
+
+bool CopyRawSamples(PendingImage& image, const CQX_DIBitmap& bitmap) {
+  const size_t row_size = RowBytes(BytesPerPixel(bitmap.GetFormat()) > 1 ? QxFormatRgb : bitmap.GetFormat(),
+                                   bitmap.GetWidth());
+  if (!image.data.AllocateUninitialized(CQX_CheckedInt32(row_size) * bitmap.GetHeight()))
+    return false;
+  uint8_t* samples = image.data.data();
+  return ForEachSampleRow(bitmap, [&](std::span<const uint8_t> row) {
+    samples = std::ranges::copy(row, samples).out;
+    return true;
+  });
+}
+
+bool DeflateSamples(PendingImage& image, const CQX_DIBitmap& bitmap) {
+  constexpr size_t kFirstOutput = 4096;
+  const DeflateStreamPtr stream = QxFlateCompressStart();
+  HeapBytes output;
+  if (!stream || !output.AllocateUninitialized(kFirstOutput))
+    return false;
+  size_t used = 0;
+  // Runs deflate over `row` until it has taken all of it, or to the end of the stream when `finish`.
+  const auto deflate = [&](std::span<const uint8_t> row, bool finish) {
+    QxFlateSetInput(*stream, row);
+    for (;;) {
+      if (used == output.size() && !output.ResizeUninitialized(CheckedSize(output.size()) * 2))
+        return false;
+      size_t written = 0;
+      const int status = QxFlateCompress(*stream, output.Span().subspan(used), written, finish);
+      used += written;
+      if (status == kFlateStreamEnd || (!finish && status == kFlateOk && QxFlateGetAvailIn(*stream) == 0))
+        return true;
+      if (status != kFlateOk && status != kFlateNoProgress)
+        return false;
+    }
+  };
+  if (!ForEachSampleRow(bitmap, [&](std::span<const uint8_t> row) { return deflate(row, false); }) ||
+      !deflate({}, true))
+    return false;
+  if (!output.ResizeUninitialized(used))
+    return false;
+  image.data = std::move(output);
+  image.dict->SetAtName("Filter", "FlateDecode");
   return true;
 }
 
 bool EncodeSamples(PendingImage& image, const CQX_DIBitmap& bitmap, uint32_t flags) {
   if (!(flags & (kImageLossy | kImageLossless)))
-    return CopyRawSamples(image, bitmap);
+    return flags & kImageFlate ? DeflateSamples(image, bitmap) : CopyRawSamples(image, bitmap);
   if (bitmap.GetBpp() == 1)
     return PDF_EncodeJbig2Image(image, bitmap, flags & kImageLossless);
   return flags & kImageLossless ? PDF_EncodeJpxImage(image, bitmap) : PDF_EncodeDctImage(image, bitmap);
@@ -143,7 +193,7 @@ std::optional<PendingImage> EncodePixels(const CQX_DIBitmap& bitmap, uint32_t fl
 }
 
 std::optional<PendingImage> EncodeSoftMask(const CQX_DIBitmap& mask, uint32_t flags) {
-  const uint32_t coding = mask.GetBpp() == 1 ? kImageLossless : flags & kImageLossyMask ? kImageLossy : uint32_t{0};
+  const uint32_t coding = mask.GetBpp() == 1 ? kImageLossless : flags & kImageLossyMask ? kImageLossy : flags & kImageFlate;
   return mask.GetBuffer() ? EncodePixels(mask, coding, /*as_stencil=*/false) : std::nullopt;
 }
 

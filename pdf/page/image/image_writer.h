@@ -10,7 +10,8 @@
 
 class CQX_DIBitmap;
 
-// Without the first two the samples are stored raw, and left to the document's writer to compress.
+// Without the first two the samples are stored raw, and left to the document's writer to compress, or with kImageFlate
+// deflated at once.
 enum ImageWriteFlags : uint32_t {
   // JBIG2 that may lose detail for 1 bit per pixel, else DCT.
   kImageLossy = 1,
@@ -18,6 +19,8 @@ enum ImageWriteFlags : uint32_t {
   kImageLossless = 2,
   // DCT for an 8-bit soft mask.
   kImageLossyMask = 4,
+  // Samples, and those of a soft mask, deflated row by row, so that no uncompressed copy of them is ever held.
+  kImageFlate = 8,
 };
 
 // The makings of an image stream.

@@ -29,7 +29,10 @@ bool VUZE_StreamFilterScanlineDecoder::Rewind() {
 
 std::span<const uint8_t> VUZE_StreamFilterScanlineDecoder::ReadNextLine() {
   if (rows_read_ < format_.height) {
-    if (!FillFrom(filter_->ReadBlock(row_.Span()), row_.Span()))
+    const size_t bytes_read = filter_->ReadBlock(row_.Span());
+    if (bytes_read < row_.size())
+      NoteFilledInRow();
+    if (!FillFrom(bytes_read, row_.Span()))
       return {};
     ++rows_read_;
   }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+
+#include "core/memory/checked_integer.h"
+
+namespace redaction {
+
+// The bytes that one redaction may hold in what it makes of a document's images: the pixels while they are painted,
+// and the data that replaces them until the document is written. A charge that would pass the limit is refused, so
+// that a few bytes of a file that claim huge images make the run fail rather than take the host's memory.
+//
+// The pixels decoded in all are bounded too, by the limit and a multiple of the data they are decoded from, so that
+// many such images cannot keep the host busy either.
+class MemoryBudget {
+ public:
+  // Flate, the filter that expands most, turns a byte into at most 1032.
+  static constexpr size_t kDecodedPerEncodedByte = 1024;
+
+  explicit MemoryBudget(size_t limit) : limit_(limit), decodable_(limit) {}
+
+  // False, with nothing charged, when the bytes do not fit.
+  [[nodiscard]] bool Charge(CheckedSize bytes) {
+    if (!bytes.IsValid() || bytes.Value() > limit_ - used_)
+      return false;
+    used_ += bytes.Value();
+    return true;
+  }
+  // The same for pixels decoded from `encoded` bytes of data.
+  [[nodiscard]] bool ChargeDecoded(CheckedSize bytes, size_t encoded) {
+    const CheckedSize decodable = CheckedSize(encoded) * kDecodedPerEncodedByte + decodable_;
+    const CheckedSize decoded = bytes + decoded_;
+    if (!decoded.IsValid() || decoded.Value() > decodable.ValueOr(SIZE_MAX) || !Charge(bytes))
+      return false;
+    decoded_ = decoded.Value();
+    decodable_ = decodable.ValueOr(SIZE_MAX);
+    return true;
+  }
+  void Refund(size_t bytes) { used_ -= bytes < used_ ? bytes : used_; }
+
+  size_t limit() const { return limit_; }
+  size_t used() const { return used_; }
+
+ private:
+  size_t limit_;
+  size_t used_ = 0;
+  size_t decoded_ = 0;
+  size_t decodable_;
+};
+
+// Decoded bytes charged for the length of a scope. Without a budget, all is granted.
+class BudgetReservation {
+ public:
+  BudgetReservation(MemoryBudget* budget, CheckedSize bytes, size_t encoded)
+      : budget_(budget && budget->ChargeDecoded(bytes, encoded) ? budget : nullptr),
+        bytes_(bytes.ValueOr(0)),
+        granted_(budget_ || !budget) {}
+  ~BudgetReservation() {
+    if (budget_)
+      budget_->Refund(bytes_);
+  }
+  BudgetReservation(const BudgetReservation&) = delete;
+  BudgetReservation& operator=(const BudgetReservation&) = delete;
+
+  bool granted() const { return granted_; }
+
+ private:
+  MemoryBudget* budget_;
+  size_t bytes_;
+  bool granted_;
+};
+
+}  // namespace redaction
