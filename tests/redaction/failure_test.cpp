@@ -18,6 +18,26 @@ std::string WithXObject(const std::string& object) {
   return Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker}, "/XObject << /X 5 0 R >>", {object}}.Build();
 }
 
+// Images of `size` pixels square, each with a soft mask of `mask_size`, that a few bytes of data claim.
+std::string HugeImages(int count, int size, int mask_size) {
+  const auto image = [](int side, const std::string& entries) {
+    const std::string width = std::to_string(side);
+    return StreamObject("/Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width " + width + " /Height " +
+                            width + entries,
+                        std::string(100, 'x'));
+  };
+  std::string content, names;
+  std::vector<std::string> objects;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "/X" + std::to_string(i), number = std::to_string(objects.size() + 5);
+    content += "q 200 0 0 200 " + std::to_string(i) + " 0 cm " + name + " Do Q ";
+    names += name + " " + number + " 0 R ";
+    objects.push_back(image(size, " /SMask " + std::to_string(objects.size() + 6) + " 0 R"));
+    objects.push_back(image(mask_size, ""));
+  }
+  return Sample{{content + kMarker}, "/XObject << " + names + ">>", objects}.Build();
+}
+
 std::string NestedForms(int depth) {
   std::vector<std::string> objects = OnePageObjects("/X Do" + kMarker, "/Resources << /XObject << /X 5 0 R >> >>");
   for (int i = 1; i <= depth; ++i) {
@@ -83,6 +103,10 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
                       {StreamObject(image + "/SMask 6 0 R", std::string(400, 'x')),
                        StreamObject(image + "/Filter /DCTDecode", "secret")}}
                    .Build()},
+      // Beyond the memory budget, or lacking the rows that the data would have to hold.
+      {"a mask far larger than its image", HugeImages(1, 10, 12000)},
+      {"an image and mask of 18000 and 32000 pixels", HugeImages(1, 18000, 32000)},
+      {"two such images", HugeImages(2, 18000, 32000)},
   };
   std::vector<std::pair<const char*, std::string>> cases(std::begin(kCases), std::end(kCases));
   std::ranges::copy(OverflowingFiles(), std::back_inserter(cases));

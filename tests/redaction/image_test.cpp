@@ -3,6 +3,7 @@
 #include "redaction/redaction.h"
 #include "tests/redaction/secret_case.h"
 #include "tests/support/locations.h"
+#include "tests/support/test_page.h"
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
 
@@ -42,8 +43,9 @@ std::string Bits(S secret) {
 
 std::string Encoded(S filter, S data) {
   const test::ScratchFolder folder;
-  const std::string program = "/out (" + folder.Path("out") + ") (w) file " + filter + " filter def out (" +
-                              folder.Write("in", data) + ") (r) file 65535 string readstring pop writestring" +
+  const std::string program = "/out (" + folder.Path("out") + ") (w) file " + filter + " filter def /in (" +
+                              folder.Write("in", data) + ") (r) file def" +
+                              " { in 65535 string readstring exch out exch writestring not { exit } if } loop" +
                               " out closefile";
   test::ToolOutput({"gs", "-q", "-dNODISPLAY", "-dNOSAFER", "-dBATCH", "-c", program});
   return folder.Read("out");
@@ -183,6 +185,72 @@ TEST(ImageRedaction, OnlyAJpegStaysLossy) {
   EXPECT_THAT(listing(kRgb + "/Filter /DCTDecode", EncodedByProbe("jpg", samples, 3)), testing::HasSubstr("jpeg"));
   EXPECT_THAT(listing(kRgb + "/Filter /LZWDecode", Encoded("/LZWEncode", samples)),
               testing::Not(testing::HasSubstr("jpeg")));
+}
+
+// Flate data that holds every row and only then is damaged is painted like any other; data that breaks off before the
+// last row makes the run fail, as any pixels written in place of the missing rows would differ from other readers'.
+TEST(ImageRedaction, DamagedDataIsUsedAsFarAsItHoldsRowsAndMissingRowsFailTheRun) {
+  const std::string flate = Encoded("/FlateEncode", Samples("123456"));
+  std::string bad_checksum = flate;
+  bad_checksum.back() ^= 0x55;
+  const struct {
+    const char* name;
+    std::string data;
+    bool redacts;
+  } kCases[] = {
+      {"every row, then a wrong checksum", bad_checksum, true},
+      {"rows under the area missing", flate.substr(0, flate.size() / 2), false},
+      {"the last row cut short", flate.substr(0, flate.size() - 40), false},
+  };
+  for (const auto& [name, data, redacts] : kCases) {
+    const Sample xobject = WithImage(Image(kGray + "/Filter /FlateDecode", data));
+    const Sample inline_image = {
+        {"q" + kPlacement + "BI /W 128 /H 80 /BPC 8 /CS /G /F /Fl ID " + data + " EI Q" + kMarker}};
+    for (const Sample& sample : {xobject, inline_image}) {
+      SCOPED_TRACE(testing::Message() << name << (&sample == &xobject ? ", XObject" : ", inline"));
+      const Redacted result(sample.Build());
+      ASSERT_EQ(result.ok(), redacts);
+      if (!redacts) {
+        EXPECT_THAT(result.Files(), testing::ElementsAre("in.pdf"));
+        continue;
+      }
+      for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+        EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 1, 8),
+                  0u);
+    }
+  }
+}
+
+// With the budget too small for an image under an area, or for the pixels that its few bytes claim again and again,
+// the engine refuses; with enough, it redacts.
+TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToInAll) {
+  constexpr int kSide = 1000;
+  const std::string zeros(kSide * kSide, '\0');
+  const std::string image = StreamObject("/Subtype /Image /Width 1000 /Height 1000" + kGray +
+                                             "/Filter [/FlateDecode /FlateDecode]",
+                                         Encoded("/FlateEncode", Encoded("/FlateEncode", zeros)));
+  const struct {
+    int uses;
+    size_t budget;
+    bool redacts;
+  } kCases[] = {
+      {1, 512 << 10, false},
+      {1, 2 << 20, true},
+      {3, 2 << 20, false},
+      {3, IRedaction::kDefaultMemoryBudget, true},
+  };
+  for (const auto& [uses, budget, redacts] : kCases) {
+    SCOPED_TRACE(testing::Message() << uses << " uses, budget " << budget);
+    std::string drawing;
+    // Each use in another place, so that each is painted apart.
+    for (int i = 0; i < uses; ++i)
+      drawing += "q 160 0 0 100 " + std::to_string(50 + i) + " 70 cm /I Do Q ";
+    LibraryPdf pdf(WithImage(image, "null", drawing).Build());
+    const ReleasePtr<IRedaction> engine = CreateRedaction();
+    engine->SetFillColor(kRedactionMarkerColor);
+    engine->SetMemoryBudget(budget);
+    EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
+  }
 }
 
 }  // namespace
