@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/color/unit_sample.h"
+#include "core/platform/system.h"
 #include "graphics/bitmap/dib_bitmap.h"
 #include "pdf/document/document.h"
 #include "pdf/document/filters/filter_list.h"
@@ -121,8 +122,10 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
     return std::nullopt;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const BudgetReservation reservation(budget, WorkingBytes(*decoded, dict), StoredBytes(image).ValueOr(SIZE_MAX));
-  if (!reservation.granted())
+  if (!reservation.granted()) {
+    QxDebugOutput(QX_WIDE("Redaction - an image under an area needs more memory than the budget allows"));
     return std::nullopt;
+  }
 
   CRedactImageInfo info;
   info.pixels = decoded->source->GetIndexBitmap();
@@ -132,9 +135,12 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
     info.pixels = decoded->source->CloneConvert(PixelsFormat(*decoded));
   if (const CQX_DIBSource* mask = decoded->mask.get())
     info.mask = mask->CloneConvert(MaskFormat(*decoded, dict));
-  if (!info.pixels || (decoded->mask && !info.mask) || decoded->source->HasLackedRows() ||
-      (decoded->mask && decoded->mask->HasLackedRows()))
+  if (!info.pixels || (decoded->mask && !info.mask))
     return std::nullopt;
+  if (decoded->source->HasLackedRows() || (decoded->mask && decoded->mask->HasLackedRows())) {
+    QxDebugOutput(QX_WIDE("Redaction - the data of an image under an area lacks rows"));
+    return std::nullopt;
+  }
   info.matte = decoded->matte;
   const FilterList filters = PDF_GetFilterList(dict).value_or(FilterList());
   info.was_jpeg = std::ranges::count(filters, FilterKind::Jpeg, &FilterEntry::kind) > 0;

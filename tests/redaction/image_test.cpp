@@ -219,6 +219,8 @@ TEST(ImageRedaction, DamagedDataIsUsedAsFarAsItHoldsRowsAndMissingRowsFailTheRun
                   0u);
     }
   }
+  const std::string jpeg = EncodedByProbe("jpg", Samples("123456"), 1);
+  EXPECT_FALSE(Redacted(WithImage(Image(kGray + "/Filter /DCTDecode", jpeg.substr(0, jpeg.size() / 2))).Build()).ok());
 }
 
 // With the budget too small for an image under an area, or for the pixels that its few bytes claim again and again,
