@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "codec/color/unit_sample.h"
-#include "core/platform/system.h"
 #include "graphics/bitmap/dib_bitmap.h"
 #include "pdf/document/document.h"
 #include "pdf/document/filters/filter_list.h"
@@ -13,6 +12,8 @@
 
 namespace redaction {
 namespace {
+
+constexpr const char* kOverBudget = "an image under a marker needs more memory than the redaction may take";
 
 // Below this size in both directions, JPEG's blocks would smear the paint over the whole image.
 constexpr int kSmallestJpeg = 10;
@@ -133,10 +134,8 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
     return std::nullopt;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const BudgetReservation reservation(budget, WorkingBytes(*decoded, dict), StoredBytes(image).ValueOr(SIZE_MAX));
-  if (!reservation.granted()) {
-    QxDebugOutput(QX_WIDE("Redaction - an image under an area needs more memory than the budget allows"));
-    return std::nullopt;
-  }
+  if (!reservation.granted())
+    throw ImageRefusal(kOverBudget);
 
   CRedactImageInfo info;
   info.pixels = decoded->source->GetIndexBitmap();
@@ -148,10 +147,8 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
     info.mask = mask->CloneConvert(MaskFormat(*decoded, dict));
   if (!info.pixels || (decoded->mask && !info.mask))
     return std::nullopt;
-  if (decoded->source->HasLackedRows() || (decoded->mask && decoded->mask->HasLackedRows())) {
-    QxDebugOutput(QX_WIDE("Redaction - the data of an image under an area lacks rows"));
-    return std::nullopt;
-  }
+  if (decoded->source->HasLackedRows() || (decoded->mask && decoded->mask->HasLackedRows()))
+    throw ImageRefusal("the data of an image under a marker is damaged or cut short, so rows of it cannot be read");
   info.matte = decoded->matte;
   const FilterList filters = PDF_GetFilterList(dict).value_or(FilterList());
   info.was_jpeg = std::ranges::count(filters, FilterKind::Jpeg, &FilterEntry::kind) > 0;
@@ -243,8 +240,9 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
   if (!Write(*info, *object.image))
     return CutResult::Failed;
   // The new data stays until the document is written.
-  return !options.budget || options.budget->Charge(StoredBytes(*object.image)) ? CutResult::Changed
-                                                                                 : CutResult::Failed;
+  if (options.budget && !options.budget->Charge(StoredBytes(*object.image)))
+    throw ImageRefusal(kOverBudget);
+  return CutResult::Changed;
 }
 
 }  // namespace redaction

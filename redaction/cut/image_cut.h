@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include "pdf/page/content_holder.h"
 #include "pdf/page/image/image_object.h"
 #include "redaction/cut/cut_result.h"
@@ -15,8 +17,19 @@ struct PaintOptions {
   MemoryBudget* budget = nullptr;
 };
 
+// Why an image under an area is not repainted: it needs more than the budget, or its data lacks rows, for which any
+// pixels written would differ from what other readers show. The run fails with this reason.
+class ImageRefusal : public std::exception {
+ public:
+  explicit ImageRefusal(const char* reason) : reason_(reason) {}
+  const char* what() const noexcept override { return reason_; }
+
+ private:
+  const char* reason_;
+};
+
 // Overwrites every pixel of the image, and of its mask, that an area touches. Fails for an image that cannot be
-// decoded. An object that is left without an image is to be removed.
+// decoded, and throws ImageRefusal. An object that is left without an image is to be removed.
 CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& holder, const AreasAt& at,
                             const PaintOptions& options);
 

@@ -252,6 +252,8 @@ TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToI
     engine->SetFillColor(kRedactionMarkerColor);
     engine->SetMemoryBudget(budget);
     EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
+    EXPECT_STREQ(engine->FailureReason(),
+                 redacts ? "" : "an image under a marker needs more memory than the redaction may take");
   }
 }
 
