@@ -3,7 +3,7 @@ import random
 import subprocess
 
 from harness import Row, input_file, measure, program, scratch
-from page_inputs import page_of_paths, text_book
+from page_inputs import page_of_paths, text_book, write_pdf
 
 BOOK_AREA = (200, 400, 150, 40)
 
@@ -42,11 +42,30 @@ def marked(source, areas):
         ["mutool", "run", script("append.js", APPEND_TO_PAGES), source, path, markers], check=True))
 
 
+def page_of_markers(count):
+    """A line of text under one of `count` small markers, which stand in rows and columns over the page."""
+    def make(path):
+        columns = round((count * 560 / 740) ** 0.5)
+        rows = -(-count // columns)
+        width, height = 560 / columns, 740 / rows
+        markers = "\n".join(f"{20 + i % columns * width:.3f} {20 + i // columns * height:.3f} {width / 2:.3f} "
+                            f"{height / 2:.3f} re f" for i in range(count))
+        write_pdf(path, ["BT /F 10 Tf 50 700 Td (The quick brown fox jumps over the lazy dog) Tj ET .6 g\n" + markers],
+                  "/Font<</F<</Type/Font/Subtype/Type1/BaseFont/Courier>>>>")
+
+    return input_file(f"markers-{count}.pdf", make)
+
+
 def rows():
     probe, output = program("halvane-probe"), scratch("redacted.pdf")
     chance = random.Random(3)
     paths = marked(page_of_paths(), [(chance.randint(20, 540), chance.randint(20, 750), 40, 12) for _ in range(200)])
     yield Row("redact 200 areas, 100,000 paths", measure(probe, "redact", paths, output),
               "our regenerate", measure(probe, "regenerate", paths, output), time_goal=3)
+    many, fewer = page_of_markers(100_000), page_of_markers(10_000)
+    yield Row("redact 100,000 markers", measure(probe, "redact", many, output),
+              "ours with 10,000", measure(probe, "redact", fewer, output), time_goal=12)
+    yield Row("redact 100,000 markers", measure(probe, "redact", many, output),
+              "our regenerate", measure(probe, "regenerate", many, output), time_goal=2)
     yield Row("redact an area on each of 500 text pages", measure(probe, "redact", marked(text_book(), [BOOK_AREA]), output),
               "mutool run", measure("mutool", "run", script("redact.js", REDACT_PAGES), text_book(), output), time_goal=1)

@@ -6,6 +6,7 @@
 #include "pdf/document/document.h"
 #include "pdf/page/objects/path_object.h"
 #include "pdf/page/structure/struct_tree_root.h"
+#include "redaction/area_index.h"
 
 namespace redaction {
 namespace {
@@ -154,6 +155,7 @@ class AreaFinder {
       }
     }
     area_count_ += marked.areas.size();
+    DropCoveredAreas(marked.areas);
     if (!marked.areas.empty())
       pages_.emplace(index, std::move(marked));
     return true;

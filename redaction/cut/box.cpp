@@ -13,20 +13,26 @@ namespace {
 // what was cut shows beside it.
 constexpr float kPaintAllowance = 0.01f;
 
-std::unique_ptr<VUZE_PathObject> MakeShape(const CRedactionArea& area, Rgb255 color) {
+// A path without points, painted as every box is.
+std::unique_ptr<VUZE_PathObject> MakeBlankShape(Rgb255 color) {
   auto shape = std::make_unique<VUZE_PathObject>();
-  CQX_RectF painted = area.box;
-  painted.Inflate(kPaintAllowance, kPaintAllowance);
-  CQX_Path& path = shape->path.GetWritable();
-  if (!path.AppendRect(painted.left, painted.bottom, painted.right, painted.top))
-    return nullptr;
-  const CQX_AffineMatrix to_page = area.matrix.Inverse();
-  path.Transform(&to_page);
   shape->CreateMissingStates();
   const float components[] = {SampleToUnit(color.r), SampleToUnit(color.g), SampleToUnit(color.b)};
   shape->color_state.SetColor(PaintTarget::Fill, VUZE_ColorSpace::StockSpace(ColorFamily::DeviceRGB), components);
   // Not stroked: a line would paint beyond what was cut.
   shape->fill_type = FillType::EvenOdd;
+  return shape;
+}
+
+std::unique_ptr<VUZE_PathObject> MakeShape(const VUZE_PathObject& blank, const CRedactionArea& area) {
+  std::unique_ptr<VUZE_PathObject> shape = CloneKind(blank);
+  CQX_RectF painted = area.box;
+  painted.Inflate(kPaintAllowance, kPaintAllowance);
+  CQX_Path& path = shape->path.Emplace();
+  if (!path.AppendRect(painted.left, painted.bottom, painted.right, painted.top))
+    return nullptr;
+  const CQX_AffineMatrix to_page = area.matrix.Inverse();
+  path.Transform(&to_page);
   shape->ComputeBBox();
   return shape;
 }
@@ -45,16 +51,28 @@ VUZE_Stream& AddFormStream(VUZE_Document& document, const CQX_RectF& bounds) {
 
 }  // namespace
 
-bool AddRedactionBox(VUZE_Page& page, const CRedactionArea& area, Rgb255 color) {
-  std::unique_ptr<VUZE_PathObject> shape = MakeShape(area, color);
-  if (!shape)
-    return false;
+bool AddRedactionBoxes(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb255 color) {
+  if (areas.empty())
+    return true;
+  const std::unique_ptr<VUZE_PathObject> blank = MakeBlankShape(color);
+  std::vector<std::unique_ptr<VUZE_PathObject>> shapes;
+  CQX_RectF bounds;
+  for (const CRedactionArea& area : areas) {
+    std::unique_ptr<VUZE_PathObject> shape = MakeShape(*blank, area);
+    if (!shape)
+      return false;
+    if (shapes.empty())
+      bounds = shape->path->GetBoundingBox();
+    else
+      bounds.Union(shape->path->GetBoundingBox());
+    shapes.push_back(std::move(shape));
+  }
   VUZE_Document& document = *page.document();
   auto box = std::make_unique<VUZE_FormObject>();
   box->CreateMissingStates();
-  box->form =
-      std::make_unique<VUZE_FormXObject>(document, nullptr, AddFormStream(document, shape->path->GetBoundingBox()));
-  box->form->Append(std::move(shape));
+  box->form = std::make_unique<VUZE_FormXObject>(document, nullptr, AddFormStream(document, bounds));
+  for (std::unique_ptr<VUZE_PathObject>& shape : shapes)
+    box->form->Append(std::move(shape));
   box->ComputeBBox();
   if (!VUZE_ContentGenerator(box->form.get()).GenerateAll())
     return false;

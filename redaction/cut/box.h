@@ -1,11 +1,14 @@
 #pragma once
 
+#include <span>
+
 #include "pdf/page/page.h"
 #include "redaction/area.h"
 
 namespace redaction {
 
-// Fills the area's box, opaque and in a form of its own, over all that the page has so far.
-[[nodiscard]] bool AddRedactionBox(VUZE_Page& page, const CRedactionArea& area, Rgb255 color);
+// Fills the areas' boxes, opaque and in a form of their own, over all that the page has so far. Each box is a path of
+// its own, so that boxes which overlap do not cancel out.
+[[nodiscard]] bool AddRedactionBoxes(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb255 color);
 
 }  // namespace redaction

@@ -1,13 +1,13 @@
 #include "redaction/cut/page_cut.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
-#include <set>
 
-#include "font/form/form_ap_generator.h"
 #include "pdf/document/document.h"
 #include "pdf/page/generator/content_generator.h"
 #include "pdf/page/objects/form_object.h"
+#include "redaction/area_index.h"
 #include "redaction/cut/box.h"
 #include "redaction/cut/path_cut.h"
 #include "redaction/cut/pattern_cut.h"
@@ -18,10 +18,31 @@ namespace redaction {
 namespace {
 
 constexpr int kMaxFormDepth = 45;
+// How much cutting a page may take beyond its size: the glyphs and path points of each object, times the areas that it
+// meets, and the areas near it that it does not meet. A path point costs more, in the clipper, than a glyph's centre.
+// Content made to meet thousands of areas with as many glyphs or points would take hours; it is refused instead.
+constexpr uint64_t kMaxCutWork = uint64_t{1} << 27;
+constexpr uint64_t kPathPointWork = 64;
+constexpr uint64_t kImageTrialRows = 4096;
+
+// The first few areas that an object meets cost nothing, so that the work that counts grows faster than the page.
+constexpr size_t kAreasWithoutCharge = 8;
+
+constexpr uint64_t Beyond(size_t count, size_t free) {
+  return count > free ? count - free : 0;
+}
+
+// The work spent on a page so far, in units of a glyph tested against an area.
+struct CutWork {
+  uint64_t spent = 0;
+  bool exceeded = false;
+};
 
 // What the cutters of one page and of all its forms share.
 struct PageCut {
   const MarkedPage& marked;
+  const AreaIndex& areas;
+  CutWork& work;
   const PaintOptions& options;
   ResourceUse& resources;
   CutLog& log;
@@ -62,8 +83,8 @@ class HolderCutter {
       if (placements_ && !TakePlacement(object, changed))
         continue;
       for (const CutResult result : {RedactClip(object), RedactObject(object)}) {
-        if (result == CutResult::Failed)
-          return result;
+        if (result == CutResult::Failed || page_.work.exceeded)
+          return CutResult::Failed;
         changed |= result == CutResult::Changed;
       }
     }
@@ -71,16 +92,31 @@ class HolderCutter {
   }
 
  private:
-  // Whether any area is near the rectangle of the holder's space. Those that are, are in `at_` afterwards.
-  bool SelectAreas(const CQX_RectF& rect) {
+  // Whether any area is near the rectangle of the holder's space. Those that are, are in `at_` afterwards, and each
+  // costs the page `work`; none are when the page has spent all it may.
+  bool SelectAreas(const CQX_RectF& rect, uint64_t work) {
     const CQX_RectF on_page = at_.to_page.MapRect(rect);
     RequireFinite(on_page);
-    at_.areas.clear();
-    for (const CRedactionArea& area : page_.marked.areas) {
-      if (RectsMeet(on_page, area.page_bounds) && area.Meets(rect, at_.to_page))
-        at_.areas.push_back(&area);
+    page_.areas.Find(on_page, at_.areas);
+    const size_t visited = at_.areas.size();
+    std::erase_if(at_.areas, [&](const CRedactionArea* area) {
+      return !RectsMeet(on_page, area->page_bounds) || !area->Meets(rect, at_.to_page);
+    });
+    page_.work.spent += (visited - at_.areas.size()) + Beyond(at_.areas.size(), kAreasWithoutCharge) * work;
+    if (page_.work.spent > kMaxCutWork) {
+      page_.work.exceeded = true;
+      at_.areas.clear();
     }
     return !at_.areas.empty();
+  }
+
+  // For each area: a path's points go through the clipper, and the rows of an image and of its trial grid are covered.
+  static uint64_t WorkFor(const VUZE_GraphicsObject& object) {
+    if (const auto* path = object.As<VUZE_PathObject>())
+      return path->path ? path->path->GetPointCount() * kPathPointWork : 1;
+    if (const auto* image = object.As<VUZE_ImageObject>())
+      return image->image ? uint64_t(std::max(image->image->height(), 0)) + kImageTrialRows : 1;
+    return 1;
   }
 
   CutResult RedactObject(VUZE_GraphicsObject& object) {
@@ -90,7 +126,7 @@ class HolderCutter {
       return Replace(object, CutText(*text));
     if (depth_ == 0 && page_.marked.filling_markers.contains(&object))
       return Replace(object, Remains<VUZE_PathObject>(std::in_place));
-    if (!SelectAreas(object.bbox))
+    if (!SelectAreas(object.bbox, WorkFor(object)))
       return CutResult::Untouched;
     if (const auto* path = object.As<VUZE_PathObject>())
       return Replace(object, RedactPathObject(*path, at_));
@@ -100,7 +136,7 @@ class HolderCutter {
   }
 
   Remains<VUZE_TextObject> CutText(const VUZE_TextObject& text) {
-    return SelectAreas(TextReach(text)) ? RedactTextObject(text, at_) : std::nullopt;
+    return SelectAreas(TextReach(text), text.items().size()) ? RedactTextObject(text, at_) : std::nullopt;
   }
 
   template <class Kind>
@@ -228,40 +264,57 @@ class HolderCutter {
   std::map<const VUZE_ClipPathData*, CutClip> cut_clips_;
 };
 
-void RemoveLinkAnnotations(const MarkedPage& marked, CutLog& log) {
-  const VUZE_FormAPGenerator annotations(*marked.page, true);
-  std::set<const VUZE_Object*> links;
-  for (const VUZE_AnnotEntry& entry : annotations.entries()) {
-    const auto overlaps = [&](const CRedactionArea& area) {
-      CQX_RectF common = area.matrix.MapRect(entry.NormalRect());
-      common.Intersect(area.box);
+// Reads the list itself: the form layer's listing would also give widgets new appearances where the form asks for them.
+void RemoveLinkAnnotations(const MarkedPage& marked, const AreaIndex& areas, CutLog& log) {
+  VUZE_Array* listed = marked.page->dict()->GetArray("Annots");
+  std::vector<bool> doomed(listed ? listed->size() : 0);
+  std::vector<const CRedactionArea*> near;
+  for (size_t i = 0; i < doomed.size(); ++i) {
+    const VUZE_Dictionary* link = ObjectCast<VUZE_Dictionary>(listed->GetElementValue(i));
+    if (!link || link->GetStringView("Subtype") != "Link")
+      continue;
+    CQX_RectF rect = link->GetRect("Rect");
+    rect.Normalize();
+    // A frame turns the rectangle about some point, and its box in the frame then stays within this reach.
+    const float reach = std::hypot(rect.Width(), rect.Height()) / 2;
+    const PointF center = {rect.left + rect.Width() / 2, rect.bottom + rect.Height() / 2};
+    areas.Find({center.x - reach, center.x + reach, center.y - reach, center.y + reach}, near);
+    const auto overlaps = [&](const CRedactionArea* area) {
+      CQX_RectF common = area->matrix.MapRect(rect);
+      common.Intersect(area->box);
       return !common.IsEmpty();
     };
-    if (entry.SubtypeName() == "Link" && std::ranges::any_of(marked.areas, overlaps)) {
-      log.NoteDeletion(entry.dict());
-      links.insert(&entry.dict());
-    }
+    doomed[i] = std::ranges::any_of(near, overlaps);
+    if (doomed[i] && link->IsIndirect())
+      log.NoteDeletion(*link);
   }
-  // A reference to a deleted annotation makes some viewers take the file for damaged.
-  VUZE_Array* listed = marked.page->dict()->GetArray("Annots");
-  for (size_t i = listed ? listed->size() : 0; i-- > 0;) {
-    if (links.contains(listed->GetElementValue(i)))
-      listed->RemoveAt(i);
+  if (std::ranges::find(doomed, true) == doomed.end())
+    return;
+  // A reference to a deleted annotation makes some viewers take the file for damaged. The list is built anew, as taking
+  // out one element at a time would move the rest each time.
+  std::vector<std::unique_ptr<VUZE_Object>> kept;
+  for (size_t i = doomed.size(); i-- > 0;) {
+    std::unique_ptr<VUZE_Object> element = listed->RemoveAt(i);
+    if (!doomed[i])
+      kept.push_back(std::move(element));
   }
+  for (auto element = kept.rbegin(); element != kept.rend(); ++element)
+    listed->Add(std::move(*element));
 }
 
 }  // namespace
 
 bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& resources, CutLog& log) {
   VUZE_Page& page = *marked.page;
+  const AreaIndex areas(marked.areas);
+  CutWork work;
   PatternWork patterns(ParseOptions().budget);
-  const PageCut cut = {marked, options, resources, log, patterns};
+  const PageCut cut = {marked, areas, work, options, resources, log, patterns};
   if (HolderCutter(cut, page, {}, 0).RedactObjects() == CutResult::Failed)
     return false;
-  RemoveLinkAnnotations(marked, log);
+  RemoveLinkAnnotations(marked, areas, log);
   page.dict()->RemoveAt("Thumb");
-  const auto add_box = [&](const CRedactionArea& area) { return AddRedactionBox(page, area, options.color); };
-  return std::ranges::all_of(marked.areas, add_box) && WriteBack(page, resources);
+  return AddRedactionBoxes(page, marked.areas, options.color) && WriteBack(page, resources);
 }
 
 }  // namespace redaction

@@ -81,6 +81,17 @@ std::vector<std::pair<const char*, std::string>> OverflowingFiles() {
   };
 }
 
+// A line that zigzags through thousands of markers, each of which it crosses.
+std::string ZigzagThroughMarkers(int count) {
+  std::string content = "20 20 m";
+  for (int i = 0; i < count; ++i)
+    content += " " + std::to_string(20 + i * 0.1) + (i % 2 ? " 20" : " 210") + " l";
+  content += " S .6 g";
+  for (int i = 0; i < count; ++i)
+    content += " " + std::to_string(20 + i * 0.1) + " 100 1.5 30 re f";
+  return Sample{{content}}.Build();
+}
+
 TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
   const test::ScratchFolder inputs;
   std::vector<std::string> bad_content = OnePageObjects();
@@ -97,6 +108,7 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
       {"font", Sample{{kSecretPage}, "/Font << /F << /Subtype /Type0 /Encoding /Identity-H >> >>"}.Build()},
       {"a page beyond the count", miscounted},
       {"deep forms", NestedForms(50)},
+      {"too much to cut", ZigzagThroughMarkers(2000)},
       {"image", WithXObject(StreamObject(image + "/Filter /DCTDecode", "secret"))},
       {"mask", Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker},
                       "/XObject << /X 5 0 R >>",

@@ -351,6 +351,46 @@ TEST(Redaction, KeepsWhatOnlyGrazesAnArea) {
   EXPECT_THAT(result.Dump(), testing::AllOf(HasSubstr("(touches)"), HasSubstr("(comment)")));
 }
 
+// A marker that another one covers, or that repeats one, changes nothing: the file is that of the markers that remain.
+TEST(Redaction, MarkersThatOthersCoverAddNothing) {
+  const std::string turned = " q .6 g 200 150 m 220 160 l 210 180 l 190 170 l h f Q ";
+  const std::string inner = " q .6 g 110 105 20 10 re f Q ";
+  const Redacted alone(Sample{{Line("314159") + kMarker + turned}}.Build());
+  const Redacted covered(Sample{{Line("314159") + kMarker + inner + kMarker + turned + kMarker + turned}}.Build());
+  ASSERT_TRUE(alone.ok() && covered.ok());
+  EXPECT_EQ(alone.Dump(), covered.Dump());
+}
+
+// Listing the links must not give the fields new appearances, which the form asks for: viewers may keep the old ones.
+TEST(Redaction, LeavesEveryFormFieldAsItWas) {
+  const std::string font = "/Resources << /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+  const auto field = [](const std::string& name, const std::string& rect, int appearance) {
+    return "<< /Type /Annot /Subtype /Widget /FT /Tx /T (" + name + ") /V (" + name + " value) /Rect [" + rect +
+           "] /DA (/Helv 12 Tf 0 g) /F 4 /AP << /N " + std::to_string(appearance) + " 0 R >> >>";
+  };
+  const Redacted result(
+      Sample{{kMarker},
+             "",
+             {field("filled", "10 180 150 200", 10), field("empty", "10 150 150 170", 11),
+              field("under", "105 105 155 125", 11), "<< /Subtype /Link /Rect [110 110 150 120] /A 9 0 R >>",
+              "<< /S /URI /URI (linktarget) >>",
+              StreamObject("/BBox [0 0 140 20] " + font, "/Tx BMC BT /Helv 12 Tf 2 5 Td (filled value) Tj ET EMC"),
+              StreamObject("/BBox [0 0 140 20] " + font, "")},
+             "/Annots [5 0 R 6 0 R 7 0 R 8 0 R]",
+             "/AcroForm << /NeedAppearances true /Fields [5 0 R 6 0 R 7 0 R] /DA (/Helv 0 Tf 0 g) /DR << /Font << "
+             "/Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>"}
+          .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Dump(), Not(HasSubstr("linktarget")));
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72);
+    const std::vector<test::Picture> after = render(result.Output(), 72);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(CountChangesOutside(before[0], after[0], kArea, 1, 40), 0u);
+    EXPECT_EQ(*after[0].At(130, 115), 0) << "the box is black";
+  }
+}
+
 // Courier's x, z, v and w are 4.26 high at size 10, so a third of them is 1.42.
 TEST(Redaction, ALetterOnItsOwnGoesWhenMoreThanAThirdOfItIsIn) {
   const Redacted result(Sample{{Text("105 128.3 Td (x) Tj 15 .9 Td (z) Tj 15 -.9 Td (vw) Tj") + kMarker}}.Build());
