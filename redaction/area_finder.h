@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "pdf/page/page.h"
@@ -18,7 +19,7 @@ struct MarkedPage {
   std::vector<CRedactionArea> areas;
   // Markers of the page that only fill. All that such a marker paints lies in its area, so it goes whole, also where
   // its clip hides it.
-  std::set<const VUZE_GraphicsObject*> filling_markers = {};
+  std::unordered_set<const VUZE_GraphicsObject*> filling_markers = {};
 };
 
 // By page index. A page that the tree lists twice is here once.

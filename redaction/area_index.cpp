@@ -154,6 +154,8 @@ void AreaIndex::Find(const CQX_RectF& on_page, std::vector<const CRedactionArea*
   }
   collected_ = everywhere_;
   for (const Grid& grid : grids_) {
+    if (grid.all.empty())
+      continue;
     const CellRange cells = CellsOf(on_page, grid);
     if (cells.Count() > grid.all.size()) {
       for (const uint32_t index : grid.all)
@@ -166,7 +168,8 @@ void AreaIndex::Find(const CQX_RectF& on_page, std::vector<const CRedactionArea*
         Collect(grid.members[member]);
     }
   }
-  std::ranges::sort(collected_);
+  if (collected_.size() > 1)
+    std::ranges::sort(collected_);
   for (const uint32_t index : collected_)
     found.push_back(&areas_[index]);
 }

@@ -28,12 +28,17 @@ std::unique_ptr<VUZE_PathObject> MakeShape(const VUZE_PathObject& blank, const C
   std::unique_ptr<VUZE_PathObject> shape = CloneKind(blank);
   CQX_RectF painted = area.box;
   painted.Inflate(kPaintAllowance, kPaintAllowance);
+  // In the order of the re operator, which is how an upright box is then written.
+  const CQX_PathPoint corners[] = {{painted.left, painted.bottom, kPathMoveTo},
+                                   {painted.right, painted.bottom, kPathLineTo},
+                                   {painted.right, painted.top, kPathLineTo},
+                                   {painted.left, painted.top, kPathLineTo},
+                                   {painted.left, painted.bottom, kPathLineTo | kPathClose}};
   CQX_Path& path = shape->path.Emplace();
-  if (!path.AppendRect(painted.left, painted.bottom, painted.right, painted.top))
+  if (!path.AppendPoints(corners))
     return nullptr;
   const CQX_AffineMatrix to_page = area.matrix.Inverse();
   path.Transform(&to_page);
-  shape->ComputeBBox();
   return shape;
 }
 
@@ -73,7 +78,8 @@ bool AddRedactionBoxes(VUZE_Page& page, std::span<const CRedactionArea> areas, R
   box->form = std::make_unique<VUZE_FormXObject>(document, nullptr, AddFormStream(document, bounds));
   for (std::unique_ptr<VUZE_PathObject>& shape : shapes)
     box->form->Append(std::move(shape));
-  box->ComputeBBox();
+  // Nothing draws the page again, so the box of all the paths will do for the form's and theirs.
+  box->bbox = bounds;
   if (!VUZE_ContentGenerator(box->form.get()).GenerateAll())
     return false;
   page.Append(std::move(box));
