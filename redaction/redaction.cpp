@@ -46,6 +46,9 @@ class CRedaction final : public IRedaction, public CQX_Object {
   } catch (const redaction::ImageRefusal& failure) {
     failure_reason_ = failure.what();
     return false;
+  } catch (const redaction::CutTooCostly& failure) {
+    failure_reason_ = failure.what();
+    return false;
   }
 
   const char* FailureReason() const override { return failure_reason_; }

@@ -35,7 +35,6 @@ constexpr uint64_t Beyond(size_t count, size_t free) {
 // The work spent on a page so far, in units of a glyph tested against an area.
 struct CutWork {
   uint64_t spent = 0;
-  bool exceeded = false;
 };
 
 // What the cutters of one page and of all its forms share.
@@ -83,8 +82,8 @@ class HolderCutter {
       if (placements_ && !TakePlacement(object, changed))
         continue;
       for (const CutResult result : {RedactClip(object), RedactObject(object)}) {
-        if (result == CutResult::Failed || page_.work.exceeded)
-          return CutResult::Failed;
+        if (result == CutResult::Failed)
+          return result;
         changed |= result == CutResult::Changed;
       }
     }
@@ -93,7 +92,7 @@ class HolderCutter {
 
  private:
   // Whether any area is near the rectangle of the holder's space. Those that are, are in `at_` afterwards, and each
-  // costs the page `work`; none are when the page has spent all it may.
+  // costs the page `work`. Throws CutTooCostly when the page has spent all it may.
   bool SelectAreas(const CQX_RectF& rect, uint64_t work) {
     const CQX_RectF on_page = at_.to_page.MapRect(rect);
     RequireFinite(on_page);
@@ -103,10 +102,8 @@ class HolderCutter {
       return !RectsMeet(on_page, area->page_bounds) || !area->Meets(rect, at_.to_page);
     });
     page_.work.spent += (visited - at_.areas.size()) + Beyond(at_.areas.size(), kAreasWithoutCharge) * work;
-    if (page_.work.spent > kMaxCutWork) {
-      page_.work.exceeded = true;
-      at_.areas.clear();
-    }
+    if (page_.work.spent > kMaxCutWork)
+      throw CutTooCostly();
     return !at_.areas.empty();
   }
 

@@ -134,6 +134,12 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
     EXPECT_THAT(folder.List(), ElementsAre("out.pdf"));
   }
   EXPECT_TRUE(Redacted(NestedForms(40)).ok());
+
+  const test::ScratchFolder costly;
+  const char* reason = nullptr;
+  EXPECT_FALSE(RedactPDFByColor(Wide(costly.Write("in.pdf", ZigzagThroughMarkers(2000))), Wide(costly.Path("out.pdf")),
+                                kRedactionMarkerColor, nullptr, true, &reason));
+  EXPECT_THAT(reason ? reason : "", testing::HasSubstr("too much content under too many markers"));
 }
 
 TEST(RedactionFailure, SaysWhenCoordinatesOverflow) {
