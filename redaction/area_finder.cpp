@@ -7,6 +7,7 @@
 #include "pdf/page/objects/path_object.h"
 #include "pdf/page/structure/struct_tree_root.h"
 #include "redaction/area_index.h"
+#include "redaction/geometry/finite.h"
 
 namespace redaction {
 namespace {
@@ -143,6 +144,7 @@ class AreaFinder {
     marked.page->ParseAll();
     if (!marked.page->IsFullyParsed() || marked.page->issues.lost_content)
       return false;
+    RequirePrecise(*marked.page);
 
     for (const VUZE_GraphicsObject& object : marked.page->objects()) {
       const auto* path = object.As<VUZE_PathObject>();

@@ -39,6 +39,9 @@ struct ParseIssues {
   bool lost_content = false;
   // A nested form failed to parse or lost content.
   bool incomplete_form = false;
+  // A matrix or point, here or in a nested form, that the content makes ordinary only through values beyond the range
+  // of the floats that objects hold: what they draw would be elsewhere than in a viewer, or nowhere.
+  bool imprecise_geometry = false;
 };
 
 // ISO 32000-1, 11.6.6.
@@ -98,7 +101,9 @@ class VUZE_ContentHolder : public CQX_Object {
   ParseState parse_state() const { return parse_state_; }
   bool IsFullyParsed() const { return parse_state_ == ParseState::Parsed; }
   // Whether the objects, and those of every nested form, are all that the content draws.
-  bool IsComplete() const { return IsFullyParsed() && !issues.lost_content && !issues.incomplete_form; }
+  bool IsComplete() const {
+    return IsFullyParsed() && !issues.lost_content && !issues.incomplete_form && !issues.imprecise_geometry;
+  }
 
   // Notes a decoded name that the content uses.
   void RecordName(CQX_ByteStringView name);

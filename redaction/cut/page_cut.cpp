@@ -65,6 +65,7 @@ class HolderCutter {
       : page_(page), holder_(holder), at_{{}, to_page}, depth_(depth), placements_(placements) {}
 
   CutResult RedactObjects() {
+    RequirePrecise(holder_);
     if (!holder_.IsComplete() || holder_.issues.unusable_font || depth_ > kMaxFormDepth)
       return CutResult::Failed;
     RequireFinite(at_.to_page);
@@ -183,7 +184,7 @@ class HolderCutter {
   CutResult RedactFormObject(VUZE_FormObject& object) {
     if (!object.form)
       return CutResult::Untouched;
-    const CutResult result = RedactForm(*object.form, object.matrix * at_.to_page, nullptr);
+    const CutResult result = RedactForm(*object.form, RoundedProduct(object.matrix, at_.to_page), nullptr);
     if (result == CutResult::Changed)
       NoteCut(object);
     return result;

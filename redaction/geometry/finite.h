@@ -4,7 +4,8 @@
 #include <exception>
 #include <initializer_list>
 
-#include "core/geometry/affine_matrix.h"
+#include "core/geometry/precise_matrix.h"
+#include "pdf/page/content_holder.h"
 
 namespace redaction {
 
@@ -34,6 +35,20 @@ inline void RequireFinite(const CQX_AffineMatrix& m) {
 
 inline void RequireFinite(PointF point) {
   RequireFinite({point.x, point.y});
+}
+
+// Content whose matrices are ordinary only through values that floats cannot hold would be cut where it is not drawn.
+inline void RequirePrecise(const VUZE_ContentHolder& holder) {
+  if (holder.issues.imprecise_geometry)
+    throw NonFiniteGeometry();
+}
+
+// `first` followed by `second`, multiplied in double, so that no part of it is lost on the way.
+inline CQX_AffineMatrix RoundedProduct(const CQX_AffineMatrix& first, const CQX_AffineMatrix& second) {
+  const PreciseMatrix product = PreciseMatrix::From(first) * PreciseMatrix::From(second);
+  if (!product.RoundsFaithfully())
+    throw NonFiniteGeometry();
+  return product.Rounded();
 }
 
 }  // namespace redaction

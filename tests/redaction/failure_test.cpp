@@ -64,7 +64,43 @@ std::string InHugeForm(const std::string& content) {
       .Build();
 }
 
-// Secrets under a marker that are met through numbers that overflow.
+// A number within PDF's range, written out in digits, whose square underflows a float.
+const std::string kTiny = "0." + std::string(29, '0') + "1";
+
+std::string Digits(const std::string& leading, int zeros) {
+  return leading + std::string(zeros, '0');
+}
+
+// Content of a form that the page scales by kHuge and that scales itself by kTiny twice, as does the form /Y in it,
+// which scales `in_y` by kHuge once more. What is drawn is of ordinary size, but the form's own space is not.
+std::string UnderTinyProduct(const std::string& content, const std::string& in_y = "") {
+  const std::string tiny = kTiny + " 0 0 " + kTiny + " 0 0 cm ";
+  const std::string resources = "/Resources << /Font << /F 4 0 R >> /XObject << /Y 6 0 R /I 7 0 R >> >>";
+  return Sample{{"q " + kHuge + " 0 0 " + kHuge + " 0 0 cm /X Do Q" + kMarker},
+                "/XObject << /X 5 0 R >>",
+                {StreamObject("/Subtype /Form /BBox [0 0 200 200] " + resources, tiny + tiny + content),
+                 StreamObject("/Subtype /Form /BBox [0 0 200 200] /Matrix [" + kHuge + " 0 0 " + kHuge + " 0 0] " +
+                                  resources,
+                              in_y),
+                 StreamObject("/Subtype /Image /Width 20 /Height 20 /BitsPerComponent 8 /ColorSpace /DeviceGray",
+                              std::string(400, 's'))}}
+      .Build();
+}
+
+// Forms whose matrices are ordinary one by one, and whose product is ordinary, but not on the way to the last one.
+std::string ThroughTinyForms() {
+  const std::string tiny = kTiny + " 0 0 " + kTiny + " 0 0 cm ";
+  const std::string huge = kHuge + " 0 0 " + kHuge + " 0 0";
+  const std::string form = "/Subtype /Form /BBox [0 0 200 200] /Resources << /Font << /F 4 0 R >> ";
+  return Sample{{"q " + tiny + "/X Do Q" + kMarker},
+                "/XObject << /X 5 0 R >>",
+                {StreamObject(form + "/XObject << /Y 6 0 R >> >>", tiny + "/Y Do"),
+                 StreamObject(form + "/XObject << /Z 7 0 R >> >>", huge + " cm /Z Do"),
+                 StreamObject(form + ">> /Matrix [" + huge + "]", "BT /F 10 Tf 52 110 Td (before secret after) Tj ET")}}
+      .Build();
+}
+
+// Secrets under a marker that are met through numbers that overflow, or that underflow between large ones.
 std::vector<std::pair<const char*, std::string>> OverflowingFiles() {
   const std::string huge_row = "q " + kHuge + " 0 0 1 0 0 cm ";
   const std::string edge = "3" + std::string(38, '0');
@@ -78,6 +114,17 @@ std::vector<std::pair<const char*, std::string>> OverflowingFiles() {
       {"text in a form whose matrices overflow", InHugeForm("BT /F 10 Tf 105 110 Td (secret) Tj ET")},
       {"a path in a form whose matrices overflow", InHugeForm("110 110 20 10 re f")},
       {"an image in a form whose matrices overflow", InHugeForm("200 0 0 200 0 0 cm /I Do")},
+      {"text in a form whose matrix underflows between large ones",
+       UnderTinyProduct("/Y Do", "BT /F 10 Tf 52 110 Td (before secret after) Tj ET")},
+      {"an image in a form whose matrix underflows between large ones",
+       UnderTinyProduct("/Y Do", "200 0 0 200 0 0 cm /I Do")},
+      {"text whose matrix underflows before its font size makes it ordinary",
+       UnderTinyProduct("BT /F " + Digits("1", 21) + " Tf " + Digits("1", 10) + " 0 0 " + Digits("1", 10) + " 0 0 Tm " +
+                        Digits("52", 20) + " " + Digits("110", 20) + " Td (before secret after) Tj ET")},
+      {"forms whose product underflows before the last one", ThroughTinyForms()},
+      {"a path whose matrix underflows before its points make it ordinary",
+       UnderTinyProduct(Digits("1", 10) + " 0 0 " + Digits("1", 10) + " 0 0 cm " + Digits("110", 20) + " " +
+                        Digits("110", 20) + " " + Digits("20", 20) + " " + Digits("10", 20) + " re f")},
   };
 }
 

@@ -69,7 +69,9 @@ ResourceRef<VUZE_Pattern> VUZE_ContentInterpreter::FindPattern(CQX_ByteStringVie
   VUZE_Object* resource = FindResourceObj(type, name);
   const auto [entry, is_new] = session_.patterns.try_emplace({resource, is_bare_shading});
   if (is_new)
-    entry->second = holder_.document()->LoadPattern(resource, is_bare_shading, states_.parent_matrix.Rounded());
+    entry->second = holder_.document()->LoadPattern(resource, is_bare_shading, Rounded(states_.parent_matrix));
+  if (const VUZE_Dictionary* dict = resource && !is_bare_shading ? resource->GetDict() : nullptr)
+    Rounded(PreciseMatrix::From(dict->GetMatrix("Matrix")) * states_.parent_matrix);
   if (entry->second && !session_.forms_in_progress.contains(resource->AsStream()))
     return entry->second;
   Notify(is_bare_shading ? MissingResource::Shading : MissingResource::Pattern, type, name);

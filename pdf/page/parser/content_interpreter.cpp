@@ -168,6 +168,16 @@ void VUZE_ContentInterpreter::FinishContent() {
   holder_.issues.lost_content |= operands_.has_overflowed();
 }
 
+CQX_AffineMatrix VUZE_ContentInterpreter::Rounded(const PreciseMatrix& matrix) const {
+  holder_.issues.imprecise_geometry |= !matrix.RoundsFaithfully();
+  return matrix.Rounded();
+}
+
+PointF VUZE_ContentInterpreter::Rounded(PrecisePoint point) const {
+  holder_.issues.imprecise_geometry |= !point.RoundsFaithfully();
+  return point.Rounded();
+}
+
 VUZE_Dictionary* VUZE_ContentInterpreter::InnermostResources() const {
   const auto found = std::ranges::find_if(resources_, [](const VUZE_Dictionary* dict) { return dict != nullptr; });
   return found == resources_.end() ? nullptr : *found;

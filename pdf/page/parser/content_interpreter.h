@@ -62,6 +62,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   float Float(size_t index) const { return static_cast<float>(Number(index)); }
   PreciseMatrix MatrixOperands() const { return {Number(5), Number(4), Number(3), Number(2), Number(1), Number(0)}; }
   PreciseMatrix ToHolder() const { return states_.ctm * parser_matrix_; }
+  // As the objects hold them. Where that loses what a viewer computes, the holder's geometry counts as imprecise.
+  CQX_AffineMatrix Rounded(const PreciseMatrix& matrix) const;
+  PointF Rounded(PrecisePoint point) const;
   VUZE_Dictionary* InnermostResources() const;
   VUZE_Object* FindResourceObj(ResourceType type, CQX_ByteStringView name);
   void Notify(MissingResource code, ResourceType type, CQX_ByteStringView name);

@@ -56,7 +56,7 @@ void VUZE_ContentInterpreter::PaintPath(FillType fill_type, bool stroke) {
     object->fill_type = fill_type;
     object->stroke = stroke;
     object->path = MakePath();
-    object->matrix = ToHolder().Rounded();
+    object->matrix = Rounded(ToHolder());
     object->ComputeBBox();
     AppendObject(std::move(object), states_.stroke_state->dashes.size() * sizeof(float));
   }
@@ -76,7 +76,7 @@ VUZE_PathRef VUZE_ContentInterpreter::MakePath() {
 void VUZE_ContentInterpreter::ClipToPath(FillType rule) {
   const PreciseMatrix matrix = ToHolder();
   for (CQX_PathPoint& point : points_) {
-    const PointF mapped = matrix.Transform({point.x, point.y}).Rounded();
+    const PointF mapped = Rounded(matrix.Transform({point.x, point.y}));
     point = {mapped.x, mapped.y, point.flags};
   }
   session_.Spend(2 * sizeof(VUZE_ClipPathData));
@@ -90,7 +90,7 @@ void VUZE_ContentInterpreter::EnterForm(const VUZE_Dictionary& form_dict) {
   if (!form_dict.GetArray("BBox"))
     return;
   const CQX_RectF box = form_dict.GetRect("BBox");
-  bbox_ = states_.ctm.Rounded().MapRect(box);
+  bbox_ = Rounded(states_.ctm).MapRect(box);
   AddRectangle(box.left, box.bottom, box.right, box.top);
   ClipToPath(FillType::Winding);
 }

@@ -88,7 +88,7 @@ void VUZE_ContentInterpreter::ProcessExtGState(const VUZE_Dictionary& dict) {
     state.ApplyEntry(key, *value, dict);
     ApplyStrokeOrFontEntry(key, *value);
     if (key == "SMask")
-      state.soft_mask_matrix = state.soft_mask ? ToHolder().Rounded() : CQX_AffineMatrix();
+      state.soft_mask_matrix = state.soft_mask ? Rounded(ToHolder()) : CQX_AffineMatrix();
   }
 
   const bool blends = state.blend_mode > QxBlendMode::Multiply;

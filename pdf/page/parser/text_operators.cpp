@@ -136,9 +136,9 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
 void VUZE_ContentInterpreter::UpdateTextMatrix() {
   const PreciseMatrix to_holder = ToHolder().Linear();
   const PreciseMatrix matrix = PreciseMatrix{states_.horizontal_scale} * states_.text_matrix.Linear() * to_holder;
-  Update(states_.text_state, &VUZE_TextStateData::matrix, matrix.Rounded());
+  Update(states_.text_state, &VUZE_TextStateData::matrix, Rounded(matrix));
   Update(states_.text_state, &VUZE_TextStateData::ctm,
-         ModeStrokes(states_.text_state->mode) ? to_holder.Rounded() : CQX_AffineMatrix());
+         ModeStrokes(states_.text_state->mode) ? Rounded(to_holder) : CQX_AffineMatrix());
   Update(states_.text_state, &VUZE_TextStateData::horizontal_scale, static_cast<float>(states_.horizontal_scale));
 }
 
@@ -154,7 +154,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
 
   PrecisePoint& position = states_.text_position;
-  const PointF origin = (states_.text_matrix * ToHolder()).Transform({position.x, position.y + states_.rise}).Rounded();
+  const PointF origin = Rounded((states_.text_matrix * ToHolder()).Transform({position.x, position.y + states_.rise}));
   object->MoveTo(origin.x, origin.y);
   object->SetSegments(segments);
   object->UpdateLayout();

@@ -68,7 +68,7 @@ void VUZE_ContentInterpreter::AddImage(ResourceRef<VUZE_ImageXObject> image) {
   if (image->is_stencil())
     object->color_state = states_.color_state;
   object->image = std::move(image);
-  object->matrix = ToHolder().Rounded();
+  object->matrix = Rounded(ToHolder());
   object->ComputeBBox();
   AppendObject(std::move(object));
 }
@@ -149,7 +149,7 @@ void VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
   auto object = std::make_unique<VUZE_FormObject>();
   object->CopyStates(states_);
   object->marks = marks_;
-  object->matrix = ToHolder().Rounded();
+  object->matrix = Rounded(ToHolder());
 
   VUZE_ParserStates inherited = states_;
   inherited.clip_path = {};
@@ -157,7 +157,7 @@ void VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
   inherited.text_position = inherited.line_start = {};
   if (const auto to_form = ToHolder().Inverse(); to_form && inherited.ext_state->soft_mask) {
     CQX_AffineMatrix& mask_matrix = inherited.ext_state.GetWritable().soft_mask_matrix;
-    mask_matrix = (PreciseMatrix::From(mask_matrix) * *to_form).Rounded();
+    mask_matrix = Rounded(PreciseMatrix::From(mask_matrix) * *to_form);
   }
   object->form =
       std::make_unique<VUZE_FormXObject>(*holder_.document(), holder_.page_resources(), stream, InnermostResources());
@@ -168,6 +168,7 @@ void VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
   holder_.content_flags.has_transparency |= form.group().is_group;
   holder_.issues.missing_resource |= form.issues.missing_resource;
   holder_.issues.incomplete_form |= !form.IsComplete();
+  holder_.issues.imprecise_geometry |= form.issues.imprecise_geometry;
   object->ComputeBBox();
   AppendObject(std::move(object));
 }
@@ -198,7 +199,7 @@ void VUZE_ContentInterpreter::DrawShading() {
     return Notify(MissingResource::Shading, ResourceType::Shading, name);
   auto object = std::make_unique<VUZE_ShadingObject>();
   SetGraphicStates(*object);
-  object->matrix = ToHolder().Rounded();
+  object->matrix = Rounded(ToHolder());
   object->bbox = states_.clip_path ? states_.clip_path.ComputeBox() : bbox_;
   if (shading->IsMesh())
     object->bbox.Intersect(shading->GetMeshBBox(object->matrix));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/geometry/precise_matrix.h"
 #include "pdf/document/document.h"
 #include "pdf/document/resources/doc_resource_cache.h"
 #include "pdf/page/pattern/mesh_stream.h"
@@ -56,7 +57,8 @@ VUZE_Pattern::VUZE_Pattern(PatternType type, VUZE_Document& document, VUZE_Objec
                            const CQX_AffineMatrix& parent_matrix)
     : type_(type), document_(document), object_(object) {
   if (object && object->GetDict())
-    matrix_ = object->GetDict()->GetMatrix("Matrix") * parent_matrix;
+    matrix_ =
+        (PreciseMatrix::From(object->GetDict()->GetMatrix("Matrix")) * PreciseMatrix::From(parent_matrix)).Rounded();
 }
 
 VUZE_TilingPattern::VUZE_TilingPattern(VUZE_Document& document, VUZE_Object& object,
