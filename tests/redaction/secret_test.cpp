@@ -42,6 +42,8 @@ TEST_P(Secret, IsGoneAndTheRestLooksAsBefore) {
 
 namespace {
 
+using S = const std::string&;
+
 std::string Text(const std::string& operators) {
   return " BT /F 10 Tf " + operators + " ET ";
 }
@@ -121,7 +123,13 @@ Sample UnmeasuredFont(const std::string& entries, const std::string& secret) {
 const std::vector<std::string> kAround = {"before", "after"};
 const std::string kOwnFont = "/Resources << /Font << /F 4 0 R >> >>";
 
-using S = const std::string&;
+// A form whose Matrix holds an integer beyond 32 or 64 bits, drawn at its inverse: a viewer reads the integer as a real.
+Sample ScaledByLongInteger(S secret, const std::string& integer, const std::string& inverse) {
+  return Sample{{"q " + inverse + " 0 0 " + inverse + " 0 0 cm /X Do Q" + kMarker},
+                "/XObject << /X 5 0 R >>",
+                {Form("/Matrix [" + integer + " 0 0 " + integer + " 0 0] " + kOwnFont, Line(secret))}};
+}
+
 const SecretCase kCases[] = {
     {"Line", [](S s) { return Sample{{Line(s) + kMarker}}; }, kAround},
     {"DrawnOverTheMarker", [](S s) { return Sample{{kMarker + Line(s)}}; }, kAround},
@@ -326,6 +334,11 @@ const SecretCase kCases[] = {
                      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 5 5] /XStep 5 /YStep 5",
                                    "0 0 m 5 5 l S")}};
      },
+     kAround},
+    {"FormMatrixBeyond32Bits",
+     [](S s) { return ScaledByLongInteger(s, "4294967296", "0.00000000023283064365386962890625"); }, kAround},
+    {"FormMatrixOf31Digits",
+     [](S s) { return ScaledByLongInteger(s, "1" + std::string(30, '0'), "0." + std::string(29, '0') + "1"); },
      kAround},
     {"LinkTargets",
      [](S s) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "core/geometry/rounding.h"
 #include "pdf/document/objects/dictionary.h"
@@ -27,12 +28,29 @@ CQX_ByteString ExactText(float value) {
   return {text, text.find('.') == text.npos ? ".0" : ""};
 }
 
+// Digits, with a sign, summed in double and kept within the range of a float.
+float LongIntegerValue(CQX_ByteStringView text) {
+  double magnitude = 0;
+  for (const char c : text) {
+    if (IsAsciiDigit(c))
+      magnitude = magnitude * 10 + (c - '0');
+  }
+  const float value = static_cast<float>(std::min<double>(magnitude, std::numeric_limits<float>::max()));
+  return text.find('-') == text.npos ? value : -value;
+}
+
 }  // namespace
 
 VUZE_Number::VUZE_Number(CQX_ByteStringView text) : VUZE_Number() {
   const ParsedNumber number = QxParseNumber(text);
   is_integer_ = number.is_integer;
-  if (is_integer_) {
+  is_long_integer_ = is_integer_ && number.integer == 0 && text.find_first_of("123456789") != text.npos;
+  if (is_long_integer_) {
+    // ISO 32000-1, 7.3.3 and Annex C leave the range of integers to the reader, and viewers take a longer one for a
+    // real. Read as 0, one in a matrix or box would put what it places elsewhere than they show it.
+    is_integer_ = false;
+    real_ = LongIntegerValue(text);
+  } else if (is_integer_) {
     integer_ = number.integer;
   } else {
     real_ = number.real;
@@ -41,12 +59,14 @@ VUZE_Number::VUZE_Number(CQX_ByteStringView text) : VUZE_Number() {
 }
 
 int32_t VUZE_Number::GetInteger() const {
+  if (is_long_integer_)
+    return 0;
   return is_integer_ ? static_cast<int32_t>(integer_) : SaturateToInt(real_);
 }
 
 int64_t VUZE_Number::GetInteger64() const {
-  if (is_integer_)
-    return integer_;
+  if (is_integer_ || is_long_integer_)
+    return is_integer_ ? integer_ : 0;
   if (std::abs(real_) < kInt64Range)
     return static_cast<int64_t>(real_);
   return real_ > 0 ? INT64_MAX : real_ < 0 ? INT64_MIN : 0;

@@ -43,9 +43,10 @@ class VUZE_Number final : public VUZE_Object {
 
   bool IsInteger() const { return is_integer_; }
   uint8_t GetFractionDigits() const { return fraction_digits_; }
+  // Of an integer beyond 64 bits, which is read as a real, 0.
   int32_t GetInteger() const;
   int64_t GetInteger64() const;
-  float GetNumber() const { return is_integer_ ? static_cast<float>(static_cast<int32_t>(integer_)) : real_; }
+  float GetNumber() const { return is_integer_ ? static_cast<float>(integer_) : real_; }
   // Of an integer, the low 32 bits; of a real, about six digits.
   CQX_ByteString GetString() const;
   // Loses nothing of an integer, or of a real that was read from text.
@@ -56,6 +57,7 @@ class VUZE_Number final : public VUZE_Object {
  private:
   bool is_integer_;
   uint8_t fraction_digits_ = 0;
+  bool is_long_integer_ = false;
   union {
     int64_t integer_;
     float real_;
