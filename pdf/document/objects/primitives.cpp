@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kMaxReferenceChain = 64;
 constexpr float kInt64Range = 0x1p63f;
+constexpr float kInt32Range = 0x1p31f;
 
 uint8_t CountFractionDigits(CQX_ByteStringView text) {
   const std::string_view fraction = text.substr(text.find('.') + 1);
@@ -80,6 +81,9 @@ CQX_ByteString VUZE_Number::GetWriteString() const {
   char buffer[kNumberTextSize];
   if (is_integer_)
     return QxInt64ToText(integer_, buffer);
+  // The short form stops at the range of 32-bit integers.
+  if (std::isfinite(real_) && std::abs(real_) >= kInt32Range)
+    return ExactText(real_);
   CQX_ByteString text = GetString();
   const bool loses_digits = fraction_digits_ > 0 && std::isfinite(real_) && text.ToFloat() != real_;
   return loses_digits ? ExactText(real_) : text;

@@ -14,7 +14,7 @@ TestPdf WithObjects(const std::vector<std::string>& from_five) {
 TEST(PdfObjects, ReadersConvertAndTolerate) {
   TestPdf pdf = WithObjects({"6 0 R", "-2.9", "7 0 R"});
   const auto object = pdf.Parse(
-      "<< /Chain 5 0 R /Loop 7 0 R /Gone 99 0 R /Wide 4294967297 /Flag true /Text <FEFF00E9> /Real 12.500"
+      "<< /Chain 5 0 R /Loop 7 0 R /Gone 99 0 R /Wide 4294967297 /Long -1000000000000000000000000000000 /Flag true /Text <FEFF00E9> /Real 12.500"
       "   /Box [1 2 3 4] /Five [1 2 3 4 5] /Matrix [1 2 3 4 5 6] /Stream 4 0 R >>");
   const VUZE_Dictionary& d = *object->GetDict();
   EXPECT_EQ(d.GetInteger("Chain"), -2);
@@ -23,6 +23,11 @@ TEST(PdfObjects, ReadersConvertAndTolerate) {
   EXPECT_EQ(d.GetIntegerOr("Absent", 7), 7);
   EXPECT_EQ(d.GetInteger("Wide"), 1);
   EXPECT_EQ(d.GetInteger64("Wide"), 4294967297);
+  EXPECT_EQ(d.GetNumber("Wide"), 4294967297.0f);
+  // Beyond 64 bits, a real as viewers read it; as an integer 0, as an overflowing length or number has always been.
+  EXPECT_EQ(d.GetNumber("Long"), -1e30f);
+  EXPECT_EQ(d.GetInteger("Long"), 0);
+  EXPECT_EQ(d.GetInteger64("Long"), 0);
   EXPECT_EQ(d.GetString("Flag"), "true");
   EXPECT_TRUE(d.GetBoolean("Wide", true));
   EXPECT_EQ(d.GetUnicodeText("Text"), QX_WIDE("\u00E9"));
