@@ -100,6 +100,24 @@ std::string ThroughTinyForms() {
       .Build();
 }
 
+// A form that undoes the page's kHuge by its Matrix, filled with a pattern whose Matrix scales by kTiny again and whose
+// cell scales its text by kHuge: ordinary on the page, but the pattern's matrix in the form underflows.
+std::string PatternThroughTinyMatrices() {
+  const std::string huge = kHuge + " 0 0 " + kHuge + " 0 0";
+  const std::string tiny = kTiny + " 0 0 " + kTiny + " 0 0";
+  const std::string cell = Digits("3", 32);
+  return Sample{{"q " + huge + " cm /X Do Q" + kMarker},
+                "/XObject << /X 5 0 R >>",
+                {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Matrix [" + tiny +
+                                  "] /Resources << /Pattern << /T 6 0 R >> >>",
+                              "/Pattern cs /T scn 0 0 260 230 re f"),
+                 StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 " + cell + " " + cell +
+                                  "] /XStep " + cell + " /YStep " + cell + " /Matrix [" + tiny +
+                                  "] /Resources << /Font << /F 4 0 R >> >>",
+                              huge + " cm BT /F 10 Tf 52 110 Td (before secret after) Tj ET")}}
+      .Build();
+}
+
 // Secrets under a marker that are met through numbers that overflow, or that underflow between large ones.
 std::vector<std::pair<const char*, std::string>> OverflowingFiles() {
   const std::string huge_row = "q " + kHuge + " 0 0 1 0 0 cm ";
@@ -122,6 +140,7 @@ std::vector<std::pair<const char*, std::string>> OverflowingFiles() {
        UnderTinyProduct("BT /F " + Digits("1", 21) + " Tf " + Digits("1", 10) + " 0 0 " + Digits("1", 10) + " 0 0 Tm " +
                         Digits("52", 20) + " " + Digits("110", 20) + " Td (before secret after) Tj ET")},
       {"forms whose product underflows before the last one", ThroughTinyForms()},
+      {"a pattern whose matrix underflows in its form", PatternThroughTinyMatrices()},
       {"a path whose matrix underflows before its points make it ordinary",
        UnderTinyProduct(Digits("1", 10) + " 0 0 " + Digits("1", 10) + " 0 0 cm " + Digits("110", 20) + " " +
                         Digits("110", 20) + " " + Digits("20", 20) + " " + Digits("10", 20) + " re f")},
