@@ -76,8 +76,11 @@ TEST_F(PeerTest, GlyphsAndAdvancesAgreeWithMutool) {
   }
 }
 
+// On Windows the probe ends its lines as the system does.
 std::string OurText(const std::string& path) {
-  return test::ToolOutput({test::ProgramPath("halvane-probe"), "text", path});
+  std::string text = test::ToolOutput({test::ProgramPath("halvane-probe"), "text", path});
+  std::erase(text, '\r');
+  return text;
 }
 
 std::string PeerText(const std::string& path) {

@@ -118,8 +118,8 @@ TEST_P(MarkerShape, IsBlackWhereverItWasGreyAndNothingElseChangesButToBlack) {
   ASSERT_TRUE(first.ok() && second.ok());
   EXPECT_EQ(first.Dump(), second.Dump());
   const std::string text = first.Text();
-  EXPECT_THAT(text,
-              testing::AllOf(HasSubstr("before"), HasSubstr("after"), testing::Not(testing::ContainsRegex("[0-9]"))));
+  EXPECT_THAT(text, testing::AllOf(HasSubstr("before"), HasSubstr("after")));
+  EXPECT_EQ(text.find_first_of("0123456789"), std::string::npos) << text;
 
   for (const auto render : {test::RenderSharpWithMutool, test::RenderSharpWithPoppler}) {
     const Blackening counts = CountNotBlackened(render(first.Input(), 72).at(0), render(first.Output(), 72).at(0), 16);

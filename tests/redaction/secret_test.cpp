@@ -434,7 +434,8 @@ TEST(Redaction, AGlyphGoesWhereverViewersMayPlaceIt) {
   const Redacted second(make("872604").Build());
   ASSERT_TRUE(first.ok() && second.ok());
   EXPECT_EQ(first.Dump(), second.Dump());
-  EXPECT_THAT(first.Text(), testing::AllOf(testing::Not(testing::ContainsRegex("[0-9]")), HasSubstr("witness")));
+  EXPECT_THAT(first.Text(), HasSubstr("witness"));
+  EXPECT_EQ(first.Text().find_first_of("0123456789"), std::string::npos) << first.Text();
   const std::vector<test::Picture> before = test::RenderWithPoppler(first.Input());
   const std::vector<test::Picture> after = test::RenderWithPoppler(first.Output());
   EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
