@@ -129,8 +129,7 @@ class PixelReader {
     const auto narrow = [is_wide](uint32_t value) { return is_wide ? value / kWideToNarrow : value; };
     for (int i = 0; i < count; ++i) {
       const int gray = (photometric_ == PHOTOMETRIC_MINISWHITE ? count - 1 - i : i) * 0xFF / (count - 1);
-      const uint32_t color =
-          has_map ? narrow(red[i]) << 16 | narrow(green[i]) << 8 | narrow(blue[i]) : gray * 0x010101;
+      const uint32_t color = has_map ? narrow(red[i]) << 16 | narrow(green[i]) << 8 | narrow(blue[i]) : gray * 0x010101;
       colors[i] = kOpaque | color;
     }
     return colors;

@@ -26,9 +26,9 @@ struct PreciseMatrix {
   static PreciseMatrix From(const CQX_AffineMatrix& m) { return {m.a, m.b, m.c, m.d, m.e, m.f}; }
   CQX_AffineMatrix Rounded() const { return {float(a), float(b), float(c), float(d), float(e), float(f)}; }
 
-  // Whether `Rounded` draws what this matrix does: finite wherever this one is, and keeping every part of the linear map
-  // that matters, which a product of small numbers can take below the range of a float even when the numbers that it
-  // is later multiplied by would make it ordinary again.
+  // Whether `Rounded` draws what this matrix does: finite wherever this one is, and keeping every part of the linear
+  // map that matters, which a product of small numbers can take below the range of a float even when the numbers that
+  // it is later multiplied by would make it ordinary again.
   bool RoundsFaithfully() const {
     const double values[] = {a, b, c, d, e, f};
     const double scale = std::max({std::abs(a), std::abs(b), std::abs(c), std::abs(d)});

@@ -6,8 +6,8 @@
 #include "graphics/bitmap/dib_bitmap.h"
 #include "pdf/document/document.h"
 #include "pdf/document/filters/filter_list.h"
-#include "redaction/geometry/finite.h"
 #include "redaction/cut/memory_budget.h"
+#include "redaction/geometry/finite.h"
 #include "redaction/geometry/pixel_cover.h"
 
 namespace redaction {
@@ -108,7 +108,8 @@ CheckedSize WorkingBytes(const DecodedImage& decoded, const VUZE_Dictionary& dic
   bytes += DecoderBytes(source, &dict);
   if (const CQX_DIBSource* mask = decoded.mask.get()) {
     const VUZE_Stream* mask_stream = dict.GetStream("SMask") ? dict.GetStream("SMask") : dict.GetStream("Mask");
-    bytes += BitmapBytes(*mask, MaskFormat(decoded, dict)) + DecoderBytes(*mask, mask_stream ? mask_stream->GetDict() : nullptr);
+    bytes += BitmapBytes(*mask, MaskFormat(decoded, dict)) +
+             DecoderBytes(*mask, mask_stream ? mask_stream->GetDict() : nullptr);
   }
   return bytes;
 }

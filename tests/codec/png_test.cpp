@@ -124,8 +124,8 @@ TEST_F(Png, TransparentColorsBecomeAlphaInPieces) {
        "png:bit-depth=1", "-define", "png:color-type=0"},
       {"gradient:white-black", "-depth", "16", "-fill", "#101010", "-draw", "rectangle 0,0 4,4", "-transparent",
        "#101010", "-define", "png:bit-depth=16", "-define", "png:color-type=0"},
-      {"gradient:red-blue", "-depth", "16", "-fill", "#102030", "-draw", "rectangle 0,0 4,4", "-transparent",
-       "#102030", "-define", "png:bit-depth=16", "-define", "png:color-type=2"},
+      {"gradient:red-blue", "-depth", "16", "-fill", "#102030", "-draw", "rectangle 0,0 4,4", "-transparent", "#102030",
+       "-define", "png:bit-depth=16", "-define", "png:color-type=2"},
       {"gradient:red-blue", "-fill", "#102030", "-draw", "rectangle 0,0 4,4", "-transparent", "#102030", "-define",
        "png:color-type=2"},
   };
@@ -167,8 +167,11 @@ struct LargestRequest final : IQX_SystemAllocator {
 // libpng warns of a text chunk beyond its limit, and would then take the memory that the chunk claims.
 TEST_F(Png, AChunkThatClaimsAGigabyteTakesNoSuchMemory) {
   constexpr size_t kHeaderEnd = 8 + 8 + 13 + 4;
-  const std::string file = ToolOutput({"convert", "-size", "4x4", "xc:red", "png:-"}).substr(0, kHeaderEnd) +
-                           std::string("\x40\0\0\0iTXt" "key\0\0\0\0\0text", 20);
+  const std::string file =
+      ToolOutput({"convert", "-size", "4x4", "xc:red", "png:-"}).substr(0, kHeaderEnd) + std::string(
+                                                                                             "\x40\0\0\0iTXt"
+                                                                                             "key\0\0\0\0\0text",
+                                                                                             20);
   const LargestRequest heap;
   EXPECT_FALSE(png.CreateDecoderFromMemory(AsBytes(file)));
   EXPECT_LT(heap.largest, size_t{1} << 30);

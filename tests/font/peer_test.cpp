@@ -119,11 +119,13 @@ TEST_F(PeerTest, TextThatOnlyClipsAndTextOfAppearancesAgreeWithPdftotext) {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /F 4 0 R >> >> /Contents 5 0 R"
       " /Annots [6 0 R 8 0 R 11 0 R] >>",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-      StreamObject("", "BT /F 12 Tf 20 250 Td (Before) Tj 7 Tr 0 -20 Td (Clipping) Tj 0 Tr 0 -20 Td (Drawn) Tj ET "
-                       "0 0 300 300 re f BT /F 12 Tf 20 150 Td (After) Tj ET"),
+      StreamObject("",
+                   "BT /F 12 Tf 20 250 Td (Before) Tj 7 Tr 0 -20 Td (Clipping) Tj 0 Tr 0 -20 Td (Drawn) Tj ET "
+                   "0 0 300 300 re f BT /F 12 Tf 20 150 Td (After) Tj ET"),
       "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Quokka) /Rect [10 10 200 40] /AP << /N 7 0 R >> >>",
       StreamObject(form, "/Tx BMC BT /F 10 Tf 2 5 Td (Quokka) Tj ET EMC"),
-      "<< /Type /Annot /Subtype /Widget /FT /Btn /Rect [10 50 200 80] /AS /On /AP << /N << /On 9 0 R /Off 10 0 R >> >> >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /Rect [10 50 200 80] /AS /On /AP << /N << /On 9 0 R /Off 10 0 R >> >> "
+      ">>",
       StreamObject(form, "BT /F 10 Tf 2 5 Td (Chosen) Tj ET"),
       StreamObject(form, "BT /F 10 Tf 2 5 Td (Unchosen) Tj ET"),
       "<< /Type /Annot /Subtype /Text /F 2 /Rect [10 90 200 120] /AP << /N 12 0 R >> >>",

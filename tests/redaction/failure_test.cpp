@@ -22,9 +22,9 @@ std::string WithXObject(const std::string& object) {
 std::string HugeImages(int count, int size, int mask_size) {
   const auto image = [](int side, const std::string& entries) {
     const std::string width = std::to_string(side);
-    return StreamObject("/Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width " + width + " /Height " +
-                            width + entries,
-                        std::string(100, 'x'));
+    return StreamObject(
+        "/Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width " + width + " /Height " + width + entries,
+        std::string(100, 'x'));
   };
   std::string content, names;
   std::vector<std::string> objects;
@@ -76,14 +76,14 @@ std::string Digits(const std::string& leading, int zeros) {
 std::string UnderTinyProduct(const std::string& content, const std::string& in_y = "") {
   const std::string tiny = kTiny + " 0 0 " + kTiny + " 0 0 cm ";
   const std::string resources = "/Resources << /Font << /F 4 0 R >> /XObject << /Y 6 0 R /I 7 0 R >> >>";
-  return Sample{{"q " + kHuge + " 0 0 " + kHuge + " 0 0 cm /X Do Q" + kMarker},
-                "/XObject << /X 5 0 R >>",
-                {StreamObject("/Subtype /Form /BBox [0 0 200 200] " + resources, tiny + tiny + content),
-                 StreamObject("/Subtype /Form /BBox [0 0 200 200] /Matrix [" + kHuge + " 0 0 " + kHuge + " 0 0] " +
-                                  resources,
-                              in_y),
-                 StreamObject("/Subtype /Image /Width 20 /Height 20 /BitsPerComponent 8 /ColorSpace /DeviceGray",
-                              std::string(400, 's'))}}
+  return Sample{
+      {"q " + kHuge + " 0 0 " + kHuge + " 0 0 cm /X Do Q" + kMarker},
+      "/XObject << /X 5 0 R >>",
+      {StreamObject("/Subtype /Form /BBox [0 0 200 200] " + resources, tiny + tiny + content),
+       StreamObject("/Subtype /Form /BBox [0 0 200 200] /Matrix [" + kHuge + " 0 0 " + kHuge + " 0 0] " + resources,
+                    in_y),
+       StreamObject("/Subtype /Image /Width 20 /Height 20 /BitsPerComponent 8 /ColorSpace /DeviceGray",
+                    std::string(400, 's'))}}
       .Build();
 }
 
@@ -106,15 +106,15 @@ std::string PatternThroughTinyMatrices() {
   const std::string huge = kHuge + " 0 0 " + kHuge + " 0 0";
   const std::string tiny = kTiny + " 0 0 " + kTiny + " 0 0";
   const std::string cell = Digits("3", 32);
-  return Sample{{"q " + huge + " cm /X Do Q" + kMarker},
-                "/XObject << /X 5 0 R >>",
-                {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Matrix [" + tiny +
-                                  "] /Resources << /Pattern << /T 6 0 R >> >>",
-                              "/Pattern cs /T scn 0 0 260 230 re f"),
-                 StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 " + cell + " " + cell +
-                                  "] /XStep " + cell + " /YStep " + cell + " /Matrix [" + tiny +
-                                  "] /Resources << /Font << /F 4 0 R >> >>",
-                              huge + " cm BT /F 10 Tf 52 110 Td (before secret after) Tj ET")}}
+  return Sample{
+      {"q " + huge + " cm /X Do Q" + kMarker},
+      "/XObject << /X 5 0 R >>",
+      {StreamObject(
+           "/Subtype /Form /BBox [0 0 260 230] /Matrix [" + tiny + "] /Resources << /Pattern << /T 6 0 R >> >>",
+           "/Pattern cs /T scn 0 0 260 230 re f"),
+       StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 " + cell + " " + cell + "] /XStep " + cell +
+                        " /YStep " + cell + " /Matrix [" + tiny + "] /Resources << /Font << /F 4 0 R >> >>",
+                    huge + " cm BT /F 10 Tf 52 110 Td (before secret after) Tj ET")}}
       .Build();
 }
 

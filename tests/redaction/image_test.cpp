@@ -228,9 +228,9 @@ TEST(ImageRedaction, DamagedDataIsUsedAsFarAsItHoldsRowsAndMissingRowsFailTheRun
 TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToInAll) {
   constexpr int kSide = 1000;
   const std::string zeros(kSide * kSide, '\0');
-  const std::string image = StreamObject("/Subtype /Image /Width 1000 /Height 1000" + kGray +
-                                             "/Filter [/FlateDecode /FlateDecode]",
-                                         Encoded("/FlateEncode", Encoded("/FlateEncode", zeros)));
+  const std::string image =
+      StreamObject("/Subtype /Image /Width 1000 /Height 1000" + kGray + "/Filter [/FlateDecode /FlateDecode]",
+                   Encoded("/FlateEncode", Encoded("/FlateEncode", zeros)));
   const struct {
     int uses;
     size_t budget;

@@ -123,7 +123,8 @@ Sample UnmeasuredFont(const std::string& entries, const std::string& secret) {
 const std::vector<std::string> kAround = {"before", "after"};
 const std::string kOwnFont = "/Resources << /Font << /F 4 0 R >> >>";
 
-// A form whose Matrix holds an integer beyond 32 or 64 bits, drawn at its inverse: a viewer reads the integer as a real.
+// A form whose Matrix holds an integer beyond 32 or 64 bits, drawn at its inverse: a viewer reads the integer as a
+// real.
 Sample ScaledByLongInteger(S secret, const std::string& integer, const std::string& inverse) {
   return Sample{{"q " + inverse + " 0 0 " + inverse + " 0 0 cm /X Do Q" + kMarker},
                 "/XObject << /X 5 0 R >>",

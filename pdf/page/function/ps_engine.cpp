@@ -120,8 +120,8 @@ VUZE_PSEngine::Step VUZE_PSEngine::StepFor(std::string_view word) {
     Step step;
   } kOthers[] = {
       {"true", {StepKind::Boolean, 1}}, {"false", {StepKind::Boolean, 0}}, {"if", {StepKind::If}},
-      {"ifelse", {StepKind::IfElse}},    {"pop", {StepKind::Pop}},           {"exch", {StepKind::Exchange}},
-      {"dup", {StepKind::Duplicate}},    {"copy", {StepKind::Copy}},         {"index", {StepKind::Index}},
+      {"ifelse", {StepKind::IfElse}},   {"pop", {StepKind::Pop}},          {"exch", {StepKind::Exchange}},
+      {"dup", {StepKind::Duplicate}},   {"copy", {StepKind::Copy}},        {"index", {StepKind::Index}},
       {"roll", {StepKind::Roll}},
   };
   if (const auto index = IndexOf(kUnaryOperators, word))

@@ -26,7 +26,6 @@ class NestingWriter {
   void OpenTextClip(Clip made);
 
  private:
-
   struct Level {
     Clip clip;  // In force inside the level.
     bool is_mark;

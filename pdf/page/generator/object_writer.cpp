@@ -105,9 +105,8 @@ void ObjectWriter::BeginClippingBlock(const VUZE_TextObject& first) {
   for (; after && TextWriter::Joins(*run.back(), *after); after = PageObjectList::Next(after))
     run.push_back(after->As<VUZE_TextObject>());
   const VUZE_ClipPathData* made = after ? ClipMadeBy(first, *after) : nullptr;
-  const bool clips = made || std::ranges::any_of(run, [](const VUZE_TextObject* text) {
-                       return ModeClips(text->text_state->mode);
-                     });
+  const bool clips =
+      made || std::ranges::any_of(run, [](const VUZE_TextObject* text) { return ModeClips(text->text_state->mode); });
   if (clips && texts_.BeginClippingBlock(made ? &made->texts : nullptr, run))
     nesting_.OpenTextClip(made);
 }

@@ -103,8 +103,8 @@ bool ForEachSampleRow(const CQX_DIBitmap& bitmap, Visit visit) {
 }
 
 bool CopyRawSamples(PendingImage& image, const CQX_DIBitmap& bitmap) {
-  const size_t row_size = RowBytes(BytesPerPixel(bitmap.GetFormat()) > 1 ? QxFormatRgb : bitmap.GetFormat(),
-                                   bitmap.GetWidth());
+  const size_t row_size =
+      RowBytes(BytesPerPixel(bitmap.GetFormat()) > 1 ? QxFormatRgb : bitmap.GetFormat(), bitmap.GetWidth());
   if (!image.data.AllocateUninitialized(CQX_CheckedInt32(row_size) * bitmap.GetHeight()))
     return false;
   uint8_t* samples = image.data.data();
@@ -193,7 +193,9 @@ std::optional<PendingImage> EncodePixels(const CQX_DIBitmap& bitmap, uint32_t fl
 }
 
 std::optional<PendingImage> EncodeSoftMask(const CQX_DIBitmap& mask, uint32_t flags) {
-  const uint32_t coding = mask.GetBpp() == 1 ? kImageLossless : flags & kImageLossyMask ? kImageLossy : flags & kImageFlate;
+  const uint32_t coding = mask.GetBpp() == 1        ? kImageLossless
+                          : flags & kImageLossyMask ? kImageLossy
+                                                    : flags & kImageFlate;
   return mask.GetBuffer() ? EncodePixels(mask, coding, /*as_stencil=*/false) : std::nullopt;
 }
 

@@ -14,7 +14,8 @@ TestPdf WithObjects(const std::vector<std::string>& from_five) {
 TEST(PdfObjects, ReadersConvertAndTolerate) {
   TestPdf pdf = WithObjects({"6 0 R", "-2.9", "7 0 R"});
   const auto object = pdf.Parse(
-      "<< /Chain 5 0 R /Loop 7 0 R /Gone 99 0 R /Wide 4294967297 /Long -1000000000000000000000000000000 /Flag true /Text <FEFF00E9> /Real 12.500"
+      "<< /Chain 5 0 R /Loop 7 0 R /Gone 99 0 R /Wide 4294967297 /Long -1000000000000000000000000000000 /Flag true "
+      "/Text <FEFF00E9> /Real 12.500"
       "   /Box [1 2 3 4] /Five [1 2 3 4 5] /Matrix [1 2 3 4 5 6] /Stream 4 0 R >>");
   const VUZE_Dictionary& d = *object->GetDict();
   EXPECT_EQ(d.GetInteger("Chain"), -2);

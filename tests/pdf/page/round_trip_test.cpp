@@ -143,9 +143,9 @@ const Stream kStreams[] = {
      "q BT /F3 60 Tf 50 300 Td 7 Tr (AAA) Tj ET 1 0 0 rg 0 0 600 800 re f Q "
      "q BT /F3 60 Tf 50 100 Td 6 Tr (AA) Tj ET 0 0 1 rg 0 0 600 200 re f Q 0 1 0 rg 500 500 50 50 re f"},
     {"ClipModeEndsInsideABlock", kText + "5 Tr (XY) Tj 0 Tr (Z) Tj ET 0 0 1 rg 0 0 600 800 re f"},
-    {"ClipModesInsideAClip",
-     "q 60 0 400 800 re W n " + kText + "(A) Tj 7 Tr (B) Tj 0 Tr (C) Tj 4 Tr (D) Tj ET 0 0 1 rg 0 0 600 800 re f Q " +
-         kText + "-200 0 Td 7 Tr (Un) Tj 0 Tr (used) Tj ET"},
+    {"ClipModesInsideAClip", "q 60 0 400 800 re W n " + kText +
+                                 "(A) Tj 7 Tr (B) Tj 0 Tr (C) Tj 4 Tr (D) Tj ET 0 0 1 rg 0 0 600 800 re f Q " + kText +
+                                 "-200 0 Td 7 Tr (Un) Tj 0 Tr (used) Tj ET"},
     {"LayerAroundBadProperties", "/OC /Off BDC /X /Bad BDC EMC" + kSquare + "EMC 0 0 30 30 re f"},
     {"FormUnderASoftMask", "1 0 0 1 60 290 cm /Mask gs 1 0 0 1 -50 -280 cm /Fm Do", "0 0 1 rg" + kSquare},
     {"FormWithInheritedPattern", "/Pattern cs /P scn 1 0 0 1 13 7 cm /Fm Do",
