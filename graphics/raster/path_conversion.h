@@ -37,5 +37,12 @@ void RasterizeFill(OutlineRasterizer& rasterizer, const AggPath& path);
 void QxRasterizeStroke(OutlineRasterizer& rasterizer, const AggPath& path, const CQX_AffineMatrix* outline_matrix,
                        const CQX_StrokeState& stroke, float scale);
 
+// The outline of the path's stroke, in the path's space, as polygons that a nonzero fill paints as the stroke is
+// painted. It is made at `scale` times the size, where curves and round parts are followed to about a tenth of a
+// unit. Nothing when it would have more than `most_points` points, or when its dashes are invalid or too many for the
+// generator.
+std::optional<CQX_Path> QxStrokeOutline(const CQX_Path& path, const CQX_StrokeState& stroke, float scale,
+                                        size_t most_points);
+
 enum class DashKind { Invalid = 0, Dashed = 1, Solid = 2 };
 DashKind QxClassifyDashArray(const CQX_StrokeState& stroke);

@@ -15,6 +15,8 @@ constexpr float kThinnestStroke = 0.15f;
 constexpr float kWidestStroke = 2 * kDeviceLimit;
 constexpr float kShortestDash = 0.0001f;
 constexpr double kMostDashes = 1 << 22;
+// All that the library holds.
+constexpr size_t kMostDashPairs = 16;
 
 // An AggPath as the library reads it. The library's generators would take a line after a closed figure for the start
 // of a new one, so the start of the closed figure is repeated before it.
@@ -54,9 +56,10 @@ float StrokeWidth(float width, const CQX_AffineMatrix* outline_matrix) {
   return x_unit > 1 || y_unit > 1 ? kThinnestStroke / magnification : kThinnestStroke;
 }
 
-template <class Source>
-void AddOutline(OutlineRasterizer& rasterizer, Source& source, const CQX_AffineMatrix* outline_matrix,
-                const CQX_StrokeState& state, float scale) {
+// Hands each vertex of the outline to `sink`, which answers false to stop.
+template <class Source, class Sink>
+bool AddOutline(Sink& sink, Source& source, const CQX_AffineMatrix* outline_matrix, const CQX_StrokeState& state,
+                float scale) {
   agg::conv_stroke<Source> stroke(source);
   stroke.line_cap(state.line_cap == LineCap::Round    ? agg::round_cap
                   : state.line_cap == LineCap::Square ? agg::square_cap
@@ -70,16 +73,23 @@ void AddOutline(OutlineRasterizer& rasterizer, Source& source, const CQX_AffineM
   stroke.rewind(0);
   double x = 0;
   double y = 0;
-  for (unsigned command; !agg::is_stop(command = stroke.vertex(&x, &y));)
-    rasterizer.AddVertex(m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f, command);
+  for (unsigned command; !agg::is_stop(command = stroke.vertex(&x, &y));) {
+    if (!sink(m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f, command))
+      return false;
+  }
+  return true;
+}
+
+// An odd array is gone through twice.
+size_t PairCount(size_t dash_count) {
+  return dash_count % 2 ? dash_count : dash_count / 2;
 }
 
 // Gives the generator the pattern and answers the length after which it repeats.
 double SetDashes(agg::conv_dash<VertexSource>& generator, const CQX_StrokeState& state, float scale) {
-  constexpr size_t kMostPairs = 16;  // All that the library holds.
   const size_t count = state.dashes.size();
   double period = 0;
-  for (size_t k = 0; k < std::min(count % 2 ? count : count / 2, kMostPairs); ++k) {
+  for (size_t k = 0; k < std::min(PairCount(count), kMostDashPairs); ++k) {
     const double on = state.dashes[2 * k % count];
     const double off = state.dashes[(2 * k + 1) % count];
     if (on < kShortestDash && on + off <= 2 * kShortestDash)
@@ -107,6 +117,28 @@ double LengthBound(const AggPath& path) {
   return 2 * length;
 }
 
+// False when the outline would have more than `most_dashes` dashes, or the sink stopped it.
+template <class Sink>
+bool GenerateStroke(Sink&& sink, const AggPath& path, const CQX_AffineMatrix* outline_matrix,
+                    const CQX_StrokeState& stroke, float scale, double most_dashes) {
+  VertexSource source(path);
+  const DashKind kind = stroke.dashes.empty() ? DashKind::Solid : QxClassifyDashArray(stroke);
+  if (kind == DashKind::Solid)
+    return AddOutline(sink, source, outline_matrix, stroke, scale);
+  if (kind != DashKind::Dashed)
+    return true;
+  agg::conv_dash<VertexSource> dashes(source);
+  const double period = SetDashes(dashes, stroke, scale);
+  if (!(period > 0))
+    return true;
+  if (LengthBound(path) / period > most_dashes)
+    return false;
+  // The library steps through the phase dash by dash, and takes a negative one for its magnitude.
+  const double phase = std::fmod(double{stroke.dash_phase} * scale, period);
+  dashes.dash_start(phase > 0 ? phase : phase < 0 && std::isfinite(period) ? phase + period : 0);
+  return AddOutline(sink, dashes, outline_matrix, stroke, scale);
+}
+
 }  // namespace
 
 DashKind QxClassifyDashArray(const CQX_StrokeState& stroke) {
@@ -122,20 +154,42 @@ DashKind QxClassifyDashArray(const CQX_StrokeState& stroke) {
 
 void QxRasterizeStroke(OutlineRasterizer& rasterizer, const AggPath& path, const CQX_AffineMatrix* outline_matrix,
                        const CQX_StrokeState& stroke, float scale) {
-  VertexSource source(path);
-  const DashKind kind = stroke.dashes.empty() ? DashKind::Solid : QxClassifyDashArray(stroke);
-  if (kind == DashKind::Solid)
-    AddOutline(rasterizer, source, outline_matrix, stroke, scale);
-  if (kind != DashKind::Dashed)
-    return;
-  agg::conv_dash<VertexSource> dashes(source);
-  const double period = SetDashes(dashes, stroke, scale);
-  if (!(period > 0))
-    return;
-  if (LengthBound(path) / period > kMostDashes)
+  const auto add = [&](double x, double y, unsigned command) {
+    rasterizer.AddVertex(x, y, command);
+    return true;
+  };
+  if (!GenerateStroke(add, path, outline_matrix, stroke, scale, kMostDashes))
     throw std::bad_alloc();
-  // The library steps through the phase dash by dash, and takes a negative one for its magnitude.
-  const double phase = std::fmod(double{stroke.dash_phase} * scale, period);
-  dashes.dash_start(phase > 0 ? phase : phase < 0 && std::isfinite(period) ? phase + period : 0);
-  AddOutline(rasterizer, dashes, outline_matrix, stroke, scale);
+}
+
+std::optional<CQX_Path> QxStrokeOutline(const CQX_Path& path, const CQX_StrokeState& stroke, float scale,
+                                       size_t most_points) {
+  // Beyond these the generator draws another pattern than the one asked for.
+  const size_t count = stroke.dashes.size();
+  if (count && (QxClassifyDashArray(stroke) == DashKind::Invalid || PairCount(count) > kMostDashPairs))
+    return std::nullopt;
+  const CQX_AffineMatrix scaling(scale, 0, 0, scale, 0, 0);
+  CQX_Path outline;
+  bool closes = false;
+  const auto add = [&](double x, double y, unsigned command) {
+    if (agg::is_end_poly(command)) {
+      closes = !outline.IsEmpty();
+      return true;
+    }
+    const uint32_t type = agg::is_move_to(command) || outline.IsEmpty() ? kPathMoveTo : kPathLineTo;
+    if (closes)
+      outline.GetPoints().back().flags |= kPathClose;
+    closes = false;
+    if (static_cast<size_t>(outline.GetPointCount()) >= most_points)
+      return false;
+    if (!outline.AppendPoint(static_cast<float>(x / scale), static_cast<float>(y / scale), type))
+      throw std::bad_alloc();
+    return true;
+  };
+  if (!GenerateStroke(add, QxBuildAggPath(path, &scaling, &stroke, FarPoints::Keep), nullptr, stroke, scale,
+                      static_cast<double>(most_points)))
+    return std::nullopt;
+  if (closes)
+    outline.GetPoints().back().flags |= kPathClose;
+  return outline;
 }

@@ -1,9 +1,13 @@
 #include "redaction/cut/path_cut.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <limits>
+#include <numbers>
 #include <numeric>
 
+#include "graphics/raster/path_conversion.h"
 #include "redaction/geometry/clipper.h"
 #include "redaction/geometry/finite.h"
 
@@ -82,36 +86,292 @@ void AddStrokePieces(const VUZE_PathObject& original, std::span<const StrokeRun>
   AddPiece(original, PaintTarget::Stroke, in_phase, pieces);
 }
 
+// The stretches of a matrix: how far it takes unit vectors at most and at least.
+struct Stretch {
+  double most;
+  double least;
+};
+
+Stretch StretchOf(const CQX_AffineMatrix& m) {
+  const double a = m.a, b = m.b, c = m.c, d = m.d;
+  const double sum = a * a + b * b + c * c + d * d;
+  const double area = std::abs(a * d - b * c);
+  const double most = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4 * area * area, 0.0))) / 2);
+  return {most, most > 0 ? area / most : 0};
+}
+
+// Whether painting the stroke twice over looks as painting it once.
+bool RepaintsAlike(const VUZE_PathObject& path) {
+  const VUZE_ExtStateData* general = path.ext_state.Get();
+  const bool opaque = !general || (general->stroke_alpha == 1 && general->blend_mode == QxBlendMode::Normal &&
+                                   !general->soft_mask);
+  // A pattern may hold transparent content.
+  return opaque && !(path.color_state && path.color_state->stroke.value.IsPattern());
+}
+
+// The outline of a stroke, in the path's space, as nonzero winding fills it.
+class StrokeOutliner {
+ public:
+  // None for a stroke that this cannot outline: one too thin to be drawn at its width, or one that some viewers draw
+  // otherwise than its outline would be.
+  static std::optional<StrokeOutliner> For(const VUZE_PathObject& path, const CQX_AffineMatrix& to_frame) {
+    static const CQX_StrokeState kDefaultPen;
+    const CQX_StrokeState& pen = path.stroke_state ? *path.stroke_state : kDefaultPen;
+    const Stretch stretch = StretchOf(to_frame);
+    if (!std::isfinite(stretch.most) || !(pen.line_width * stretch.least >= kThinnestOutlined) ||
+        !std::isfinite(pen.line_width))
+      return std::nullopt;
+    return StrokeOutliner(pen, std::min(kOutlineDetail * stretch.most, double{kDeviceLimit} / pen.line_width));
+  }
+
+  // None when the outline would be too large.
+  std::optional<CQX_Path> Outline(std::span<const CQX_PathPoint> points) {
+    CQX_Path path;
+    if (!path.AppendPoints(points))
+      throw std::bad_alloc();
+    std::optional<CQX_Path> outline = QxStrokeOutline(path, pen_, scale_, points_left_);
+    if (outline)
+      points_left_ -= outline->GetPointCount();
+    return outline;
+  }
+
+ private:
+  // A line narrower than a device pixel is drawn a pixel wide, and its outline would be thinner than that; at 72 dpi,
+  // a unit of the page is a pixel.
+  static constexpr double kThinnestOutlined = 1;
+  // The outline is made where a unit is at most this part of a unit of the page, and is then as close as a sixtieth.
+  static constexpr double kOutlineDetail = 16;
+  static constexpr size_t kMostPoints = size_t{1} << 20;
+
+  StrokeOutliner(const CQX_StrokeState& pen, double scale) : pen_(pen), scale_(static_cast<float>(scale)) {}
+
+  const CQX_StrokeState& pen_;
+  float scale_;
+  size_t points_left_ = kMostPoints;
+};
+
+// The points of each figure that begins with a move.
+std::vector<std::span<const CQX_PathPoint>> SplitAtMoves(std::span<const CQX_PathPoint> points) {
+  std::vector<std::span<const CQX_PathPoint>> figures;
+  size_t start = 0;
+  for (size_t i = 1; i <= points.size(); ++i) {
+    if (i == points.size() || points[i].IsMove()) {
+      figures.push_back(points.subspan(start, i - start));
+      start = i;
+    }
+  }
+  return figures;
+}
+
+// Adds what stays of the fill; answers whether that is less than all of it.
+bool CutFill(const VUZE_PathObject& path, const CRedactClipper& clipper, bool inside, PathObjects& pieces) {
+  if (inside)
+    return true;
+  const std::span<const CQX_PathPoint> points = path.path->GetPoints();
+  const auto outline = clipper.ClipFillOutsideRect(points, path.fill_type == FillType::EvenOdd);
+  if (!outline) {
+    AddPiece(path, PaintTarget::Fill, points, pieces);
+    return false;
+  }
+  std::vector<CQX_PathPoint> kept;
+  for (const Figure& figure : *outline)
+    figure.AppendTo(kept);
+  AddPiece(path, PaintTarget::Fill, kept, pieces);
+  return true;
+}
+
+// A fill of the outline in the stroke's paint.
+void AddOutlinePiece(const VUZE_PathObject& original, std::span<const CQX_PathPoint> outline, PathObjects& pieces) {
+  VUZE_PathObject* piece = AddPiece(original, PaintTarget::Fill, outline, pieces);
+  if (!piece)
+    return;
+  piece->fill_type = FillType::Winding;
+  if (piece->color_state) {
+    VUZE_ColorStateData& colors = piece->color_state.GetWritable();
+    colors.fill = colors.stroke;
+  }
+  if (piece->ext_state) {
+    VUZE_ExtStateData& general = piece->ext_state.GetWritable();
+    general.fill_alpha = general.stroke_alpha;
+    general.fill_overprint = general.stroke_overprint;
+  }
+}
+
+// Cuts the stroke's outline in place of its line. Figures whose outline does not meet the area stay strokes, unless
+// painting them apart from the rest would look otherwise. None when the stroke cannot be outlined.
+std::optional<bool> CutStrokeOutline(const VUZE_PathObject& path, const CRedactClipper& clipper,
+                                     const CQX_AffineMatrix& to_frame, PathObjects& pieces) {
+  std::optional<StrokeOutliner> outliner = StrokeOutliner::For(path, to_frame);
+  if (!outliner)
+    return std::nullopt;
+  const std::span<const CQX_PathPoint> points = path.path->GetPoints();
+  std::vector<CQX_PathPoint> stroked, filled;
+  bool changed = false;
+  for (const std::span<const CQX_PathPoint> figure :
+       RepaintsAlike(path) ? SplitAtMoves(points) : std::vector{points}) {
+    const std::optional<CQX_Path> outline = outliner->Outline(figure);
+    if (!outline)
+      return std::nullopt;
+    const auto kept = clipper.ClipFillOutsideRect(outline->GetPoints(), false);
+    if (!kept) {
+      std::ranges::copy(figure, std::back_inserter(stroked));
+      continue;
+    }
+    changed = true;
+    for (const Figure& part : *kept)
+      part.AppendTo(filled);
+  }
+  if (!changed) {
+    AddPiece(path, PaintTarget::Stroke, points, pieces);
+    return false;
+  }
+  AddPiece(path, PaintTarget::Stroke, stroked, pieces);
+  AddOutlinePiece(path, filled, pieces);
+  return true;
+}
+
+// Parts the line of a path that paints nothing, which leaves no pieces.
+bool CutUnpainted(const VUZE_PathObject& path, const CRedactClipper& clipper, bool inside) {
+  return inside || clipper.CutStrokeOutsideRect(path.path->GetPoints(), false).has_value();
+}
+
+const CQX_StrokeState& PenOf(const VUZE_PathObject& path) {
+  static const CQX_StrokeState kDefaultPen;
+  return path.stroke_state ? *path.stroke_state : kDefaultPen;
+}
+
+// How far from its line, in the area's frame, the stroke paints at most, joins that reach further aside.
+float Reach(const VUZE_PathObject& path, const CQX_AffineMatrix& to_frame) {
+  const CQX_StrokeState& pen = PenOf(path);
+  const double reach = std::abs(pen.line_width) / 2 * StretchOf(to_frame).most *
+                       (pen.line_cap == LineCap::Square ? std::numbers::sqrt2 : 1);
+  return std::isfinite(reach) ? static_cast<float>(reach) : std::numeric_limits<float>::max();
+}
+
+CQX_RectF Grown(CQX_RectF rect, float by) {
+  rect.Inflate(by, by);
+  return rect;
+}
+
+// The direction in which a piece leaves its start, or arrives at its end.
+PrecisePoint Tangent(const CRedactPiece& piece, bool at_end) {
+  const std::array<PrecisePoint, 4>& p = piece.points();
+  for (int k = 1; k < 4; ++k) {
+    const PrecisePoint from = at_end ? p[3 - k] : p[0], to = at_end ? p[3] : p[k];
+    if (from != to)
+      return {to.x - from.x, to.y - from.y};
+  }
+  return {};
+}
+
+// Whether a miter join whose corner lies deeper in the area than `reach` has its point outside it.
+bool HasMiterOutside(const VUZE_PathObject& path, const CQX_AffineMatrix& to_frame, const CQX_RectF& area,
+                     float reach) {
+  const CQX_StrokeState& pen = PenOf(path);
+  if (pen.line_join != LineJoin::Miter)
+    return false;
+  const CQX_RectF deep = Grown(area, -reach);
+  const PreciseMatrix matrix = PreciseMatrix::From(to_frame);
+  const auto miter_outside = [&](const CRedactPiece& before, const CRedactPiece& after) {
+    const PrecisePoint corner = before.end(), in = Tangent(before, true), out = Tangent(after, false);
+    const double in_length = std::hypot(in.x, in.y), out_length = std::hypot(out.x, out.y);
+    const PrecisePoint at = matrix.Transform(corner);
+    if (!(in_length > 0 && out_length > 0) || !deep.Contains(static_cast<float>(at.x), static_cast<float>(at.y)))
+      return false;
+    // ISO 32000-1, 8.4.3.5: the miter is the half width over the sine of half the angle between the segments.
+    const PrecisePoint bisector = {in.x / in_length - out.x / out_length, in.y / in_length - out.y / out_length};
+    const double cosine_of_half_turn = std::sqrt(std::max(0.0, (1 + (in.x * out.x + in.y * out.y) /
+                                                                    (in_length * out_length)) / 2));
+    const double bisector_length = std::hypot(bisector.x, bisector.y);
+    if (!(cosine_of_half_turn * pen.miter_limit >= 1) || !(bisector_length > 0))
+      return false;
+    const double length = std::abs(pen.line_width) / 2 / cosine_of_half_turn / bisector_length;
+    const PrecisePoint tip =
+        matrix.Transform({corner.x + bisector.x * length, corner.y + bisector.y * length});
+    return !area.Contains(static_cast<float>(tip.x), static_cast<float>(tip.y));
+  };
+  for (const Figure& figure : ReadFigures(path.path->GetPoints())) {
+    for (size_t i = 1; i < figure.pieces.size(); ++i) {
+      if (miter_outside(figure.pieces[i - 1], figure.pieces[i]))
+        return true;
+    }
+    if (figure.closed && figure.pieces.size() > 1 && miter_outside(figure.pieces.back(), figure.pieces.front()))
+      return true;
+  }
+  return false;
+}
+
+// Everything but the area, in the holder's space, around all that the path paints.
+VUZE_PathRef OutsideOf(const CRedactionArea& area, const AreasAt& at, const CQX_RectF& path_bounds) {
+  CQX_RectF outer = path_bounds;
+  outer.Union(area.box);
+  outer.Inflate(1, 1);
+  VUZE_PathRef clip;
+  CQX_Path& shape = clip.Emplace();
+  if (!shape.AppendRect(outer.left, outer.bottom, outer.right, outer.top) ||
+      !shape.AppendRect(area.box.left, area.box.bottom, area.box.right, area.box.top))
+    throw std::bad_alloc();
+  const CQX_AffineMatrix from_frame = at.ToFrame(area).Inverse();
+  shape.Transform(&from_frame);
+  return clip;
+}
+
+// Keeps of the stroke's line what lies outside the area or within the stroke's reach of its edge, clipped to the
+// outside: there it is drawn as before, and the stroke's pixels stay exactly as they were. The line deeper inside goes.
+// A miter from deeper inside that shows outside is kept by cutting the stroke's outline instead.
+bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const AreasAt& at,
+               const CQX_AffineMatrix& to_frame, const CQX_RectF& bounds, PathObjects& pieces) {
+  const std::span<const CQX_PathPoint> points = path.path->GetPoints();
+  const float reach = Reach(path, to_frame);
+  const CQX_RectF near = Grown(area.box, reach);
+  const bool meets = LiesInside(points, to_frame, near) ||
+                     CRedactClipper(near, to_frame).CutStrokeOutsideRect(points, false).has_value();
+  if (meets && HasMiterOutside(path, to_frame, area.box, reach)) {
+    if (const std::optional<bool> outlined = CutStrokeOutline(path, CRedactClipper(area.box, to_frame), to_frame,
+                                                              pieces))
+      return *outlined;
+  }
+  if (!meets) {
+    AddPiece(path, PaintTarget::Stroke, points, pieces);
+    return false;
+  }
+  const size_t first = pieces.size();
+  const CQX_RectF deep = Grown(area.box, -reach);
+  if (deep.Width() > 0 && deep.Height() > 0 && LiesInside(points, to_frame, deep))
+    return true;
+  const auto runs = deep.Width() > 0 && deep.Height() > 0
+                        ? CRedactClipper(deep, to_frame).CutStrokeOutsideRect(points, DashPeriod(path) > 0)
+                        : std::nullopt;
+  if (runs)
+    AddStrokePieces(path, *runs, pieces);
+  else
+    AddPiece(path, PaintTarget::Stroke, points, pieces);
+  const VUZE_PathRef outside = OutsideOf(area, at, bounds);
+  for (size_t i = first; i < pieces.size(); ++i)
+    pieces[i]->clip_path.AppendPath(outside, FillType::EvenOdd);
+  return true;
+}
+
 Remains<VUZE_PathObject> CutAtArea(const VUZE_PathObject& path, const CRedactionArea& area, const AreasAt& at) {
   const std::span<const CQX_PathPoint> points = path.path->GetPoints();
   const CQX_AffineMatrix to_frame = path.matrix * at.ToFrame(area);
   RequireFinite(to_frame);
-  if (LiesInside(points, to_frame, area.box))
+  const CQX_RectF bounds = at.ToFrame(area).MapRect(path.bbox);
+  if (area.box.Contains(bounds))
     return PathObjects();
-  if (!PathTouchesArea(at.ToFrame(area).MapRect(path.bbox), area.box))
+  const bool inside = LiesInside(points, to_frame, area.box);
+  if (!inside && !PathTouchesArea(bounds, area.box))
     return std::nullopt;
 
   const CRedactClipper clipper(area.box, to_frame);
   const bool fills = path.fill_type != FillType::None;
-  const auto outline = fills ? clipper.ClipFillOutsideRect(points, path.fill_type == FillType::EvenOdd) : std::nullopt;
-  const auto runs = path.stroke || !fills ? clipper.CutStrokeOutsideRect(points, DashPeriod(path) > 0) : std::nullopt;
-  if (!outline && !runs)
-    return std::nullopt;
-
   PathObjects pieces;
-  if (outline) {
-    std::vector<CQX_PathPoint> kept;
-    for (const Figure& figure : *outline)
-      figure.AppendTo(kept);
-    AddPiece(path, PaintTarget::Fill, kept, pieces);
-  } else if (fills) {
-    AddPiece(path, PaintTarget::Fill, points, pieces);
-  }
-  if (path.stroke && runs)
-    AddStrokePieces(path, *runs, pieces);
-  else if (path.stroke)
-    AddPiece(path, PaintTarget::Stroke, points, pieces);
-  return pieces;
+  bool changed = fills && CutFill(path, clipper, inside, pieces);
+  if (path.stroke)
+    changed = CutStroke(path, area, at, to_frame, bounds, pieces) || changed;
+  else if (!fills)
+    changed = CutUnpainted(path, clipper, inside);
+  return changed ? std::optional(std::move(pieces)) : std::nullopt;
 }
 
 PathObjects CutEachAtArea(PathObjects paths, const CRedactionArea& area, const AreasAt& at) {

@@ -12,6 +12,9 @@ constexpr double kEdgeAllowance = 0.002;
 // Where a stretch between two crossings is tested. Not the middle, at which symmetric curves like to touch an edge.
 constexpr double kSampleParameter = 0.4142;
 constexpr int kCorners = 4;
+// The walk around the rectangle keeps this far inside its edges. Where it goes there and back, renderers that paint
+// every pixel that an edge touches paint a line along it; inside, the box hides that line.
+constexpr double kWalkInset = 0.01;
 constexpr int kMaxHalvings = 16;
 
 }  // namespace
@@ -142,6 +145,7 @@ void CRedactClipper::WalkBoundary(PrecisePoint to, Figure& figure) const {
     return;
   const double from = PlaceOnBoundary(figure.pieces.back().end());
   const double way = std::remainder(PlaceOnBoundary(to) - from, kCorners);
+  line_to(Inside(figure.pieces.back().end()));
   if (way > 0) {
     for (int corner = static_cast<int>(from) + 1; corner < from + way; ++corner)
       line_to(Corner(corner));
@@ -149,6 +153,7 @@ void CRedactClipper::WalkBoundary(PrecisePoint to, Figure& figure) const {
     for (int corner = static_cast<int>(std::ceil(from)) - 1; corner > from + way; --corner)
       line_to(Corner(corner));
   }
+  line_to(Inside(to));
   line_to(to);
 }
 
@@ -163,8 +168,23 @@ double CRedactClipper::PlaceOnBoundary(PrecisePoint point) const {
   return y > 1 - x ? 3 - x : 4 - y;
 }
 
+double CRedactClipper::Inset() const {
+  return std::min(kEdgeAllowance + kWalkInset, std::min(right_ - left_, top_ - bottom_) / 4);
+}
+
+PrecisePoint CRedactClipper::Inside(PrecisePoint point) const {
+  const PrecisePoint in_frame = to_frame_.Transform(point);
+  const double inset = Inset();
+  return from_frame_->Transform({std::clamp(in_frame.x, left_ + inset, right_ - inset),
+                                 std::clamp(in_frame.y, bottom_ + inset, top_ - inset)});
+}
+
 PrecisePoint CRedactClipper::Corner(int index) const {
-  const PrecisePoint corners[kCorners] = {{left_, bottom_}, {right_, bottom_}, {right_, top_}, {left_, top_}};
+  const double inset = Inset();
+  const PrecisePoint corners[kCorners] = {{left_ + inset, bottom_ + inset},
+                                          {right_ - inset, bottom_ + inset},
+                                          {right_ - inset, top_ - inset},
+                                          {left_ + inset, top_ - inset}};
   return from_frame_->Transform(corners[(index + kCorners) % kCorners]);
 }
 

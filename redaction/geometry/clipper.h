@@ -43,6 +43,9 @@ class CRedactClipper {
   Figure BridgeInsideParts(std::span<const Part> parts) const;
   void WalkBoundary(PrecisePoint to, Figure& figure) const;
   double PlaceOnBoundary(PrecisePoint point) const;
+  double Inset() const;
+  // The nearest point of the walk's rectangle, and its corners.
+  PrecisePoint Inside(PrecisePoint point) const;
   PrecisePoint Corner(int index) const;
   int WindingAtCenter(const CRedactPiece& in_frame, int depth = 0) const;
   Figure Loop(bool counterclockwise) const;

@@ -58,8 +58,11 @@ TEST(Redaction, ACutStrokeKeepsItsJoinsAndDashes) {
   for (const char* drawing :
        {"6 w 30 40 m 30 115 l 230 115 l 200 40 l s", "3 w [11 5] 4 d 20 115 m 240 115 l 240 20 l S",
         "2 w [9] 0 d 20 60 m 100 140 160 140 240 60 c 20 60 l S", "1 0 0 rg 4 w 130 60 80 55 re B",
-        "5 w 60 60 140 110 re S"})
+        "5 w 60 60 140 110 re S",
+        // A miter from deep inside that shows outside: the stroke's outline is cut, and filled in the stroke's paint.
+        "q /Half gs 8 w 122.9 125.1 m 130.2 105 l 137.5 125.1 l S Q"})
     sample.contents.push_back(drawing + kMarker);
+  sample.resources = "/ExtGState << /Half << /CA .5 /ca 0 >> >>";
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
   const std::vector<test::Picture> before = test::RenderWithMutool(result.Input());
@@ -70,6 +73,42 @@ TEST(Redaction, ACutStrokeKeepsItsJoinsAndDashes) {
     for (int y = 102; y < 128; ++y) {
       for (int x = 102; x < 158; ++x)
         ASSERT_EQ(after[i].At(x, y)[1], 255) << x << " " << y;
+    }
+  }
+}
+
+// Each stroke paints beside the area from a line that runs inside it, or in it from a line outside.
+TEST(Redaction, ACutStrokePaintsAsBeforeOutsideTheAreaAndNothingInside) {
+  Sample sample;
+  for (const char* drawing : {
+           "0 0 1 RG 10 w 102.3 103.1 m 157.7 103.6 l 157.2 126.9 l S",
+           "0 0 1 RG 5 w 40.2 100.6 m 220.3 101.1 l S",
+           "0 0 1 RG 6 w [7 4] 2 d 60.3 70.6 m 200.4 160.2 l S",
+           "0 0 1 RG 7 w 1 J [6 9] 0 d 40.3 123.4 m 220.1 123.9 l S",
+           "0 0 1 RG 7 w 2 J [6 9] 3 d 120.3 60.2 m 120.8 180.1 l S",
+           "0 0 1 RG 6 w 1 J 130.2 115.3 m 101.6 115.8 l S 6 w 2 J 130.2 124.3 m 158.3 124.8 l S",
+           "0 0 1 RG 6 w 115.2 125.3 m 130.4 102.6 l 145.6 125.7 l S",
+           "0 0 1 RG q 4 0 0 .5 0 0 cm 2 w 25.1 160.6 m 25.3 300.2 l S Q",
+           "0 0 1 RG q 3 0 0 .6 0 0 cm 2 w 1 J 1 j 27.1 141.3 m 33.9 208.7 l 61.3 140.2 l S Q",
+           "0 0 1 RG 4 w 20.3 20.2 m 240.1 20.6 l 60.2 110.3 m 200.4 112.6 l 150.3 150.4 l S",
+       })
+    sample.contents.push_back(drawing + kMarker);
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  for (const auto render : {test::RenderSharpWithMutool, test::RenderSharpWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    const std::vector<test::Picture> unboxed = render(result.WithoutBoxes(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i) {
+      SCOPED_TRACE(sample.contents[i]);
+      const Blackening blackening = CountNotBlackened(before.at(i), after.at(i), 2);
+      EXPECT_EQ(blackening.changed_not_black, 0u);
+      EXPECT_EQ(blackening.grey_not_black, 0u);
+      size_t painted_inside = 0;
+      for (int y = 101; y < 129; ++y) {
+        for (int x = 101; x < 159; ++x)
+          painted_inside += unboxed.at(i).At(x, y)[1] != 255;
+      }
+      EXPECT_EQ(painted_inside, 0u);
     }
   }
 }

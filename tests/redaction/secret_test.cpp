@@ -221,6 +221,14 @@ const SecretCase kCases[] = {
        const std::string shape = "20 20 m 110 105 l" + point + " l 150 105 l 240 20 l ";
        return Sample{{shape + "b 105 105 m" + point + " 150 120 140 105 c f" + kMarker}};
      }},
+    {"StrokedPathPoints",
+     [](S s) {
+       std::string points;
+       for (size_t i = 0; i < s.size(); i += 2)
+         points += " " + std::to_string(118 + 6 * i + s[i] - '0') + " " + std::to_string(108 + s[i + 1] - '0') + " l";
+       // The round caps reach out of the area on its left.
+       return Sample{{"0 0 1 RG 8 w 1 J 1 j 101 104 m 112 104 l" + points + " 112 126 l 101 126 l S" + kMarker}};
+     }},
     {"Pattern",
      [](S s) {
        return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + kMarker, ""},
