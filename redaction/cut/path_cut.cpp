@@ -100,6 +100,11 @@ Stretch StretchOf(const CQX_AffineMatrix& m) {
   return {most, most > 0 ? area / most : 0};
 }
 
+const CQX_StrokeState& PenOf(const VUZE_PathObject& path) {
+  static const CQX_StrokeState kDefaultPen;
+  return path.stroke_state ? *path.stroke_state : kDefaultPen;
+}
+
 // Whether painting the stroke twice over looks as painting it once.
 bool RepaintsAlike(const VUZE_PathObject& path) {
   const VUZE_ExtStateData* general = path.ext_state.Get();
@@ -115,8 +120,7 @@ class StrokeOutliner {
   // None for a stroke that this cannot outline: one too thin to be drawn at its width, or one that some viewers draw
   // otherwise than its outline would be.
   static std::optional<StrokeOutliner> For(const VUZE_PathObject& path, const CQX_AffineMatrix& to_frame) {
-    static const CQX_StrokeState kDefaultPen;
-    const CQX_StrokeState& pen = path.stroke_state ? *path.stroke_state : kDefaultPen;
+    const CQX_StrokeState& pen = PenOf(path);
     const Stretch stretch = StretchOf(to_frame);
     if (!std::isfinite(stretch.most) || !(pen.line_width * stretch.least >= kThinnestOutlined) ||
         !std::isfinite(pen.line_width))
@@ -233,11 +237,6 @@ std::optional<bool> CutStrokeOutline(const VUZE_PathObject& path, const CRedactC
 // Parts the line of a path that paints nothing, which leaves no pieces.
 bool CutUnpainted(const VUZE_PathObject& path, const CRedactClipper& clipper, bool inside) {
   return inside || clipper.CutStrokeOutsideRect(path.path->GetPoints(), false).has_value();
-}
-
-const CQX_StrokeState& PenOf(const VUZE_PathObject& path) {
-  static const CQX_StrokeState kDefaultPen;
-  return path.stroke_state ? *path.stroke_state : kDefaultPen;
 }
 
 // How far from its line, in the area's frame, the stroke paints at most, joins that reach further aside.
