@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <limits>
+#include <new>
 #include <numbers>
 #include <numeric>
 
@@ -305,6 +305,10 @@ VUZE_PathRef OutsideOf(const CRedactionArea& area, const AreasAt& at, const CQX_
   CQX_RectF outer = path_bounds;
   outer.Union(area.box);
   outer.Inflate(1, 1);
+  // A bound that is no number would clip away all of the stroke.
+  constexpr float kFar = 1e7f;
+  if (!std::isfinite(outer.Width()) || !std::isfinite(outer.Height()))
+    outer = CQX_RectF(-kFar, kFar, -kFar, kFar);
   VUZE_PathRef clip;
   CQX_Path& shape = clip.Emplace();
   if (!shape.AppendRect(outer.left, outer.bottom, outer.right, outer.top) ||
