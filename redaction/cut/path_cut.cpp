@@ -326,10 +326,13 @@ bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const Ar
                const CQX_AffineMatrix& to_frame, const CQX_RectF& bounds, PathObjects& pieces) {
   const std::span<const CQX_PathPoint> points = path.path->GetPoints();
   const float reach = Reach(path, to_frame);
+  // Viewers paint a line at least a pixel wide, and a pixel may be a point.
+  constexpr float kThinnestPainted = 1;
+  const float kept = std::max(reach, kThinnestPainted);
   const CQX_RectF near = Grown(area.box, reach);
   const bool meets = LiesInside(points, to_frame, near) ||
                      CRedactClipper(near, to_frame).CutStrokeOutsideRect(points, false).has_value();
-  if (meets && HasMiterOutside(path, to_frame, area.box, reach)) {
+  if (meets && HasMiterOutside(path, to_frame, area.box, kept)) {
     if (const std::optional<bool> outlined = CutStrokeOutline(path, CRedactClipper(area.box, to_frame), to_frame,
                                                               pieces))
       return *outlined;
@@ -339,7 +342,7 @@ bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const Ar
     return false;
   }
   const size_t first = pieces.size();
-  const CQX_RectF deep = Grown(area.box, -reach);
+  const CQX_RectF deep = Grown(area.box, -kept);
   if (deep.Width() > 0 && deep.Height() > 0 && LiesInside(points, to_frame, deep))
     return true;
   const auto runs = deep.Width() > 0 && deep.Height() > 0
