@@ -163,7 +163,7 @@ void QxRasterizeStroke(OutlineRasterizer& rasterizer, const AggPath& path, const
 }
 
 std::optional<CQX_Path> QxStrokeOutline(const CQX_Path& path, const CQX_StrokeState& stroke, float scale,
-                                       size_t most_points) {
+                                        size_t most_points) {
   // Beyond these the generator draws another pattern than the one asked for.
   const size_t count = stroke.dashes.size();
   if (count && (QxClassifyDashArray(stroke) == DashKind::Invalid || PairCount(count) > kMostDashPairs))

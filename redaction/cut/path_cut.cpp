@@ -108,8 +108,8 @@ const CQX_StrokeState& PenOf(const VUZE_PathObject& path) {
 // Whether painting the stroke twice over looks as painting it once.
 bool RepaintsAlike(const VUZE_PathObject& path) {
   const VUZE_ExtStateData* general = path.ext_state.Get();
-  const bool opaque = !general || (general->stroke_alpha == 1 && general->blend_mode == QxBlendMode::Normal &&
-                                   !general->soft_mask);
+  const bool opaque =
+      !general || (general->stroke_alpha == 1 && general->blend_mode == QxBlendMode::Normal && !general->soft_mask);
   // A pattern may hold transparent content.
   return opaque && !(path.color_state && path.color_state->stroke.value.IsPattern());
 }
@@ -211,8 +211,7 @@ std::optional<bool> CutStrokeOutline(const VUZE_PathObject& path, const CRedactC
   const std::span<const CQX_PathPoint> points = path.path->GetPoints();
   std::vector<CQX_PathPoint> stroked, filled;
   bool changed = false;
-  for (const std::span<const CQX_PathPoint> figure :
-       RepaintsAlike(path) ? SplitAtMoves(points) : std::vector{points}) {
+  for (const std::span<const CQX_PathPoint> figure : RepaintsAlike(path) ? SplitAtMoves(points) : std::vector{points}) {
     const std::optional<CQX_Path> outline = outliner->Outline(figure);
     if (!outline)
       return std::nullopt;
@@ -279,14 +278,13 @@ bool HasMiterOutside(const VUZE_PathObject& path, const CQX_AffineMatrix& to_fra
       return false;
     // ISO 32000-1, 8.4.3.5: the miter is the half width over the sine of half the angle between the segments.
     const PrecisePoint bisector = {in.x / in_length - out.x / out_length, in.y / in_length - out.y / out_length};
-    const double cosine_of_half_turn = std::sqrt(std::max(0.0, (1 + (in.x * out.x + in.y * out.y) /
-                                                                    (in_length * out_length)) / 2));
+    const double cosine_of_half_turn =
+        std::sqrt(std::max(0.0, (1 + (in.x * out.x + in.y * out.y) / (in_length * out_length)) / 2));
     const double bisector_length = std::hypot(bisector.x, bisector.y);
     if (!(cosine_of_half_turn * pen.miter_limit >= 1) || !(bisector_length > 0))
       return false;
     const double length = std::abs(pen.line_width) / 2 / cosine_of_half_turn / bisector_length;
-    const PrecisePoint tip =
-        matrix.Transform({corner.x + bisector.x * length, corner.y + bisector.y * length});
+    const PrecisePoint tip = matrix.Transform({corner.x + bisector.x * length, corner.y + bisector.y * length});
     return !area.Contains(static_cast<float>(tip.x), static_cast<float>(tip.y));
   };
   for (const Figure& figure : ReadFigures(path.path->GetPoints())) {
@@ -333,8 +331,8 @@ bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const Ar
   const bool meets = LiesInside(points, to_frame, near) ||
                      CRedactClipper(near, to_frame).CutStrokeOutsideRect(points, false).has_value();
   if (meets && HasMiterOutside(path, to_frame, area.box, kept)) {
-    if (const std::optional<bool> outlined = CutStrokeOutline(path, CRedactClipper(area.box, to_frame), to_frame,
-                                                              pieces))
+    if (const std::optional<bool> outlined =
+            CutStrokeOutline(path, CRedactClipper(area.box, to_frame), to_frame, pieces))
       return *outlined;
   }
   if (!meets) {

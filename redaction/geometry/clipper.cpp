@@ -175,8 +175,8 @@ double CRedactClipper::Inset() const {
 PrecisePoint CRedactClipper::Inside(PrecisePoint point) const {
   const PrecisePoint in_frame = to_frame_.Transform(point);
   const double inset = Inset();
-  return from_frame_->Transform({std::clamp(in_frame.x, left_ + inset, right_ - inset),
-                                 std::clamp(in_frame.y, bottom_ + inset, top_ - inset)});
+  return from_frame_->Transform(
+      {std::clamp(in_frame.x, left_ + inset, right_ - inset), std::clamp(in_frame.y, bottom_ + inset, top_ - inset)});
 }
 
 PrecisePoint CRedactClipper::Corner(int index) const {
