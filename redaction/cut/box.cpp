@@ -56,7 +56,7 @@ VUZE_Stream& AddFormStream(VUZE_Document& document, const CQX_RectF& bounds) {
 
 }  // namespace
 
-bool AddRedactionBoxes(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb255 color) {
+bool AddRedactionBox(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb255 color) {
   if (areas.empty())
     return true;
   const std::unique_ptr<VUZE_PathObject> blank = MakeBlankShape(color);

@@ -9,6 +9,6 @@ namespace redaction {
 
 // Fills the areas' boxes, opaque and in a form of their own, over all that the page has so far. Each box is a path of
 // its own, so that boxes which overlap do not cancel out.
-[[nodiscard]] bool AddRedactionBoxes(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb255 color);
+[[nodiscard]] bool AddRedactionBox(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb255 color);
 
 }  // namespace redaction

@@ -82,7 +82,7 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
   return extents;
 }
 
-PointF Center(const CQX_RectF& box, const CQX_AffineMatrix& to_frame) {
+PointF CharCenter(const CQX_RectF& box, const CQX_AffineMatrix& to_frame) {
   return to_frame.Transform({box.left + box.Width() / 2, box.bottom + box.Height() / 2});
 }
 
@@ -109,7 +109,7 @@ bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_A
            QxRoundFloatToInt(common.bottom) != QxRoundFloatToInt(common.top);
   }
   const auto center_inside = [&](const CQX_RectF& box) {
-    const PointF center = Center(box, to_frame);
+    const PointF center = CharCenter(box, to_frame);
     RequireFinite(center);
     return area.box.Contains(center.x, center.y);
   };
