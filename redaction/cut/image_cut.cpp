@@ -62,8 +62,10 @@ class Cover {
 struct CRedactImageInfo {
   std::unique_ptr<CQX_DIBitmap> pixels;
   std::vector<uint32_t> color_key;
-  // Either a stencil, for "Mask", or eight bits of opacity, for "SMask".
+  // A bit for each pixel, for a stencil "Mask" or an "SMask" of one bit, or else eight bits of opacity; in either,
+  // 1 or 255 is opaque.
   std::unique_ptr<CQX_DIBitmap> mask;
+  bool is_soft_mask = false;
   std::optional<uint32_t> matte;
   bool was_jpeg = false;
 };
@@ -76,9 +78,30 @@ QxPixelFormat PixelsFormat(const DecodedImage& decoded) {
   return decoded.matte ? QxFormatRgb : decoded.source->GetFormat();
 }
 
-// A stencil stays one bit deep; any other mask becomes eight bits of opacity.
+// A stencil, and a soft mask of one bit, stay one bit deep; any other mask becomes eight bits of opacity.
 QxPixelFormat MaskFormat(const DecodedImage& decoded, const VUZE_Dictionary& dict) {
-  return decoded.mask->IsMask() && !dict.GetStream("SMask") ? decoded.mask->GetFormat() : QxFormat8bppMask;
+  const bool is_soft = dict.GetStream("SMask");
+  if (decoded.mask->IsMask() && !is_soft)
+    return decoded.mask->GetFormat();
+  return is_soft && decoded.mask->GetFormat() == QxFormat1bppRgb ? QxFormat1bppMask : QxFormat8bppMask;
+}
+
+// A one-bit soft mask, which comes as two grays of its decode array, as a bit of opacity a pixel.
+std::unique_ptr<CQX_DIBitmap> OneBitOpacity(const CQX_DIBSource& mask) {
+  const bool opaque[] = {GrayOfArgb(mask.GetPaletteArgb(0)) >= 128, GrayOfArgb(mask.GetPaletteArgb(1)) >= 128};
+  auto bits = CQX_DIBitmap::Make(mask.GetWidth(), mask.GetHeight(), QxFormat1bppMask);
+  if (!bits)
+    return nullptr;
+  const size_t row_bytes = RowBytes(QxFormat1bppMask, mask.GetWidth());
+  for (int y = 0; y < mask.GetHeight(); ++y) {
+    const uint8_t* row = mask.GetScanline(y);
+    if (!row)
+      return nullptr;
+    uint8_t* out = bits->GetWritableScanline(y);
+    for (size_t i = 0; i < row_bytes; ++i)
+      out[i] = opaque[0] == opaque[1] ? (opaque[0] ? 0xFF : 0) : opaque[1] ? row[i] : static_cast<uint8_t>(~row[i]);
+  }
+  return bits;
 }
 
 CheckedSize BitmapBytes(const CQX_DIBSource& source, QxPixelFormat format) {
@@ -144,8 +167,11 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
     info.color_key = decoded->source->GetColorKey();
   else
     info.pixels = decoded->source->CloneConvert(PixelsFormat(*decoded));
-  if (const CQX_DIBSource* mask = decoded->mask.get())
-    info.mask = mask->CloneConvert(MaskFormat(*decoded, dict));
+  if (const CQX_DIBSource* mask = decoded->mask.get()) {
+    const QxPixelFormat format = MaskFormat(*decoded, dict);
+    info.is_soft_mask = dict.GetStream("SMask");
+    info.mask = info.is_soft_mask && format == QxFormat1bppMask ? OneBitOpacity(*mask) : mask->CloneConvert(format);
+  }
   if (!info.pixels || (decoded->mask && !info.mask))
     return std::nullopt;
   if (decoded->source->HasLackedRows() || (decoded->mask && decoded->mask->HasLackedRows()))
@@ -172,7 +198,8 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image) {
   const CQX_DIBitmap& pixels = *info.pixels;
   const bool as_jpeg = info.was_jpeg && pixels.GetBpp() > 1 && info.color_key.empty() &&
                        std::max(pixels.GetWidth(), pixels.GetHeight()) >= kSmallestJpeg;
-  const bool has_stencil = info.mask && info.mask->GetBpp() == 1;
+  // A soft mask is written as one again, of as many bits, with 1 as opaque.
+  const bool has_stencil = info.mask && !info.is_soft_mask;
   const uint32_t flags = (as_jpeg ? uint32_t{kImageLossy} : 0) | kImageFlate;
   if (!image.WriteBitmap(pixels, flags, has_stencil ? nullptr : info.mask.get(), info.color_key))
     return false;

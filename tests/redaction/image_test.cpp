@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <sstream>
+
 #include "redaction/redaction.h"
 #include "tests/redaction/secret_case.h"
 #include "tests/support/locations.h"
@@ -221,6 +223,31 @@ TEST(ImageRedaction, DamagedDataIsUsedAsFarAsItHoldsRowsAndMissingRowsFailTheRun
   }
   const std::string jpeg = EncodedByProbe("jpg", Samples("123456"), 1);
   EXPECT_FALSE(Redacted(WithImage(Image(kGray + "/Filter /DCTDecode", jpeg.substr(0, jpeg.size() / 2))).Build()).ok());
+}
+
+// A soft mask of one bit is painted and written at one bit, with the meaning of its decode array, so that the rest of
+// the image shows through it as before.
+TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
+  for (const std::string decode : {"", "/Decode [1 0]"}) {
+    SCOPED_TRACE(decode);
+    const Sample sample =
+        WithImage(Image(kGray + "/SMask 6 0 R", Samples("123456")), Image(kBilevel + decode, Bits("123456")));
+    const Redacted result(sample.Build());
+    ASSERT_TRUE(result.ok());
+    std::vector<std::string> depths;
+    std::istringstream listing(test::ToolOutput({"pdfimages", "-list", result.Output()}));
+    for (std::string line; std::getline(listing, line);) {
+      std::istringstream fields(line);
+      std::string page, number, type, width, height, color, components, bits;
+      fields >> page >> number >> type >> width >> height >> color >> components >> bits;
+      if (type == "smask")
+        depths.push_back(bits);
+    }
+    EXPECT_THAT(depths, testing::ElementsAre("1"));
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 1, 8),
+                0u);
+  }
 }
 
 // With the budget too small for an image under an area, or for the pixels that its few bytes claim again and again,
