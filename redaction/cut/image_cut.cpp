@@ -1,6 +1,7 @@
 #include "redaction/cut/image_cut.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "codec/color/unit_sample.h"
 #include "graphics/bitmap/dib_bitmap.h"
@@ -57,6 +58,39 @@ class Cover {
   PreciseMatrix page_to_image_;
   std::vector<std::vector<Figure>> outlines_;
 };
+
+// An image, or a mask, is refused before it is decoded when it has far more pixels than any view of the page can show
+// of its use, so that a file of a few bytes cannot make a run decode a huge mask for a thumbnail: more than its unit
+// square on the page holds at 1200 dpi, about the finest that printers and viewers show, 64 times over (8 times in each
+// direction, room enough for images scaled down on purpose). The floor keeps every small use of an ordinary image: a
+// scan or photo of up to 139 megapixels, an A4 page at 1200 dpi, is painted however small it is drawn.
+constexpr double kFinestDotsPerPoint = 1200.0 / 72;
+constexpr double kPixelsPerFinestDot = 64;
+constexpr double kFewestRefusedPixels = 9921.0 * 14032;
+
+constexpr const char* kOutOfProportion = "an image under a marker has far more pixels than the page shows of it";
+
+double PixelCount(int width, int height) {
+  return static_cast<double>(std::max(width, 0)) * std::max(height, 0);
+}
+
+bool HasPixelsOutOfProportion(const VUZE_ImageXObject& image, const PreciseMatrix& image_to_page) {
+  const double shown = std::abs(image_to_page.a * image_to_page.d - image_to_page.b * image_to_page.c) *
+                       kFinestDotsPerPoint * kFinestDotsPerPoint * kPixelsPerFinestDot;
+  const double most = std::max(shown, kFewestRefusedPixels);
+  if (PixelCount(image.width(), image.height()) > most)
+    return true;
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  for (const CQX_ByteStringView key : {"SMask", "Mask"}) {
+    const VUZE_Stream* mask = dict.GetStream(key);
+    if (!mask)
+      continue;
+    const VUZE_Dictionary& mask_dict = *mask->GetDict();
+    if (PixelCount(mask_dict.GetInteger("Width"), mask_dict.GetInteger("Height")) > most)
+      return true;
+  }
+  return false;
+}
 
 // An image in the form in which it is painted and written again.
 struct CRedactImageInfo {
@@ -251,6 +285,8 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
   if (cover.IsEmpty())
     return CutResult::Untouched;
 
+  if (HasPixelsOutOfProportion(image, PreciseMatrix::From(object.matrix * at.to_page)))
+    throw ImageRefusal(kOutOfProportion);
   const std::optional<CRedactImageInfo> info = Decode(image, holder, options.budget);
   if (!info)
     return CutResult::Failed;

@@ -284,4 +284,41 @@ TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToI
   }
 }
 
+// An image or a mask with far more pixels than its use shows on the page is refused before it is decoded; a photo
+// drawn as a thumbnail is not.
+TEST(ImageRedaction, PixelsFarBeyondWhatTheUseShowsAreRefusedBeforeTheyAreDecoded) {
+  const auto zeros = [](int width, int height, int bits) {
+    const std::string samples(static_cast<size_t>(width + (bits == 1 ? 7 : 0)) / (bits == 1 ? 8 : 1) * height, '\0');
+    return Encoded("/FlateEncode", Encoded("/FlateEncode", samples));
+  };
+  const std::string twice = "/Filter [/FlateDecode /FlateDecode]";
+  const struct {
+    const char* name;
+    std::string image;
+    std::string mask;
+    std::string drawing;
+    bool redacts;
+  } kCases[] = {
+      {"a mask of 30000 by 30000 pixels on an image drawn 100 points wide",
+       StreamObject("/Subtype /Image /Width 10 /Height 10 /SMask 6 0 R" + kGray, std::string(100, '\x80')),
+       StreamObject("/Subtype /Image /Width 30000 /Height 30000" + kBilevel + twice, zeros(30000, 30000, 1)),
+       "q 100 0 0 100 105 60 cm /I Do Q", false},
+      {"a photo of 20 megapixels drawn an inch wide",
+       StreamObject("/Subtype /Image /Width 5000 /Height 4000" + kGray + twice, zeros(5000, 4000, 8)), "null",
+       "q 72 0 0 57.6 105 90 cm /I Do Q", true},
+  };
+  for (const auto& [name, image, mask, drawing, redacts] : kCases) {
+    SCOPED_TRACE(name);
+    LibraryPdf pdf(WithImage(image, mask, drawing).Build());
+    const ReleasePtr<IRedaction> engine = CreateRedaction();
+    engine->SetFillColor(kRedactionMarkerColor);
+    EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
+    EXPECT_STREQ(engine->FailureReason(),
+                 redacts ? "" : "an image under a marker has far more pixels than the page shows of it");
+    if (!redacts) {
+      EXPECT_THAT(Redacted(WithImage(image, mask, drawing).Build()).Files(), testing::ElementsAre("in.pdf"));
+    }
+  }
+}
+
 }  // namespace
