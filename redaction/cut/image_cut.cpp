@@ -112,12 +112,23 @@ QxPixelFormat PixelsFormat(const DecodedImage& decoded) {
   return decoded.matte ? QxFormatRgb : decoded.source->GetFormat();
 }
 
-// A stencil, and a soft mask of one bit, stay one bit deep; any other mask becomes eight bits of opacity.
+// Whether a soft mask of one bit decodes to nothing but full and no opacity; a decode array such as [0.2 0.8] gives
+// partial opacity, which takes eight bits.
+bool IsBilevel(const CQX_DIBSource& mask) {
+  const auto is_full_or_none = [&](int index) {
+    const uint32_t rgb = mask.GetPaletteArgb(index) & 0xFFFFFF;
+    return rgb == 0 || rgb == 0xFFFFFF;
+  };
+  return mask.GetFormat() == QxFormat1bppRgb && is_full_or_none(0) && is_full_or_none(1);
+}
+
+// A stencil, and a soft mask of nothing but full and no opacity, stay one bit deep; any other mask becomes eight bits
+// of opacity.
 QxPixelFormat MaskFormat(const DecodedImage& decoded, const VUZE_Dictionary& dict) {
   const bool is_soft = dict.GetStream("SMask");
   if (decoded.mask->IsMask() && !is_soft)
     return decoded.mask->GetFormat();
-  return is_soft && decoded.mask->GetFormat() == QxFormat1bppRgb ? QxFormat1bppMask : QxFormat8bppMask;
+  return is_soft && IsBilevel(*decoded.mask) ? QxFormat1bppMask : QxFormat8bppMask;
 }
 
 // A one-bit soft mask, which comes as two grays of its decode array, as a bit of opacity a pixel.

@@ -226,9 +226,13 @@ TEST(ImageRedaction, DamagedDataIsUsedAsFarAsItHoldsRowsAndMissingRowsFailTheRun
 }
 
 // A soft mask of one bit is painted and written at one bit, with the meaning of its decode array, so that the rest of
-// the image shows through it as before.
+// the image shows through it as before; one whose decode array gives partial opacity takes eight.
 TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
-  for (const std::string decode : {"", "/Decode [1 0]"}) {
+  const struct {
+    const char* decode;
+    const char* depth;
+  } kCases[] = {{"", "1"}, {"/Decode [1 0]", "1"}, {"/Decode [.2 .8]", "8"}};
+  for (const auto& [decode, depth] : kCases) {
     SCOPED_TRACE(decode);
     const Sample sample =
         WithImage(Image(kGray + "/SMask 6 0 R", Samples("123456")), Image(kBilevel + decode, Bits("123456")));
@@ -243,7 +247,7 @@ TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
       if (type == "smask")
         depths.push_back(bits);
     }
-    EXPECT_THAT(depths, testing::ElementsAre("1"));
+    EXPECT_THAT(depths, testing::ElementsAre(depth));
     for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
       EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 1, 8),
                 0u);
