@@ -244,7 +244,7 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image) {
   const bool as_jpeg = info.was_jpeg && pixels.GetBpp() > 1 && info.color_key.empty() &&
                        std::max(pixels.GetWidth(), pixels.GetHeight()) >= kSmallestJpeg;
   // A soft mask is written as one again, of as many bits, with 1 as opaque.
-  const bool has_stencil = info.mask && !info.is_soft_mask;
+  const bool has_stencil = info.mask && !info.is_soft_mask && info.mask->GetBpp() == 1;
   const uint32_t flags = (as_jpeg ? uint32_t{kImageLossy} : 0) | kImageFlate;
   if (!image.WriteBitmap(pixels, flags, has_stencil ? nullptr : info.mask.get(), info.color_key))
     return false;
