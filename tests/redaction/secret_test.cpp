@@ -131,6 +131,11 @@ Sample ScaledByLongInteger(S secret, const std::string& integer, const std::stri
                 {Form("/Matrix [" + integer + " 0 0 " + integer + " 0 0] " + kOwnFont, Line(secret))}};
 }
 
+// A row whose font is neither embedded nor measured, judged by both renderers.
+SecretCase Unmeasured(const char* name, const std::string& font) {
+  return {name, [font](S s) { return UnmeasuredFont(font, s); }, {"witness"}, kArea, true};
+}
+
 const SecretCase kCases[] = {
     {"Line", [](S s) { return Sample{{Line(s) + kMarker}}; }, kAround},
     {"DrawnOverTheMarker", [](S s) { return Sample{{kMarker + Line(s)}}; }, kAround},
@@ -268,31 +273,11 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
-    {"UnmeasuredTimesItalics",
-     [](S s) { return UnmeasuredFont("/Subtype /Type1 /BaseFont /Times-Italics", s); },
-     {"witness"},
-     kArea,
-     true},
-    {"UnmeasuredArialBold",
-     [](S s) { return UnmeasuredFont("/Subtype /Type1 /BaseFont /ArialBold", s); },
-     {"witness"},
-     kArea,
-     true},
-    {"UnmeasuredCourierItalic",
-     [](S s) { return UnmeasuredFont("/Subtype /Type1 /BaseFont /Courier-Italic", s); },
-     {"witness"},
-     kArea,
-     true},
-    {"UnmeasuredUnknownName",
-     [](S s) { return UnmeasuredFont("/Subtype /Type1 /BaseFont /Quill", s); },
-     {"witness"},
-     kArea,
-     true},
-    {"UnmeasuredTrueType",
-     [](S s) { return UnmeasuredFont("/Subtype /TrueType /BaseFont /Arial,Bold#20Italics", s); },
-     {"witness"},
-     kArea,
-     true},
+    Unmeasured("UnmeasuredTimesItalics", "/Subtype /Type1 /BaseFont /Times-Italics"),
+    Unmeasured("UnmeasuredArialBold", "/Subtype /Type1 /BaseFont /ArialBold"),
+    Unmeasured("UnmeasuredCourierItalic", "/Subtype /Type1 /BaseFont /Courier-Italic"),
+    Unmeasured("UnmeasuredUnknownName", "/Subtype /Type1 /BaseFont /Quill"),
+    Unmeasured("UnmeasuredTrueType", "/Subtype /TrueType /BaseFont /Arial,Bold#20Italics"),
     {"PatternCell",
      [](S s) {
        return Sample{
