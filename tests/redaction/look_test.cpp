@@ -212,12 +212,6 @@ TEST(Redaction, CorpusPagesKeepTheirWordsOutsideTheAreaAndLoseThoseUnderIt) {
     CQX_RectF near = area;
     near.Inflate(kWellAway, kWellAway);
     const std::vector<Word> after = FirstPageWords(result.Output());
-    if (path.find("rotate-fonts") != std::string::npos) {
-      system(("cp " + result.Input() + " " + result.Output() + " /tmp/rf/").c_str());
-    }
-    if (path.find("rotate-fonts") != std::string::npos) {
-      test::RunTool({"cp", result.Input(), result.Output(), "/tmp/rf/"});
-    }
     for (const Word& word : after)
       EXPECT_FALSE(area.Contains(word.box)) << word.text << " is left under the area";
     for (const Word& word : FirstPageWords(result.Input())) {
