@@ -1,6 +1,7 @@
 #include "font/simple_font.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "font/encoding/glyph_list.h"
 #include "font/face/freetype.h"
@@ -37,6 +38,43 @@ bool HasDescender(char32_t unicode) {
 int WeightOfStem(int stem_v) {
   constexpr int kHeavyStem = 140;
   return SaturateToInt(stem_v < kHeavyStem ? stem_v * 5.0 : stem_v * 4.0 + kHeavyStem);
+}
+
+// The codes from `first` to `last` that take the elements of a Widths array, in order.
+struct WidthCodes {
+  int64_t first = 0;
+  int64_t last = 0;
+};
+
+// As one viewer reads FirstChar and LastChar: only integers of 32 bits count, and FirstChar is 0 and LastChar 255 when
+// they are missing or lie outside the codes.
+WidthCodes ClampedWidthCodes(const VUZE_Object* first, const VUZE_Object* last) {
+  const auto integer = [](const VUZE_Object* object) -> std::optional<int64_t> {
+    const VUZE_Number* number = ObjectCast<VUZE_Number>(object);
+    if (!number || !number->IsInteger() || number->GetInteger64() != number->GetInteger())
+      return std::nullopt;
+    return number->GetInteger64();
+  };
+  constexpr int64_t kLastCode = kSimpleCodeCount - 1;
+  const auto in_codes = [](int64_t code) { return code >= 0 && code <= kLastCode; };
+  WidthCodes codes = {integer(first).value_or(0), integer(last).value_or(kLastCode)};
+  codes.first = in_codes(codes.first) ? codes.first : 0;
+  codes.last = in_codes(codes.last) ? codes.last : kLastCode;
+  return codes;
+}
+
+// As the other reads them: a real is rounded and an integer keeps its low 32 bits, and bounds that lie outside the
+// codes or out of order give the array's first element to code 0 alone.
+WidthCodes RoundedWidthCodes(const VUZE_Object* first, const VUZE_Object* last) {
+  const auto rounded = [](const VUZE_Object* object) -> int64_t {
+    const VUZE_Number* number = ObjectCast<VUZE_Number>(object);
+    if (!number)
+      return 0;
+    return number->IsInteger() ? static_cast<int32_t>(number->GetInteger64())
+                               : SaturateToInt(std::floor(double{number->GetNumber()} + 0.5));
+  };
+  const WidthCodes codes = {rounded(first), rounded(last)};
+  return codes.first < 0 || codes.last >= kSimpleCodeCount || codes.first > codes.last ? WidthCodes{} : codes;
 }
 
 GlyphDifferences ReadDifferences(const VUZE_Array& array) {
@@ -80,6 +118,7 @@ void VUZE_SimpleFont::LoadCommon() {
     const CQX_MutexGuard lock(mutex_);
     const font::EngineLock engine_lock;
     LoadGlyphMap(differences);
+    MeasureUndefinedCodes(differences);
   }
   if (flags_ & font_flag::kAllCap)
     ShowLowerCaseAsCapitals();
@@ -92,18 +131,29 @@ void VUZE_SimpleFont::LoadWidths(const VUZE_Dictionary* descriptor) {
   has_widths_ = widths != nullptr;
   if (!widths)
     return;
-  if (descriptor && descriptor->KeyExist("MissingWidth"))
-    widths_.fill(descriptor->GetNumber("MissingWidth"));
-  first_char_ = dict_->GetInteger("FirstChar");
-  last_char_ = dict_->GetInteger("LastChar");
-  if (first_char_ < 0)
-    return;
-  const size_t first = first_char_;
-  size_t end = std::min<size_t>(first + widths->size(), kSimpleCodeCount);
-  if (last_char_ > 0)
-    end = std::min(end, static_cast<size_t>(last_char_) + 1);
-  for (size_t code = first; code < end; ++code)
-    widths_[code] = widths->GetNumberAt(code - first);
+  ReadWidths(*widths, descriptor ? descriptor->GetNumber("MissingWidth") : 0, 1);
+}
+
+// Viewers give every code a width once there is a Widths array, MissingWidth (or 0) to those that the array leaves out;
+// they differ on bounds that are missing, out of order, outside the codes or no integers, and one gives 0 rather than
+// MissingWidth to a code within the bounds beyond the array's end.
+void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float scale) {
+  const VUZE_Object* first = dict_->GetElementValue("FirstChar");
+  const VUZE_Object* last = dict_->GetElementValue("LastChar");
+  const WidthCodes clamped = ClampedWidthCodes(first, last), rounded = RoundedWidthCodes(first, last);
+  const auto width = [&](const WidthCodes& codes, int64_t code, float beyond_array) {
+    if (code < codes.first || code > codes.last)
+      return missing;
+    const auto index = static_cast<size_t>(code - codes.first);
+    return index < widths.size() ? widths.GetNumberAt(index) * scale : beyond_array;
+  };
+  for (int64_t code = 0; code < kSimpleCodeCount; ++code) {
+    widths_[code] = width(clamped, code, missing);
+    if (const float other = width(rounded, code, 0); other != widths_[code]) {
+      other_widths_[code] = other;
+      has_disputed_widths_ = true;
+    }
+  }
 }
 
 void VUZE_SimpleFont::LoadSubstitute() {
@@ -115,7 +165,8 @@ void VUZE_SimpleFont::LoadSubstitute() {
     flags_ |= font_flag::kFixedPitch;
 
   const int weight = WeightOfStem(stem_v_);
-  if (dict_->GetStringView("Subtype") == "MMType1") {
+  // Without widths viewers measure a multiple-master font as any other.
+  if (dict_->GetStringView("Subtype") == "MMType1" && has_widths_) {
     face_.LoadMMSubst(flags_, weight, italic_angle_);
     return;
   }
@@ -141,6 +192,8 @@ void VUZE_SimpleFont::LoadSubstitute() {
 WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
   const float own = ExactCharWidth(code);
   WidthRange range = {own, own};
+  if (const std::optional<float> other = other_widths_[code < kSimpleCodeCount ? code : 0])
+    range = {std::min(own, *other), std::max(own, *other)};
   const char32_t unicode = UnicodeFromCode(code, false);
   for (size_t i = 1; i < width_sources_.size(); ++i) {
     const std::shared_ptr<VUZE_Font> other =
@@ -149,11 +202,37 @@ WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
     // A character that the other font lacks may take any width there.
     constexpr float kEm = 1000;
     if (other_code == kNoCode)
-      return {0, std::max(own, kEm)};
+      return {0, std::max(range.most, kEm)};
     const float width = other->ExactCharWidth(other_code);
     range = {std::min(range.least, width), std::max(range.most, width)};
   }
   return range;
+}
+
+// A code that the Differences call .notdef, in a font that is neither embedded nor states widths: viewers advance the
+// space's code by the space's width. At another code one advances by nothing and the other by the width of the glyph
+// that the standard encoding gives the code, or of the space when it gives none.
+void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences) {
+  if (has_widths_ || IsEmbedded())
+    return;
+  const auto width_of = [&](CQX_ByteStringView name) -> float {
+    const std::optional<font::GlyphMetrics> glyph =
+        font::LoadFittedGlyphMetrics(face_, font::GlyphOfName(face_.GetHandle(), name), 0);
+    return glyph ? static_cast<float>(glyph->advance) : 0;
+  };
+  const float space = widths_[' '].value_or(width_of("space"));
+  for (uint32_t code = 0; code < differences.size(); ++code) {
+    if (differences[code] != ".notdef")
+      continue;
+    if (code == ' ') {
+      widths_[code] = space;
+      continue;
+    }
+    const CQX_ByteStringView standard = PDF_EncodingGlyphName(BaseEncoding::Standard, code);
+    other_widths_[code] = widths_[code].value_or(standard.empty() ? space : width_of(standard));
+    widths_[code] = 0;
+    has_disputed_widths_ |= *other_widths_[code] != 0;
+  }
 }
 
 GlyphDifferences VUZE_SimpleFont::LoadEncoding(bool has_sfnt_face) {
@@ -294,7 +373,7 @@ VUZE_SimpleFont::CharMetrics VUZE_SimpleFont::LoadCharMetrics(uint32_t code) con
   metrics.cell = {0, std::max(PDF_FontUnitsTo1000(face->ascender, face), glyph->box.top),
                   std::max(glyph->advance, widths_[code] ? given_width : glyph->box.right),
                   std::min(PDF_FontUnitsTo1000(face->descender, face), glyph->box.bottom)};
-  if (!has_widths_ || (static_cast<int>(code) >= first_char_ && static_cast<int>(code) <= last_char_))
+  if (!has_widths_)
     metrics.width = glyph->advance;
   // A standard font's width, which the substitute's glyph is stretched to.
   if (!has_widths_ && widths_[code] && !IsEmbedded() && glyph->advance != 0) {

@@ -10,6 +10,8 @@
 #include "font/encoding/predefined_encodings.h"
 #include "font/font.h"
 
+class VUZE_Array;
+
 // The base of the fonts with one-byte codes (ISO 32000-1, 9.6). Loading gives every code its glyph and its Unicode
 // value; what needs the glyph's outline is worked out on first use.
 class VUZE_SimpleFont : public VUZE_Font {
@@ -21,7 +23,7 @@ class VUZE_SimpleFont : public VUZE_Font {
   float ExactCharWidth(uint32_t code) const override;
   CQX_RectI CharBBox(uint32_t code) const override { return GetMetrics(code).box; }
   CQX_RectI CharCellBox(uint32_t code) const override { return GetMetrics(code).cell; }
-  bool HasUncertainWidths() const override { return width_sources_.size() > 1; }
+  bool HasUncertainWidths() const override { return width_sources_.size() > 1 || has_disputed_widths_; }
   WidthRange PlausibleWidths(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
   uint32_t CodeFromUnicode(char32_t unicode) const override;
@@ -42,11 +44,16 @@ class VUZE_SimpleFont : public VUZE_Font {
   // Maps every code through the Microsoft Symbol charmap; false when the face has none or it has none of the codes.
   bool MapCodesBySymbolCharmap();
   bool HasAnyGlyph() const;
+  // Fills `widths_` from a Widths array, each element times `scale`, as viewers read it with FirstChar and LastChar.
+  void ReadWidths(const VUZE_Array& widths, float missing, float scale);
 
   VUZE_EncodingTable encoding_;
   std::bitset<kSimpleCodeCount> reliable_;
   std::array<uint16_t, kSimpleCodeCount> glyphs_;
   std::array<std::optional<float>, kSimpleCodeCount> widths_;  // Those that are known without the font program.
+  // Where viewers do not agree on a code's width: the one that `widths_` does not give.
+  std::array<std::optional<float>, kSimpleCodeCount> other_widths_;
+  bool has_disputed_widths_ = false;
   BaseEncoding base_encoding_ = BaseEncoding::None;
 
  private:
@@ -58,6 +65,7 @@ class VUZE_SimpleFont : public VUZE_Font {
 
   void LoadWidths(const VUZE_Dictionary* descriptor);
   void LoadSubstitute();
+  void MeasureUndefinedCodes(const GlyphDifferences& differences);
   void ApplyEncodingName(CQX_ByteStringView name, bool has_sfnt_face);
   void ShowLowerCaseAsCapitals();
   void CorrectAscentDescent();
@@ -68,7 +76,5 @@ class VUZE_SimpleFont : public VUZE_Font {
   // For a font that is neither embedded nor states widths: the standard fonts that viewers may measure it by, the one
   // that it is measured by first.
   std::vector<int> width_sources_;
-  int first_char_ = 0;
-  int last_char_ = 0;
   mutable std::array<std::optional<CharMetrics>, kSimpleCodeCount> metrics_;
 };

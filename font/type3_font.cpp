@@ -89,13 +89,8 @@ void VUZE_Type3Font::LoadFontBox() {
 }
 
 void VUZE_Type3Font::LoadScaledWidths() {
-  const VUZE_Array* widths = dict_->GetArray("Widths");
-  const auto first = static_cast<uint32_t>(dict_->GetInteger("FirstChar"));
-  for (uint32_t code = first; widths && code < kSimpleCodeCount && code - first < widths->size(); ++code) {
-    const float width = widths->GetNumberAt(code - first) * font_matrix_.a * kThousandths;
-    if (QxRoundFloatToInt(width) != 0)
-      widths_[code] = width;
-  }
+  if (const VUZE_Array* widths = dict_->GetArray("Widths"))
+    ReadWidths(*widths, 0, font_matrix_.a * kThousandths);
 }
 
 void VUZE_Type3Font::SetPageResources(VUZE_Dictionary* resources) {

@@ -111,7 +111,7 @@ TEST_F(SimpleFontTest, Widths) {
       // Of the codes 64 to 67.
       {helvetica, {1015, 667, 667, 722}},
       {"/BaseFont /CourierNew", {600, 600, 600, 600}},
-      {helvetica + "/FirstChar 65 /LastChar 66 /Widths [500.5]", {0, 500.5, 667, 0}},
+      {helvetica + "/FirstChar 65 /LastChar 66 /Widths [500.5]", {0, 500.5, 0, 0}},
       {helvetica + "/FirstChar 65 /LastChar 66 /Widths [1 2 3] /FontDescriptor << /MissingWidth 9 >>", {9, 1, 2, 9}},
       {helvetica + "/FirstChar 66 /Widths [1 40000]", {0, 0, 1, 40000}},
       {helvetica + "/FirstChar -1 /Widths [1 2]", {0, 0, 0, 0}},
@@ -122,6 +122,57 @@ TEST_F(SimpleFontTest, Widths) {
       EXPECT_EQ(font->ExactCharWidth(64 + index), widths[index]) << entries << " at " << index;
   }
   EXPECT_EQ(Load(helvetica + "/FirstChar 65 /Widths [500.9 20]")->StringWidth("ABA"), 1020);
+}
+
+// As mutool 1.21 and pdftotext 22.12 place the glyphs: the first width is pdftotext's, the second mutool's.
+TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
+  struct Case {
+    std::string entries;
+    uint32_t code;
+    float width;
+    float other_width;
+  };
+  const std::string helvetica = "/Subtype /Type1 /BaseFont /Helvetica ";
+  const std::string missing_width = " /FontDescriptor << /Flags 32 /MissingWidth 400 >>";
+  const std::string notdef = " /Encoding << /Differences [32 /.notdef 65 /.notdef 128 /.notdef] >>";
+  const Case cases[] = {
+      {helvetica + "/FirstChar 65 /LastChar 65 /Widths [900]", 65, 900, 900},
+      {helvetica + "/FirstChar 65 /LastChar 60 /Widths [900]", 65, 0, 0},
+      {helvetica + "/FirstChar 65 /LastChar 60 /Widths [900]", 0, 0, 900},
+      {helvetica + "/FirstChar 65 /Widths [900]", 65, 900, 0},
+      {helvetica + "/FirstChar 65 /LastChar -5 /Widths [900]", 65, 900, 0},
+      {helvetica + "/FirstChar 65 /LastChar 300 /Widths [900]", 65, 900, 0},
+      {helvetica + "/FirstChar 64.9 /LastChar 66 /Widths [900 800 700]", 65, 0, 900},
+      {helvetica + "/FirstChar 65536 /LastChar 65536 /Widths [900]", 65, 0, 0},
+      {helvetica + "/FirstChar 2147483647 /LastChar 2147483647 /Widths [900]" + missing_width, 65, 400, 400},
+      {helvetica + "/FirstChar 4294967361 /LastChar 4294967361 /Widths [900]", 65, 0, 900},
+      {helvetica + "/FirstChar 60 /LastChar 70 /Widths [900]", 65, 0, 0},
+      {helvetica + "/FirstChar 60 /LastChar 70 /Widths [900]" + missing_width, 65, 400, 0},
+      {helvetica + "/FirstChar 66 /LastChar 66 /Widths [900]" + missing_width, 65, 400, 400},
+      {"/Subtype /Type1 /BaseFont /Courier /FirstChar 66 /LastChar 66 /Widths [900]", 65, 0, 0},
+      {"/Subtype /TrueType /BaseFont /Quill /FirstChar 65 /Widths [900]", 65, 900, 0},
+      {"/Subtype /MMType1 /BaseFont /Quill /FirstChar 65 /LastChar 60 /Widths [900]", 65, 0, 0},
+      {"/Subtype /MMType1 /BaseFont /Quill", 65, 722, 722},
+      {"/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 65 /Widths [900]", 65, 900, 0},
+      {"/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 65 /LastChar 65 /Widths [900]", 66, 0, 0},
+      {"/Subtype /Type1 /BaseFont /Times-Roman" + notdef, ' ', 250, 250},
+      {"/Subtype /Type1 /BaseFont /Times-Roman" + notdef, 'A', 0, 722},
+      {"/Subtype /Type1 /BaseFont /Times-Roman" + notdef, 128, 0, 250},
+      {helvetica + notdef, ' ', 278, 278},
+      {helvetica + notdef, 'A', 0, 667},
+      {"/Subtype /Type1 /BaseFont /Courier" + notdef, ' ', 600, 600},
+      {"/Subtype /Type1 /BaseFont /Courier" + notdef, 'A', 0, 600},
+      {"/Subtype /TrueType /BaseFont /Times-Roman" + notdef, 'A', 0, 722},
+      {"/Subtype /MMType1 /BaseFont /Quill" + notdef, ' ', 250, 250},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.entries + " at " + std::to_string(row.code));
+    const VUZE_Font& font = *Load("/Type /Font " + row.entries);
+    EXPECT_EQ(font.ExactCharWidth(row.code), row.width);
+    EXPECT_EQ(font.PlausibleWidths(row.code).least, std::min(row.width, row.other_width));
+    EXPECT_EQ(font.PlausibleWidths(row.code).most, std::max(row.width, row.other_width));
+    EXPECT_TRUE(font.HasUncertainWidths() || row.width == row.other_width);
+  }
 }
 
 TEST_F(SimpleFontTest, CodesFindTheirGlyphsAndText) {
@@ -272,7 +323,8 @@ TEST_F(SimpleFontTest, FontsWithoutWidthsAreMeasuredAsViewersMeasureThem) {
   const VUZE_Font& unsure = *Load("/Type /Font /Subtype /Type1 /BaseFont /Quill /FontDescriptor << >>");
   EXPECT_EQ(unsure.PlausibleWidths('m').least, 778);
   EXPECT_EQ(unsure.PlausibleWidths('m').most, 833);
-  const VUZE_Font& measured = *Load("/Type /Font /Subtype /Type1 /BaseFont /Quill /Widths [500] /FirstChar 109");
+  const VUZE_Font& measured =
+      *Load("/Type /Font /Subtype /Type1 /BaseFont /Quill /Widths [500] /FirstChar 109 /LastChar 109");
   EXPECT_FALSE(measured.HasUncertainWidths());
 }
 
@@ -315,11 +367,13 @@ TEST_F(SimpleFontTest, Type3BoxesAreDeclaredOrDrawn) {
   Open({StreamObject("", "500 0 0 0 400 700 d1 10 20 100 100 re f"), StreamObject("", "450 0 d0 /X Do"),
         StreamObject("/Subtype /Form /BBox [0 0 999 999]", "0 0 200 300 re f"), "<< /XObject << /X 7 0 R >> >>"});
   VUZE_Type3Font& font =
-      *Load(Type3Entries("/A 5 0 R /B 5 0 R /C 5 0 R /D 6 0 R", "/FirstChar 65 /Widths [500 300]"))->AsType3();
+      *Load(Type3Entries("/A 5 0 R /B 5 0 R /C 5 0 R /D 6 0 R", "/FirstChar 65 /LastChar 68 /Widths [500 300]"))
+           ->AsType3();
   EXPECT_EQ(font.CharBBox('A'), CQX_RectI(0, 700, 400, 0));
   EXPECT_EQ(font.CharBBox('B'), CQX_RectI(10, 120, 110, 20));
   EXPECT_EQ(font.CharBBox('C'), CQX_RectI(10, 120, 110, 20));
-  EXPECT_EQ(font.StringWidth("ABCDE"), 500 + 300 + 500 + 450);
+  // Viewers advance by the Widths array alone, by nothing where it ends.
+  EXPECT_EQ(font.StringWidth("ABCDE"), 500 + 300);
   EXPECT_EQ(Utf8(font.DecodeText("Az")), "Az");
 
   EXPECT_TRUE(font.LoadChar('D')->colored && font.LoadChar('D')->resource_missing);

@@ -92,10 +92,13 @@ std::string CidFont(const std::string& encoding) {
          " /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 >> >>] >>";
 }
 
+const std::string kDigitWidths = "/Widths [600 600 600 600 600 600 600 600 600 600]";
+
 // A Type 3 font whose digits all have the procedure of object 6, and more entries.
-std::string Type3Digits(const std::string& matrix, const std::string& more = "") {
-  return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [" + matrix +
-         "] /FirstChar 48 /LastChar 57 /Widths [600 600 600 600 600 600 600 600 600 600] /Encoding << /Differences "
+std::string Type3Digits(const std::string& matrix, const std::string& more = "",
+                        const std::string& widths = "/FirstChar 48 /LastChar 57 " + kDigitWidths) {
+  return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [" + matrix + "] " + widths +
+         " /Encoding << /Differences "
          "[48 /zero /one /two /three /four /five /six /seven /eight /nine] >> /CharProcs << /zero 6 0 R /one 6 0 R "
          "/two 6 0 R /three 6 0 R /four 6 0 R /five 6 0 R /six 6 0 R /seven 6 0 R /eight 6 0 R /nine 6 0 R >> " +
          more + " >>";
@@ -134,6 +137,39 @@ Sample ScaledByLongInteger(S secret, const std::string& integer, const std::stri
 // A row whose font is neither embedded nor measured, judged by both renderers.
 SecretCase Unmeasured(const char* name, const std::string& font) {
   return {name, [font](S s) { return UnmeasuredFont(font, s); }, {"witness"}, kArea, true};
+}
+
+// A row whose Widths array viewers read alike, but for codes that no digit has: they stack the digits at 124 where the
+// engine gave them widths of 6.672 or 7.2 at size 12, which end the secret beyond the area. A Type 3 digit paints a
+// box.
+SecretCase OddWidths(const char* name, const std::string& font, bool by_poppler_too = true) {
+  return {name,
+          [font](S s) {
+            Sample sample = UnmeasuredFont("", s);
+            sample.more = {font, StreamObject("", "600 0 d0 0 0 500 700 re f")};
+            return sample;
+          },
+          {"witness"},
+          kArea,
+          by_poppler_too};
+}
+
+std::string OddType3Widths(const std::string& widths) {
+  return Type3Digits("0.001 0 0 0.001 0 0", "", widths);
+}
+
+// Viewers advance a space that the Differences call .notdef by the font's space, which puts the secret from 101 on.
+SecretCase UndefinedSpaces(const char* name, const std::string& font) {
+  return {name,
+          [font](S s) {
+            return Sample{{"BT /U 12 Tf 95 108 Td (  " + s + ") Tj ET" + kWitness + kMarker},
+                          "/Font << /F 4 0 R /U 5 0 R >>",
+                          {"<< /Type /Font /Subtype /Type1 /BaseFont /" + font +
+                           " /Encoding << /Differences [32 /.notdef] >> >>"}};
+          },
+          {"witness"},
+          kArea,
+          true};
 }
 
 const SecretCase kCases[] = {
@@ -278,6 +314,20 @@ const SecretCase kCases[] = {
     Unmeasured("UnmeasuredCourierItalic", "/Subtype /Type1 /BaseFont /Courier-Italic"),
     Unmeasured("UnmeasuredUnknownName", "/Subtype /Type1 /BaseFont /Quill"),
     Unmeasured("UnmeasuredTrueType", "/Subtype /TrueType /BaseFont /Arial,Bold#20Italics"),
+    Unmeasured("UnmeasuredMultipleMaster", "/Subtype /MMType1 /BaseFont /Quill"),
+    UndefinedSpaces("UndefinedSpacesOfTimes", "Times-Roman"),
+    UndefinedSpaces("UndefinedSpacesOfHelvetica", "Helvetica"),
+    OddWidths("Type3FirstCharBeyondLastChar", OddType3Widths("/FirstChar 48 /LastChar 47 " + kDigitWidths)),
+    OddWidths("Type3FirstCharBeyondTheCodes", OddType3Widths("/FirstChar 65536 /LastChar 65545 " + kDigitWidths)),
+    OddWidths("Type3FirstCharOf31Bits", OddType3Widths("/FirstChar 2147483647 /LastChar 2147483647 " + kDigitWidths)),
+    OddWidths("Type3CodesBeyondTheWidths", OddType3Widths("/FirstChar 48 /LastChar 57 /Widths [0]")),
+    OddWidths("CodesBeyondTheWidths",
+              "<< /Subtype /Type1 /BaseFont /Helvetica /FirstChar 48 /LastChar 57 /Widths [0] >>"),
+    OddWidths("CodesOutsideCouriersWidths",
+              "<< /Subtype /Type1 /BaseFont /Courier /FirstChar 48 /LastChar 48 /Widths [0] >>"),
+    // Only mutool stacks them: what the other viewer shows of the secret beside the area goes.
+    OddWidths("WidthsWithoutLastChar",
+              "<< /Subtype /TrueType /BaseFont /Helvetica /FirstChar 48 " + kDigitWidths + " >>", false),
     {"PatternCell",
      [](S s) {
        return Sample{
