@@ -254,6 +254,38 @@ TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
   }
 }
 
+// Viewers read a key given twice by its last value, and a key's full name over its abbreviation. Each image is drawn
+// far from the area, where it must be written back as it was, and half under it, where it is read as viewers read it.
+TEST(ImageRedaction, InlineImagesWithKeysGivenTwiceAreReadAsViewersReadThem) {
+  std::string gradient;
+  for (int i = 0; i < 64; ++i)
+    gradient += static_cast<char>(i * 4);
+  const std::string data = " ID " + test::ToHex(test::AsBytes(gradient)) + "> EI";
+  const std::string size = " /H 8 /BPC 8 /F /AHx";
+  const char* const kEntries[] = {
+      "/W 8 /CS /G /D [1 0] /Decode [0 1]",
+      "/W 8 /CS /G /Decode [0 1] /D [1 0]",
+      "/W 8 /CS /G /Decode [1 0] /Decode [0 1]",
+      "/W 8 /CS /G /D [0 1] /D [1 0]",
+      "/W 4 /Width 8 /CS /G",
+      "/Width 8 /W 4 /CS /G",
+      "/W 8 /ColorSpace /P /CS /G",
+      "/W 8 /CS /G /CS /P",
+  };
+  for (const char* entries : kEntries) {
+    SCOPED_TRACE(entries);
+    const std::string image = "BI " + std::string(entries) + size + data;
+    const Sample sample = {{"q 40 0 0 40 20 20 cm " + image + " Q q 40 0 0 40 110 95 cm " + image + " Q" + kMarker},
+                           "/ColorSpace << /P " + Palette() + " >>"};
+    const Redacted result(sample.Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Dump(), testing::HasSubstr(image));
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 1, 8),
+                0u);
+  }
+}
+
 // With the budget too small for an image under an area, or for the pixels that its few bytes claim again and again,
 // the engine refuses; with enough, it redacts.
 TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToInAll) {
