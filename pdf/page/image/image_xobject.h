@@ -46,6 +46,8 @@ class VUZE_ImageXObject : public CQX_LockObject {
                                  std::span<const uint32_t> color_key = {});
   // Takes a JPEG file of 1, 3 or 4 components as it is.
   [[nodiscard]] bool WriteJpeg(std::span<const uint8_t> jpeg, const CQX_DIBitmap* mask = nullptr);
+  // Takes the makings of an image stream as they are, such as samples that keep a depth that a bitmap does not hold.
+  [[nodiscard]] bool WriteEncoded(EncodedImage image) { return Replace(std::move(image)); }
 
   VUZE_Document& document() const { return document_; }
   // Null until one is bound or written.
