@@ -1,12 +1,15 @@
 #include "redaction/cut/image_cut.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "codec/color/unit_sample.h"
 #include "graphics/bitmap/dib_bitmap.h"
 #include "pdf/document/document.h"
 #include "pdf/document/filters/filter_list.h"
+#include "pdf/document/objects/stream_reader.h"
+#include "pdf/page/image/sample_layout.h"
 #include "redaction/cut/memory_budget.h"
 #include "redaction/geometry/finite.h"
 #include "redaction/geometry/pixel_cover.h"
@@ -15,6 +18,8 @@ namespace redaction {
 namespace {
 
 constexpr const char* kOverBudget = "an image under a marker needs more memory than the redaction may take";
+constexpr const char* kLacksRows =
+    "the data of an image under a marker is damaged or cut short, so rows of it cannot be read";
 
 // Below this size in both directions, JPEG's blocks would smear the paint over the whole image.
 constexpr int kSmallestJpeg = 10;
@@ -47,7 +52,7 @@ class Cover {
     });
   }
 
- private:
+  // Calls visit(row, first, end) for runs that together are every touched pixel of a `width` by `height` image.
   void ForEachRun(int width, int height, const std::function<void(int, int, int)>& visit) const {
     // ISO 32000-1, 8.9.4: the first row is the top of the unit square.
     const PreciseMatrix to_pixels = page_to_image_ * PreciseMatrix{1.0 * width, 0, 0, -1.0 * height, 0, 1.0 * height};
@@ -55,6 +60,7 @@ class Cover {
       ForEachTouchedRun(outline, to_pixels, width, height, visit);
   }
 
+ private:
   PreciseMatrix page_to_image_;
   std::vector<std::vector<Figure>> outlines_;
 };
@@ -220,7 +226,7 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
   if (!info.pixels || (decoded->mask && !info.mask))
     return std::nullopt;
   if (decoded->source->HasLackedRows() || (decoded->mask && decoded->mask->HasLackedRows()))
-    throw ImageRefusal("the data of an image under a marker is damaged or cut short, so rows of it cannot be read");
+    throw ImageRefusal(kLacksRows);
   info.matte = decoded->matte;
   const FilterList filters = PDF_GetFilterList(dict).value_or(FilterList());
   info.was_jpeg = std::ranges::count(filters, FilterKind::Jpeg, &FilterEntry::kind) > 0;
@@ -274,6 +280,241 @@ ResourceRef<VUZE_ImageXObject> EmptyCopy(const VUZE_ImageXObject& image) {
   return copy;
 }
 
+// Images of 16 bits a sample are painted in their own samples, and their masks with them, and written back with their
+// own colour space, decode array and colour key: eight bits of colour would lose what a decode array such as
+// [-254 1] shows of the low byte.
+constexpr int kDeepBits = 16;
+// Up to this many components, every corner of the sample space is tried as the paint; beyond it, only the two ends.
+constexpr int kMostCornerComponents = 8;
+
+// The samples of an image or mask stream as its filters give them, in rows of whole bytes.
+struct StoredSamples {
+  const VUZE_Stream* stream = nullptr;
+  int width = 0;
+  int height = 0;
+  int components = 1;
+  int bits = 1;
+  HeapBytes data;
+
+  CheckedSize RowBytes() const { return (CheckedSize(width) * components * bits + 7) / 8; }
+  CheckedSize Size() const { return RowBytes() * height; }
+  // Without what the data holds beyond the last row.
+  std::span<const uint8_t> Rows() const { return data.Span().first(Size().Value()); }
+
+  void Set(uint8_t* row, size_t index, uint32_t value) const {
+    if (bits == kDeepBits) {
+      row[2 * index] = static_cast<uint8_t>(value >> 8);
+      row[2 * index + 1] = static_cast<uint8_t>(value);
+      return;
+    }
+    const size_t bit = index * bits;
+    const int shift = 8 - bits - static_cast<int>(bit % 8);
+    const auto mask = static_cast<uint8_t>(((1u << bits) - 1) << shift);
+    row[bit / 8] = static_cast<uint8_t>((row[bit / 8] & ~mask) | ((value << shift) & mask));
+  }
+
+  // `value` has a sample for each component.
+  void Paint(const Cover& cover, std::span<const uint32_t> value) {
+    const size_t row_bytes = RowBytes().Value();
+    cover.ForEachRun(width, height, [&](int y, int first, int end) {
+      uint8_t* row = &data[static_cast<size_t>(y) * row_bytes];
+      for (int x = first; x < end; ++x) {
+        for (int component = 0; component < components; ++component)
+          Set(row, static_cast<size_t>(x) * components + component, value[component]);
+      }
+    });
+  }
+};
+
+// Nothing for a stream whose data an image filter codes, or that has no depth of ISO 32000-1, 8.9.5.1.
+std::optional<StoredSamples> PlainShape(const VUZE_Stream* stream, int components, int bits) {
+  const std::optional<FilterList> filters = PDF_GetFilterList(*stream->GetDict());
+  const auto is_plain = [](const FilterEntry& entry) {
+    return entry.kind != FilterKind::Fax && entry.kind != FilterKind::Jpeg && entry.kind != FilterKind::Other;
+  };
+  const VUZE_Dictionary& dict = *stream->GetDict();
+  StoredSamples samples = {stream, dict.GetInteger("Width"), dict.GetInteger("Height"), components, bits, {}};
+  if (!filters || !std::ranges::all_of(*filters, is_plain) || !std::has_single_bit(static_cast<unsigned>(bits)) ||
+      bits > kDeepBits || samples.width <= 0 || samples.height <= 0 || !samples.Size().IsValid())
+    return std::nullopt;
+  return samples;
+}
+
+// Throws when the data lacks rows. False for data that does not decode, or decodes to more than the samples, which the
+// bitmap route reads as far as it needs.
+bool LoadSamples(StoredSamples& samples) {
+  const size_t size = samples.Size().Value();
+  VUZE_StreamReader reader;
+  reader.SetSizeLimit(static_cast<int64_t>(std::min<size_t>(size, INT64_MAX)));
+  if (!reader.LoadAllData(samples.stream))
+    return false;
+  if (reader.GetSize() < size)
+    throw ImageRefusal(kLacksRows);
+  samples.data = reader.DetachData();
+  return samples.data.size() >= size;
+}
+
+// The samples of the image's colour space and decode array whose colour lies nearest to the paint, found by decoding
+// candidates as the image would be. A candidate that the colour key hides is passed over.
+std::optional<std::vector<uint32_t>> DeepPaintValue(const VUZE_ImageXObject& image, const ImageLoadOptions& options,
+                                                    int components, Rgb255 color) {
+  const bool takes_corners = components <= kMostCornerComponents;
+  const int candidates = takes_corners ? 1 << components : 2;
+  const auto sample = [&](int candidate, int component) -> uint32_t {
+    return (takes_corners ? candidate >> component & 1 : candidate) ? 0xFFFF : 0;
+  };
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  StoredSamples probe_samples = {nullptr, candidates, 1, components, kDeepBits, {}};
+  if (!probe_samples.data.Allocate(probe_samples.Size()))
+    return std::nullopt;
+  for (int candidate = 0; candidate < candidates; ++candidate) {
+    for (int component = 0; component < components; ++component)
+      probe_samples.Set(probe_samples.data.data(), static_cast<size_t>(candidate) * components + component,
+                        sample(candidate, component));
+  }
+  auto probe_dict = PDF_NewDictionary();
+  for (const CQX_ByteStringView key : {"ColorSpace", "Decode", "BitsPerComponent"}) {
+    if (const VUZE_Object* value = dict.GetElement(key))
+      probe_dict->SetAt(key, value->Clone());
+  }
+  probe_dict->SetAtName("Subtype", "Image");
+  probe_dict->SetAtInteger("Width", candidates);
+  probe_dict->SetAtInteger("Height", 1);
+  VUZE_ImageXObject probe(image.document());
+  probe.AdoptStream(std::make_unique<VUZE_Stream>(std::move(probe_samples.data), std::move(probe_dict)),
+                    image.is_inline());
+  probe.set_inline_color_space(image.inline_color_space());
+  ImageLoadOptions probe_options = image.WithOwnColorSpace(options);
+  probe_options.load_mask = false;
+  const std::optional<DecodedImage> decoded = probe.DecodeNow(probe_options);
+  const std::unique_ptr<CQX_DIBitmap> colors = decoded ? decoded->source->CloneConvert(QxFormatRgb) : nullptr;
+  if (!colors)
+    return std::nullopt;
+
+  const VUZE_Array* key = dict.GetArray("Mask");
+  const auto is_hidden = [&](int candidate) {
+    if (!key || static_cast<int>(key->size()) < 2 * components)
+      return false;
+    for (int component = 0; component < components; ++component) {
+      const uint32_t value = sample(candidate, component);
+      if (value < static_cast<uint32_t>(key->GetIntegerAt(2 * component)) ||
+          value > static_cast<uint32_t>(key->GetIntegerAt(2 * component + 1)))
+        return false;
+    }
+    return true;
+  };
+  std::optional<int> nearest;
+  int nearest_distance = 0;
+  for (int candidate = 0; candidate < candidates; ++candidate) {
+    const uint8_t* bgr = colors->GetPixel(candidate, 0);
+    const int distance = (bgr[2] - color.r) * (bgr[2] - color.r) + (bgr[1] - color.g) * (bgr[1] - color.g) +
+                         (bgr[0] - color.b) * (bgr[0] - color.b);
+    if (!is_hidden(candidate) && (!nearest || distance < nearest_distance)) {
+      nearest = candidate;
+      nearest_distance = distance;
+    }
+  }
+  std::vector<uint32_t> value(components);
+  for (int component = 0; component < components; ++component)
+    value[component] = sample(nearest.value_or(0), component);
+  return value;
+}
+
+// The sample of a mask that shows nothing of the image: of a soft mask, the one that its decode array takes nearest to
+// 0; of a stencil, the one that masks out (ISO 32000-1, 8.9.6.2).
+uint32_t TransparentSample(const StoredSamples& mask, bool is_soft) {
+  const VUZE_Array* decode = mask.stream->GetDict()->GetArray("Decode");
+  const double low = decode ? decode->GetNumberAt(0) : 0, high = decode ? decode->GetNumberAt(1) : 1;
+  if (!is_soft)
+    return low == 0 ? 1 : 0;
+  const double most = (1u << mask.bits) - 1;
+  const double sample = high == low ? 0 : std::round(-low / (high - low) * most);
+  return static_cast<uint32_t>(std::clamp(std::isfinite(sample) ? sample : 0, 0.0, most));
+}
+
+// The dictionary of an image or mask for its painted samples, which are deflated. As for a bitmap written back, the
+// entries that are not about the samples go, but for those that writing keeps.
+std::unique_ptr<VUZE_Dictionary> DeflatedDict(const VUZE_Dictionary& dict) {
+  std::unique_ptr<VUZE_Dictionary> written = PDF_NewDictionary();
+  for (const CQX_ByteStringView key : {"Type", "Subtype", "Width", "Height", "ColorSpace", "BitsPerComponent", "Decode",
+                                       "ImageMask", "Mask", "Matte"}) {
+    if (const VUZE_Object* value = dict.GetElement(key))
+      written->SetAt(key, value->Clone());
+  }
+  written->SetAtName("Filter", "FlateDecode");
+  return written;
+}
+
+// Nothing when the image is not one of 16 bits, or it or a mask is coded by an image filter: those take the bitmap
+// route. The object gets an image of its own when the options say so.
+std::optional<CutResult> RedactDeepImage(VUZE_ImageObject& object, const VUZE_ContentHolder& holder, const Cover& cover,
+                                         const PaintOptions& options) {
+  const VUZE_ImageXObject& image = *object.image;
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  const ImageLoadOptions load = {.form_resources = holder.resources(), .page_resources = holder.page_resources()};
+  const std::optional<SampleLayout> layout =
+      image.is_stencil() || dict.GetInteger("BitsPerComponent") != kDeepBits
+          ? std::nullopt
+          : LoadColorInfo(image.document(), *image.stream(), image.WithOwnColorSpace(load));
+  std::optional<StoredSamples> pixels =
+      layout && layout->bits == kDeepBits ? PlainShape(image.stream(), layout->components, kDeepBits) : std::nullopt;
+  if (!pixels)
+    return std::nullopt;
+  const VUZE_Stream* soft_mask = dict.GetStream("SMask");
+  const VUZE_Stream* stencil = soft_mask ? nullptr : dict.GetStream("Mask");
+  std::optional<StoredSamples> mask;
+  if (soft_mask || stencil) {
+    mask = PlainShape(soft_mask ? soft_mask : stencil, 1,
+                      soft_mask ? soft_mask->GetDict()->GetInteger("BitsPerComponent") : 1);
+    if (!mask)
+      return std::nullopt;
+  }
+  const std::optional<std::vector<uint32_t>> paint = DeepPaintValue(image, load, pixels->components, options.color);
+  if (!paint)
+    return std::nullopt;
+
+  const CheckedSize working = pixels->Size() + (mask ? mask->Size() : CheckedSize(0));
+  const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
+  if (!reservation.granted())
+    throw ImageRefusal(kOverBudget);
+  if (!LoadSamples(*pixels) || (mask && !LoadSamples(*mask)))
+    return std::nullopt;
+  if (!IsSinglePixel(pixels->width, pixels->height))
+    pixels->Paint(cover, *paint);
+  if (mask && !IsSinglePixel(mask->width, mask->height)) {
+    const uint32_t transparent = TransparentSample(*mask, soft_mask);
+    mask->Paint(cover, std::span(&transparent, 1));
+  }
+
+  VUZE_IndirectObjectStore& store = image.document().GetStore();
+  std::unique_ptr<VUZE_Dictionary> new_dict = DeflatedDict(dict);
+  if (VUZE_Object* space = image.inline_color_space())
+    new_dict->SetAt("ColorSpace", *space, store);
+  // A soft mask wins over a stencil, which then goes unpainted.
+  if (soft_mask && dict.GetStream("Mask"))
+    new_dict->RemoveAt("Mask");
+  std::optional<HeapBytes> data = PDF_FlateEncode(pixels->Rows());
+  if (mask) {
+    std::optional<HeapBytes> mask_data = PDF_FlateEncode(mask->Rows());
+    if (!mask_data)
+      return CutResult::Failed;
+    VUZE_Stream& written =
+        *store.Adopt(std::make_unique<VUZE_Stream>(std::move(*mask_data), DeflatedDict(*mask->stream->GetDict())));
+    new_dict->SetAt(soft_mask ? "SMask" : "Mask", written, store);
+  }
+  if (!data)
+    return CutResult::Failed;
+  if (options.copy_images)
+    object.image = EmptyCopy(image);
+  if (!object.image->WriteEncoded({std::move(new_dict), std::move(*data)}))
+    return CutResult::Failed;
+  object.image->MakeStreamIndirect();
+  // The new data stays until the document is written.
+  if (options.budget && !options.budget->Charge(StoredBytes(*object.image)))
+    throw ImageRefusal(kOverBudget);
+  return CutResult::Changed;
+}
+
 }  // namespace
 
 CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& holder, const AreasAt& at,
@@ -298,6 +539,8 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
 
   if (HasPixelsOutOfProportion(image, PreciseMatrix::From(object.matrix * at.to_page)))
     throw ImageRefusal(kOutOfProportion);
+  if (const std::optional<CutResult> deep = RedactDeepImage(object, holder, cover, options))
+    return *deep;
   const std::optional<CRedactImageInfo> info = Decode(image, holder, options.budget);
   if (!info)
     return CutResult::Failed;

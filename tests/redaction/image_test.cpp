@@ -111,6 +111,16 @@ const SecretCase kCases[] = {
      }},
     {"StencilMask",
      [](S s) { return WithImage(Image(kRgb + "/Mask 6 0 R", Samples(s, 3)), Image("/ImageMask true", Bits(s))); }},
+    {"SixteenBitsWithASoftMask",
+     [](S s) {
+       return WithImage(Image("/ColorSpace /DeviceCMYK /BitsPerComponent 16 /SMask 6 0 R", Samples(s, 8)),
+                        Image("/ColorSpace /DeviceGray /BitsPerComponent 16 /Decode [-254 1]", Samples(s, 2)));
+     }},
+    {"SixteenBitsWithAStencilMask",
+     [](S s) {
+       return WithImage(Image("/ColorSpace /DeviceGray /BitsPerComponent 16 /Mask 6 0 R", Samples(s, 2)),
+                        Image("/ImageMask true /Decode [1 0]", Bits(s)));
+     }},
     {"OnePixelThroughAMask",
      [](S s) {
        return WithImage(StreamObject("/Subtype /Image /Width 1 /Height 1 /SMask 6 0 R" + kRgb, "\xC0\x10\x10"),
@@ -251,6 +261,106 @@ TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
     for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
       EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 1, 8),
                 0u);
+  }
+}
+
+// Viewers read a key given twice by its last value, and a key's full name over its abbreviation. Each image is drawn
+// far from the area, where it must be written back as it was, and half under it, where it is read as viewers read it.
+TEST(ImageRedaction, InlineImagesWithKeysGivenTwiceAreReadAsViewersReadThem) {
+  std::string gradient;
+  for (int i = 0; i < 64; ++i)
+    gradient += static_cast<char>(i * 4);
+  const std::string data = " ID " + test::ToHex(test::AsBytes(gradient)) + "> EI";
+  const std::string size = " /H 8 /BPC 8 /F /AHx";
+  const char* const kEntries[] = {
+      "/W 8 /CS /G /D [1 0] /Decode [0 1]",
+      "/W 8 /CS /G /Decode [0 1] /D [1 0]",
+      "/W 8 /CS /G /Decode [1 0] /Decode [0 1]",
+      "/W 8 /CS /G /D [0 1] /D [1 0]",
+      "/W 4 /Width 8 /CS /G",
+      "/Width 8 /W 4 /CS /G",
+      "/W 8 /ColorSpace /P /CS /G",
+      "/W 8 /CS /G /CS /P",
+  };
+  for (const char* entries : kEntries) {
+    SCOPED_TRACE(entries);
+    const std::string image = "BI " + std::string(entries) + size + data;
+    const Sample sample = {{"q 40 0 0 40 20 20 cm " + image + " Q q 40 0 0 40 110 95 cm " + image + " Q" + kMarker},
+                           "/ColorSpace << /P " + Palette() + " >>"};
+    const Redacted result(sample.Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Dump(), testing::HasSubstr(image));
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 1, 8),
+                0u);
+  }
+}
+
+// An image of 16 bits whose detail lies in the low byte, as its decode array shows it, keeps its depth, colour space,
+// decode array and colour key, and so do its masks: the rest of it looks as before in both renderers.
+TEST(ImageRedaction, SixteenBitImagesKeepTheirDepthAndDecodeArray) {
+  const auto deep_samples = [](int components) {
+    std::string samples;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        for (int component = 0; component < components; ++component)
+          samples += {'\xFF', static_cast<char>(x * 2 + y * 3 + component * 50)};
+      }
+    }
+    return samples;
+  };
+  const auto decode = [](int components, const std::string& range) {
+    std::string array;
+    for (int i = 0; i < components; ++i)
+      array += range;
+    return " /BitsPerComponent 16 /Decode [" + array + "]";
+  };
+  const std::string soft_mask = "/SMask 6 0 R", stencil = "/Mask 6 0 R";
+  const std::string deep_mask = Image("/ColorSpace /DeviceGray" + decode(1, "-254 1 "), deep_samples(1));
+  const struct {
+    const char* space;
+    int components;
+    std::string masking;
+    std::string mask;
+  } kCases[] = {
+      {"/DeviceGray", 1, "", "null"},
+      {"/DeviceGray", 1, "/Mask [65300 65400]", "null"},
+      {"/DeviceRGB", 3, soft_mask, deep_mask},
+      {"/DeviceCMYK", 4, soft_mask, Image(kGray, Samples("123456"))},
+      {"/DeviceRGB", 3, stencil, Image("/ImageMask true", Bits("123456"))},
+      {"[/CalRGB << /WhitePoint [.9505 1 1.089] /Gamma [1.8 1.8 1.8] >>]", 3, "", "null"},
+      {"[/Lab << /WhitePoint [.9505 1 1.089] >>]", 3, "", "null"},
+      {"[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [.2 .9 .1 .05] /N 1 >>]", 1,
+       soft_mask, deep_mask},
+  };
+  for (const auto& [space, components, masking, mask] : kCases) {
+    SCOPED_TRACE(testing::Message() << space << " " << masking);
+    const std::string entries = "/ColorSpace " + std::string(space) + decode(components, "-254 1 ") + masking;
+    const Sample xobject = WithImage(Image(entries, deep_samples(components)), mask);
+    const Sample inline_image = {{"q" + kPlacement + "BI /W 128 /H 80 " + entries + " /F /AHx ID " +
+                                  test::ToHex(test::AsBytes(deep_samples(components))) + "> EI Q" + kMarker}};
+    for (const Sample* sample : {&xobject, &inline_image}) {
+      if (sample == &inline_image && mask != "null")
+        continue;
+      const Redacted result(sample->Build());
+      ASSERT_TRUE(result.ok());
+      std::istringstream listing(test::ToolOutput({"pdfimages", "-list", result.Output()}));
+      std::vector<std::string> depths;
+      for (std::string line; std::getline(listing, line);) {
+        std::istringstream fields(line);
+        std::string page, number, type, width, height, color, image_components, bits;
+        fields >> page >> number >> type >> width >> height >> color >> image_components >> bits;
+        if (page == "1")
+          depths.push_back(type + " " + bits);
+      }
+      std::vector<std::string> expected = {"image 16"};
+      if (mask != "null")
+        expected.push_back(mask == deep_mask ? "smask 16" : masking == stencil ? "mask 1" : "smask 8");
+      EXPECT_EQ(depths, expected);
+      for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+        EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, 8),
+                  0u);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "pdf/document/syntax/names.h"
 #include "pdf/document/syntax/serializer.h"
 #include "pdf/document/syntax/string_tokens.h"
+#include "pdf/page/generator/resource_name_map.h"
 #include "pdf/page/image/inline_dictionary.h"
 
 namespace content {
@@ -46,9 +47,34 @@ void PrepareInlineImageDict(VUZE_Dictionary& dict, size_t data_size, int file_ve
   PDF_AbbreviateInlineImageDict(dict);
 }
 
+// An image that nothing changed is written as the content gave it, where its colour space's name, if it has one,
+// still stands for that colour space. Otherwise its dictionary is written again, with each key once.
+bool WriteAsGiven(Output& out, const VUZE_ImageXObject& image) {
+  const std::optional<VUZE_ImageXObject::InlineText>& text = image.inline_text();
+  if (!text)
+    return false;
+  const CQX_ByteString name = image.stream()->GetDict()->GetStringView("ColorSpace");
+  if (const VUZE_Object* space = image.inline_color_space()) {
+    const VUZE_Dictionary* resources = out.holder().resources();
+    const VUZE_Dictionary* spaces = resources ? resources->GetDict(ResourceTypeKey(ResourceType::ColorSpace)) : nullptr;
+    const VUZE_Object* listed = spaces ? spaces->GetElementValue(name) : nullptr;
+    if (!listed || (listed != space && !listed->IsIdentical(space)))
+      return false;
+  }
+  VUZE_StreamReader reader;
+  if (!reader.LoadAllData(image.stream(), true))
+    throw std::bad_alloc();
+  if (image.inline_color_space())
+    out.holder().RecordName(name);
+  out << "BI" << text->before_data << CQX_ByteStringView(reader.Span()) << text->after_data;
+  return true;
+}
+
 }  // namespace
 
 void WriteInlineImage(Output& out, const VUZE_ImageXObject& image) {
+  if (WriteAsGiven(out, image))
+    return;
   const std::unique_ptr<VUZE_Dictionary> dict = CloneObject(*image.stream()->GetDict());
   VUZE_StreamReader reader;
   if (!dict || !reader.LoadAllData(image.stream(), true))

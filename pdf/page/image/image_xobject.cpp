@@ -14,6 +14,7 @@ bool VUZE_ImageXObject::BindStream(VUZE_Stream* stream) {
   stream_ = stream;
   is_inline_ = false;
   inline_color_space_ = nullptr;
+  inline_text_.reset();
   ReadDictionary();
   return true;
 }
@@ -53,6 +54,7 @@ ResourceRef<VUZE_ImageXObject> VUZE_ImageXObject::CloneForObject() const {
   auto clone = std::make_shared<VUZE_ImageXObject>(document_);
   clone->AdoptStream(CloneObject(*stream_), is_inline_);
   clone->inline_color_space_ = inline_color_space_;
+  clone->inline_text_ = inline_text_;
   return clone;
 }
 

@@ -46,6 +46,8 @@ class VUZE_ImageXObject : public CQX_LockObject {
                                  std::span<const uint32_t> color_key = {});
   // Takes a JPEG file of 1, 3 or 4 components as it is.
   [[nodiscard]] bool WriteJpeg(std::span<const uint8_t> jpeg, const CQX_DIBitmap* mask = nullptr);
+  // Takes the makings of an image stream as they are, such as samples that keep a depth that a bitmap does not hold.
+  [[nodiscard]] bool WriteEncoded(EncodedImage image) { return Replace(std::move(image)); }
 
   VUZE_Document& document() const { return document_; }
   // Null until one is bound or written.
@@ -61,6 +63,16 @@ class VUZE_ImageXObject : public CQX_LockObject {
   VUZE_Object* inline_color_space() const { return inline_color_space_; }
   void set_inline_color_space(VUZE_Object* resource) { inline_color_space_ = resource; }
 
+  // An inline image's text as the content gave it, around its data: from after BI to the data, and from the data to
+  // the end of EI. It lasts until the stream is bound or written again, so that an unchanged image is written back as
+  // it was, however its dictionary was spelt.
+  struct InlineText {
+    CQX_ByteString before_data;
+    CQX_ByteString after_data;
+  };
+  const std::optional<InlineText>& inline_text() const { return inline_text_; }
+  void set_inline_text(InlineText text) { inline_text_ = std::move(text); }
+
  private:
   void ReadDictionary();
   bool Replace(std::optional<EncodedImage> image);
@@ -69,6 +81,7 @@ class VUZE_ImageXObject : public CQX_LockObject {
   VUZE_Stream* stream_ = nullptr;
   std::unique_ptr<VUZE_Stream> owned_stream_;
   VUZE_Object* inline_color_space_ = nullptr;
+  std::optional<InlineText> inline_text_;
   VUZE_Dictionary* optional_content_ = nullptr;
   int32_t width_ = 0;
   int32_t height_ = 0;

@@ -26,6 +26,9 @@ constexpr Spellings kNames[] = {
 std::unique_ptr<VUZE_Object> Respell(VUZE_Object& object, Spelling from, Spelling to) {
   if (VUZE_Dictionary* dict = object.AsDictionary()) {
     for (const Spellings& key : kKeys) {
+      // Viewers take a key's full name over its abbreviation, in whichever order the two come.
+      if (dict->KeyExist(key.full))
+        dict->RemoveAt(key.abbreviated);
       if (dict->KeyExist(key.*from))
         dict->ReplaceKey(key.*from, key.*to);
     }

@@ -170,8 +170,10 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void AddImage(ResourceRef<VUZE_ImageXObject> image);
   std::optional<size_t> ReadInlineImage(std::span<const uint8_t> data, bool at_end) override;
   const VUZE_Dictionary* InlineDictionary(CQX_ByteStringView text);
-  std::optional<size_t> BeginInlineData(const VUZE_Dictionary& dict, CQX_ByteStringView content, bool at_end);
-  void FinishInlineImage(const VUZE_Dictionary& dict, CQX_ByteStringView data, VUZE_Object* color_space);
+  std::optional<size_t> BeginInlineData(const VUZE_Dictionary& dict, CQX_ByteStringView image, size_t header_size,
+                                        bool at_end);
+  void FinishInlineImage(const VUZE_Dictionary& dict, CQX_ByteStringView image, CQX_ByteStringView data, size_t end,
+                         VUZE_Object* color_space);
   void ProcessForm(VUZE_Stream& stream);
   void AddFormObject(VUZE_Stream& stream);
   void InterpretFormInPlace(VUZE_Stream& stream);

@@ -24,7 +24,8 @@ struct InlineHeader : InlinePart {
 };
 std::optional<InlineHeader> FindInlineHeader(CQX_ByteStringView content);
 
-// With keys and names in full; null for malformed text.
+// With keys and names in full, read as viewers read them: a key given twice has its last value. Null for malformed
+// text.
 std::unique_ptr<VUZE_Dictionary> ParseInlineDictionary(CQX_ByteStringView text);
 
 // From after ID: the encoded data, which ends at EI. `components` are those of the image's colour space.

@@ -79,8 +79,8 @@ std::optional<size_t> VUZE_ContentInterpreter::ReadInlineImage(std::span<const u
   if (header && !header->has_data)
     return header->end;
   const VUZE_Dictionary* dict = header ? InlineDictionary(header->bytes) : nullptr;
-  if (const auto length = dict ? BeginInlineData(*dict, content.substr(header->end), at_end) : std::nullopt)
-    return header->end + *length;
+  if (const auto length = dict ? BeginInlineData(*dict, content, header->end, at_end) : std::nullopt)
+    return *length;
   // The data of an image with a malformed dictionary is read as content, in which its EI does nothing.
   const bool is_malformed = header && !dict;
   if (!at_end && !is_malformed)
@@ -97,8 +97,10 @@ const VUZE_Dictionary* VUZE_ContentInterpreter::InlineDictionary(CQX_ByteStringV
   return inline_dict_.get();
 }
 
-std::optional<size_t> VUZE_ContentInterpreter::BeginInlineData(const VUZE_Dictionary& dict, CQX_ByteStringView content,
-                                                               bool at_end) {
+// `image` is the text from after BI, of which the dictionary takes `header_size` bytes. Answers the size up to the end
+// of EI.
+std::optional<size_t> VUZE_ContentInterpreter::BeginInlineData(const VUZE_Dictionary& dict, CQX_ByteStringView image,
+                                                               size_t header_size, bool at_end) {
   VUZE_Object* entry = dict.GetElementValue("ColorSpace");
   ColorSpaceRef space = cache_.GetColorSpace(entry);
   VUZE_Object* resource = nullptr;
@@ -108,27 +110,33 @@ std::optional<size_t> VUZE_ContentInterpreter::BeginInlineData(const VUZE_Dictio
     OnName(entry->GetStringView());
   }
   size_t work = 0;
-  const std::optional<InlinePart> data =
-      FindInlineData(content, at_end, dict, space ? space->component_count() : GuessComponents(entry), work);
+  const std::optional<InlinePart> data = FindInlineData(
+      image.substr(header_size), at_end, dict, space ? space->component_count() : GuessComponents(entry), work);
   // It takes no memory that lasts, and less time than content does.
   session_.Spend(work / 8);
   if (!data)
     return std::nullopt;
+  const size_t end = header_size + data->end;
   if (!options_.text_only)
-    FinishInlineImage(dict, data->bytes, resource);
-  return data->end;
+    FinishInlineImage(dict, image, data->bytes, end, resource);
+  return end;
 }
 
-void VUZE_ContentInterpreter::FinishInlineImage(const VUZE_Dictionary& dict, CQX_ByteStringView data,
-                                                VUZE_Object* color_space) {
+// `data` lies in `image`, which ends with EI at `end`.
+void VUZE_ContentInterpreter::FinishInlineImage(const VUZE_Dictionary& dict, CQX_ByteStringView image,
+                                                CQX_ByteStringView data, size_t end, VUZE_Object* color_space) {
   auto stream = std::make_unique<VUZE_Stream>(HeapBytes(), CloneObject(dict));
   if (!stream->SetData(data.Bytes(), true))
     return session_.Abort();
-  auto image = std::make_shared<VUZE_ImageXObject>(*holder_.document());
-  image->AdoptStream(std::move(stream), true);
-  image->set_inline_color_space(color_space);
+  const size_t data_start = data.data() - image.data();
+  const size_t data_end = data_start + data.size();
+  auto object = std::make_shared<VUZE_ImageXObject>(*holder_.document());
+  object->AdoptStream(std::move(stream), true);
+  object->set_inline_color_space(color_space);
+  object->set_inline_text(
+      {CQX_ByteString(image.substr(0, data_start)), CQX_ByteString(image.substr(data_end, end - data_end))});
   session_.Spend(kStreamCost);
-  AddImage(std::move(image));
+  AddImage(std::move(object));
 }
 
 void VUZE_ContentInterpreter::ProcessForm(VUZE_Stream& stream) {

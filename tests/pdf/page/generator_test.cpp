@@ -44,12 +44,24 @@ TEST(ContentGenerator, WritesOnlyWhatChanges) {
       {"0 0 5 5 re W n /OC /A#20B BDC " + box + "EMC " + box,
        "q 0 0 5 5 re W n /OC /A#20B BDC " + box + "EMC " + box + "Q "},
       {"/T#20 <</K#23 [/N#23]>> BDC EMC", "/T#20 <</K#23[/N#23]>> BDC EMC "},
+      // An inline image is written as it was given, whatever keys it gives twice.
       {"BI /Width 1 /H 1 /BPC 8 /CS /I2 /F /AHx ID 00 EI",
-       "q 1 0 0 1 0 0 cm \nBI /BPC 8 /CS/I2 /F/AHx /H 1 /W 1 ID\n00>\nEI  Q\n"},
+       "q 1 0 0 1 0 0 cm \nBI /Width 1 /H 1 /BPC 8 /CS /I2 /F /AHx ID 00 EI Q\n"},
+      {"BI /W 2 /Width 1 /H 1 /H 1 /BPC 8 /CS /G /F /AHx ID 00 EI",
+       "q 1 0 0 1 0 0 cm \nBI /W 2 /Width 1 /H 1 /H 1 /BPC 8 /CS /G /F /AHx ID 00 EI Q\n"},
   };
   const std::string resources = "/ColorSpace <</I [/Indexed /G 1 (ab)] /I2 [/Lab <<>>]>> /Properties <</A#20B <<>> >>";
   for (const auto& [content, expected] : cases)
     EXPECT_EQ(TestPage(content, resources).Regenerate(), expected) << content;
+}
+
+// Where its colour space gets a new name, an inline image is written again, with each key once and the value that
+// viewers read: the last of a key given twice, and the full name's over the abbreviation's.
+TEST(ContentGenerator, WritesAnInlineImageAgainWhereItsColorSpaceIsRenamed) {
+  TestPage test("BI /W 1 /H 1 /BPC 8 /ColorSpace /P /CS /G /D [0 1] /D [1 0] /F /AHx ID 00 EI",
+                "/ColorSpace <</P [/Indexed /G 1 (ab)]>>");
+  test.page.SetResources(*test.Add("<<>>")->GetDict());
+  EXPECT_EQ(test.Regenerate(), "q 1 0 0 1 0 0 cm \nBI /BPC 8 /CS/QXC1 /D[ 1 0] /F/AHx /H 1 /W 1 ID\n00>\nEI  Q\n");
 }
 
 TEST(ContentGenerator, ReusesOnlyExtGStatesThatChangeNothingElse) {
