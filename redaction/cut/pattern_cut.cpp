@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/geometry/precise_matrix.h"
+#include "font/font.h"
 #include "graphics/raster/path_conversion.h"
 #include "pdf/document/document.h"
 #include "pdf/page/objects/form_object.h"
 #include "pdf/page/objects/path_object.h"
+#include "pdf/page/objects/text_object.h"
 #include "pdf/page/pattern/pattern.h"
 
 namespace redaction {
@@ -311,10 +313,34 @@ void Coarsen(std::vector<CQX_RectF>& boxes) {
   }
 }
 
+// The box of each glyph of text that only fills, in the holder's space. Text that strokes, and glyphs that may paint
+// beyond their boxes, lie elsewhere in some viewers or have no box, count by the text's box.
+std::vector<CQX_RectF> GlyphBoxes(const VUZE_TextObject& text) {
+  const VUZE_Font* font = text.font();
+  if (!font || font->GetKind() == FontKind::Type3 || font->HasUncertainWidths() || ModeStrokes(text.text_state->mode) ||
+      text.items().size() > kMaxBoxesFollowed)
+    return {ShownBox(text)};
+  const CQX_AffineMatrix to_holder = text.TextMatrix();
+  std::vector<CQX_RectF> boxes;
+  for (const TextItem& item : text.items()) {
+    if (item.IsKerning())
+      continue;
+    const CQX_RectF box = text.ItemBox(item);
+    if (box.IsEmpty())
+      return {ShownBox(text)};
+    boxes.push_back(to_holder.MapRect(box));
+  }
+  Coarsen(boxes);
+  Clip(boxes, text.clip_path);
+  return boxes;
+}
+
 // Boxes in the holder's space that together hold all that an object paints, within its clip, with one of its colours
 // or, without one, with both. A path counts by each subpath's fill, and by each piece of its stroke, or each dash,
-// grown by how far the stroke reaches; anything else by its box.
+// grown by how far the stroke reaches, and text by its glyphs; anything else by its box.
 std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::optional<PaintTarget> paint = {}) {
+  if (const auto* text = object.As<VUZE_TextObject>())
+    return GlyphBoxes(*text);
   const auto* path = object.As<VUZE_PathObject>();
   const bool fills = path && path->path && path->fill_type != FillType::None && paint != PaintTarget::Stroke;
   const bool strokes = path && path->path && path->stroke && paint != PaintTarget::Fill;

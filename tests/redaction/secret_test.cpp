@@ -357,6 +357,7 @@ const SecretCase kCases[] = {
     PaintsApart("PatternDashesInTheAreaOnly", "/Pattern CS /T SCN 10 w [40 300] 0 d 110 113 m 260 113 l S"),
     PaintsApart("PatternClippedToTheArea",
                 "q 100 100 60 30 re 0 0 20 20 re W n /Pattern cs /T scn" + kRectangleAndStrip + "f Q"),
+    PaintsApart("PatternFillingTextApart", "/Pattern cs /T scn" + Text("110 110 Td [(xxxx) -10900 (xx)] TJ")),
     {"PatternInAFormFillingApart",
      [](S s) {
        return Sample{{"/A Do" + kMarker},
