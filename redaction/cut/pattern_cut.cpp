@@ -66,6 +66,16 @@ CQX_RectF ShownBox(const VUZE_GraphicsObject& object) {
   return box;
 }
 
+// Adds a box to a union, unless it is empty.
+void Unite(std::optional<CQX_RectF>& united, const CQX_RectF& box) {
+  if (box.IsEmpty())
+    return;
+  if (united)
+    united->Union(box);
+  else
+    united = box;
+}
+
 CQX_RectF PointBox(PointF point) {
   return {point.x, point.x, point.y, point.y};
 }
@@ -112,12 +122,7 @@ void Clip(std::vector<CQX_RectF>& boxes, const VUZE_ClipPathRef& clip) {
       for (const CQX_RectF& subpath : *path) {
         CQX_RectF part = box;
         part.Intersect(subpath);
-        if (part.IsEmpty())
-          continue;
-        if (through)
-          through->Union(part);
-        else
-          through = part;
+        Unite(through, part);
       }
       box = through.value_or(CQX_RectF());
     }
@@ -696,15 +701,8 @@ CutResult RedactPainted(const PatternPainters& painters, const Painted& painted,
     ForgetColors(cell);
 
   std::optional<CQX_RectF> cell_box;
-  for (const VUZE_GraphicsObject& object : cell.objects()) {
-    const CQX_RectF box = ShownBox(object);
-    if (box.IsEmpty())
-      continue;
-    if (cell_box)
-      cell_box->Union(box);
-    else
-      cell_box = box;
-  }
+  for (const VUZE_GraphicsObject& object : cell.objects())
+    Unite(cell_box, ShownBox(object));
   if (!cell_box)
     return CutResult::Untouched;
   const std::optional<std::vector<Shown>> shown = FindShown(*cell_box, painted, *lattice, near);
