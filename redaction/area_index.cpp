@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace redaction {
 namespace {
@@ -27,8 +28,11 @@ CQX_RectF Normalized(CQX_RectF rect) {
   return rect;
 }
 
-int CellOf(float coordinate, float low, double cells_per_unit, int size) {
+// None where the cell is no number, as for an infinite coordinate on a grid without extent.
+std::optional<int> CellOf(float coordinate, float low, double cells_per_unit, int size) {
   const double at = (double{coordinate} - low) * cells_per_unit;
+  if (std::isnan(at))
+    return std::nullopt;
   return at < 0 ? 0 : at >= size ? size - 1 : static_cast<int>(at);
 }
 
@@ -127,10 +131,11 @@ AreaIndex::AreaIndex(std::span<const CRedactionArea> areas) : areas_(areas), see
 
 AreaIndex::CellRange AreaIndex::CellsOf(const CQX_RectF& rect, const Grid& grid) const {
   const CQX_RectF normal = Normalized(rect);
-  return {CellOf(normal.left, bounds_.left, grid.per_x, grid.columns),
-          CellOf(normal.right, bounds_.left, grid.per_x, grid.columns),
-          CellOf(normal.bottom, bounds_.bottom, grid.per_y, grid.rows),
-          CellOf(normal.top, bounds_.bottom, grid.per_y, grid.rows)};
+  // A side whose cell is not known reaches to the grid's edge.
+  return {CellOf(normal.left, bounds_.left, grid.per_x, grid.columns).value_or(0),
+          CellOf(normal.right, bounds_.left, grid.per_x, grid.columns).value_or(grid.columns - 1),
+          CellOf(normal.bottom, bounds_.bottom, grid.per_y, grid.rows).value_or(0),
+          CellOf(normal.top, bounds_.bottom, grid.per_y, grid.rows).value_or(grid.rows - 1)};
 }
 
 void AreaIndex::Collect(uint32_t index) const {

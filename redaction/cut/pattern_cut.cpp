@@ -4,11 +4,19 @@
 #include <cmath>
 #include <compare>
 #include <cstdint>
+#include <limits>
+#include <numbers>
+#include <numeric>
 #include <set>
 #include <vector>
 
+#include "core/geometry/precise_matrix.h"
+#include "font/font.h"
+#include "graphics/raster/path_conversion.h"
 #include "pdf/document/document.h"
 #include "pdf/page/objects/form_object.h"
+#include "pdf/page/objects/path_object.h"
+#include "pdf/page/objects/text_object.h"
 #include "pdf/page/pattern/pattern.h"
 
 namespace redaction {
@@ -23,6 +31,19 @@ constexpr size_t kMaxTests = size_t{1} << 26;
 constexpr int kUncolouredPaintType = 2;
 // Steps further from the origin than this are taken for positions beyond counting.
 constexpr double kMaxStepIndex = 1 << 24;
+// Beyond this many boxes of what one object paints, neighbouring ones are merged; beyond the second, its box stands in.
+constexpr size_t kMaxBoxes = 1024;
+constexpr size_t kMaxBoxesFollowed = 65536;
+// A line that crosses more periods of its dashes than this counts as painted throughout, and so does one with more
+// dashes in its array.
+constexpr double kMaxDashPeriods = 64;
+constexpr size_t kMaxDashes = 256;
+// Beyond this many tests of an object's boxes against the points of its clip paths, the rest count by their box.
+constexpr size_t kMaxClipTests = size_t{1} << 20;
+// A line of width 0 is drawn as thin as the device can.
+constexpr float kHairlineMargin = 0.5f;
+// How far, as a share of a line's length and place, renderers may end its dashes elsewhere than exact arithmetic.
+constexpr double kDashSlack = 1e-5;
 
 // A position of the cell, in steps of pattern space.
 struct Position {
@@ -32,12 +53,321 @@ struct Position {
   int64_t j = 0;
 };
 
+// `first` followed by `second`, multiplied in double.
+CQX_AffineMatrix Product(const CQX_AffineMatrix& first, const CQX_AffineMatrix& second) {
+  return (PreciseMatrix::From(first) * PreciseMatrix::From(second)).Rounded();
+}
+
 // What an object may paint, in its holder's space.
 CQX_RectF ShownBox(const VUZE_GraphicsObject& object) {
   CQX_RectF box = object.bbox;
   if (object.clip_path)
     box.Intersect(object.clip_path.ComputeBox());
   return box;
+}
+
+// Adds a box to a union, unless it is empty.
+void Unite(std::optional<CQX_RectF>& united, const CQX_RectF& box) {
+  if (box.IsEmpty())
+    return;
+  if (united)
+    united->Union(box);
+  else
+    united = box;
+}
+
+CQX_RectF PointBox(PointF point) {
+  return {point.x, point.x, point.y, point.y};
+}
+
+CQX_RectF LineBox(PointF from, PointF to) {
+  CQX_RectF box = PointBox(from);
+  box.UpdateRect(to.x, to.y);
+  return box;
+}
+
+// The box of each subpath's points, curves' control points included. Whatever the fill rule, a point that a fill or
+// clip takes in is wound around by some subpath, and so lies in that subpath's hull.
+std::vector<CQX_RectF> SubpathBoxes(std::span<const CQX_PathPoint> points) {
+  std::vector<CQX_RectF> boxes;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i == 0 || points[i].IsMove())
+      boxes.push_back(PointBox(points[i].Position()));
+    else
+      boxes.back().UpdateRect(points[i].x, points[i].y);
+  }
+  return boxes;
+}
+
+// Narrows each box to the part that the clip lets through, which lies, for each path of the clip, in the boxes of its
+// subpaths, and drops those that it hides.
+void Clip(std::vector<CQX_RectF>& boxes, const VUZE_ClipPathRef& clip) {
+  if (!clip)
+    return;
+  std::vector<std::vector<CQX_RectF>> paths;
+  size_t tests = 0;
+  for (const VUZE_ClipPathData* element : clip.Elements()) {
+    if (element->IsText() || !element->path)
+      continue;
+    tests += boxes.size() * static_cast<size_t>(element->path->GetPointCount());
+    if (tests > kMaxClipTests)
+      break;
+    paths.push_back(SubpathBoxes(element->path->GetPoints()));
+  }
+  size_t kept = 0;
+  for (CQX_RectF box : boxes) {
+    box.Intersect(clip.ComputeBox());
+    for (auto path = paths.begin(); path != paths.end() && !box.IsEmpty(); ++path) {
+      std::optional<CQX_RectF> through;
+      for (const CQX_RectF& subpath : *path) {
+        CQX_RectF part = box;
+        part.Intersect(subpath);
+        Unite(through, part);
+      }
+      box = through.value_or(CQX_RectF());
+    }
+    if (!box.IsEmpty())
+      boxes[kept++] = box;
+  }
+  boxes.resize(kept);
+}
+
+// How far from its line, in the path's space, a stroke paints: half its width, to the corners of square caps, and at a
+// join that draws as a miter to the miter's tip, which the miter limit bounds. ISO 32000-1, 8.4.3. Joins other than
+// round and bevel draw as miters.
+class StrokeReach {
+ public:
+  explicit StrokeReach(const CQX_StrokeState& pen)
+      : half_(std::abs(double{pen.line_width}) / 2),
+        miter_limit_(pen.line_join == LineJoin::Round || pen.line_join == LineJoin::Bevel
+                         ? 1
+                         : std::max(double{pen.miter_limit}, 1.0)),
+        line_(half_ * (pen.line_cap == LineCap::Square ? std::numbers::sqrt2 : 1)) {}
+
+  // Whether a box grown by any reach stays within floats.
+  bool IsBounded() const { return std::max(half_ * miter_limit_, line_) < std::numeric_limits<float>::max(); }
+
+  // Around the line and its caps.
+  double Line() const { return line_; }
+
+  // Around a join of lines that arrive along `in` and leave along `out`; at the limit for directions that are not
+  // known. The miter reaches half the width divided by the sine of half the angle between the lines.
+  double Join(PrecisePoint in, PrecisePoint out) const {
+    const double lengths = std::hypot(in.x, in.y) * std::hypot(out.x, out.y);
+    const double cosine = (in.x * out.x + in.y * out.y) / lengths;
+    const double sine_of_half = std::sqrt(std::max((1 + cosine) / 2, 0.0));
+    const double miter = lengths > 0 && sine_of_half > 0 ? std::min(1 / sine_of_half, miter_limit_) : miter_limit_;
+    return std::max(half_ * miter, line_);
+  }
+
+ private:
+  double half_;
+  double miter_limit_;
+  double line_;
+};
+
+CQX_RectF Grown(CQX_RectF box, double by) {
+  box.Inflate(static_cast<float>(by), static_cast<float>(by));
+  return box;
+}
+
+// Where the dashes of a stroke lie along the lines of a subpath. ISO 32000-1, 8.4.3.6.
+class DashWalk {
+ public:
+  // None for a line that is drawn solid, or whose dashes viewers lay out differently: an odd array, whose phase some
+  // take modulo its sum, or a negative phase.
+  static std::optional<DashWalk> Of(const CQX_StrokeState& pen) {
+    const std::vector<float>& dashes = pen.dashes;
+    if (dashes.size() % 2 || dashes.size() > kMaxDashes || QxClassifyDashArray(pen) != DashKind::Dashed ||
+        !(pen.dash_phase >= 0))
+      return std::nullopt;
+    const double period = std::accumulate(dashes.begin(), dashes.end(), 0.0);
+    if (!std::isfinite(period) || !std::isfinite(pen.dash_phase))
+      return std::nullopt;
+    return DashWalk(dashes, period, pen.dash_phase);
+  }
+
+  // The pattern begins anew with each subpath.
+  void Restart() { MoveTo(std::fmod(phase_, period_)); }
+
+  // Adds the box of each dash along the line.
+  void AddLine(PointF from, PointF to, std::vector<CQX_RectF>& boxes) {
+    const double dx = double{to.x} - from.x;
+    const double dy = double{to.y} - from.y;
+    const double length = std::hypot(dx, dy);
+    if (!(length <= period_ * kMaxDashPeriods)) {
+      boxes.push_back(LineBox(from, to));
+      MoveTo(std::fmod(Position() + length, period_));
+      return;
+    }
+    const double slack =
+        kDashSlack * (length + std::max({std::abs(from.x), std::abs(from.y), std::abs(to.x), std::abs(to.y)}));
+    const auto at = [&](double distance) {
+      const double t = length > 0 ? std::clamp(distance / length, 0.0, 1.0) : 0;
+      return PointF{static_cast<float>(from.x + dx * t), static_cast<float>(from.y + dy * t)};
+    };
+    // A dash that begins where the line ends paints a cap there, and so does one of length 0.
+    for (double done = 0;;) {
+      const double step = std::min(left_, length - done);
+      if (index_ % 2 == 0)
+        boxes.push_back(LineBox(at(done - slack), at(done + step + slack)));
+      done += step;
+      left_ -= step;
+      if (left_ > 0)
+        return;
+      index_ = (index_ + 1) % dashes_.size();
+      left_ = dashes_[index_];
+      if (!(done < length) && index_ % 2)
+        return;
+    }
+  }
+
+ private:
+  DashWalk(const std::vector<float>& dashes, double period, double phase)
+      : dashes_(dashes), period_(period), phase_(phase) {}
+
+  // How far into the pattern the walk stands.
+  double Position() const {
+    return std::accumulate(dashes_.begin(), dashes_.begin() + static_cast<ptrdiff_t>(index_), 0.0) +
+           (dashes_[index_] - left_);
+  }
+
+  void MoveTo(double position) {
+    index_ = 0;
+    while (index_ + 1 < dashes_.size() && position >= dashes_[index_]) {
+      position -= dashes_[index_];
+      ++index_;
+    }
+    left_ = std::max(dashes_[index_] - position, 0.0);
+  }
+
+  const std::vector<float>& dashes_;
+  double period_;
+  double phase_;
+  size_t index_ = 0;
+  double left_ = 0;
+};
+
+// Boxes in the path's space around each piece of a stroke's line, or each dash where dashes part it, and around each
+// join. Dashes along a subpath with curves are taken as solid. None when there would be too many.
+std::optional<std::vector<CQX_RectF>> StrokeBoxes(std::span<const CQX_PathPoint> points, const CQX_StrokeState& pen,
+                                                  const StrokeReach& reach) {
+  std::optional<DashWalk> dashes = DashWalk::Of(pen);
+  std::vector<CQX_RectF> boxes, lines;
+  for (size_t start = 0, end = 0; start < points.size(); start = end) {
+    end = start + 1;
+    while (end < points.size() && !points[end].IsMove())
+      ++end;
+    const std::span<const CQX_PathPoint> subpath = points.subspan(start, end - start);
+    const bool curved = std::ranges::any_of(subpath, &CQX_PathPoint::IsBezier);
+    DashWalk* walk = dashes && !curved ? &*dashes : nullptr;
+    if (walk)
+      walk->Restart();
+    lines.clear();
+    const auto add_line = [&](PointF from, PointF to) {
+      walk ? walk->AddLine(from, to, lines) : lines.push_back(LineBox(from, to));
+    };
+    // The directions at the joins of a subpath with curves are not followed.
+    const auto add_join = [&](PointF before, PointF at, PointF after) {
+      const PrecisePoint in = curved ? PrecisePoint() : PrecisePoint{double{at.x} - before.x, double{at.y} - before.y};
+      const PrecisePoint out = curved ? PrecisePoint() : PrecisePoint{double{after.x} - at.x, double{after.y} - at.y};
+      boxes.push_back(Grown(PointBox(at), reach.Join(in, out)));
+    };
+    const size_t last = subpath.size() - 1;
+    // A subpath without length paints its caps.
+    if (last == 0)
+      lines.push_back(PointBox(subpath[0].Position()));
+    for (size_t i = 1, to = 1; i <= last; i = to + 1) {
+      to = subpath[i].IsBezier() ? std::min(i + 2, last) : i;
+      CQX_RectF curve = PointBox(subpath[i - 1].Position());
+      for (size_t k = i; k <= to; ++k)
+        curve.UpdateRect(subpath[k].x, subpath[k].y);
+      subpath[i].IsBezier() ? lines.push_back(curve) : add_line(subpath[i - 1].Position(), subpath[i].Position());
+      if (to < last)
+        add_join(subpath[to - 1].Position(), subpath[to].Position(), subpath[to + 1].Position());
+    }
+    if (last > 0 && subpath[last].Closes()) {
+      const PointF first = subpath[0].Position();
+      const PointF back = subpath[last].Position();
+      // A subpath that ends where it began closes without a line of its own.
+      if (back != first) {
+        add_line(back, first);
+        add_join(subpath[last - 1].Position(), back, first);
+      }
+      add_join(back == first ? subpath[last - 1].Position() : back, first, subpath[1].Position());
+    }
+    if (boxes.size() + lines.size() > kMaxBoxesFollowed)
+      return std::nullopt;
+    for (const CQX_RectF& line : lines)
+      boxes.push_back(Grown(line, reach.Line()));
+  }
+  return boxes;
+}
+
+// Merges neighbouring boxes, in the order that they come in, until few enough remain.
+void Coarsen(std::vector<CQX_RectF>& boxes) {
+  while (boxes.size() > kMaxBoxes) {
+    size_t kept = 0;
+    for (size_t i = 0; i < boxes.size(); i += 2) {
+      boxes[kept] = boxes[i];
+      if (i + 1 < boxes.size())
+        boxes[kept].Union(boxes[i + 1]);
+      ++kept;
+    }
+    boxes.resize(kept);
+  }
+}
+
+// The box of each glyph of text that only fills, in the holder's space. Text that strokes, and glyphs that may paint
+// beyond their boxes, lie elsewhere in some viewers or have no box, count by the text's box.
+std::vector<CQX_RectF> GlyphBoxes(const VUZE_TextObject& text) {
+  const VUZE_Font* font = text.font();
+  if (!font || font->GetKind() == FontKind::Type3 || font->HasUncertainWidths() || ModeStrokes(text.text_state->mode) ||
+      text.items().size() > kMaxBoxesFollowed)
+    return {ShownBox(text)};
+  const CQX_AffineMatrix to_holder = text.TextMatrix();
+  std::vector<CQX_RectF> boxes;
+  for (const TextItem& item : text.items()) {
+    if (item.IsKerning())
+      continue;
+    const CQX_RectF box = text.ItemBox(item);
+    if (box.IsEmpty())
+      return {ShownBox(text)};
+    boxes.push_back(to_holder.MapRect(box));
+  }
+  Coarsen(boxes);
+  Clip(boxes, text.clip_path);
+  return boxes;
+}
+
+// Boxes in the holder's space that together hold all that an object paints, within its clip, with one of its colours
+// or, without one, with both. A path counts by each subpath's fill, and by each piece of its stroke, or each dash,
+// grown by how far the stroke reaches, and text by its glyphs; anything else by its box.
+std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::optional<PaintTarget> paint = {}) {
+  if (const auto* text = object.As<VUZE_TextObject>())
+    return GlyphBoxes(*text);
+  const auto* path = object.As<VUZE_PathObject>();
+  const bool fills = path && path->path && path->fill_type != FillType::None && paint != PaintTarget::Stroke;
+  const bool strokes = path && path->path && path->stroke && paint != PaintTarget::Fill;
+  static const CQX_StrokeState kDefaultPen;
+  const CQX_StrokeState& pen = path && path->stroke_state ? *path->stroke_state : kDefaultPen;
+  const StrokeReach reach(pen);
+  if ((!fills && !strokes) || !reach.IsBounded())
+    return {ShownBox(object)};
+  const std::span<const CQX_PathPoint> points = path->path->GetPoints();
+  const std::optional<std::vector<CQX_RectF>> lines =
+      strokes ? StrokeBoxes(points, pen, reach) : std::vector<CQX_RectF>();
+  const std::vector<CQX_RectF> subpaths = fills ? SubpathBoxes(points) : std::vector<CQX_RectF>();
+  if (!lines || lines->size() + subpaths.size() > kMaxBoxesFollowed)
+    return {ShownBox(object)};
+  std::vector<CQX_RectF> boxes;
+  for (const CQX_RectF& subpath : subpaths)
+    boxes.push_back(path->matrix.MapRect(subpath));
+  for (const CQX_RectF& line : *lines)
+    boxes.push_back(Grown(path->matrix.MapRect(line), kHairlineMargin));
+  Coarsen(boxes);
+  Clip(boxes, object.clip_path);
+  return boxes;
 }
 
 VUZE_Stream* TilingStream(const PaintColor& color) {
@@ -117,15 +447,16 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
           found, [&](const Painted& known) { return known.stream == stream && known.to_page == *to_page; });
       if (painted == found.end())
         painted = found.insert(found.end(), {stream, *to_page, {}});
-      // What has no area paints nothing.
-      const CQX_RectF box = ShownBox(object);
-      if (box.IsEmpty())
-        continue;
-      painted->regions.push_back({box, {}});
-      // Within a cell that repeats, some viewers lay out a pattern from the cell's first position, and others from
-      // the position at hand, as ISO 32000-1 does. Both count.
-      if (painters.placements && *to_page != painters.to_page)
-        painted->regions.push_back({box, painters.to_page * to_page->Inverse()});
+      for (const CQX_RectF& box : PaintedBoxes(object, target)) {
+        // What has no area paints nothing.
+        if (box.IsEmpty())
+          continue;
+        painted->regions.push_back({box, {}});
+        // Within a cell that repeats, some viewers lay out a pattern from the cell's first position, and others from
+        // the position at hand, as ISO 32000-1 does. Both count.
+        if (painters.placements && *to_page != painters.to_page)
+          painted->regions.push_back({box, Product(painters.to_page, to_page->Inverse())});
+      }
     }
   }
   return found;
@@ -140,34 +471,30 @@ class Lattice {
                                    const CQX_AffineMatrix& to_page) {
     const double x_step = std::fabs(pattern.GetNumber("XStep"));
     const double y_step = std::fabs(pattern.GetNumber("YStep"));
-    const CQX_AffineMatrix matrix = pattern.GetMatrix("Matrix");
-    const CQX_AffineMatrix to_holder = matrix * parent_to_holder;
+    const PreciseMatrix matrix = PreciseMatrix::From(pattern.GetMatrix("Matrix"));
+    const PreciseMatrix to_holder = matrix * PreciseMatrix::From(parent_to_holder);
     const bool steps = std::isfinite(x_step) && std::isfinite(y_step) && x_step > 0 && y_step > 0;
-    if (!steps || !IsInvertible(matrix) || !IsInvertible(to_holder))
+    if (!steps || !IsInvertible(matrix) || !IsInvertible(to_holder) || !to_holder.RoundsFaithfully())
       return std::nullopt;
     return Lattice(x_step, y_step, matrix, parent_to_holder, to_page);
   }
 
   const CQX_AffineMatrix& to_page() const { return to_page_; }
 
-  // From the cell's space to the holder's, for the copy at the position.
-  CQX_AffineMatrix ToHolder(Position at) const {
-    const double i = static_cast<double>(at.i);
-    const double j = static_cast<double>(at.j);
-    const CQX_AffineMatrix shift(1, 0, 0, 1, static_cast<float>(i * step_x_.x + j * step_y_.x),
-                                 static_cast<float>(i * step_x_.y + j * step_y_.y));
-    return shift * parent_to_holder_;
+  // From the cell's space to the holder's, for the copy at the position, moved by `shift` after the holder's lattice.
+  CQX_AffineMatrix ToHolder(Position at, const CQX_AffineMatrix& shift = {}) const {
+    return (Placed(at) * PreciseMatrix::From(shift)).Rounded();
   }
-  CQX_AffineMatrix ToPage(Position at) const { return ToHolder(at) * to_page_; }
+  CQX_AffineMatrix ToPage(Position at) const { return (Placed(at) * PreciseMatrix::From(to_page_)).Rounded(); }
 
   // Every position at which a box of the cell's space may meet a region of the holder's; none when there are too many.
   std::optional<std::vector<Position>> Meeting(const CQX_RectF& cell_box, const CQX_RectF& region) const {
-    const CQX_RectF box = cell_to_pattern_.MapRect(cell_box);
-    const CQX_RectF target = holder_to_pattern_.MapRect(region);
-    const double first_i = std::ceil((double{target.left} - box.right) / x_step_);
-    const double last_i = std::floor((double{target.right} - box.left) / x_step_);
-    const double first_j = std::ceil((double{target.bottom} - box.top) / y_step_);
-    const double last_j = std::floor((double{target.top} - box.bottom) / y_step_);
+    const Bounds box = Bounds::Of(cell_to_pattern_, cell_box);
+    const Bounds target = Bounds::Of(holder_to_pattern_, region);
+    const double first_i = std::ceil((target.left - box.right) / x_step_);
+    const double last_i = std::floor((target.right - box.left) / x_step_);
+    const double first_j = std::ceil((target.bottom - box.top) / y_step_);
+    const double last_j = std::floor((target.top - box.bottom) / y_step_);
     if (std::isnan(first_i) || std::isnan(last_i) || std::isnan(first_j) || std::isnan(last_j))
       return std::nullopt;
     std::vector<Position> positions;
@@ -185,30 +512,53 @@ class Lattice {
   }
 
  private:
-  Lattice(double x_step, double y_step, const CQX_AffineMatrix& matrix, const CQX_AffineMatrix& parent_to_holder,
+  // The bounds of a box that a matrix maps, in double.
+  struct Bounds {
+    static Bounds Of(const PreciseMatrix& matrix, const CQX_RectF& rect) {
+      Bounds bounds = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+      for (const PrecisePoint corner : {PrecisePoint{rect.left, rect.bottom}, PrecisePoint{rect.left, rect.top},
+                                        PrecisePoint{rect.right, rect.bottom}, PrecisePoint{rect.right, rect.top}}) {
+        const PrecisePoint mapped = matrix.Transform(corner);
+        bounds = {std::min(bounds.left, mapped.x), std::max(bounds.right, mapped.x), std::min(bounds.bottom, mapped.y),
+                  std::max(bounds.top, mapped.y)};
+      }
+      return bounds;
+    }
+
+    double left, right, bottom, top;
+  };
+
+  Lattice(double x_step, double y_step, const PreciseMatrix& matrix, const CQX_AffineMatrix& parent_to_holder,
           const CQX_AffineMatrix& to_page)
       : x_step_(x_step),
         y_step_(y_step),
-        step_x_{static_cast<float>(matrix.a * x_step), static_cast<float>(matrix.b * x_step)},
-        step_y_{static_cast<float>(matrix.c * y_step), static_cast<float>(matrix.d * y_step)},
-        parent_to_holder_(parent_to_holder),
-        cell_to_pattern_(matrix.Inverse()),
-        holder_to_pattern_((matrix * parent_to_holder).Inverse()),
+        step_x_{matrix.a * x_step, matrix.b * x_step},
+        step_y_{matrix.c * y_step, matrix.d * y_step},
+        parent_to_holder_(PreciseMatrix::From(parent_to_holder)),
+        cell_to_pattern_(*matrix.Inverse()),
+        holder_to_pattern_(*(matrix * parent_to_holder_).Inverse()),
         to_page_(to_page) {}
 
-  static bool IsInvertible(const CQX_AffineMatrix& m) {
-    const double determinant = double{m.a} * m.d - double{m.b} * m.c;
-    return std::isfinite(determinant) && determinant != 0 && std::isfinite(m.e) && std::isfinite(m.f);
+  PreciseMatrix Placed(Position at) const {
+    const auto i = static_cast<double>(at.i);
+    const auto j = static_cast<double>(at.j);
+    const PreciseMatrix shift{1, 0, 0, 1, i * step_x_.x + j * step_y_.x, i * step_x_.y + j * step_y_.y};
+    return shift * parent_to_holder_;
+  }
+
+  static bool IsInvertible(const PreciseMatrix& m) {
+    return m.Inverse().has_value() && std::isfinite(m.e) && std::isfinite(m.f);
   }
 
   double x_step_;
   double y_step_;
   // One step along each axis of pattern space, in the cell's space.
-  PointF step_x_;
-  PointF step_y_;
-  CQX_AffineMatrix parent_to_holder_;
-  CQX_AffineMatrix cell_to_pattern_;
-  CQX_AffineMatrix holder_to_pattern_;
+  PrecisePoint step_x_;
+  PrecisePoint step_y_;
+  PreciseMatrix parent_to_holder_;
+  PreciseMatrix cell_to_pattern_;
+  PreciseMatrix holder_to_pattern_;
   CQX_AffineMatrix to_page_;
 };
 
@@ -233,7 +583,7 @@ std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Pai
     if (!positions || tests > kMaxTests)
       return std::nullopt;
     for (const Position at : *positions) {
-      const CQX_AffineMatrix to_holder = lattice.ToHolder(at) * shift;
+      const CQX_AffineMatrix to_holder = lattice.ToHolder(at, shift);
       const CQX_RectF placed = to_holder.MapRect(cell_box);
       CQX_RectF part = placed;
       part.Intersect(region);
@@ -258,26 +608,35 @@ std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Pai
 CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown, const Lattice& lattice,
                      std::span<const CRedactionArea* const> areas) {
   CellPlacements placements;
-  if (cell.ObjectCount() * shown.size() * areas.size() > kMaxTests)
+  std::vector<std::vector<CQX_RectF>> painted;
+  size_t boxes = 0;
+  for (const VUZE_GraphicsObject& object : cell.objects())
+    boxes += painted.emplace_back(PaintedBoxes(object)).size();
+  if (boxes * shown.size() * areas.size() > kMaxTests)
     return placements;
+  auto object_boxes = painted.begin();
   for (const VUZE_GraphicsObject& object : cell.objects()) {
-    const CQX_RectF box = ShownBox(object);
+    const std::vector<CQX_RectF>& in_cell = *object_boxes++;
     std::optional<CQX_AffineMatrix> only;
     bool several = false;
     for (const Shown& at : shown) {
-      CQX_RectF part = at.to_holder.MapRect(box);
-      part.Intersect(at.part);
-      if (part.IsEmpty() || IsCovered(part, lattice.to_page(), areas) || only == at.to_holder)
+      const auto shows = [&](const CQX_RectF& box) {
+        CQX_RectF part = at.to_holder.MapRect(box);
+        part.Intersect(at.part);
+        return !part.IsEmpty() && !IsCovered(part, lattice.to_page(), areas);
+      };
+      if (only == at.to_holder || std::ranges::none_of(in_cell, shows))
         continue;
       several = only.has_value();
       if (several)
         break;
       only = at.to_holder;
     }
+    const auto meets = [&](const CQX_RectF& box) { return MeetsAny(only->MapRect(box), lattice.to_page(), areas); };
     if (!only)
       placements.emplace(&object, std::nullopt);
-    else if (!several && MeetsAny(only->MapRect(box), lattice.to_page(), areas))
-      placements.emplace(&object, *only * lattice.to_page());
+    else if (!several && std::ranges::any_of(in_cell, meets))
+      placements.emplace(&object, Product(*only, lattice.to_page()));
   }
   return placements;
 }
@@ -342,15 +701,8 @@ CutResult RedactPainted(const PatternPainters& painters, const Painted& painted,
     ForgetColors(cell);
 
   std::optional<CQX_RectF> cell_box;
-  for (const VUZE_GraphicsObject& object : cell.objects()) {
-    const CQX_RectF box = ShownBox(object);
-    if (box.IsEmpty())
-      continue;
-    if (cell_box)
-      cell_box->Union(box);
-    else
-      cell_box = box;
-  }
+  for (const VUZE_GraphicsObject& object : cell.objects())
+    Unite(cell_box, ShownBox(object));
   if (!cell_box)
     return CutResult::Untouched;
   const std::optional<std::vector<Shown>> shown = FindShown(*cell_box, painted, *lattice, near);

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "pdf/startup/pdf_library.h"
+#include "redaction/area_index.h"
 #include "redaction/redaction.h"
 #include "tests/redaction/redacted.h"
 #include "tests/support/test_pdf.h"
@@ -69,6 +72,18 @@ TEST_F(Engine, NamesNarrowTheMarkersOnlyAsFarAsTheTreeAccountsForThem) {
     EXPECT_EQ(LettersLeft(sample, false), left) << testing::PrintToString(names);
     EXPECT_EQ(LettersLeft(sample, true), "");
   }
+}
+
+// Areas without width lay out a grid without extent, on which an infinite side lies in no cell that can be counted.
+TEST(AreaIndex, FindsEveryAreaForARectangleWithInfiniteSides) {
+  std::vector<redaction::CRedactionArea> areas(3);
+  for (size_t i = 0; i < areas.size(); ++i)
+    areas[i].page_bounds = CQX_RectF(100, 100, 10.0f * i, 10.0f * i + 5);
+  const redaction::AreaIndex index(areas);
+  const float infinity = std::numeric_limits<float>::infinity();
+  std::vector<const redaction::CRedactionArea*> found;
+  index.Find({-infinity, infinity, 0, 30}, found);
+  EXPECT_EQ(found.size(), areas.size());
 }
 
 TEST_F(Engine, FindsMarkersByTheirFillColourWithinTheirClip) {

@@ -126,6 +126,27 @@ Sample UnmeasuredFont(const std::string& entries, const std::string& secret) {
 const std::vector<std::string> kAround = {"before", "after"};
 const std::string kOwnFont = "/Resources << /Font << /F 4 0 R >> >>";
 
+// A cell every 100 points with a bar, which shows beside the area, and the secret, which only the copy at 100 100 shows
+// in the area; the box of a path that paints inside the area and elsewhere would take in other copies of it.
+std::string WordCell(S secret) {
+  return StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+                      "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + secret + ") Tj"));
+}
+
+// Content that paints with the cell of WordCell, which is object 5.
+SecretCase PaintsApart(const char* name, const std::string& content) {
+  return {name,
+          [content](S s) {
+            return Sample{{content + kMarker}, "/Pattern << /T 5 0 R >>", {WordCell(s)}};
+          },
+          {},
+          kArea,
+          true};
+}
+
+// A rectangle in the area, and in the same path a strip 40 below it across the page.
+const std::string kRectangleAndStrip = " 105 105 50 20 re 0 63 260 2 re ";
+
 // A form whose Matrix holds an integer beyond 32 or 64 bits, drawn at its inverse: a viewer reads the integer as a
 // real.
 Sample ScaledByLongInteger(S secret, const std::string& integer, const std::string& inverse) {
@@ -379,6 +400,24 @@ const SecretCase kCases[] = {
                                    "0 0 m 5 5 l S")}};
      },
      kAround},
+    PaintsApart("PatternFillingApart", "/Pattern cs /T scn" + kRectangleAndStrip + "f"),
+    PaintsApart("PatternFillingApartByEvenOdd", "/Pattern cs /T scn" + kRectangleAndStrip + "f*"),
+    PaintsApart("PatternFillingAndStrokingApart",
+                "/Pattern cs /T scn /Pattern CS /T SCN 105 105 50 20 re 0 225 m 260 225 l B"),
+    PaintsApart("PatternDashesInTheAreaOnly", "/Pattern CS /T SCN 10 w [40 300] 0 d 110 113 m 260 113 l S"),
+    PaintsApart("PatternClippedToTheArea",
+                "q 100 100 60 30 re 0 0 20 20 re W n /Pattern cs /T scn" + kRectangleAndStrip + "f Q"),
+    PaintsApart("PatternFillingTextApart", "/Pattern cs /T scn" + Text("110 110 Td [(xxxx) -10900 (xx)] TJ")),
+    {"PatternInAFormFillingApart",
+     [](S s) {
+       return Sample{{"/A Do" + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {Form("/Resources << /Pattern << /T 6 0 R >> >>", "/Pattern cs /T scn" + kRectangleAndStrip + "f"),
+                      WordCell(s)}};
+     },
+     {},
+     kArea,
+     true},
     {"FormMatrixBeyond32Bits",
      [](S s) { return ScaledByLongInteger(s, "4294967296", "0.00000000023283064365386962890625"); }, kAround},
     {"FormMatrixOf31Digits",
@@ -515,6 +554,25 @@ TEST(Redaction, OtherUsesOfAPatternKeepWhatTheyShow) {
   ASSERT_EQ(after.size(), before.size());
   for (size_t page = 0; page < before.size(); ++page)
     EXPECT_EQ(CountChangesOutside(before[page], after[page], kArea, 1, 40), 0u) << "page " << page;
+}
+
+// A stroke paints the cell's word beside the area only through a square cap, the tip of a miter, a later dash or the
+// bulge of a curve: the word stays, and everything beside the area looks as before.
+TEST(Redaction, APatternKeepsWhatItsStrokesPaintBesideTheArea) {
+  for (const std::string stroke :
+       {"20 w 2 J 143 63 m 193 113 l S", "6 w 110 100 m 190 113 l 110 126 l S",
+        "10 w [40 50] 0 d 110 113 m 260 113 l S", "4 w 110 113 m 150 113 l 250 113 250 113 180 113 c S"}) {
+    const Redacted result(
+        Sample{{"/Pattern CS /T SCN " + stroke + kMarker}, "/Pattern << /T 5 0 R >>", {WordCell("public")}}.Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.DrawnText(), HasSubstr("public")) << stroke;
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+      const std::vector<test::Picture> before = render(result.Input(), 72);
+      const std::vector<test::Picture> after = render(result.Output(), 72);
+      ASSERT_EQ(after.size(), 1u);
+      EXPECT_EQ(CountChangesOutside(before[0], after[0], kArea, 1, 40), 0u) << stroke;
+    }
+  }
 }
 
 }  // namespace
