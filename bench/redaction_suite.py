@@ -2,6 +2,7 @@
 import random
 import subprocess
 
+from codec_suite import run
 from harness import Row, input_file, measure, program, scratch
 from page_inputs import page_of_paths, text_book, write_pdf
 
@@ -56,6 +57,32 @@ def page_of_markers(count):
     return input_file(f"markers-{count}.pdf", make)
 
 
+def scan_picture(path):
+    """An A4 page at 600 dpi in colour: lines of text, two blocks of colour and the noise of a scanner."""
+    letters = random.Random(1)
+    lines = "".join(f"40 {y} moveto ({''.join(letters.choices('etaoinshrdlucmfw   ', k=95))}) show\n"
+                    for y in range(60, 800, 14))
+    page = scratch("scan-page.ppm")
+    run("gs", "-q", "-sDEVICE=ppmraw", "-r600", "-g4960x7016", "-o", page, "-",
+        input=(".96 .95 .9 setrgbcolor 0 0 595 842 rectfill .6 .1 .1 setrgbcolor 300 500 200 150 rectfill "
+               ".1 .3 .7 setrgbcolor 80 120 180 220 rectfill .1 .1 .2 setrgbcolor /Times-Roman 10 selectfont\n"
+               f"{lines}showpage").encode())
+    run("convert", page, "-attenuate", .4, "+noise", "Gaussian", "-depth", 8, f"ppm:{path}")
+
+
+def scan_pdf(name, *options):
+    """The scan in JPEG 2000 of about 7 MB, drawn over the page, with a marker on it."""
+    def make(path):
+        run("opj_compress", "-i", input_file("scan.ppm", scan_picture), "-o", scratch("scan.jp2"), "-I", "-r", 15,
+            *options)
+        data = scratch("scan.jp2").read_bytes().decode("latin-1")
+        image = (f"<</Subtype/Image/Width 4960/Height 7016/Filter/JPXDecode/Length {len(data)}>>"
+                 f"stream\n{data}\nendstream")
+        write_pdf(path, ["q 612 0 0 792 0 0 cm /I Do Q .6 g 100 600 200 40 re f"], "/XObject<</I 4 0 R>>", [image])
+
+    return input_file(f"scan-{name}.pdf", make)
+
+
 def rows():
     probe, output = program("halvane-probe"), scratch("redacted.pdf")
     chance = random.Random(3)
@@ -69,3 +96,8 @@ def rows():
               "our regenerate", measure(probe, "regenerate", many, output), time_goal=2)
     yield Row("redact an area on each of 500 text pages", measure(probe, "redact", marked(text_book(), [BOOK_AREA]), output),
               "mutool run", measure("mutool", "run", script("redact.js", REDACT_PAGES), text_book(), output), time_goal=1)
+    for name, options in [("one tile", ()), ("tiles of 1024", ("-t", "1024,1024"))]:
+        scan = scan_pdf(name.replace(" ", "-"), *options)
+        yield Row(f"redact a 600 dpi A4 scan, JPEG 2000 in {name}", measure(probe, "redact", scan, output),
+                  "mutool draw", measure("mutool", "draw", "-o", scratch("scan.png"), scan), time_goal=10,
+                  memory_goal=2)

@@ -14,8 +14,14 @@ constexpr uint64_t kMaxTileComponents = uint64_t{1} << 17;
 constexpr uint64_t kMaxCodeBlocksInTile = uint64_t{1} << 20;
 constexpr uint32_t kMaxBits = 31;
 
-// A tile decodes fastest in one piece, so the bands within one are large. Samples take four bytes.
+// A tile decodes fastest in one piece, so a band takes whole rows of tiles while they are no larger than this. Samples
+// take four bytes, and OpenJPEG hands the buffer of a lone tile over; of several tiles it holds one more.
 constexpr uint64_t kMaxBandSamples = uint64_t{48} << 20;
+constexpr uint64_t kBandBytesPerSample = 4;
+// A larger tile is taken in windows of this many samples, as fast, which OpenJPEG holds three times: in the image, in
+// the tile's window and in the code blocks that it gathers for the wavelet.
+constexpr uint64_t kMaxWindowSamples = uint64_t{8} << 20;
+constexpr uint64_t kWindowBytesPerSample = 12;
 // Every band reads the headers again, so small tiles are taken several rows at a time.
 constexpr uint64_t kMinBandSamples = uint64_t{4} << 20;
 
@@ -213,13 +219,59 @@ bool Decompressor::IsTiled() const {
   return TileCount(x_) * TileCount(y_) > 1;
 }
 
+uint64_t Decompressor::RowSamples() const {
+  return uint64_t{Width()} * components_.size();
+}
+
+// The row of the grid that lies so many samples below the band from `top`.
+uint64_t Decompressor::RowAfter(uint32_t top, uint64_t samples) const {
+  return (Origin(y_) + top + samples / RowSamples()) * Step(y_);
+}
+
+// The first edge of a tile at or below a row of the grid.
+uint64_t Decompressor::TileEdge(uint64_t row) const {
+  return y_.tile_start + DivideUp(row - y_.tile_start, y_.tile_size) * y_.tile_size;
+}
+
+// Whether the band from `top` is a window within tiles rather than whole rows of them: it starts inside a tile, or
+// the row of tiles is too large.
+bool Decompressor::IsWindow(uint32_t top) const {
+  const uint64_t row = RowAfter(top, 0);
+  return (top > 0 && TileEdge(row) != row) || TileEdge(RowAfter(top, kMinBandSamples)) > RowAfter(top, kMaxBandSamples);
+}
+
 // The row of the grid before which the band from `top` ends: at the edge of a tile, if that is near enough.
 uint64_t Decompressor::BandEnd(uint32_t top) const {
-  const uint64_t row_samples = Width() * components_.size();
-  const auto after = [&](uint64_t samples) { return (Origin(y_) + top + samples / row_samples) * Step(y_); };
-  const uint64_t tile_edge =
-      y_.tile_start + DivideUp(after(kMinBandSamples) - y_.tile_start, y_.tile_size) * y_.tile_size;
-  return std::min<uint64_t>({tile_edge, after(kMaxBandSamples), y_.end});
+  if (!IsWindow(top))
+    return std::min<uint64_t>(TileEdge(RowAfter(top, kMinBandSamples)), y_.end);
+  return std::min<uint64_t>({RowAfter(top, kMaxWindowSamples), TileEdge(RowAfter(top, RowSamples())), y_.end});
+}
+
+uint32_t Decompressor::BandRows(uint32_t top) const {
+  return static_cast<uint32_t>(DivideUp(BandEnd(top), Step(y_)) - Origin(y_) - top);
+}
+
+uint64_t Decompressor::BandBytes(uint32_t top) const {
+  const uint64_t samples = uint64_t{BandRows(top)} * RowSamples();
+  if (IsWindow(top))
+    return samples * kWindowBytesPerSample;
+  const uint64_t tile_samples = DivideUp(TileLength(x_), Step(x_)) * TileHeight() * components_.size();
+  return (samples + (IsTiled() ? tile_samples : 0)) * kBandBytesPerSample;
+}
+
+uint64_t Decompressor::HeldBytes() const {
+  // Every later band that starts at the edge of a tile is as large as the second, or smaller at the end; every window
+  // is at most as large as the window from the image's top would be.
+  const uint32_t second = BandRows(0);
+  uint64_t most = BandBytes(0);
+  if (second < Height()) {
+    most = std::max(most, BandBytes(second));
+    if (IsWindow(second))
+      most = std::max(most, kMaxWindowSamples / RowSamples() * RowSamples() * kWindowBytesPerSample);
+  }
+  // OpenJPEG copies a tile's data, and a row of each component is widened when it is subsampled.
+  const uint64_t widened = x_.coarsest_step != x_.finest_step ? RowSamples() * sizeof(int32_t) : 0;
+  return most + header_.codestream.size() + widened;
 }
 
 JpxStatus Decompressor::DecodeBand(uint32_t top) {

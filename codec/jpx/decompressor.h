@@ -23,7 +23,8 @@ struct GridAxis {
 };
 
 // Turns a JPEG 2000 file into rows of samples. All components come at the size of the finest one. OpenJPEG delivers
-// only whole areas, so a band of rows is decoded at a time and kept until a row outside it is asked for.
+// only whole areas, so a band of rows is decoded at a time and kept until a row outside it is asked for, and freed
+// after the last row.
 class Decompressor {
  public:
   // One run of samples for each component.
@@ -44,6 +45,9 @@ class Decompressor {
   uint32_t TileHeight() const;
   bool IsTiled() const;
 
+  // The most bytes that decoding holds at once besides the rows that it delivers, once the scale is set.
+  uint64_t HeldBytes() const;
+
   // The region must lie in the image.
   [[nodiscard]] JpxStatus DecompressRegion(const JpxRegion& region, const RowCallback& deliver);
 
@@ -51,7 +55,13 @@ class Decompressor {
   [[nodiscard]] JpxStatus ReadSizeMarker();
   [[nodiscard]] JpxStatus ReadCodingStyle();
   [[nodiscard]] JpxStatus DecodeBand(uint32_t top);
+  uint64_t RowSamples() const;
+  uint64_t RowAfter(uint32_t top, uint64_t samples) const;
+  uint64_t TileEdge(uint64_t row) const;
+  bool IsWindow(uint32_t top) const;
   uint64_t BandEnd(uint32_t top) const;
+  uint32_t BandRows(uint32_t top) const;
+  uint64_t BandBytes(uint32_t top) const;
   std::span<const int32_t> ComponentRow(uint32_t component, uint32_t y);
 
   // The distance of delivered pixels on the grid, the index of the first one, and their number.

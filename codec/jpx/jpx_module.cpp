@@ -10,6 +10,13 @@ constexpr size_t kStripeBytes = size_t{1} << 20;
 constexpr size_t kMinStripeRows = 100;
 constexpr size_t kMaxTileStripeBytes = size_t{64} << 20;
 
+// Rows of tiles are delivered whole, so that no tile is decoded twice.
+uint32_t StripeRows(const jpx::Decompressor& kit, size_t pitch) {
+  const size_t rows = kit.IsTiled() ? std::clamp<size_t>(kMaxTileStripeBytes / pitch, 1, kit.TileHeight())
+                                    : std::max(kStripeBytes / pitch, kMinStripeRows);
+  return static_cast<uint32_t>(std::min<size_t>(rows, kit.Height()));
+}
+
 class CCodec_JpxScanlineDecoder final : public CCodec_ScanlineDecoder {
  public:
   CCodec_JpxScanlineDecoder(CCodec_JpxDecoder& decoder, const JpxImageInfo& info, size_t pitch)
@@ -23,10 +30,7 @@ class CCodec_JpxScanlineDecoder final : public CCodec_ScanlineDecoder {
   }
 
   [[nodiscard]] bool Initialize(std::span<const uint8_t> component_map) {
-    const jpx::Decompressor& kit = decoder_.Context().kit;
-    const size_t rows = kit.IsTiled() ? std::clamp<size_t>(kMaxTileStripeBytes / pitch_, 1, kit.TileHeight())
-                                      : std::max(kStripeBytes / pitch_, kMinStripeRows);
-    stripe_rows_ = static_cast<uint32_t>(std::min<size_t>(rows, kit.Height()));
+    stripe_rows_ = StripeRows(decoder_.Context().kit, pitch_);
     SelectStripe();
     return stripe_.Allocate(CheckedSize(pitch_) * stripe_rows_) && decoder_.Prepare(stripe_, pitch_, component_map);
   }
@@ -92,6 +96,13 @@ std::optional<JpxImageInfo> CCodec_JpxModule::GetImageInfo(const CCodec_JpxDecod
                       context.output_components,
                       context.kit.Header().display_resolution,
                       context.channels.front().sample_type.bits};
+}
+
+uint64_t CCodec_JpxModule::GetHeldBytes(const CCodec_JpxDecoder& decoder, size_t pitch) const {
+  const jpx::Decompressor& kit = decoder.Context().kit;
+  // The converter keeps a row of each channel in 16 bits.
+  const uint64_t planes = uint64_t{kit.Width()} * decoder.Context().channels.size() * sizeof(uint16_t);
+  return kit.HeldBytes() + uint64_t{StripeRows(kit, pitch)} * pitch + planes;
 }
 
 uint32_t CCodec_JpxModule::GetDownScaleFactor(const CCodec_JpxDecoder& decoder) const {

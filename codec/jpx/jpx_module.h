@@ -36,6 +36,8 @@ class ICodec_JpxModule : public CQX_Object {
                                                                         std::span<const uint8_t> component_map) = 0;
   // Nothing when the output component count is 0.
   virtual std::optional<JpxImageInfo> GetImageInfo(const CCodec_JpxDecoder& decoder) const = 0;
+  // The most bytes that decoding holds at once, through a scanline decoder of `pitch`, besides the row it returns.
+  virtual uint64_t GetHeldBytes(const CCodec_JpxDecoder& decoder, size_t pitch) const = 0;
   virtual uint32_t GetDownScaleFactor(const CCodec_JpxDecoder& decoder) const = 0;
   // Binds the destination for ContinueDecode. One with fewer rows than the image is filled round and round.
   [[nodiscard]] virtual bool PrepareDecode(CCodec_JpxDecoder& decoder, std::span<uint8_t> destination, size_t pitch,
@@ -58,6 +60,7 @@ class CCodec_JpxModule final : public ICodec_JpxModule {
   std::unique_ptr<ICodec_ScanlineDecoder> CreateScanlineDecoder(CCodec_JpxDecoder& decoder, size_t pitch,
                                                                 std::span<const uint8_t> component_map) override;
   std::optional<JpxImageInfo> GetImageInfo(const CCodec_JpxDecoder& decoder) const override;
+  uint64_t GetHeldBytes(const CCodec_JpxDecoder& decoder, size_t pitch) const override;
   uint32_t GetDownScaleFactor(const CCodec_JpxDecoder& decoder) const override;
   bool PrepareDecode(CCodec_JpxDecoder& decoder, std::span<uint8_t> destination, size_t pitch,
                      std::span<const uint8_t> component_map) override;

@@ -159,32 +159,21 @@ CheckedSize BitmapBytes(const CQX_DIBSource& source, QxPixelFormat format) {
   return CheckedSize(DefaultPitch(format, source.GetWidth())) * source.GetHeight();
 }
 
-// What the bitmaps that Decode makes take, with what their sources need.
-// What a source holds or needs besides the rows it gives: a page that was decoded whole, such as JBIG2's, or the tiles
-// of JPEG 2000, which its decoder keeps in four bytes a sample, and then some.
-CheckedSize DecoderBytes(const CQX_DIBSource& source, const VUZE_Dictionary* dict) {
-  constexpr size_t kJpxBytesPerSample = 12;
-  const FilterList filters = dict ? PDF_GetFilterList(*dict).value_or(FilterList()) : FilterList();
-  const bool is_jpx = std::ranges::any_of(filters, [](const FilterEntry& entry) { return entry.name == "JPXDecode"; });
-  const CheckedSize pixels = CheckedSize(source.GetWidth()) * source.GetHeight();
-  CheckedSize bytes = is_jpx ? pixels * std::max(1, BytesPerPixel(source.GetFormat())) * kJpxBytesPerSample : 0;
-  if (source.GetBuffer())
-    bytes += CheckedSize(source.GetPitch()) * source.GetHeight();
-  return bytes;
+// What the bitmaps that Decode makes take, with what their sources hold besides the rows they give: a page that was
+// decoded whole, such as JBIG2's, or the bands and tiles of JPEG 2000, of which the decoder keeps one at a time.
+CheckedSize DecoderBytes(const VUZE_DIBSource& source) {
+  return CheckedSize(static_cast<size_t>(std::min<uint64_t>(source.HeldBytes(), SIZE_MAX)));
 }
 
 CheckedSize WorkingBytes(const DecodedImage& decoded, const VUZE_Dictionary& dict) {
-  const CQX_DIBSource& source = *decoded.source;
+  const VUZE_DIBSource& source = *decoded.source;
   // A colour key may keep the source's indexes in a byte each instead.
   CheckedSize bytes = BitmapBytes(source, PixelsFormat(decoded));
   if (!source.GetColorKey().empty())
     bytes = std::max(bytes.ValueOr(SIZE_MAX), BitmapBytes(source, QxFormat8bppRgb).ValueOr(SIZE_MAX));
-  bytes += DecoderBytes(source, &dict);
-  if (const CQX_DIBSource* mask = decoded.mask.get()) {
-    const VUZE_Stream* mask_stream = dict.GetStream("SMask") ? dict.GetStream("SMask") : dict.GetStream("Mask");
-    bytes += BitmapBytes(*mask, MaskFormat(decoded, dict)) +
-             DecoderBytes(*mask, mask_stream ? mask_stream->GetDict() : nullptr);
-  }
+  bytes += DecoderBytes(*decoded.source);
+  if (const VUZE_DIBSource* mask = decoded.mask.get())
+    bytes += BitmapBytes(*mask, MaskFormat(decoded, dict)) + DecoderBytes(*mask);
   return bytes;
 }
 

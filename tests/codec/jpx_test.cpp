@@ -178,6 +178,30 @@ TEST_F(Jpx, DamagedAndOversizedFilesFail) {
   EXPECT_EQ(Decode(std::string(file).replace(8, 8, Bytes("00100000 00100000"))), "(refused)");
 }
 
+// What decoding holds at once, from the header alone: a lone tile of fewer than 48 million samples whole at four bytes
+// a sample, a larger one in windows of 8 million samples at twelve, and tiles a row of them at a time with one tile
+// more.
+TEST_F(Jpx, DecodingHoldsOneBandAtATime) {
+  const std::string file = Codestream("64,64,1,8,u", MixedBytes(4096));
+  const auto megabytes = [](uint64_t bytes) { return static_cast<double>(bytes) / 1e6; };
+  const struct {
+    const char* size;
+    const char* tile;
+    double held;
+  } cases[] = {
+      {"00000FA0 00000BB8", "00000FA0 00000BB8", 12e6 * 4},
+      {"00001F40 00001F40", "00001F40 00001F40", 1048 * 8000 * 12.0},
+      {"00001F40 00001F40", "00000400 00000400", (1024 * 8000 + 1024 * 1024) * 4.0 + 1024 * 8000},
+  };
+  for (const auto& [size, tile, held] : cases) {
+    SCOPED_TRACE(size);
+    const std::string claimed = std::string(file).replace(8, 8, Bytes(size)).replace(24, 8, Bytes(tile));
+    const auto decoder = jpx.CreateDecoder(AsBytes(claimed), {});
+    ASSERT_TRUE(decoder);
+    EXPECT_NEAR(megabytes(jpx.GetHeldBytes(*decoder, jpx.GetImageInfo(*decoder)->width)), megabytes(held), 2);
+  }
+}
+
 TEST_F(Jpx, LosslessFilesReadBackExactly) {
   for (const NoiseBitmap& noise : NoiseOfEveryKind()) {
     SCOPED_TRACE(noise.bitmap->GetWidth());

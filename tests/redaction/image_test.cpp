@@ -398,6 +398,34 @@ TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToI
   }
 }
 
+// A JPEG 2000 image is charged for the band and the tile that its decoder holds at a time, not for all its samples
+// again: a megapixel in colour takes 3 MB as a bitmap and about 13 MB more while it is decoded.
+TEST(ImageRedaction, JpegTwoThousandIsChargedForWhatItsDecoderHolds) {
+  constexpr int kSide = 1000;
+  test::Picture picture = {kSide, kSide, 3, std::vector<uint8_t>(size_t{kSide} * kSide * 3)};
+  for (size_t i = 0; i < picture.samples.size(); ++i)
+    picture.samples[i] = static_cast<uint8_t>(i / 3 % kSide / 4 + i % 3 * 40);
+  const test::ScratchFolder folder;
+  test::ToolOutput({test::ProgramPath("halvane-probe"), "encode", folder.Write("in.pam", test::ToPam(picture)),
+                    folder.Path("out.jp2")});
+  const std::string image =
+      StreamObject("/Subtype /Image /Width 1000 /Height 1000 /Filter /JPXDecode", folder.Read("out.jp2"));
+  const struct {
+    size_t budget;
+    bool redacts;
+  } kCases[] = {{12 << 20, false}, {24 << 20, true}};
+  for (const auto& [budget, redacts] : kCases) {
+    SCOPED_TRACE(budget);
+    LibraryPdf pdf(WithImage(image).Build());
+    const ReleasePtr<IRedaction> engine = CreateRedaction();
+    engine->SetFillColor(kRedactionMarkerColor);
+    engine->SetMemoryBudget(budget);
+    EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
+    EXPECT_STREQ(engine->FailureReason(),
+                 redacts ? "" : "an image under a marker needs more memory than the redaction may take");
+  }
+}
+
 // An image or a mask with far more pixels than its use shows on the page is refused before it is decoded; a photo
 // drawn as a thumbnail is not.
 TEST(ImageRedaction, PixelsFarBeyondWhatTheUseShowsAreRefusedBeforeTheyAreDecoded) {

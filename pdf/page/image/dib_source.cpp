@@ -158,6 +158,10 @@ void VUZE_DIBSource::LoadMatte(const VUZE_Dictionary& dict, bool standard_conver
   matte_ = WithAlpha(ComponentsToArgb(*layout.space, values), 0);
 }
 
+uint64_t VUZE_DIBSource::HeldBytes() const {
+  return samples_ ? samples_->HeldBytes() : 0;
+}
+
 const uint8_t* VUZE_DIBSource::GetBuffer() const {
   return translator_ && translator_->IsIdentity() ? samples_->GetBuffer(GetPitch()) : nullptr;
 }

@@ -54,6 +54,8 @@ class VUZE_DIBSource final : public CQX_DIBSource {
   bool mask_failed() const { return mask_failed_; }
   // Whether a row read so far was made up, in part or whole, because the data lacks it or is damaged there.
   bool HasLackedRows() const;
+  // The bytes that decoding holds besides the row it gives, as ImageSamples counts them; not those of the mask.
+  uint64_t HeldBytes() const;
   // 0x00RRGGBB: the colour that the pixels were blended with (ISO 32000-1, 11.6.5.3).
   std::optional<uint32_t> matte() const { return matte_; }
 

@@ -29,6 +29,9 @@ class ImageSamples {
   bool HasLackedRows() const { return lacked_rows_ || (decoder_ && decoder_->HasFilledInRows()); }
   // The image that was decoded whole, if there is one and its rows are `pitch` bytes apart.
   const uint8_t* GetBuffer(size_t pitch) const;
+  // What the decoding holds besides the row it gives: an image decoded whole, or the buffers of a row decoder that are
+  // known to be large.
+  uint64_t HeldBytes() const { return whole_image_.size() + (jpx_ ? jpx_->HeldBytes() : 0); }
   // True when it paused.
   bool SkipToRow(int line, IQX_Pause* pause) { return decoder_ && decoder_->SkipToLine(line, pause); }
   // Lets a row decoder that can do so shrink the layout.

@@ -83,6 +83,10 @@ LoadStep JpxSamples::ContinueJpx(IQX_Pause* pause) {
   return progress == JpxProgress::Finished ? LoadStep::Done : LoadStep::Failed;
 }
 
+uint64_t JpxSamples::HeldBytes() const {
+  return decoder_ ? module_.GetHeldBytes(*decoder_, row_.size()) : 0;
+}
+
 const uint8_t* JpxSamples::Normalize(std::span<const uint8_t> row) {
   if (shift_ == 0 && !blue_first_)
     return row.data();

@@ -21,6 +21,9 @@ class JpxSamples {
   [[nodiscard]] bool StartJpxBitmap(std::span<uint8_t> rows, size_t pitch);
   LoadStep ContinueJpx(IQX_Pause* pause);
 
+  // What the row decoder holds at most besides its row; 0 once the whole image is decoded.
+  uint64_t HeldBytes() const;
+
   // A decoded row as the layout describes it: red first, and values in the low bits. Valid until the next call.
   const uint8_t* Normalize(std::span<const uint8_t> row);
 
