@@ -18,6 +18,7 @@ namespace redaction {
 namespace {
 
 constexpr const char* kOverBudget = "an image under a marker needs more memory than the redaction may take";
+constexpr const char* kCannotWrite = "cannot write the repainted data of an image to a temporary file";
 constexpr const char* kLacksRows =
     "the data of an image under a marker is damaged or cut short, so rows of it cannot be read";
 
@@ -186,6 +187,29 @@ CheckedSize StoredBytes(const VUZE_ImageXObject& image) {
       bytes += static_cast<size_t>(mask->GetRawSize());
   }
   return bytes;
+}
+
+// Keeps the data that replaces an image and its masks until the document is written.
+void KeepReplacement(const VUZE_ImageXObject& image, MemoryBudget* budget) {
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  for (VUZE_Stream* stream : {image.stream(), dict.GetStream("SMask"), dict.GetStream("Mask")}) {
+    switch (stream && budget ? budget->Keep(*stream) : MemoryBudget::KeepResult::Kept) {
+      case MemoryBudget::KeepResult::Kept:
+        break;
+      case MemoryBudget::KeepResult::OverBudget:
+        throw ImageRefusal(kOverBudget);
+      case MemoryBudget::KeepResult::CannotWrite:
+        throw ImageRefusal(kCannotWrite);
+    }
+  }
+}
+
+// What the painted bitmaps take while they are written, with the deflated data, which is at most about as large.
+CheckedSize WrittenBytes(const CRedactImageInfo& info) {
+  CheckedSize bytes = CheckedSize(info.pixels->GetPitch()) * info.pixels->GetHeight();
+  if (info.mask)
+    bytes += CheckedSize(info.mask->GetPitch()) * info.mask->GetHeight();
+  return bytes * 2;
 }
 
 // Fails when the budget cannot hold the working copies, and when the data lacks rows, which would otherwise be
@@ -462,7 +486,8 @@ std::optional<CutResult> RedactDeepImage(VUZE_ImageObject& object, const VUZE_Co
   if (!paint)
     return std::nullopt;
 
-  const CheckedSize working = pixels->Size() + (mask ? mask->Size() : CheckedSize(0));
+  // With the deflated data, which is at most about as large.
+  const CheckedSize working = (pixels->Size() + (mask ? mask->Size() : CheckedSize(0))) * 2;
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     throw ImageRefusal(kOverBudget);
@@ -498,9 +523,7 @@ std::optional<CutResult> RedactDeepImage(VUZE_ImageObject& object, const VUZE_Co
   if (!object.image->WriteEncoded({std::move(new_dict), std::move(*data)}))
     return CutResult::Failed;
   object.image->MakeStreamIndirect();
-  // The new data stays until the document is written.
-  if (options.budget && !options.budget->Charge(StoredBytes(*object.image)))
-    throw ImageRefusal(kOverBudget);
+  KeepReplacement(*object.image, options.budget);
   return CutResult::Changed;
 }
 
@@ -542,13 +565,15 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
   if (paints_mask)
     cover.Paint(*info->mask, {0});
 
+  // Decoding is over, but its bitmaps stay until they are written.
+  const BudgetReservation written(options.budget, WrittenBytes(*info));
+  if (!written.granted())
+    throw ImageRefusal(kOverBudget);
   if (options.copy_images)
     object.image = EmptyCopy(image);
   if (!Write(*info, *object.image))
     return CutResult::Failed;
-  // The new data stays until the document is written.
-  if (options.budget && !options.budget->Charge(StoredBytes(*object.image)))
-    throw ImageRefusal(kOverBudget);
+  KeepReplacement(*object.image, options.budget);
   return CutResult::Changed;
 }
 

@@ -2,13 +2,18 @@
 
 #include <cstddef>
 
+#include "core/io/stream.h"
 #include "core/memory/checked_integer.h"
+
+class VUZE_Stream;
 
 namespace redaction {
 
-// The bytes that one redaction may hold in what it makes of a document's images: the pixels while they are painted,
-// and the data that replaces them until the document is written. A charge that would pass the limit is refused, so
-// that a few bytes of a file that claim huge images make the run fail rather than take the host's memory.
+// The bytes that one redaction may hold in what it makes of a document's images: the pixels while they are painted
+// and written, and the data that replaces them until the document is written. A charge that would pass the limit is
+// refused, so that a few bytes of a file that claim huge images make the run fail rather than take the host's memory.
+// Replacement data beyond a few megabytes goes to a temporary file of the run instead, which only the disk bounds, so
+// that many marked scans do not add up in memory.
 //
 // The pixels decoded in all are bounded too, by the limit and a multiple of the data they are decoded from, so that
 // many such images cannot keep the host busy either.
@@ -38,6 +43,14 @@ class MemoryBudget {
   }
   void Refund(size_t bytes) { used_ -= bytes < used_ ? bytes : used_; }
 
+  // Larger replacement data is written to the temporary file.
+  static constexpr int64_t kMostHeldReplacement = int64_t{4} << 20;
+  enum class KeepResult { Kept, OverBudget, CannotWrite };
+  // Keeps the encoded data of a stream that replaces an image or mask until the document is written: charged, in
+  // memory, up to kMostHeldReplacement; beyond it moved to the temporary file, which the stream then reads. Data that
+  // is not in memory costs nothing. CannotWrite when the file cannot be made or written, as on a full disk.
+  [[nodiscard]] KeepResult Keep(VUZE_Stream& stream);
+
   size_t limit() const { return limit_; }
   size_t used() const { return used_; }
 
@@ -46,6 +59,7 @@ class MemoryBudget {
   size_t used_ = 0;
   size_t decoded_ = 0;
   size_t decodable_;
+  ReleasePtr<IQX_FileStream> spill_;
 };
 
 // Decoded bytes charged for the length of a scope. Without a budget, all is granted.
@@ -53,6 +67,11 @@ class BudgetReservation {
  public:
   BudgetReservation(MemoryBudget* budget, CheckedSize bytes, size_t encoded)
       : budget_(budget && budget->ChargeDecoded(bytes, encoded) ? budget : nullptr),
+        bytes_(bytes.ValueOr(0)),
+        granted_(budget_ || !budget) {}
+  // For bytes that were counted as decoded already, such as bitmaps that are written after decoding.
+  BudgetReservation(MemoryBudget* budget, CheckedSize bytes)
+      : budget_(budget && budget->Charge(bytes) ? budget : nullptr),
         bytes_(bytes.ValueOr(0)),
         granted_(budget_ || !budget) {}
   ~BudgetReservation() {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <random>
 #include <sstream>
 
 #include "redaction/redaction.h"
@@ -8,6 +10,10 @@
 #include "tests/support/test_page.h"
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -423,6 +429,67 @@ TEST(ImageRedaction, JpegTwoThousandIsChargedForWhatItsDecoderHolds) {
     EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
     EXPECT_STREQ(engine->FailureReason(),
                  redacts ? "" : "an image under a marker needs more memory than the redaction may take");
+  }
+}
+
+// Points the temporary folder at `folder` for the scope.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(S folder) { Set(folder.c_str()); }
+  ~TemporaryFolder() { Set(nullptr); }
+
+ private:
+  static void Set(const char* folder) {
+#ifdef _WIN32
+    SetEnvironmentVariableW(L"TMP", folder ? test::WindowsPath(folder).c_str() : nullptr);
+#else
+    folder ? setenv("TMPDIR", folder, 1) : unsetenv("TMPDIR");
+#endif
+  }
+};
+
+// The repainted data of three marked scans, noise that deflates to 4.8 MB each, passes a budget of 12 MB that holds
+// one of them while it is painted: beyond a few megabytes, it waits in a temporary file until the document is written.
+// Where that file cannot be written, the run fails and says so.
+TEST(ImageRedaction, LargeReplacementsWaitOnDiskAndAreNotChargedToTheBudget) {
+  constexpr int kScanWidth = 1600, kScanHeight = 1000, kScans = 3;
+  std::mt19937 noise(1);
+  Sample sample;
+  for (int i = 0; i < kScans; ++i) {
+    std::string samples(size_t{kScanWidth} * kScanHeight * 3, '\0');
+    for (char& sample_byte : samples)
+      sample_byte = static_cast<char>(noise());
+    sample.more.push_back(StreamObject("/Subtype /Image /Width 1600 /Height 1000" + kRgb, samples));
+    sample.contents.push_back("q" + kPlacement + "/I" + std::to_string(i) + " Do Q" + kMarker);
+    sample.resources += "/I" + std::to_string(i) + " " + std::to_string(5 + i) + " 0 R ";
+  }
+  sample.resources = "/XObject << " + sample.resources + ">>";
+  const test::ScratchFolder folder;
+  const std::string input = folder.Write("in.pdf", sample.Build());
+  for (const bool can_write : {true, false}) {
+    SCOPED_TRACE(can_write);
+    {
+      LibraryPdf pdf(test::ReadWholeFile(input));
+      const ReleasePtr<IRedaction> engine = CreateRedaction();
+      engine->SetFillColor(kRedactionMarkerColor);
+      engine->SetMemoryBudget(12 << 20);
+      const TemporaryFolder temporary(can_write ? folder.Path() : folder.Path("missing"));
+      ASSERT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), can_write);
+      EXPECT_STREQ(engine->FailureReason(),
+                   can_write ? "" : "cannot write the repainted data of an image to a temporary file");
+      if (can_write)
+        folder.Write("out.pdf", pdf.Save());
+    }
+    // The temporary file is gone with the document.
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"in.pdf", "out.pdf"}));
+  }
+  test::ToolOutput({"qpdf", "--check", folder.Path("out.pdf")});
+  const std::vector<test::Picture> before = test::RenderWithMutool(input);
+  const std::vector<test::Picture> after = test::RenderWithMutool(folder.Path("out.pdf"));
+  ASSERT_EQ(after.size(), size_t{kScans});
+  for (int page = 0; page < kScans; ++page) {
+    EXPECT_EQ(CountChangesOutside(before[page], after[page], kArea, 2, 8), 0u) << page;
+    EXPECT_NE(before[page].samples, after[page].samples) << page;
   }
 }
 

@@ -1,0 +1,26 @@
+#include "redaction/cut/memory_budget.h"
+
+#include <utility>
+
+#include "core/io/file_stream.h"
+#include "core/platform/temporary_file.h"
+#include "pdf/document/objects/stream.h"
+
+namespace redaction {
+
+MemoryBudget::KeepResult MemoryBudget::Keep(VUZE_Stream& stream) {
+  if (!stream.IsInMemory())
+    return KeepResult::Kept;
+  const std::span<const uint8_t> data = stream.GetMemoryData();
+  if (stream.GetRawSize() <= kMostHeldReplacement)
+    return Charge(data.size()) ? KeepResult::Kept : KeepResult::OverBudget;
+  if (RawFilePtr file = spill_ ? nullptr : QxOpenTemporaryFile())
+    spill_ = QxCreateFileStream(std::move(file));
+  const int64_t offset = spill_ ? spill_->GetSize() : 0;
+  if (!spill_ || !spill_->WriteBlock(data.data(), offset, data.size()))
+    return KeepResult::CannotWrite;
+  stream.SetFileData(ReleasePtr<IQX_FileRead>(spill_->Retain()), offset, stream.GetRawSize(), /*keep_filters=*/true);
+  return KeepResult::Kept;
+}
+
+}  // namespace redaction
