@@ -371,7 +371,8 @@ TEST(ImageRedaction, SixteenBitImagesKeepTheirDepthAndDecodeArray) {
 }
 
 // With the budget too small for an image under an area, or for the pixels that its few bytes claim again and again,
-// the engine refuses; with enough, it redacts.
+// the engine refuses; with enough, it redacts. The painted megabyte is charged while it is deflated, with as much for
+// the deflated data, so that 1.5 MiB is too little though the data deflates to almost nothing.
 TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToInAll) {
   constexpr int kSide = 1000;
   const std::string zeros(kSide * kSide, '\0');
@@ -384,6 +385,7 @@ TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToI
     bool redacts;
   } kCases[] = {
       {1, 512 << 10, false},
+      {1, 3 << 19, false},
       {1, 2 << 20, true},
       {3, 2 << 20, false},
       {3, IRedaction::kDefaultMemoryBudget, true},
