@@ -155,7 +155,7 @@ void VUZE_ContentInterpreter::OnName(CQX_ByteStringView name) {
 
 bool VUZE_ContentInterpreter::ParseData(std::span<const uint8_t> data) {
   if (level_ > kMaxLevel) {
-    holder_.issues.lost_content = true;
+    holder_.issues.NoteLoss(ContentLoss::TooDeep);
     return true;
   }
   session_.Spend(data.size());

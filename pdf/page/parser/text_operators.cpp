@@ -54,6 +54,8 @@ void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
   auto* font_dict = ObjectCast<VUZE_Dictionary>(FindResourceObj(ResourceType::Font, name));
   if (UseFont(font_dict))
     return;
+  if (font_dict && !holder_.issues.unusable_font)
+    holder_.issues.unusable_font_object = font_dict->GetObjNum();
   holder_.issues.unusable_font |= font_dict != nullptr;
   Notify(MissingResource::Font, ResourceType::Font, name);
   states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), "Helvetica"));
