@@ -204,7 +204,7 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const BudgetReservation reservation(budget, WorkingBytes(*decoded, dict), StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
-    throw ImageRefusal(kOverBudget);
+    throw ImageRefusal(kOverBudget, image);
 
   CRedactImageInfo info;
   info.pixels = decoded->source->GetIndexBitmap();
@@ -220,7 +220,8 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
   if (!info.pixels || (decoded->mask && !info.mask))
     return std::nullopt;
   if (decoded->source->HasLackedRows() || (decoded->mask && decoded->mask->HasLackedRows()))
-    throw ImageRefusal("the data of an image under a marker is damaged or cut short, so rows of it cannot be read");
+    throw ImageRefusal("the data of an image under a marker is damaged or cut short, so rows of it cannot be read",
+                       image);
   info.matte = decoded->matte;
   const FilterList filters = PDF_GetFilterList(dict).value_or(FilterList());
   info.was_jpeg = std::ranges::count(filters, FilterKind::Jpeg, &FilterEntry::kind) > 0;
@@ -297,10 +298,10 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
     return CutResult::Untouched;
 
   if (HasPixelsOutOfProportion(image, PreciseMatrix::From(object.matrix * at.to_page)))
-    throw ImageRefusal(kOutOfProportion);
+    throw ImageRefusal(kOutOfProportion, image);
   const std::optional<CRedactImageInfo> info = Decode(image, holder, options.budget);
   if (!info)
-    return CutResult::Failed;
+    throw ImageRefusal("an image under a marker cannot be decoded", image);
   const bool paints_pixels = !IsSinglePixel(info->pixels->GetWidth(), info->pixels->GetHeight());
   const bool paints_mask = info->mask && !IsSinglePixel(info->mask->GetWidth(), info->mask->GetHeight());
   if (!paints_pixels && !paints_mask)
@@ -313,10 +314,10 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
   if (options.copy_images)
     object.image = EmptyCopy(image);
   if (!Write(*info, *object.image))
-    return CutResult::Failed;
+    throw ImageRefusal("an image under a marker cannot be written again", image);
   // The new data stays until the document is written.
   if (options.budget && !options.budget->Charge(StoredBytes(*object.image)))
-    throw ImageRefusal(kOverBudget);
+    throw ImageRefusal(kOverBudget, image);
   return CutResult::Changed;
 }
 
