@@ -172,6 +172,15 @@ std::string DamagedFlate(const std::string& readable, const std::string& beyond 
   return header + readable + "\x07" + beyond;
 }
 
+const std::string kTiling = "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] ";
+
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i)
+    repeated += text;
+  return repeated;
+}
+
 // A page whose content is the two streams, the one after the other.
 std::string InTwoStreams(const std::string& first, const std::string& second) {
   std::vector<std::string> objects = OnePageObjects(
@@ -188,6 +197,8 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
   bad_content[3] = StreamObject("/Filter /FlateDecode", DamagedFlate(kSecretPage, " 0 0 m 1 1 l S"));
   std::string miscounted = Sample{{"", kSecretPage}}.Build();
   miscounted.replace(miscounted.find("/Count 2"), 8, "/Count 1");
+  std::string missing_page = Sample{{kSecretPage}}.Build();
+  missing_page.replace(missing_page.find("/Kids [20 0 R ] /Count 1"), 24, "/Kids [20 0 R 99 0 R] /Count 2");
   const std::string image = "/Subtype /Image /Width 20 /Height 20 /BitsPerComponent 8 /ColorSpace /DeviceGray ";
   const std::string inline_image = "q 50 0 0 50 100 100 cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x10\x20";
   const struct {
@@ -217,9 +228,24 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
            .Build(),
        "a font of a marked page cannot be loaded (page 1, object 5)"},
       {"a page beyond the count", miscounted, "a page is hidden by a wrong page count (object 22)"},
+      {"a page that is missing", missing_page, "a page cannot be found in the page tree (page 2)"},
       {"deep forms", NestedForms(50), "forms or patterns are nested more than 45 deep (page 1, object 50)"},
       {"too much to cut", ZigzagThroughMarkers(2000),
        "a page has too much content under too many markers to be cut in reasonable time (page 1)"},
+      {"a pattern whose steps lay out no cell",
+       Sample{{"/Pattern cs /P scn 90 90 80 50 re f" + kMarker},
+              "/Pattern << /P 5 0 R >>",
+              {StreamObject(kTiling + "/XStep 0 /YStep 230", "BT /F 10 Tf 105 110 Td (secret) Tj ET")}}
+           .Build(),
+       "a tiling pattern near a marker has steps or a matrix that lay out no cell (page 1, object 5)"},
+      {"more pattern cells than may be cut",
+       Sample{{Repeated("/X Do ", 4097) + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Pattern << /P 6 0 R >> >>",
+                            "/Pattern cs /P scn 90 90 80 50 re f"),
+               StreamObject(kTiling + "/XStep 260 /YStep 230", "BT /F 10 Tf 105 110 Td (secret) Tj ET")}}
+           .Build(),
+       "a marked page has more than 4096 pattern cells to cut (page 1, object 6)"},
       {"image", WithXObject(StreamObject(image + "/Filter /DCTDecode", "secret")),
        "an image under a marker cannot be decoded (page 1, object 5)"},
       {"mask",
