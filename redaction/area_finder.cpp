@@ -150,7 +150,7 @@ class AreaFinder {
     marked.page->BindPageDict(document_, dict, /*create_render_cache=*/false);
     marked.page->ParseAll();
     const ParseIssues& issues = marked.page->issues;
-    const bool is_damaged = issues.lost_content && issues.loss == ContentLoss::DamagedData;
+    const bool is_damaged = issues.LostOnlyDamagedData();
     if (!marked.page->IsFullyParsed() || (issues.lost_content && !is_damaged))
       RefuseIncomplete(*marked.page);
     RequirePrecise(*marked.page);

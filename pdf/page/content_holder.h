@@ -48,10 +48,16 @@ enum class ContentLoss : uint8_t {
 // What a parse that reached the end could not turn into objects, and where: object numbers are 0 when unknown or
 // direct.
 struct ParseIssues {
+  // Sets lost_content; lose content only through this.
   void NoteLoss(ContentLoss kind) {
     lost_content = true;
     if (loss == ContentLoss::None)
       loss = kind;
+    losses |= 1u << static_cast<int>(kind);
+  }
+  // Whether content was lost, and only where data was damaged.
+  bool LostOnlyDamagedData() const {
+    return lost_content && losses == 1u << static_cast<int>(ContentLoss::DamagedData);
   }
 
   // A resource was absent or unusable, here or in a nested form. Viewers have nothing to draw for it either.
@@ -69,6 +75,8 @@ struct ParseIssues {
 
   // The first loss of content, and the stream in which it was met, or at which the parse stopped.
   ContentLoss loss = ContentLoss::None;
+  // A bit for each kind of loss.
+  uint32_t losses = 0;
   uint32_t loss_stream = 0;
   // The first font that does not load.
   uint32_t unusable_font_object = 0;

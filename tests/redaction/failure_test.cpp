@@ -182,10 +182,10 @@ std::string Repeated(const std::string& text, int count) {
 }
 
 // A page whose content is the two streams, the one after the other.
-std::string InTwoStreams(const std::string& first, const std::string& second) {
-  std::vector<std::string> objects = OnePageObjects(
-      "", "/Resources << /Font << /F 7 0 R >> >>",
-      {StreamObject("", first), StreamObject("", second), "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"});
+std::string InTwoStreams(const std::string& first, const std::string& second, const std::string& first_entries = "") {
+  std::vector<std::string> objects = OnePageObjects("", "/Resources << /Font << /F 7 0 R >> >>",
+                                                    {StreamObject(first_entries, first), StreamObject("", second),
+                                                     "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"});
   objects[2].replace(objects[2].find("/Contents 4 0 R"), 15, "/Contents [5 0 R 6 0 R]");
   return BuildPdf(objects);
 }
@@ -216,6 +216,9 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"an inline image that two content streams split",
        InTwoStreams(kSecretPage + inline_image, "\x30\x40 EI Q" + kMarker),
        "an inline image runs past the end of its content stream (page 1, object 5)"},
+      {"a page without a marker that has lost more than its damaged data",
+       InTwoStreams(DamagedFlate("0 0 m 1 1 l S"), Repeated("q ", 70000), "/Filter /FlateDecode"),
+       "content is damaged and cannot be read to its end (page 1, object 5)"},
       {"form content", WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1] /Filter /Unknown", "secret")),
        "content is encoded by a filter that cannot be decoded (page 1, object 5)"},
       {"a font without descendants",

@@ -165,7 +165,8 @@ bool VUZE_ContentInterpreter::ParseData(std::span<const uint8_t> data) {
 void VUZE_ContentInterpreter::FinishContent() {
   EndText();
   KeepUnusedTextClip();
-  holder_.issues.lost_content |= operands_.has_overflowed();
+  if (operands_.has_overflowed())
+    holder_.issues.NoteLoss(ContentLoss::Other);
 }
 
 CQX_AffineMatrix VUZE_ContentInterpreter::Rounded(const PreciseMatrix& matrix) const {

@@ -22,7 +22,7 @@ void VUZE_ContentInterpreter::EndText() {
   if (states_.clip_path.AppendTexts(std::exchange(pending_clip_texts_, {})))
     has_unused_text_clip_ |= only_clips && !options_.text_only;
   else
-    holder_.issues.lost_content = true;
+    holder_.issues.NoteLoss(ContentLoss::Other);
 }
 
 // Such text can be searched and copied even when it clips nothing, so it must not vanish with its clip.

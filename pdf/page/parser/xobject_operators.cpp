@@ -191,7 +191,7 @@ void VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream) {
   nested->EnterForm(*stream.GetDict());
   VUZE_StreamReader content;
   if (!content.LoadAllData(&stream) || !nested->ParseData(content.Span()) || !nested->FinishToken())
-    holder_.issues.lost_content = true;
+    holder_.issues.NoteLoss(ContentLoss::Other);
   nested->FinishContent();
 }
 
