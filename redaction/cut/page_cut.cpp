@@ -48,6 +48,10 @@ struct PageCut {
   PatternWork& patterns;
 };
 
+uint32_t StreamNumber(const VUZE_ContentHolder& holder) {
+  return holder.form_stream() ? holder.form_stream()->GetObjNum() : 0;
+}
+
 template <class Holder>
 bool WriteBack(Holder& holder, ResourceUse& resources) {
   if (!GiveOwnResources(holder) || !VUZE_ContentGenerator(&holder).GenerateAll())
@@ -66,8 +70,10 @@ class HolderCutter {
 
   CutResult RedactObjects() {
     RequirePrecise(holder_);
-    if (!holder_.IsComplete() || holder_.issues.unusable_font || depth_ > kMaxFormDepth)
-      return CutResult::Failed;
+    if (depth_ > kMaxFormDepth)
+      throw Refusal(kTooDeep, StreamNumber(holder_));
+    if (!holder_.IsComplete() || holder_.issues.unusable_font)
+      RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
     // Before the objects are cut, so that their pieces paint with the patterns' copies.
     const CellCut cut_cell = [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page,
@@ -197,7 +203,7 @@ class HolderCutter {
       return result;
     const VUZE_Stream& old_stream = *form.form_stream();
     if (!form.DetachStream() || !WriteBack(form, page_.resources))
-      return CutResult::Failed;
+      throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     page_.log.NoteReplacement(old_stream, form.form_stream());
     return CutResult::Changed;
   }
@@ -213,7 +219,7 @@ class HolderCutter {
       // Objects whose clips shared an element share its cut form too, so that it is written once.
       auto [known, is_new] = cut_clips_.try_emplace(element, CutClip{original, clip, changed});
       if (is_new && !AppendCutElement(*element, known->second))
-        return CutResult::Failed;
+        throw Refusal("text that clips under a marker cannot be cut", StreamNumber(holder_));
       clip = known->second.result;
       changed = known->second.changed;
     }

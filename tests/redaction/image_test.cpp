@@ -393,8 +393,9 @@ TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToI
     engine->SetFillColor(kRedactionMarkerColor);
     engine->SetMemoryBudget(budget);
     EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
-    EXPECT_STREQ(engine->FailureReason(),
-                 redacts ? "" : "an image under a marker needs more memory than the redaction may take");
+    EXPECT_THAT(std::string(engine->FailureReason()),
+                redacts ? testing::Matcher<std::string>(testing::IsEmpty())
+                        : testing::StartsWith("an image under a marker needs more memory than the redaction may take"));
   }
 }
 
@@ -421,8 +422,9 @@ TEST(ImageRedaction, JpegTwoThousandIsChargedForWhatItsDecoderHolds) {
     engine->SetFillColor(kRedactionMarkerColor);
     engine->SetMemoryBudget(budget);
     EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
-    EXPECT_STREQ(engine->FailureReason(),
-                 redacts ? "" : "an image under a marker needs more memory than the redaction may take");
+    EXPECT_STREQ(
+        engine->FailureReason(),
+        redacts ? "" : "an image under a marker needs more memory than the redaction may take (page 1, object 5)");
   }
 }
 
@@ -455,8 +457,9 @@ TEST(ImageRedaction, PixelsFarBeyondWhatTheUseShowsAreRefusedBeforeTheyAreDecode
     const ReleasePtr<IRedaction> engine = CreateRedaction();
     engine->SetFillColor(kRedactionMarkerColor);
     EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
-    EXPECT_STREQ(engine->FailureReason(),
-                 redacts ? "" : "an image under a marker has far more pixels than the page shows of it");
+    EXPECT_THAT(std::string(engine->FailureReason()),
+                redacts ? testing::Matcher<std::string>(testing::IsEmpty())
+                        : testing::StartsWith("an image under a marker has far more pixels than the page shows of it"));
     if (!redacts) {
       EXPECT_THAT(Redacted(WithImage(image, mask, drawing).Build()).Files(), testing::ElementsAre("in.pdf"));
     }

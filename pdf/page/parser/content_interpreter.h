@@ -46,7 +46,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   [[nodiscard]] bool FinishToken(bool more_streams = false) { return tokenizer_.FinishToken(more_streams); }
   // After the last stream.
   void FinishContent();
-  void NoteLostContent() { holder_.issues.lost_content = true; }
+  void NoteLostContent(ContentLoss kind) { holder_.issues.NoteLoss(kind); }
+  ParseIssues& issues() { return holder_.issues; }
 
   const Type3GlyphMetrics& glyph_metrics() const { return glyph_metrics_; }
 

@@ -22,7 +22,7 @@ void VUZE_ContentInterpreter::EndText() {
   if (states_.clip_path.AppendTexts(std::exchange(pending_clip_texts_, {})))
     has_unused_text_clip_ |= only_clips && !options_.text_only;
   else
-    holder_.issues.lost_content = true;
+    holder_.issues.NoteLoss(ContentLoss::Other);
 }
 
 // Such text can be searched and copied even when it clips nothing, so it must not vanish with its clip.
@@ -54,6 +54,8 @@ void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
   auto* font_dict = ObjectCast<VUZE_Dictionary>(FindResourceObj(ResourceType::Font, name));
   if (UseFont(font_dict))
     return;
+  if (font_dict && !holder_.issues.unusable_font)
+    holder_.issues.unusable_font_object = font_dict->GetObjNum();
   holder_.issues.unusable_font |= font_dict != nullptr;
   Notify(MissingResource::Font, ResourceType::Font, name);
   states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), "Helvetica"));
