@@ -174,7 +174,7 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
       {"font", Sample{{kSecretPage}, "/Font << /F << /Subtype /Type0 /Encoding /Identity-H >> >>"}.Build()},
       {"a page beyond the count", miscounted},
       {"deep forms", NestedForms(50)},
-      {"too much to cut", ZigzagThroughMarkers(2000)},
+      {"too much to cut", ZigzagThroughMarkers(20000)},
       {"image", WithXObject(StreamObject(image + "/Filter /DCTDecode", "secret"))},
       {"mask", Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker},
                       "/XObject << /X 5 0 R >>",
@@ -203,7 +203,7 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
 
   const test::ScratchFolder costly;
   const char* reason = nullptr;
-  EXPECT_FALSE(RedactPDFByColor(Wide(costly.Write("in.pdf", ZigzagThroughMarkers(2000))), Wide(costly.Path("out.pdf")),
+  EXPECT_FALSE(RedactPDFByColor(Wide(costly.Write("in.pdf", ZigzagThroughMarkers(20000))), Wide(costly.Path("out.pdf")),
                                 kRedactionMarkerColor, nullptr, true, &reason));
   EXPECT_THAT(reason ? reason : "", testing::HasSubstr("too much content under too many markers"));
 }
