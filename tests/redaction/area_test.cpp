@@ -180,12 +180,11 @@ std::optional<std::vector<Points>> PointsOf(const redaction::Remains<VUZE_PathOb
 }
 
 // What a path cut at each area in turn leaves, from one area to the next.
-redaction::Remains<VUZE_PathObject> CutInTurn(const VUZE_PathObject& path,
-                                              const std::vector<const redaction::CRedactionArea*>& areas) {
+redaction::Remains<VUZE_PathObject> CutInTurn(const VUZE_PathObject& path, const redaction::AreasAt& all) {
   const redaction::SpendWork nothing = [](uint64_t) {};
   redaction::Remains<VUZE_PathObject> remains;
-  for (const redaction::CRedactionArea* area : areas) {
-    const redaction::AreasAt at = {{area}, {}};
+  for (const redaction::CRedactionArea* area : all.areas) {
+    const redaction::AreasAt at = {{area}, all.to_page};
     if (!remains) {
       remains = redaction::RedactPathObject(path, at, nothing);
       continue;
@@ -227,26 +226,33 @@ TEST(CutAtManyAreas, CutsALongOutlineUnderManyMarkers) {
 // A fill is cut at all its areas at once, visiting only what lies near each; it must come out as it would, cut at one
 // area after another.
 TEST(CutAtManyAreas, LeavesOfAFillWhatCuttingAtEachAreaInTurnLeaves) {
-  const std::pair<const char*, std::string> kMarkers[] = {
+  struct Case {
+    const char* name;
+    std::string markers;
+    // Where the path's space lies on the page, as a form's matrix would place it.
+    CQX_AffineMatrix to_page = {};
+  };
+  const Case kCases[] = {
       {"a grid", Grid(12, 9)},
+      {"a grid over a turned form", Grid(12, 9), {.9f, .3f, -.3f, .9f, 140, -60}},
       {"overlapping, turned and on the lake",
        " .6 g 140 380 90 40 re f 200 390 30 60 re f 200 390 30 60 re f 285 385 30 30 re f 270 300 60 200 re f "
        "q .8 .6 -.6 .8 420 430 cm 0 0 60 25 re f Q q .8 .6 -.6 .8 440 440 cm 0 0 60 25 re f Q 430 380 20 20 re f"},
       {"over all but a cape", " .6 g 100 150 330 500 re f 430 150 100 240 re f"},
   };
   for (const char* paint : {"f", "f*"}) {
-    for (const auto& [name, markers] : kMarkers) {
+    for (const auto& [name, markers, to_page] : kCases) {
       SCOPED_TRACE(std::string(name) + ", " + paint);
       TestPage page("0 g " + Coast(1500, paint) + markers);
       std::vector<redaction::CRedactionArea> areas;
       for (size_t i = 1; i < page.page.objects().size(); ++i)
         areas.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
-      redaction::AreasAt at;
+      redaction::AreasAt at = {{}, to_page};
       for (const redaction::CRedactionArea& area : areas)
         at.areas.push_back(&area);
       const VUZE_PathObject& coast = page.At<VUZE_PathObject>(0);
       const std::optional<std::vector<Points>> all = PointsOf(redaction::RedactPathObject(coast, at, [](uint64_t) {}));
-      const std::optional<std::vector<Points>> in_turn = PointsOf(CutInTurn(coast, at.areas));
+      const std::optional<std::vector<Points>> in_turn = PointsOf(CutInTurn(coast, at));
       ASSERT_TRUE(all && in_turn);
       ASSERT_EQ(all->size(), in_turn->size());
       for (size_t i = 0; i < all->size(); ++i) {
