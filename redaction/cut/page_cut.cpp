@@ -18,11 +18,12 @@ namespace redaction {
 namespace {
 
 constexpr int kMaxFormDepth = 45;
-// How much cutting a page may take beyond its size: the glyphs and path points of each object, times the areas that it
-// meets, and the areas near it that it does not meet. A path point costs more, in the clipper, than a glyph's centre.
-// Content made to meet thousands of areas with as many glyphs or points would take hours; it is refused instead.
-constexpr uint64_t kMaxCutWork = uint64_t{1} << 27;
-constexpr uint64_t kPathPointWork = 64;
+// How much cutting a page may take beyond its size, in tests of a glyph's centre against an area: the glyphs and
+// stroked path points of each object times the areas that it meets, the areas near it that it does not meet, and what
+// the cut of a fill visits. About a minute, as measured: a glyph test takes 8 ns, a point of a stroke 240 ns for each
+// area. Content made to meet thousands of areas with as many glyphs or points would take hours; it is refused instead.
+constexpr uint64_t kMaxCutWork = uint64_t{1} << 33;
+constexpr uint64_t kPathPointWork = 32;
 constexpr uint64_t kImageTrialRows = 4096;
 
 // The first few areas that an object meets cost nothing, so that the work that counts grows faster than the page.
@@ -108,16 +109,20 @@ class HolderCutter {
     std::erase_if(at_.areas, [&](const CRedactionArea* area) {
       return !RectsMeet(on_page, area->page_bounds) || !area->Meets(rect, at_.to_page);
     });
-    page_.work.spent += (visited - at_.areas.size()) + Beyond(at_.areas.size(), kAreasWithoutCharge) * work;
+    Spend((visited - at_.areas.size()) + Beyond(at_.areas.size(), kAreasWithoutCharge) * work);
+    return !at_.areas.empty();
+  }
+
+  void Spend(uint64_t work) {
+    page_.work.spent += work;
     if (page_.work.spent > kMaxCutWork)
       throw CutTooCostly();
-    return !at_.areas.empty();
   }
 
   // For each area: a path's points go through the clipper, and the rows of an image and of its trial grid are covered.
   static uint64_t WorkFor(const VUZE_GraphicsObject& object) {
     if (const auto* path = object.As<VUZE_PathObject>())
-      return path->path ? path->path->GetPointCount() * kPathPointWork : 1;
+      return path->path && !SpendsAsItCuts(*path) ? path->path->GetPointCount() * kPathPointWork : 1;
     if (const auto* image = object.As<VUZE_ImageObject>())
       return image->image ? uint64_t(std::max(image->image->height(), 0)) + kImageTrialRows : 1;
     return 1;
@@ -133,7 +138,7 @@ class HolderCutter {
     if (!SelectAreas(object.bbox, WorkFor(object)))
       return CutResult::Untouched;
     if (const auto* path = object.As<VUZE_PathObject>())
-      return Replace(object, RedactPathObject(*path, at_));
+      return Replace(object, RedactPathObject(*path, at_, [&](uint64_t work) { Spend(work); }));
     if (auto* image = object.As<VUZE_ImageObject>())
       return RedactImage(*image);
     return CutResult::Untouched;

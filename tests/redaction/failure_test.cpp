@@ -233,7 +233,7 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"a page beyond the count", miscounted, "a page is hidden by a wrong page count (object 22)"},
       {"a page that is missing", missing_page, "a page cannot be found in the page tree (page 2)"},
       {"deep forms", NestedForms(50), "forms or patterns are nested more than 45 deep (page 1, object 50)"},
-      {"too much to cut", ZigzagThroughMarkers(2000),
+      {"too much to cut", ZigzagThroughMarkers(20000),
        "a page has too much content under too many markers to be cut in reasonable time (page 1)"},
       {"a pattern whose steps lay out no cell",
        Sample{{"/Pattern cs /P scn 90 90 80 50 re f" + kMarker},
