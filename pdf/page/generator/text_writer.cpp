@@ -132,6 +132,7 @@ void TextWriter::BeginText() {
   out_ << "BT ";
   is_open_ = true;
   line_start_ = {};
+  line_start_moved_ = false;
   states_.ForgetFont();
 }
 
@@ -166,7 +167,12 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const PreciseMatrix matrix = Decimal(text.TextMatrix());
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
   const PrecisePoint start = to_text.value_or(PreciseMatrix()).Transform({matrix.e, matrix.f});
-  if (!keeps_matrix || !to_text || inverse_ctm_) {
+  // Once a move has taken the reader's line start to a run within a line, moves back would bring the next line only
+  // within rounding of where the content's own moves put it, and a renderer could draw it a fraction of a pixel off.
+  // That line is placed absolutely; the moves after it are those of the content again.
+  const bool restates_line = line_start_moved_ && !text.starts_within_line;
+  line_start_moved_ = text.starts_within_line;
+  if (!keeps_matrix || !to_text || inverse_ctm_ || restates_line) {
     AppendMatrix(out_, inverse_ctm_ ? matrix * *inverse_ctm_ : matrix) << " Tm ";
     line_start_ = start;
     return;

@@ -57,6 +57,8 @@ class TextWriter {
   std::optional<PreciseMatrix> inverse_ctm_;
   // As the reader will have it, in the space of the text matrix without its translation.
   PrecisePoint line_start_;
+  // The reader's line start is that of a run within a line, where the content's own moves did not put it.
+  bool line_start_moved_ = false;
   std::string string_bytes_;
   // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
   // only clip, with the next one to write.

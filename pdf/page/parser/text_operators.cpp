@@ -154,6 +154,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
 
   PrecisePoint& position = states_.text_position;
+  object->starts_within_line = position != states_.line_start || states_.rise != 0;
   const PointF origin = Rounded((states_.text_matrix * ToHolder()).Transform({position.x, position.y + states_.rise}));
   object->MoveTo(origin.x, origin.y);
   object->SetSegments(segments);
