@@ -300,7 +300,8 @@ const PlacedLines kPlacedLines[] = {
     {"KernedAndInRuns", "20 780 Td",
      [](int n, const std::string& text, int) {
        const std::string first = text.substr(0, 40), second = text.substr(40, 40), third = text.substr(80);
-       return (n ? "0 -8 Td [" : "[") + Shown(first) + " -120 " + Shown(second) + "] TJ " + Shown(third) + " Tj";
+       return (n ? "0 -8 Td [-50 " : "[-50 ") + Shown(first) + " -120 " + Shown(second) + " 35] TJ " + Shown(third) +
+              " Tj";
      }},
     {"Spacing", "90 Tz .4 Tc 1.5 Tw 8 TL 20 780 Td",
      [](int n, const std::string& text, int) { return (n ? "T* " : "") + Shown(text) + " Tj"; }, "1 0 0 1 0 0", 4.14},
