@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,10 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
 
   std::vector<TextSegment> segments_;
   bool text_matrix_is_new_ = false;
+  // In thousandths of the font size: what TJ adjustments moved the text position by since text was last shown on the
+  // line, and where they moved it from.
+  double adjustment_since_text_ = 0;
+  std::optional<PrecisePoint> adjusted_from_;
   ClipTextGroup pending_clip_texts_;
   int32_t runs_in_block_ = 0;
   // Text that only clips is in the clip, and no object has been drawn under it yet.
