@@ -1,4 +1,6 @@
-"""Redaction beside plain regeneration, and beside mutool's redaction of the same areas."""
+"""Redaction beside plain regeneration, beside mutool's redaction of the same areas and its drawing of the page, and
+beside itself with fewer markers."""
+import math
 import random
 import subprocess
 
@@ -83,6 +85,29 @@ def scan_pdf(name, *options):
     return input_file(f"scan-{name}.pdf", make)
 
 
+def page_of_coast(points, count):
+    """A filled outline of `points` points, like a coastline, that winds round the page's middle, under `count` markers
+    that stand in rows and columns over the page with a word under each."""
+    def make(path):
+        outline = []
+        for i in range(points):
+            turn = 2 * math.pi * i / points
+            radius = (220 + 60 * math.sin(3 * turn) + 25 * math.sin(17 * turn + 1) + 8 * math.sin(211 * turn + 2) +
+                      3 * math.sin(1301 * turn + 3) + 1 * math.sin(7919 * turn + 4))
+            x, y = 306 + radius * math.cos(turn), 396 + radius * math.sin(turn)
+            outline.append(f"{x:.3f} {y:.3f} {'l' if i else 'm'}")
+        columns = max(1, round((count * 560 / 740) ** 0.5))
+        rows = -(-count // columns)
+        width, height = 560 / columns, 740 / rows
+        cells = [(26 + i % columns * width, 26 + i // columns * height) for i in range(count)]
+        words = "".join(f"BT /F 8 Tf {x + 2:.3f} {y + 2:.3f} Td (word) Tj ET\n" for x, y in cells)
+        markers = "".join(f"{x:.3f} {y:.3f} {width / 2:.3f} {height / 2:.3f} re f\n" for x, y in cells)
+        content = ".2 .5 .3 rg\n" + "\n".join(outline) + " h f\n0 g\n" + words + "q 0.6 0.6 0.6 rg\n" + markers + "Q"
+        write_pdf(path, [content], "/Font<</F<</Type/Font/Subtype/Type1/BaseFont/Courier>>>>")
+
+    return input_file(f"coast-{points}-{count}.pdf", make)
+
+
 def rows():
     probe, output = program("halvane-probe"), scratch("redacted.pdf")
     chance = random.Random(3)
@@ -101,3 +126,16 @@ def rows():
         yield Row(f"redact a 600 dpi A4 scan, JPEG 2000 in {name}", measure(probe, "redact", scan, output),
                   "mutool draw", measure("mutool", "draw", "-o", scratch("scan.png"), scan), time_goal=10,
                   memory_goal=2)
+    drawn = scratch("drawn.pam")
+    yield Row("redact an outline of 100,000 points under 300 markers",
+              measure(probe, "redact", page_of_coast(100_000, 300), output),
+              "ours under one marker", measure(probe, "redact", page_of_coast(100_000, 1), output), time_goal=8)
+    million = page_of_coast(1_000_000, 30)
+    yield Row("redact an outline of 1,000,000 points under 30 markers", measure(probe, "redact", million, output),
+              "mutool draw", measure("mutool", "draw", "-q", "-r", "72", "-o", drawn, million), time_goal=20)
+    for points in (100_000, 300_000):
+        for count in (100, 300):
+            page = page_of_coast(points, count)
+            yield Row(f"redact an outline of {points:,} points under {count} markers",
+                      measure(probe, "redact", page, output),
+                      "mutool draw", measure("mutool", "draw", "-q", "-r", "72", "-o", drawn, page))

@@ -8,6 +8,7 @@
 #include "pdf/page/structure/struct_tree_root.h"
 #include "redaction/area_index.h"
 #include "redaction/geometry/finite.h"
+#include "redaction/refusal.h"
 
 namespace redaction {
 namespace {
@@ -57,8 +58,8 @@ std::vector<NamedFigure> CollectFigureMcids(VUZE_Document& document) {
   return figures;
 }
 
-// A "Count" that is too small hides pages from the search, but not from every reader.
-bool HasUnlistedPages(VUZE_Document& document) {
+// A "Count" that is too small hides pages from the search, but not from every reader. Null when none is hidden.
+const VUZE_Dictionary* FindUnlistedPage(VUZE_Document& document) {
   std::set<const VUZE_Dictionary*> seen;
   for (int index = 0; index < document.GetPageCount(); ++index)
     seen.insert(document.GetPage(index));
@@ -69,27 +70,25 @@ bool HasUnlistedPages(VUZE_Document& document) {
       continue;
     const VUZE_Array* kids = node->GetArray("Kids");
     if (!kids && node->KeyExist("Contents"))
-      return true;
+      return node;
     for (size_t i = 0; kids && i < kids->size(); ++i)
       pending.push_back(kids->GetDictAt(i));
   }
-  return false;
+  return nullptr;
 }
 
 class AreaFinder {
  public:
   AreaFinder(VUZE_Document& document, uint32_t marker_color) : document_(document), marker_color_(marker_color) {}
 
-  std::optional<MarkedPages> FindAreasByColor() {
+  MarkedPages FindAreasByColor() {
     Restart();
-    for (int index = 0; index < document_.GetPageCount(); ++index) {
-      if (!SearchPage(index, nullptr))
-        return std::nullopt;
-    }
+    for (int index = 0; index < document_.GetPageCount(); ++index)
+      SearchPage(index, nullptr);
     return std::move(pages_);
   }
 
-  std::optional<MarkedPages> FindAreasByStructure(const RedactionNames& requested) {
+  MarkedPages FindAreasByStructure(const RedactionNames& requested) {
     const std::vector<NamedFigure> figures = CollectFigureMcids(document_);
     size_t expected = 0, found = 0;
     for (const auto& [number, names] : requested) {
@@ -107,8 +106,7 @@ class AreaFinder {
       }
       found += mcids.size();
       // Where a figure is missing, any marker of the page may be the one that was meant.
-      if (!SearchPage(number - 1, names_found.size() < names.size() ? nullptr : &mcids))
-        return std::nullopt;
+      SearchPage(number - 1, names_found.size() < names.size() ? nullptr : &mcids);
     }
     if (found == 0 || area_count_ < std::max(expected, found))
       return FindAreasByColor();
@@ -132,18 +130,28 @@ class AreaFinder {
     return object.marks ? object.marks->FindMCID() : VUZE_ContentMarks::kNoMcid;
   }
 
-  // Takes the page's markers, or only those that lie in the marked content of `mcids`.
-  bool SearchPage(int index, const std::set<int32_t>* mcids) {
+  void SearchPage(int index, const std::set<int32_t>* mcids) try {
+    SearchReadPage(index, mcids);
+  } catch (Refusal& failure) {
+    failure.SetPage(index + 1);
+    throw;
+  }
+
+  // Takes the page's markers, or only those that lie in the marked content of `mcids`. A page whose content is damaged
+  // is left as it is when what can be read of it holds no marker: no viewer shows more of it.
+  void SearchReadPage(int index, const std::set<int32_t>* mcids) {
     VUZE_Dictionary* dict = document_.GetPage(index);
     if (!dict)
-      return false;
+      throw Refusal("a page cannot be found in the page tree");
     if (!searched_.insert(dict).second)
-      return true;
+      return;
     MarkedPage marked = {std::make_unique<VUZE_Page>(), {}};
     marked.page->BindPageDict(document_, dict, /*create_render_cache=*/false);
     marked.page->ParseAll();
-    if (!marked.page->IsFullyParsed() || marked.page->issues.lost_content)
-      return false;
+    const ParseIssues& issues = marked.page->issues;
+    const bool is_damaged = issues.LostOnlyDamagedData();
+    if (!marked.page->IsFullyParsed() || (issues.lost_content && !is_damaged))
+      RefuseIncomplete(*marked.page);
     RequirePrecise(*marked.page);
 
     for (const VUZE_GraphicsObject& object : marked.page->objects()) {
@@ -157,10 +165,11 @@ class AreaFinder {
       }
     }
     area_count_ += marked.areas.size();
+    if (is_damaged && !marked.areas.empty())
+      RefuseIncomplete(*marked.page);
     DropCoveredAreas(marked.areas);
     if (!marked.areas.empty())
       pages_.emplace(index, std::move(marked));
-    return true;
   }
 
   VUZE_Document& document_;
@@ -172,9 +181,9 @@ class AreaFinder {
 
 }  // namespace
 
-std::optional<MarkedPages> FindAreas(VUZE_Document& document, uint32_t marker_color, const RedactionNames* names) {
-  if (HasUnlistedPages(document))
-    return std::nullopt;
+MarkedPages FindAreas(VUZE_Document& document, uint32_t marker_color, const RedactionNames* names) {
+  if (const VUZE_Dictionary* page = FindUnlistedPage(document))
+    throw Refusal("a page is hidden by a wrong page count", page->GetObjNum());
   AreaFinder finder(document, marker_color);
   return names ? finder.FindAreasByStructure(*names) : finder.FindAreasByColor();
 }

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -13,7 +12,7 @@
 
 namespace redaction {
 
-// A parsed page that has at least one area.
+// A parsed page that has at least one area, or whose content is damaged and that has none.
 struct MarkedPage {
   std::unique_ptr<VUZE_Page> page;
   std::vector<CRedactionArea> areas;
@@ -26,7 +25,7 @@ struct MarkedPage {
 using MarkedPages = std::map<int, MarkedPage>;
 
 // Finds the markers of a document: all of them, or, given `names`, those of the named figures, as far as the structure
-// tree accounts for the names. None when a page that may hold a marker cannot be read to its end.
-std::optional<MarkedPages> FindAreas(VUZE_Document& document, uint32_t marker_color, const RedactionNames* names);
+// tree accounts for the names. Throws Refusal for a page that may hold a marker and cannot be read to its end.
+MarkedPages FindAreas(VUZE_Document& document, uint32_t marker_color, const RedactionNames* names);
 
 }  // namespace redaction

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <string>
+
 #include "core/text/wide_string.h"
 #include "redaction/redaction_names.h"
 
 // Writes a redacted copy of a PDF file, starting the PDF library if need be. The target, which may be the source
 // itself, is replaced in one step when all went well; after false it is as it was. `names` may be null. Given
-// `failure_reason`, a failure that the engine can explain puts its phrase there, which lasts as long as the program.
+// `failure_reason`, a failure puts there what went wrong and where, in a line.
 [[nodiscard]] bool RedactPDFByColor(const CQX_WideString& source, const CQX_WideString& target, uint32_t marker_color,
                                     const RedactionNames* names, bool color_only,
-                                    const char** failure_reason = nullptr);
+                                    std::string* failure_reason = nullptr);
 
 // What redaction needs to know of a conversion.
 struct RedactionJob {

@@ -36,7 +36,7 @@ class IRedaction {
   // After false the document is redacted in part and must not be written. A document without markers gives true.
   [[nodiscard]] virtual bool Redact(VUZE_Document* document, RedactProgressProc progress, void* user_data,
                                     bool color_only, bool check_shared_images) = 0;
-  // After false, why, in a phrase that lasts as long as the program; empty when there is nothing more to say.
+  // After false, what stopped the run and where, in a line that lasts until the next Redact.
   virtual const char* FailureReason() const = 0;
 
  protected:

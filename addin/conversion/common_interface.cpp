@@ -78,7 +78,14 @@ bool ICommonInterface::fillDocumentInfo(COfficeDocmentInfo& job) {
                  std::size(job.producer));
   CopyTerminated(LoadText(IDS_COMPANY), job.application_name, std::size(job.application_name));
   job.reserved_switch = 0;
-  return SetJobPath(job.source_path, getDocumentFullName()) && SetJobPath(job.target_path, state_.output_path) &&
+  // A drawing deep in a synchronised folder, or opened from a web address, can have a name that the converter cannot
+  // take, and the user must hear why nothing happens.
+  if (!SetJobPath(job.source_path, getDocumentFullName())) {
+    if (!(job.flags & job_flag::kSilent))
+      ShowMessage(nullptr, IDS_NAME_TOO_LONG, MB_ICONWARNING);
+    return false;
+  }
+  return SetJobPath(job.target_path, state_.output_path) &&
          SetJobPath(job.setting_file, SettingTemplates().FileOf(job.setting_name));
 }
 

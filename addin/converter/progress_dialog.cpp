@@ -49,7 +49,7 @@ int CProgressDLG::Report(bool may_block, unsigned position, unsigned bound) {
   if (paused_) {
     if (!may_block)
       return kProgressUndecided;
-    WaitForSingleObject(answered_.get(), INFINITE);
+    WaitPumpingMessages(answered_.get());
   }
   if (cancelled_)
     return kProgressCancelled;

@@ -13,7 +13,8 @@ class CProgressDLG : public CBL_Dialog {
   void Run();
   // Returns once the window exists or is known not to come.
   void WaitUntilReady() const;
-  // Answers as a ProgressCallback does.
+  // Answers as a ProgressCallback does. While it waits for the cancel question, it dispatches the calling thread's
+  // messages.
   int Report(bool may_block, unsigned position, unsigned bound);
   void ShowPercentage(unsigned percent) const;
   // Makes `Run` return soon, also while the cancel question is open.

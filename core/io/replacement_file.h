@@ -6,8 +6,9 @@
 
 // A new file beside a target path that takes the target's place only on Commit, in one step. Otherwise it is removed,
 // also when the process ends first, so the target is never seen half written and never lost to a failure. A target
-// that is a symbolic link stays one: the file that it names is replaced. The new file keeps what the old one was: its
-// permissions, owner, attributes and creation time, as far as the system allows.
+// that is a symbolic link stays one: the file that it names is replaced; a hard link does not, its other names keep the
+// old file. The new file keeps what the old one was: its permissions, owner, attributes and creation time, as far as
+// the system allows.
 class ReplacementFile {
  public:
   explicit ReplacementFile(const CQX_WideString& target);

@@ -27,8 +27,10 @@ class IQXCRT_FileAccess {
   // is marked for deletion on Windows. Where the system refuses that, it has a name of its own that Close removes.
   [[nodiscard]] bool OpenReplacement(CQX_WideStringView target) { return OpenReplacementNative(ToNativePath(target)); }
   // In one step puts the file that OpenReplacement opened in place of its target, keeping what the target was: its
-  // mode, owner and group where permitted on POSIX; its access list, attributes and creation time on Windows. Closes
-  // the file on success; on failure the target is as it was. Windows refuses to replace a read-only file.
+  // mode, owner and group where permitted on POSIX; its access list, owner and group where permitted, attributes and
+  // creation time on Windows, where a list that cannot be set fails the call unless the folder gave it. Closes the
+  // file on success; on failure the target is as it was, and a file that has lost its mark for deletion is removed.
+  // Windows refuses to replace a read-only file.
   [[nodiscard]] virtual bool Replace() = 0;
   virtual void Close() = 0;
   // Destroys the object; the allocator is the one that it was made with.

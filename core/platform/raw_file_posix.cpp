@@ -52,6 +52,14 @@ std::string TemporaryName(const std::string& folder) {
   return folder + name;
 }
 
+void SyncFolder(const std::string& folder) {
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0)
+    return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
 int QxGetFileOpenFlags(uint32_t modes) {
   if (modes & kFileModeReadOnly)
     return O_RDONLY;
@@ -131,8 +139,10 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
     return false;
   }
 
+  // The data reach the disk before the name does, and the name before the call answers, so that a crash leaves the
+  // old file or the new one.
   bool Replace() override try {
-    if (!IsOpen() || target_.empty() || !KeepTargetStatus())
+    if (!IsOpen() || target_.empty() || !KeepTargetStatus() || fsync(descriptor_) != 0)
       return false;
     const std::string descriptor_name = kOwnDescriptors + std::to_string(descriptor_);
     for (int attempt = 0; named_.empty() && attempt < kNameAttempts; ++attempt) {
@@ -145,6 +155,8 @@ class PosixFileAccess final : public IQXCRT_FileAccess, public CQX_Object {
     if (named_.empty() || std::rename(named_.c_str(), target_.c_str()) != 0)
       return false;
     named_.clear();
+    // A folder that cannot be flushed does not undo the rename.
+    SyncFolder(FolderOf(target_));
     Close();
     return true;
   } catch (const std::bad_alloc&) {

@@ -4,11 +4,13 @@
 #include <cwchar>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/memory/object.h"
 #include "core/platform/file_handle.h"
 #include "core/platform/raw_file.h"
+#include "core/platform/replacement_plan.h"
 #include "core/platform/system.h"
 
 namespace {
@@ -17,7 +19,8 @@ constexpr int kNameAttempts = 16;
 // What a replacement takes over from its target. Read-only is not among them: such a target is not replaced.
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-constexpr DWORD kReplacementAccess = GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER;
+constexpr SECURITY_INFORMATION kOwnerAndGroup = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 std::wstring FolderOf(const std::wstring& path) {
   const size_t separator = path.find_last_of(L"/\\");
@@ -54,19 +57,37 @@ bool SetDeletion(HANDLE file, bool delete_on_close) {
   return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-// The access list decides who may read the new file, so it must come across; owner and group do where permitted.
-bool KeepSecurity(const std::wstring& target, HANDLE file) {
-  const auto copy = [&](SECURITY_INFORMATION parts) {
-    DWORD size = 0;
-    GetFileSecurityW(target.c_str(), parts, nullptr, 0, &size);
-    std::vector<uint8_t> descriptor(size);
-    return size != 0 && GetFileSecurityW(target.c_str(), parts, descriptor.data(), size, &size) &&
-           SetKernelObjectSecurity(file, parts, descriptor.data());
+// Empty when the parts cannot be read.
+std::vector<uint8_t> ReadSecurity(const std::wstring& path, SECURITY_INFORMATION parts) {
+  DWORD size = 0;
+  GetFileSecurityW(path.c_str(), parts, nullptr, 0, &size);
+  std::vector<uint8_t> descriptor(size);
+  if (size == 0 || !GetFileSecurityW(path.c_str(), parts, descriptor.data(), size, &size))
+    descriptor.clear();
+  return descriptor;
+}
+
+std::vector<uint8_t> ReadSecurity(HANDLE file, SECURITY_INFORMATION parts) {
+  DWORD size = 0;
+  GetKernelObjectSecurity(file, parts, nullptr, 0, &size);
+  std::vector<uint8_t> descriptor(size);
+  if (size == 0 || !GetKernelObjectSecurity(file, parts, descriptor.data(), size, &size))
+    descriptor.clear();
+  return descriptor;
+}
+
+bool SameOwnerAndGroup(std::vector<uint8_t> first, std::vector<uint8_t> second) {
+  const auto sids = [](std::vector<uint8_t>& descriptor) {
+    PSID owner = nullptr;
+    PSID group = nullptr;
+    BOOL defaulted = FALSE;
+    const bool read = !descriptor.empty() && GetSecurityDescriptorOwner(descriptor.data(), &owner, &defaulted) &&
+                      GetSecurityDescriptorGroup(descriptor.data(), &group, &defaulted) && owner && group;
+    return std::pair(read ? owner : nullptr, read ? group : nullptr);
   };
-  if (!copy(DACL_SECURITY_INFORMATION))
-    return false;
-  copy(OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION) || copy(GROUP_SECURITY_INFORMATION);
-  return true;
+  const auto [first_owner, first_group] = sids(first);
+  const auto [second_owner, second_group] = sids(second);
+  return first_owner && second_owner && EqualSid(first_owner, second_owner) && EqualSid(first_group, second_group);
 }
 
 bool KeepAttributes(const WIN32_FILE_ATTRIBUTE_DATA& target, HANDLE file) {
@@ -148,29 +169,34 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
   bool Flush() override { return FlushFileBuffers(file_.get()); }
   bool Truncate(int64_t size) override { return win32::QxTruncateFileHandle(file_.get(), size); }
 
-  // The deletion is withdrawn only now, and the file is renamed through its handle, so that a process that ends on
-  // the way leaves at most a moment in which the file has a name of its own.
   bool Replace() override try {
     if (!file_ || target_.empty() || !FlushFileBuffers(file_.get()))
       return false;
-    if (named_.empty()) {
-      named_ = name_;
-      if (!SetDeletion(file_.get(), false))
-        return false;
-    }
     WIN32_FILE_ATTRIBUTE_DATA target;
     if (GetFileAttributesExW(target_.c_str(), GetFileExInfoStandard, &target)) {
-      if ((target.dwFileAttributes & FILE_ATTRIBUTE_READONLY) || !KeepSecurity(target_, file_.get()) ||
+      if ((target.dwFileAttributes & FILE_ATTRIBUTE_READONLY) || !KeepAccessList() ||
           !KeepAttributes(target, file_.get()))
         return false;
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND) {
       return false;
     }
-    // A system that takes only a name in the same folder there still moves the closed file.
+    // The deletion is withdrawn only now, and the file is renamed through its handle, so that a process that ends on
+    // the way leaves at most a moment in which the file has a name of its own.
+    if (named_.empty()) {
+      named_ = name_;
+      if (!SetDeletion(file_.get(), false))
+        return false;
+    }
+    // A system that takes only a name in the same folder there still moves the closed file, which is removed at
+    // once where that fails too, since nothing marks it for deletion any more.
     if (!RenameTo(file_.get(), target_)) {
       file_.reset();
-      if (!MoveFileExW(named_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      if (!MoveFileExW(named_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        Close();
+        SetLastError(error);
         return false;
+      }
     }
     named_.clear();
     Close();
@@ -200,14 +226,24 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
       Close();
       return false;
     }
+    const win32::ReplacementPlan plan = win32::PlanReplacement(target_.c_str());
+    DWORD access = win32::ReplacementAccess(plan);
     for (int attempt = 0; !file_ && attempt < kNameAttempts; ++attempt) {
       name_ = TemporaryName(FolderOf(target_));
-      file_ = win32::OwnFileHandle(name_.empty() ? INVALID_HANDLE_VALUE
-                                                 : CreateFileW(name_.c_str(), kReplacementAccess, 0, nullptr,
-                                                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-      if (!file_ && GetLastError() != ERROR_FILE_EXISTS)
+      file_ = win32::OwnFileHandle(
+          name_.empty() ? INVALID_HANDLE_VALUE
+                        : CreateFileW(name_.c_str(), access, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+      // Where the folder's list denies even the creator a change of the list, the new file has the folder's list,
+      // which is all that the target's was; a list of the target's own is not to be lost.
+      if (!file_ && GetLastError() == ERROR_ACCESS_DENIED && (access & WRITE_DAC) && plan.access_list_inherited)
+        access &= ~WRITE_DAC;
+      else if (!file_ && GetLastError() != ERROR_FILE_EXISTS)
         break;
     }
+    sets_access_list_ = access & WRITE_DAC;
+    // Before the mark, which bars a second handle.
+    if (file_ && plan.target_exists)
+      KeepOwnerAndGroup();
     // Where the mark is refused, the file keeps its name until Close.
     if (file_ && !SetDeletion(file_.get(), true))
       named_ = name_;
@@ -219,17 +255,71 @@ class CQXCRT_FileAccess_Win64 final : public IQXCRT_FileAccess, public CQX_Objec
     return false;
   }
 
+  // The access list decides who may read the new file, so it must come across, unless the target's came from the
+  // folder alone as the new file's did. Otherwise the target stays, with ERROR_ACCESS_DENIED as the reason.
+  bool KeepAccessList() const {
+    std::vector<uint8_t> descriptor = ReadSecurity(target_, DACL_SECURITY_INFORMATION);
+    if (!descriptor.empty() &&
+        ((sets_access_list_ && SetKernelObjectSecurity(file_.get(), DACL_SECURITY_INFORMATION, descriptor.data())) ||
+         win32::IsOnlyInherited(descriptor.data())))
+      return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+
+  // Owner and group come across where the system lets this user give them, through a handle that asks for nothing
+  // else; otherwise the file has this user's, as any file that the user makes.
+  void KeepOwnerAndGroup() const {
+    std::vector<uint8_t> descriptor = ReadSecurity(target_, kOwnerAndGroup);
+    if (descriptor.empty() || SameOwnerAndGroup(descriptor, ReadSecurity(file_.get(), kOwnerAndGroup)))
+      return;
+    const win32::Handle owner = win32::OwnFileHandle(
+        CreateFileW(name_.c_str(), WRITE_OWNER, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    [[maybe_unused]] const bool kept =
+        owner && (SetKernelObjectSecurity(owner.get(), kOwnerAndGroup, descriptor.data()) ||
+                  SetKernelObjectSecurity(owner.get(), GROUP_SECURITY_INFORMATION, descriptor.data()));
+  }
+
   win32::Handle file_;
   // Of a replacement: the file to replace, our file's name, and that name again while the system does not know that
-  // it is to be deleted.
+  // it is to be deleted; and whether our file may take the target's access list.
   std::wstring target_;
   std::wstring name_;
   std::wstring named_;
+  bool sets_access_list_ = false;
 };
 
 }  // namespace
 
 namespace win32 {
+
+ReplacementPlan PlanReplacement(const wchar_t* target) {
+  if (GetFileAttributesW(target) == INVALID_FILE_ATTRIBUTES)
+    return {};
+  std::vector<uint8_t> descriptor = ReadSecurity(target, DACL_SECURITY_INFORMATION);
+  return {.target_exists = true, .access_list_inherited = !descriptor.empty() && IsOnlyInherited(descriptor.data())};
+}
+
+bool IsOnlyInherited(void* descriptor) {
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  ACL* list = nullptr;
+  if (!GetSecurityDescriptorControl(descriptor, &control, &revision) || (control & SE_DACL_PROTECTED) ||
+      !GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted) || !present || !list || list->AceCount == 0)
+    return false;
+  for (DWORD index = 0; index < list->AceCount; ++index) {
+    void* entry = nullptr;
+    if (!GetAce(list, index, &entry) || !(static_cast<const ACE_HEADER*>(entry)->AceFlags & INHERITED_ACE))
+      return false;
+  }
+  return true;
+}
+
+uint32_t ReplacementAccess(const ReplacementPlan& plan) {
+  return GENERIC_READ | GENERIC_WRITE | DELETE | (plan.target_exists ? WRITE_DAC : 0);
+}
 
 void HandleCloser::operator()(void* handle) const {
   CloseHandle(handle);

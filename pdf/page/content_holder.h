@@ -28,8 +28,38 @@ struct ContentFlags {
   QxBlendMode highest_blend_mode = QxBlendMode::Normal;
 };
 
-// What a parse that reached the end could not turn into objects.
+// What made a parse lose content.
+enum class ContentLoss : uint8_t {
+  None,
+  // Data that no decoder reads further, such as damaged Flate data.
+  DamagedData,
+  // An inline image that a content stream ends before its EI.
+  CutOffInlineImage,
+  // A filter that cannot be run, whose data is read as it is stored.
+  PassedOverFilter,
+  // Forms nested too deeply.
+  TooDeep,
+  // A stream that could not be read, or more content than the parse may take.
+  Unreadable,
+  // Content beyond another limit.
+  Other,
+};
+
+// What a parse that reached the end could not turn into objects, and where: object numbers are 0 when unknown or
+// direct.
 struct ParseIssues {
+  // Sets lost_content; lose content only through this.
+  void NoteLoss(ContentLoss kind) {
+    lost_content = true;
+    if (loss == ContentLoss::None)
+      loss = kind;
+    losses |= 1u << static_cast<int>(kind);
+  }
+  // Whether content was lost, and only where data was damaged.
+  bool LostOnlyDamagedData() const {
+    return lost_content && losses == 1u << static_cast<int>(ContentLoss::DamagedData);
+  }
+
   // A resource was absent or unusable, here or in a nested form. Viewers have nothing to draw for it either.
   bool missing_resource = false;
   // A font is there but does not load. Its text is laid out as Helvetica, and a viewer may draw it elsewhere.
@@ -42,6 +72,17 @@ struct ParseIssues {
   // A matrix or point, here or in a nested form, that the content makes ordinary only through values beyond the range
   // of the floats that objects hold: what they draw would be elsewhere than in a viewer, or nowhere.
   bool imprecise_geometry = false;
+
+  // The first loss of content, and the stream in which it was met, or at which the parse stopped.
+  ContentLoss loss = ContentLoss::None;
+  // A bit for each kind of loss.
+  uint32_t losses = 0;
+  uint32_t loss_stream = 0;
+  // The first font that does not load.
+  uint32_t unusable_font_object = 0;
+  // Of the first nested form that is not complete, the innermost form whose own content was lost, and how.
+  uint32_t incomplete_form_object = 0;
+  ContentLoss form_loss = ContentLoss::None;
 };
 
 // ISO 32000-1, 11.6.6.

@@ -189,17 +189,18 @@ CheckedSize StoredBytes(const VUZE_ImageXObject& image) {
   return bytes;
 }
 
-// Keeps the data that replaces an image and its masks until the document is written.
-void KeepReplacement(const VUZE_ImageXObject& image, MemoryBudget* budget) {
-  const VUZE_Dictionary& dict = *image.stream()->GetDict();
-  for (VUZE_Stream* stream : {image.stream(), dict.GetStream("SMask"), dict.GetStream("Mask")}) {
+// Keeps the data that replaces an image and its masks until the document is written. A refusal names the image that
+// was replaced.
+void KeepReplacement(const VUZE_ImageXObject& replacement, const VUZE_ImageXObject& image, MemoryBudget* budget) {
+  const VUZE_Dictionary& dict = *replacement.stream()->GetDict();
+  for (VUZE_Stream* stream : {replacement.stream(), dict.GetStream("SMask"), dict.GetStream("Mask")}) {
     switch (stream && budget ? budget->Keep(*stream) : MemoryBudget::KeepResult::Kept) {
       case MemoryBudget::KeepResult::Kept:
         break;
       case MemoryBudget::KeepResult::OverBudget:
-        throw ImageRefusal(kOverBudget);
+        throw ImageRefusal(kOverBudget, image);
       case MemoryBudget::KeepResult::CannotWrite:
-        throw ImageRefusal(kCannotWrite);
+        throw ImageRefusal(kCannotWrite, image);
     }
   }
 }
@@ -223,7 +224,7 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const BudgetReservation reservation(budget, WorkingBytes(*decoded, dict), StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
-    throw ImageRefusal(kOverBudget);
+    throw ImageRefusal(kOverBudget, image);
 
   CRedactImageInfo info;
   info.pixels = decoded->source->GetIndexBitmap();
@@ -239,7 +240,7 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
   if (!info.pixels || (decoded->mask && !info.mask))
     return std::nullopt;
   if (decoded->source->HasLackedRows() || (decoded->mask && decoded->mask->HasLackedRows()))
-    throw ImageRefusal(kLacksRows);
+    throw ImageRefusal(kLacksRows, image);
   info.matte = decoded->matte;
   const FilterList filters = PDF_GetFilterList(dict).value_or(FilterList());
   info.was_jpeg = std::ranges::count(filters, FilterKind::Jpeg, &FilterEntry::kind) > 0;
@@ -355,14 +356,14 @@ std::optional<StoredSamples> PlainShape(const VUZE_Stream* stream, int component
 
 // Throws when the data lacks rows. False for data that does not decode, or decodes to more than the samples, which the
 // bitmap route reads as far as it needs.
-bool LoadSamples(StoredSamples& samples) {
+bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image) {
   const size_t size = samples.Size().Value();
   VUZE_StreamReader reader;
   reader.SetSizeLimit(static_cast<int64_t>(std::min<size_t>(size, INT64_MAX)));
   if (!reader.LoadAllData(samples.stream))
     return false;
   if (reader.GetSize() < size)
-    throw ImageRefusal(kLacksRows);
+    throw ImageRefusal(kLacksRows, image);
   samples.data = reader.DetachData();
   return samples.data.size() >= size;
 }
@@ -490,8 +491,8 @@ std::optional<CutResult> RedactDeepImage(VUZE_ImageObject& object, const VUZE_Co
   const CheckedSize working = (pixels->Size() + (mask ? mask->Size() : CheckedSize(0))) * 2;
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
-    throw ImageRefusal(kOverBudget);
-  if (!LoadSamples(*pixels) || (mask && !LoadSamples(*mask)))
+    throw ImageRefusal(kOverBudget, image);
+  if (!LoadSamples(*pixels, image) || (mask && !LoadSamples(*mask, image)))
     return std::nullopt;
   if (!IsSinglePixel(pixels->width, pixels->height))
     pixels->Paint(cover, *paint);
@@ -523,7 +524,7 @@ std::optional<CutResult> RedactDeepImage(VUZE_ImageObject& object, const VUZE_Co
   if (!object.image->WriteEncoded({std::move(new_dict), std::move(*data)}))
     return CutResult::Failed;
   object.image->MakeStreamIndirect();
-  KeepReplacement(*object.image, options.budget);
+  KeepReplacement(*object.image, image, options.budget);
   return CutResult::Changed;
 }
 
@@ -550,12 +551,12 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
     return CutResult::Untouched;
 
   if (HasPixelsOutOfProportion(image, PreciseMatrix::From(object.matrix * at.to_page)))
-    throw ImageRefusal(kOutOfProportion);
+    throw ImageRefusal(kOutOfProportion, image);
   if (const std::optional<CutResult> deep = RedactDeepImage(object, holder, cover, options))
     return *deep;
   const std::optional<CRedactImageInfo> info = Decode(image, holder, options.budget);
   if (!info)
-    return CutResult::Failed;
+    throw ImageRefusal("an image under a marker cannot be decoded", image);
   const bool paints_pixels = !IsSinglePixel(info->pixels->GetWidth(), info->pixels->GetHeight());
   const bool paints_mask = info->mask && !IsSinglePixel(info->mask->GetWidth(), info->mask->GetHeight());
   if (!paints_pixels && !paints_mask)
@@ -568,12 +569,12 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
   // Decoding is over, but its bitmaps stay until they are written.
   const BudgetReservation written(options.budget, WrittenBytes(*info));
   if (!written.granted())
-    throw ImageRefusal(kOverBudget);
+    throw ImageRefusal(kOverBudget, image);
   if (options.copy_images)
     object.image = EmptyCopy(image);
   if (!Write(*info, *object.image))
-    return CutResult::Failed;
-  KeepReplacement(*object.image, options.budget);
+    throw ImageRefusal("an image under a marker cannot be written again", image);
+  KeepReplacement(*object.image, image, options.budget);
   return CutResult::Changed;
 }
 

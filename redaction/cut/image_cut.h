@@ -1,11 +1,10 @@
 #pragma once
 
-#include <exception>
-
 #include "pdf/page/content_holder.h"
 #include "pdf/page/image/image_object.h"
 #include "redaction/cut/cut_result.h"
 #include "redaction/cut/memory_budget.h"
+#include "redaction/refusal.h"
 
 namespace redaction {
 
@@ -17,19 +16,15 @@ struct PaintOptions {
   MemoryBudget* budget = nullptr;
 };
 
-// Why an image under an area is not repainted: it needs more than the budget, or its data lacks rows, for which any
-// pixels written would differ from what other readers show. The run fails with this reason.
-class ImageRefusal : public std::exception {
+// Why an image under an area is not repainted, such as that it needs more than the budget, or that its data lacks rows,
+// for which any pixels written would differ from what other readers show. The run fails with this reason.
+class ImageRefusal : public Refusal {
  public:
-  explicit ImageRefusal(const char* reason) : reason_(reason) {}
-  const char* what() const noexcept override { return reason_; }
-
- private:
-  const char* reason_;
+  ImageRefusal(const char* reason, const VUZE_ImageXObject& image) : Refusal(reason, image.stream()->GetObjNum()) {}
 };
 
-// Overwrites every pixel of the image, and of its mask, that an area touches. Fails for an image that cannot be
-// decoded, and throws ImageRefusal. An object that is left without an image is to be removed.
+// Overwrites every pixel of the image, and of its mask, that an area touches. Throws ImageRefusal for an image that
+// cannot be decoded or written again. An object that is left without an image is to be removed.
 CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& holder, const AreasAt& at,
                             const PaintOptions& options);
 

@@ -18,11 +18,12 @@ namespace redaction {
 namespace {
 
 constexpr int kMaxFormDepth = 45;
-// How much cutting a page may take beyond its size: the glyphs and path points of each object, times the areas that it
-// meets, and the areas near it that it does not meet. A path point costs more, in the clipper, than a glyph's centre.
-// Content made to meet thousands of areas with as many glyphs or points would take hours; it is refused instead.
-constexpr uint64_t kMaxCutWork = uint64_t{1} << 27;
-constexpr uint64_t kPathPointWork = 64;
+// How much cutting a page may take beyond its size, in tests of a glyph's centre against an area: the glyphs and
+// stroked path points of each object times the areas that it meets, the areas near it that it does not meet, and what
+// the cut of a fill visits. About a minute, as measured: a glyph test takes 8 ns, a point of a stroke 240 ns for each
+// area. Content made to meet thousands of areas with as many glyphs or points would take hours; it is refused instead.
+constexpr uint64_t kMaxCutWork = uint64_t{1} << 33;
+constexpr uint64_t kPathPointWork = 32;
 constexpr uint64_t kImageTrialRows = 4096;
 
 // The first few areas that an object meets cost nothing, so that the work that counts grows faster than the page.
@@ -48,6 +49,10 @@ struct PageCut {
   PatternWork& patterns;
 };
 
+uint32_t StreamNumber(const VUZE_ContentHolder& holder) {
+  return holder.form_stream() ? holder.form_stream()->GetObjNum() : 0;
+}
+
 template <class Holder>
 bool WriteBack(Holder& holder, ResourceUse& resources) {
   if (!GiveOwnResources(holder) || !VUZE_ContentGenerator(&holder).GenerateAll())
@@ -66,8 +71,10 @@ class HolderCutter {
 
   CutResult RedactObjects() {
     RequirePrecise(holder_);
-    if (!holder_.IsComplete() || holder_.issues.unusable_font || depth_ > kMaxFormDepth)
-      return CutResult::Failed;
+    if (depth_ > kMaxFormDepth)
+      throw Refusal(kTooDeep, StreamNumber(holder_));
+    if (!holder_.IsComplete() || holder_.issues.unusable_font)
+      RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
     // Before the objects are cut, so that their pieces paint with the patterns' copies.
     const CellCut cut_cell = [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page,
@@ -102,16 +109,20 @@ class HolderCutter {
     std::erase_if(at_.areas, [&](const CRedactionArea* area) {
       return !RectsMeet(on_page, area->page_bounds) || !area->Meets(rect, at_.to_page);
     });
-    page_.work.spent += (visited - at_.areas.size()) + Beyond(at_.areas.size(), kAreasWithoutCharge) * work;
+    Spend((visited - at_.areas.size()) + Beyond(at_.areas.size(), kAreasWithoutCharge) * work);
+    return !at_.areas.empty();
+  }
+
+  void Spend(uint64_t work) {
+    page_.work.spent += work;
     if (page_.work.spent > kMaxCutWork)
       throw CutTooCostly();
-    return !at_.areas.empty();
   }
 
   // For each area: a path's points go through the clipper, and the rows of an image and of its trial grid are covered.
   static uint64_t WorkFor(const VUZE_GraphicsObject& object) {
     if (const auto* path = object.As<VUZE_PathObject>())
-      return path->path ? path->path->GetPointCount() * kPathPointWork : 1;
+      return path->path && !SpendsAsItCuts(*path) ? path->path->GetPointCount() * kPathPointWork : 1;
     if (const auto* image = object.As<VUZE_ImageObject>())
       return image->image ? uint64_t(std::max(image->image->height(), 0)) + kImageTrialRows : 1;
     return 1;
@@ -127,7 +138,7 @@ class HolderCutter {
     if (!SelectAreas(object.bbox, WorkFor(object)))
       return CutResult::Untouched;
     if (const auto* path = object.As<VUZE_PathObject>())
-      return Replace(object, RedactPathObject(*path, at_));
+      return Replace(object, RedactPathObject(*path, at_, [&](uint64_t work) { Spend(work); }));
     if (auto* image = object.As<VUZE_ImageObject>())
       return RedactImage(*image);
     return CutResult::Untouched;
@@ -197,7 +208,7 @@ class HolderCutter {
       return result;
     const VUZE_Stream& old_stream = *form.form_stream();
     if (!form.DetachStream() || !WriteBack(form, page_.resources))
-      return CutResult::Failed;
+      throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     page_.log.NoteReplacement(old_stream, form.form_stream());
     return CutResult::Changed;
   }
@@ -213,7 +224,7 @@ class HolderCutter {
       // Objects whose clips shared an element share its cut form too, so that it is written once.
       auto [known, is_new] = cut_clips_.try_emplace(element, CutClip{original, clip, changed});
       if (is_new && !AppendCutElement(*element, known->second))
-        return CutResult::Failed;
+        throw Refusal("text that clips under a marker cannot be cut", StreamNumber(holder_));
       clip = known->second.result;
       changed = known->second.changed;
     }

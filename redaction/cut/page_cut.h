@@ -1,20 +1,17 @@
 #pragma once
 
-#include <exception>
-
 #include "redaction/area_finder.h"
 #include "redaction/cut/image_cut.h"
+#include "redaction/refusal.h"
 #include "redaction/scrub/cut_log.h"
 #include "redaction/scrub/resource_use.h"
 
 namespace redaction {
 
 // Thrown when a page's content meets so many areas with so many glyphs or points that cutting it would not end in time.
-class CutTooCostly : public std::exception {
+class CutTooCostly : public Refusal {
  public:
-  const char* what() const noexcept override {
-    return "a page has too much content under too many markers to be cut in reasonable time";
-  }
+  CutTooCostly() : Refusal("a page has too much content under too many markers to be cut in reasonable time") {}
 };
 
 // Cuts what a page and its forms draw under the areas, deletes the links there, adds the boxes and writes the content

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "graphics/raster/path_conversion.h"
+#include "redaction/cut/page_cut.h"
 #include "redaction/geometry/clipper.h"
 #include "redaction/geometry/finite.h"
 
@@ -20,6 +21,11 @@ using PathObjects = std::vector<std::unique_ptr<VUZE_PathObject>>;
 constexpr float kLeastOverlap = 1;
 constexpr float kTouching = 0.01f;
 constexpr float kNegligible = 0.001f;
+// What a piece, run or point that the cut of a fill visits costs, in glyph tests: about 40 ns.
+constexpr uint64_t kFillPieceWork = 5;
+// How many pieces the cuts of a fill may add to it, about 300 MB: areas that overlap in a dense part of it each add
+// their walks to those of the others.
+constexpr size_t kMostAddedPieces = size_t{1} << 22;
 
 // Both rectangles are in the area's frame.
 bool PathTouchesArea(const CQX_RectF& object, const CQX_RectF& area) {
@@ -389,11 +395,52 @@ PathObjects CutEachAtArea(PathObjects paths, const CRedactionArea& area, const A
   return result;
 }
 
+// A path that is only filled is cut at all its areas in turn, as cutting it at one and the result at the next would cut
+// it; but each area visits only the runs of pieces near it, and near the line along which it counts the winding.
+Remains<VUZE_PathObject> CutFillAtAreas(const VUZE_PathObject& path, CRedactFill fill, const AreasAt& at,
+                                        const SpendWork& spend) {
+  const std::span<const CQX_PathPoint> points = path.path->GetPoints();
+  const size_t most_pieces = fill.size() + kMostAddedPieces;
+  bool rewritten = false;
+  uint64_t spent = 0;
+  for (const CRedactionArea* area : at.areas) {
+    const CQX_AffineMatrix to_frame = path.matrix * at.ToFrame(*area);
+    RequireFinite(to_frame);
+    const CQX_RectF bounds = at.ToFrame(*area).MapRect(rewritten ? path.matrix.MapRect(fill.BoundingBox()) : path.bbox);
+    if (area->box.Contains(bounds) ||
+        (rewritten ? fill.LiesInside(to_frame, area->box) : LiesInside(points, to_frame, area->box)))
+      return PathObjects();
+    if (PathTouchesArea(bounds, area->box))
+      rewritten |= CRedactClipper(area->box, to_frame).ClipFillInRuns(fill, path.fill_type == FillType::EvenOdd);
+    spend((fill.work() - spent) * kFillPieceWork);
+    spent = fill.work();
+    if (fill.size() > most_pieces)
+      throw CutTooCostly();
+    if (fill.empty())
+      return PathObjects();
+  }
+  if (!rewritten)
+    return std::nullopt;
+  PathObjects pieces;
+  AddPiece(path, PaintTarget::Fill, fill.Points(), pieces);
+  return pieces;
+}
+
 }  // namespace
 
-Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at) {
+bool SpendsAsItCuts(const VUZE_PathObject& path) {
+  return !path.stroke && path.fill_type != FillType::None;
+}
+
+Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend) {
   if (!path.path)
     return std::nullopt;
+  if (SpendsAsItCuts(path) && at.areas.size() > 1) {
+    if (std::optional<CRedactFill> fill = CRedactFill::Read(path.path->GetPoints()))
+      return CutFillAtAreas(path, std::move(*fill), at, spend);
+  }
+  if (SpendsAsItCuts(path))
+    spend(path.path->GetPointCount() * at.areas.size() * kFillPieceWork);
   Remains<VUZE_PathObject> remains;
   for (const CRedactionArea* area : at.areas)
     remains = remains ? CutEachAtArea(std::move(*remains), *area, at) : CutAtArea(path, *area, at);

@@ -1,11 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "pdf/page/objects/path_object.h"
 #include "redaction/cut/cut_result.h"
 
 namespace redaction {
 
+// Takes the work that a cut has done, in tests of a glyph against an area; throws when a page may do no more.
+using SpendWork = std::function<void(uint64_t)>;
+
+// Whether RedactPathObject spends the work of cutting the path as it goes, rather than the caller before.
+bool SpendsAsItCuts(const VUZE_PathObject& path);
+
 // Leaves of a path what lies outside the areas: its fill as one object, then its stroke.
-Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at);
+Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend);
 
 }  // namespace redaction

@@ -18,6 +18,7 @@
 #include "pdf/page/objects/path_object.h"
 #include "pdf/page/objects/text_object.h"
 #include "pdf/page/pattern/pattern.h"
+#include "redaction/refusal.h"
 
 namespace redaction {
 namespace {
@@ -690,13 +691,16 @@ CutResult RedactPainted(const PatternPainters& painters, const Painted& painted,
   VUZE_ContentHolder& holder = painters.holder;
   const std::optional<Lattice> lattice =
       Lattice::Of(*painted.stream->GetDict(), ParentToHolder(holder), painted.to_page);
-  if (!lattice || work.cells_left == 0)
-    return CutResult::Failed;
+  if (!lattice)
+    throw Refusal("a tiling pattern near a marker has steps or a matrix that lay out no cell",
+                  painted.stream->GetObjNum());
+  if (work.cells_left == 0)
+    throw Refusal("a marked page has more than 4096 pattern cells to cut", painted.stream->GetObjNum());
   --work.cells_left;
   VUZE_FormXObject cell(*holder.document(), holder.page_resources(), *painted.stream, holder.resources());
   cell.ParseAll({.session = &work.session});
   if (!cell.IsComplete())
-    return CutResult::Failed;
+    RefuseIncomplete(cell);
   if (painted.stream->GetDict()->GetInteger("PaintType") == kUncolouredPaintType)
     ForgetColors(cell);
 
@@ -714,7 +718,7 @@ CutResult RedactPainted(const PatternPainters& painters, const Painted& painted,
     return result;
   const ResourceRef<VUZE_Pattern> copy = holder.document()->LoadPattern(cell.form_stream(), false);
   if (!copy)
-    return CutResult::Failed;
+    throw Refusal("a tiling pattern near a marker cannot be copied", painted.stream->GetObjNum());
   Repaint(painters, painted, copy);
   return CutResult::Changed;
 }

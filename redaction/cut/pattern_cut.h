@@ -41,8 +41,8 @@ struct PatternPainters {
 };
 
 // Gives the objects that paint with a tiling pattern near an area a copy of the pattern whose cell keeps only what
-// shows beside the areas, and leaves the pattern itself to its other users. Fails for a cell that cannot be read or
-// laid out, and beyond the work's limits.
+// shows beside the areas, and leaves the pattern itself to its other users. Throws Refusal for a cell that cannot be
+// read or laid out, and beyond the work's limits.
 [[nodiscard]] CutResult RedactTilingPatterns(const PatternPainters& painters, std::span<const CRedactionArea> areas,
                                              PatternWork& work, const CellCut& cut);
 

@@ -144,6 +144,10 @@ std::unique_ptr<VUZE_TextObject> MakePiece(const VUZE_TextObject& blank, std::sp
   const float offset = items.front().position;
   std::unique_ptr<VUZE_TextObject> piece = CloneKind(blank);
   piece->SetItems(items, blank.TextMatrix().Transform(blank.IsVertical() ? PointF{0, offset} : PointF{offset, 0}));
+  if (offset != 0) {
+    piece->starts_within_line = true;
+    piece->adjustment_before = 0;
+  }
   return piece;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/path/bezier.h"
+
 namespace redaction {
 namespace {
 
@@ -16,8 +18,123 @@ constexpr int kCorners = 4;
 // every pixel that an edge touches paint a line along it; inside, the box hides that line.
 constexpr double kWalkInset = 0.01;
 constexpr int kMaxHalvings = 16;
+// Rounding moves a point mapped into a frame by far less than this share of the numbers that go into it.
+constexpr double kRoundingShare = 1e-9;
+
+size_t PieceCount(const RunFigure& figure) {
+  size_t count = 0;
+  for (const PieceRun& run : figure.runs)
+    count += run.pieces.size();
+  return count;
+}
+
+PieceRun RunOf(const Figure& figure) {
+  PieceRun run;
+  for (const CRedactPiece& piece : figure.pieces)
+    run.pieces.push_back(piece.Rounded());
+  run.Measure();
+  return run;
+}
 
 }  // namespace
+
+void PreciseBounds::Add(PrecisePoint point) {
+  left = std::min(left, point.x);
+  right = std::max(right, point.x);
+  bottom = std::min(bottom, point.y);
+  top = std::max(top, point.y);
+}
+
+void PreciseBounds::Add(const PreciseBounds& other) {
+  Add(PrecisePoint{other.left, other.bottom});
+  Add(PrecisePoint{other.right, other.top});
+}
+
+void PieceRun::Measure() {
+  hull = {};
+  const PointF first = pieces.front().start().Rounded();
+  box = {first.x, first.x, first.y, first.y};
+  for (const CRedactPiece& piece : pieces) {
+    const std::array<PrecisePoint, 4>& points = piece.points();
+    for (const PrecisePoint point : points)
+      hull.Add(point);
+    if (piece.is_curve()) {
+      box.Union(QxBezierBounds({points[0].Rounded(), points[1].Rounded(), points[2].Rounded(), points[3].Rounded()}));
+    } else {
+      const PointF end = piece.end().Rounded();
+      box.UpdateRect(end.x, end.y);
+    }
+  }
+}
+
+void RunFigure::Measure() {
+  hull = {};
+  hull.Add(start);
+  for (const PieceRun& run : runs)
+    hull.Add(run.hull);
+}
+
+std::optional<CRedactFill> CRedactFill::Read(std::span<const CQX_PathPoint> path) {
+  if (!std::ranges::all_of(path,
+                           [](const CQX_PathPoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }))
+    return std::nullopt;
+  std::vector<Figure> figures = ReadFigures(path);
+  // Runs as long as there are runs in all, so that a cut costs about the square root of the pieces.
+  const size_t length = std::max<size_t>(16, static_cast<size_t>(std::sqrt(static_cast<double>(path.size()))));
+  CRedactFill fill;
+  for (Figure& figure : figures) {
+    figure.Close();
+    RunFigure& read = fill.figures_.emplace_back(RunFigure{figure.start, {}, {}});
+    for (size_t first = 0; first < figure.pieces.size(); first += length) {
+      const auto begin = figure.pieces.begin() + static_cast<ptrdiff_t>(first);
+      PieceRun& run = read.runs.emplace_back();
+      run.pieces.assign(begin, begin + static_cast<ptrdiff_t>(std::min(length, figure.pieces.size() - first)));
+      run.Measure();
+    }
+    read.Measure();
+    fill.size_ += figure.pieces.size();
+  }
+  fill.work_ = path.size();
+  return fill;
+}
+
+bool CRedactFill::LiesInside(const CQX_AffineMatrix& to_frame, const CQX_RectF& box) {
+  const auto inside = [&](PrecisePoint point) {
+    ++work_;
+    const PointF mapped = to_frame.Transform(point.Rounded());
+    return box.Contains(mapped.x, mapped.y);
+  };
+  return std::ranges::all_of(figures_, [&](const RunFigure& figure) {
+    return inside(figure.start) && std::ranges::all_of(figure.runs, [&](const PieceRun& run) {
+             return std::ranges::all_of(
+                 run.pieces, [&](const CRedactPiece& piece) { return std::ranges::all_of(piece.points(), inside); });
+           });
+  });
+}
+
+CQX_RectF CRedactFill::BoundingBox() {
+  const PointF first = figures_.front().start.Rounded();
+  CQX_RectF box(first.x, first.x, first.y, first.y);
+  for (const RunFigure& figure : figures_) {
+    const PointF start = figure.start.Rounded();
+    box.UpdateRect(start.x, start.y);
+    for (const PieceRun& run : figure.runs)
+      box.Union(run.box);
+    work_ += figure.runs.size();
+  }
+  return box;
+}
+
+std::vector<CQX_PathPoint> CRedactFill::Points() const {
+  std::vector<CQX_PathPoint> points;
+  for (const RunFigure& figure : figures_) {
+    Figure written = {figure.start, {}, true};
+    for (const PieceRun& run : figure.runs)
+      std::ranges::copy(run.pieces, std::back_inserter(written.pieces));
+    written.AppendTo(points);
+  }
+  return points;
+}
 
 CRedactClipper::CRedactClipper(const CQX_RectF& rect, const CQX_AffineMatrix& path_to_frame)
     : left_(rect.left - kEdgeAllowance),
@@ -121,6 +238,154 @@ std::optional<std::vector<Figure>> CRedactClipper::ClipFillOutsideRect(std::span
   return changed || loops != 0 ? std::optional(std::move(outline)) : std::nullopt;
 }
 
+bool CRedactClipper::ClipFillInRuns(CRedactFill& fill, bool even_odd) const {
+  if (!from_frame_) {
+    fill.figures_.clear();
+    fill.size_ = 0;
+    return true;
+  }
+  bool changed = false;
+  int winding = 0;
+  std::vector<std::vector<Part>> parts;
+  std::vector<bool> touched;
+  for (RunFigure& figure : fill.figures_) {
+    ++fill.work_;
+    const bool near_rect = NearRect(figure.hull);
+    if (!near_rect && !NearWindingRay(figure.hull))
+      continue;
+    parts.assign(figure.runs.size(), {});
+    touched.assign(figure.runs.size(), false);
+    bool inside = false;
+    for (size_t i = 0; near_rect && i < figure.runs.size(); ++i) {
+      ++fill.work_;
+      if (!NearRect(figure.runs[i].hull))
+        continue;
+      for (const CRedactPiece& piece : figure.runs[i].pieces)
+        SplitPieceByRect(piece, parts[i]);
+      fill.work_ += figure.runs[i].pieces.size();
+      inside = inside || std::ranges::any_of(parts[i], &Part::inside);
+    }
+    if (inside) {
+      changed = true;
+      fill.size_ -= PieceCount(figure);
+      if (!BridgeRuns(figure, parts, touched)) {
+        figure.runs.clear();
+        continue;
+      }
+      fill.size_ += PieceCount(figure);
+    }
+    for (size_t i = 0; i < figure.runs.size(); ++i) {
+      ++fill.work_;
+      if (touched[i] || NearWindingRay(figure.runs[i].hull))
+        winding += WindingOfRun(figure.runs[i], fill);
+    }
+    if (!inside)
+      continue;
+    figure.start = PrecisePoint::From(figure.start.Rounded());
+    for (size_t i = 0; i < figure.runs.size(); ++i) {
+      if (!touched[i])
+        continue;
+      for (CRedactPiece& piece : figure.runs[i].pieces)
+        piece = piece.Rounded();
+      figure.runs[i].Measure();
+    }
+    figure.Measure();
+  }
+  std::erase_if(fill.figures_, [](const RunFigure& figure) { return figure.runs.empty(); });
+  const int loops = even_odd ? winding % 2 : winding;
+  for (int i = 0; i < std::abs(loops); ++i) {
+    const Figure loop = Loop(loops < 0);
+    RunFigure& added =
+        fill.figures_.emplace_back(RunFigure{PrecisePoint::From(loop.start.Rounded()), {RunOf(loop)}, {}});
+    added.Measure();
+    fill.size_ += loop.pieces.size();
+  }
+  return changed || loops != 0;
+}
+
+bool CRedactClipper::BridgeRuns(RunFigure& figure, std::vector<std::vector<Part>>& parts,
+                                std::vector<bool>& touched) const {
+  std::vector<PieceRun> runs;
+  std::vector<bool> walked;
+  std::optional<PrecisePoint> start;
+  PrecisePoint last;
+  for (size_t i = 0; i < figure.runs.size(); ++i) {
+    PieceRun& run = figure.runs[i];
+    if (parts[i].empty()) {
+      // Far outside, as it was, unless a walk now leads to it.
+      std::vector<CRedactPiece> walk;
+      if (!start)
+        start = run.pieces.front().start();
+      else
+        WalkBoundary(last, run.pieces.front().start(), walk);
+      walked.push_back(!walk.empty());
+      if (!walk.empty()) {
+        std::ranges::copy(run.pieces, std::back_inserter(walk));
+        run.pieces = std::move(walk);
+      }
+      last = run.pieces.back().end();
+      runs.push_back(std::move(run));
+      continue;
+    }
+    PieceRun cut;
+    for (const Part& part : parts[i]) {
+      if (part.inside)
+        continue;
+      if (!start)
+        start = part.piece.start();
+      else
+        WalkBoundary(last, part.piece.start(), cut.pieces);
+      cut.pieces.push_back(part.piece);
+      last = part.piece.end();
+    }
+    if (!cut.pieces.empty()) {
+      runs.push_back(std::move(cut));
+      walked.push_back(true);
+    }
+  }
+  if (!start)
+    return false;
+  WalkBoundary(last, *start, runs.back().pieces);
+  walked.back() = true;
+  figure.start = *start;
+  figure.runs = std::move(runs);
+  touched = std::move(walked);
+  return true;
+}
+
+PreciseBounds CRedactClipper::InFrame(const PreciseBounds& hull) const {
+  PreciseBounds mapped;
+  for (const PrecisePoint corner : {PrecisePoint{hull.left, hull.bottom}, PrecisePoint{hull.right, hull.bottom},
+                                    PrecisePoint{hull.left, hull.top}, PrecisePoint{hull.right, hull.top}})
+    mapped.Add(to_frame_.Transform(corner));
+  const PreciseMatrix& m = to_frame_;
+  const double reach = std::max({std::abs(hull.left), std::abs(hull.right), std::abs(hull.bottom), std::abs(hull.top)});
+  const double size = (std::abs(m.a) + std::abs(m.b) + std::abs(m.c) + std::abs(m.d)) * reach + std::abs(m.e) +
+                      std::abs(m.f) + std::max({std::abs(left_), std::abs(right_), std::abs(bottom_), std::abs(top_)});
+  const double margin = size * kRoundingShare + std::numeric_limits<double>::min();
+  return {mapped.left - margin, mapped.right + margin, mapped.bottom - margin, mapped.top + margin};
+}
+
+bool CRedactClipper::NearRect(const PreciseBounds& hull) const {
+  const PreciseBounds in_frame = InFrame(hull);
+  return !(in_frame.right < left_ || in_frame.left > right_ || in_frame.top < bottom_ || in_frame.bottom > top_);
+}
+
+// The ray goes to the right from the centre, and only a piece that crosses its line to the right of the centre counts.
+bool CRedactClipper::NearWindingRay(const PreciseBounds& hull) const {
+  const PreciseBounds in_frame = InFrame(hull);
+  const double x = (left_ + right_) / 2, y = (bottom_ + top_) / 2;
+  return !(in_frame.top < y || in_frame.bottom > y || in_frame.right < x);
+}
+
+int CRedactClipper::WindingOfRun(const PieceRun& run, CRedactFill& fill) const {
+  fill.work_ += run.pieces.size();
+  int winding = 0;
+  for (const CRedactPiece& piece : run.pieces)
+    winding += WindingAtCenter(piece.Mapped(to_frame_));
+  return winding;
+}
+
 Figure CRedactClipper::BridgeInsideParts(std::span<const Part> parts) const {
   Figure figure;
   for (const Part& part : parts) {
@@ -140,12 +405,20 @@ Figure CRedactClipper::BridgeInsideParts(std::span<const Part> parts) const {
 
 // Always the shorter way round, which tells nothing of the way that the path took inside.
 void CRedactClipper::WalkBoundary(PrecisePoint to, Figure& figure) const {
-  const auto line_to = [&](PrecisePoint point) { figure.pieces.emplace_back(figure.pieces.back().end(), point); };
-  if (figure.pieces.back().end() == to)
+  WalkBoundary(figure.pieces.back().end(), to, figure.pieces);
+}
+
+void CRedactClipper::WalkBoundary(PrecisePoint start, PrecisePoint to, std::vector<CRedactPiece>& pieces) const {
+  PrecisePoint at = start;
+  const auto line_to = [&](PrecisePoint point) {
+    pieces.emplace_back(at, point);
+    at = point;
+  };
+  if (start == to)
     return;
-  const double from = PlaceOnBoundary(figure.pieces.back().end());
+  const double from = PlaceOnBoundary(start);
   const double way = std::remainder(PlaceOnBoundary(to) - from, kCorners);
-  line_to(Inside(figure.pieces.back().end()));
+  line_to(Inside(start));
   if (way > 0) {
     for (int corner = static_cast<int>(from) + 1; corner < from + way; ++corner)
       line_to(Corner(corner));

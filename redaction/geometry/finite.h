@@ -1,21 +1,21 @@
 #pragma once
 
 #include <cmath>
-#include <exception>
 #include <initializer_list>
 
 #include "core/geometry/precise_matrix.h"
+#include "pdf/document/objects/stream.h"
 #include "pdf/page/content_holder.h"
+#include "redaction/refusal.h"
 
 namespace redaction {
 
 // Numbers that are finite one by one can overflow once matrices multiply them. A box or centre that is no number fails
 // every test of containment, so what lies under an area would pass for cut: the run fails instead.
-class NonFiniteGeometry : public std::exception {
+class NonFiniteGeometry : public Refusal {
  public:
-  const char* what() const noexcept override {
-    return "a marker or the content of its page has coordinates too large to compute with";
-  }
+  explicit NonFiniteGeometry(uint32_t object = 0)
+      : Refusal("a marker or the content of its page has coordinates too large to compute with", object) {}
 };
 
 inline void RequireFinite(std::initializer_list<float> values) {
@@ -40,7 +40,7 @@ inline void RequireFinite(PointF point) {
 // Content whose matrices are ordinary only through values that floats cannot hold would be cut where it is not drawn.
 inline void RequirePrecise(const VUZE_ContentHolder& holder) {
   if (holder.issues.imprecise_geometry)
-    throw NonFiniteGeometry();
+    throw NonFiniteGeometry(holder.form_stream() ? holder.form_stream()->GetObjNum() : 0);
 }
 
 // `first` followed by `second`, multiplied in double, so that no part of it is lost on the way.

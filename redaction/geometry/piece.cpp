@@ -77,6 +77,13 @@ CRedactPiece CRedactPiece::Mapped(const PreciseMatrix& matrix) const {
   return mapped;
 }
 
+CRedactPiece CRedactPiece::Rounded() const {
+  CRedactPiece rounded = *this;
+  for (PrecisePoint& point : rounded.points_)
+    point = PrecisePoint::From(point.Rounded());
+  return rounded;
+}
+
 void CRedactPiece::Flatten(std::vector<PrecisePoint>& polyline) const {
   const int steps = is_curve_ ? kStepsPerCurve : 1;
   for (int step = 1; step <= steps; ++step)

@@ -25,6 +25,8 @@ class CRedactPiece {
   PrecisePoint At(double t) const { return Blossom(t, t, t); }
   CRedactPiece Between(double from, double to) const;
   CRedactPiece Mapped(const PreciseMatrix& matrix) const;
+  // With each point rounded to floats, as a path holds it.
+  CRedactPiece Rounded() const;
   double Length() const;
   // Appends the corners of a polyline that follows the piece, without its start.
   void Flatten(std::vector<PrecisePoint>& polyline) const;

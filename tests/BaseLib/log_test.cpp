@@ -167,6 +167,42 @@ TEST_F(Log, AToolCannotHaveAnotherFileEmptied) {
   EXPECT_THAT(test::ListFolder(scratch_.Path("logs")), ElementsAre("own.log", "second.log", "settings.ini"));
 }
 
+// Another process may put a second name of another file in place of the log between any two steps of the logger.
+TEST_F(Log, AToolCannotSwapInAnotherFileAfterTheCheck) {
+  constexpr int kRounds = 300;
+  const std::string victim = "precious";
+  const std::wstring logs = test::WindowsPath(scratch_.Path("logs"));
+  const std::wstring log = logs + L"\\tool.log";
+  const std::wstring victim_path = test::WindowsPath(scratch_.Write("victim.txt", victim));
+  scratch_.Write("logs/own.log", "");
+  std::jthread swapper([&](std::stop_token stop) {
+    for (int round = 0; !stop.stop_requested(); ++round) {
+      const std::wstring link = logs + L"\\link" + std::to_wstring(round % 2);
+      const std::wstring plain = logs + L"\\plain" + std::to_wstring(round % 2);
+      CreateHardLinkW(link.c_str(), victim_path.c_str(), nullptr);
+      MoveFileExW(link.c_str(), log.c_str(), MOVEFILE_REPLACE_EXISTING);
+      CloseHandle(CreateFileW(plain.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+      MoveFileExW(plain.c_str(), log.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+  });
+  // Read without opening it, which the swapper's moves would refuse at times.
+  const auto victim_size = [&] {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    return GetFileAttributesExW(victim_path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
+  };
+  for (int round = 0; round < kRounds && victim_size() == victim.size(); ++round) {
+    const HandOver hand_over(scratch_, name_, log);
+    const SimpleLogPtr logger = CreateSimpleLog(name_, logs);
+    logger->AddAppender(std::make_shared<CFileAppender>(logs + L"\\own.log"));
+    ASSERT_TRUE(logger->Init());
+    logger->Error(L"kept");
+    logger->Shutdown();
+  }
+  swapper.request_stop();
+  swapper.join();
+  EXPECT_EQ(scratch_.Read("victim.txt"), victim);
+}
+
 TEST_F(Log, ADllThatLogsUnloadsWithEveryLineWritten) {
   const std::wstring path = CopyOfLoggingModule();
   for (DWORD round = 0; round < 20; ++round) {

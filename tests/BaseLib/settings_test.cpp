@@ -107,6 +107,20 @@ TEST_F(Settings, AFailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(::FileExists(Path("missing.xml")));
 }
 
+// Another process may be writing it, or replacing it as we do; the signature tells whether what was read is whole.
+TEST_F(Settings, AFileThatAnotherProcessWritesIsStillRead) {
+  document_->WriteInt("General", "PDFVersion", 17);
+  ASSERT_TRUE(document_->SaveFile());
+  const std::string saved = scratch_.Read(name_);
+  const UniqueHandle writer = AdoptFileHandle(CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE,
+                                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                          nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(writer);
+  EXPECT_EQ(ReadFileBytes(path_), saved);
+  EXPECT_TRUE(document_->Reload());
+  EXPECT_EQ(document_->ReadInt("General", "PDFVersion", -1), 17);
+}
+
 TEST_F(Settings, ShortMemoryNeverLosesAPassword) {
   SecuritySettings saved;
   saved.type = EncryptionType::Password;

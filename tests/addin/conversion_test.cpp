@@ -165,14 +165,20 @@ TEST_F(Conversion, CancelQuestionHoldsTheConverterAndGoesWithIt) {
   EXPECT_EQ(TextOf("Out.pdf"), "north quay\f");
 }
 
+// Meanwhile Visio's thread, a single-threaded apartment, still answers what is sent to its windows.
 TEST_F(Conversion, ReportThatMayBlockWaitsForTheAnswer) {
+  constexpr UINT kPatienceMilliseconds = 5000;
   SetConverter(L"pause");
   AutomateOutput("Out.pdf");
+  const UniqueResource<HWND, DestroyWindow> visio_window(
+      CreateWindowW(L"Static", L"", WS_POPUP, 0, 0, 9, 9, nullptr, nullptr, nullptr, nullptr));
   for (const int button : {IDOK, IDCANCEL}) {
     const HRESULT result = ConvertToPdf([&] {
       ConfirmPages();
       StalledProgress().Press(IDCANCEL);
       test::WaitUntil([&] { return ConverterLog().ends_with("waiting\n"); }, "the report");
+      DWORD_PTR answer = 0;
+      EXPECT_NE(SendMessageTimeoutW(visio_window.get(), WM_NULL, 0, 0, SMTO_NORMAL, kPatienceMilliseconds, &answer), 0);
       Answer(kCancelQuestion, button);
     });
     EXPECT_EQ(result, button == IDOK ? S_FALSE : S_OK);
@@ -306,8 +312,15 @@ TEST_F(Conversion, LongPathsAreRefusedNotCut) {
     Answer(L"Do you want to try another file?", IDNO);
   };
   EXPECT_EQ(ConvertToPdf(refuse), S_FALSE);
+  // The drawing's own name, as deep in a synchronised folder or at a web address, is named as the cause.
   AutomateOutput("Out.pdf");
   visio_->document->full_name = Path(std::string(250, 'n') + ".drawing");
+  EXPECT_EQ(ConvertToPdf([] {
+              ConfirmPages();
+              Answer(L"full name, with its folder or web address, has 260 characters or more", IDOK);
+            }),
+            S_FALSE);
+  AutomateOutput("Out.pdf", job_flag::kSilent);
   EXPECT_EQ(ConvertToPdf(ConfirmPages), S_FALSE);
   EXPECT_EQ(ConverterLog(), "");
 }

@@ -1,5 +1,7 @@
 // The input is a PDF file, or else a page's content. Black is the marker colour, so that any file has markers.
 
+#include <cstdlib>
+
 #include "pdf/startup/pdf_library.h"
 #include "redaction/redaction.h"
 #include "tests/support/test_pdf.h"
@@ -14,5 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine->SetAreas({{1, {"name"}}});
   if (engine->Redact(&pdf.Document(), nullptr, nullptr, size % 2, size % 3))
     pdf.Save(0, true);
+  // Every refusal says why, a want of memory too.
+  else if (!*engine->FailureReason())
+    std::abort();
   return 0;
 }

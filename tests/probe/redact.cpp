@@ -7,11 +7,11 @@ namespace probe {
 void Redact(const Arguments& arguments) {
   const CQX_WideString source = CQX_WideString::FromUTF8Text(arguments[0]);
   const CQX_WideString target = CQX_WideString::FromUTF8Text(arguments[1]);
-  const char* reason = nullptr;
+  std::string reason;
   const bool redacted = RedactPDFByColor(source, target, kRedactionMarkerColor, nullptr, true, &reason);
   ShutdownPdfLibrary();
   if (!redacted)
-    throw Failure("cannot redact " + arguments[0] + (reason ? std::string(": ") + reason : ""));
+    throw Failure("cannot redact " + arguments[0] + (reason.empty() ? "" : ": " + reason));
 }
 
 }  // namespace probe

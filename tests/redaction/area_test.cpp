@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "pdf/startup/pdf_library.h"
 #include "redaction/area_index.h"
+#include "redaction/cut/path_cut.h"
 #include "redaction/redaction.h"
 #include "tests/redaction/redacted.h"
+#include "tests/support/test_page.h"
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
 
@@ -162,5 +166,120 @@ const ShapeCase kShapes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Clipped, MarkerShape, testing::ValuesIn(kShapes),
                          [](const auto& row) { return row.param.name; });
+
+// A ring that winds round a point, with bays and a curve, and a lake in it.
+std::string Coast(int points, const char* paint) {
+  std::string content;
+  for (int i = 0; i < points; ++i) {
+    const double turn = 2 * std::numbers::pi * i / points;
+    const double radius = 150 + 40 * std::sin(5 * turn) + 15 * std::sin(23 * turn) + 4 * std::sin(131 * turn);
+    const double x = 300 + radius * std::cos(turn), y = 400 + radius * std::sin(turn);
+    if (i % 97 == 1)
+      content += std::to_string(x + 9) + " " + std::to_string(y - 9) + " " + std::to_string(x - 9) + " " +
+                 std::to_string(y + 9) + " ";
+    content += std::to_string(x) + " " + std::to_string(y) + (i == 0 ? " m " : i % 97 == 1 ? " c " : " l ");
+  }
+  return content + "h 280 380 m 320 380 l 320 420 l 280 420 l h " + paint;
+}
+
+using Points = std::vector<CQX_PathPoint>;
+
+std::optional<std::vector<Points>> PointsOf(const redaction::Remains<VUZE_PathObject>& remains) {
+  if (!remains)
+    return std::nullopt;
+  std::vector<Points> pieces;
+  for (const std::unique_ptr<VUZE_PathObject>& piece : *remains)
+    pieces.emplace_back(piece->path->GetPoints().begin(), piece->path->GetPoints().end());
+  return pieces;
+}
+
+// What a path cut at each area in turn leaves, from one area to the next.
+redaction::Remains<VUZE_PathObject> CutInTurn(const VUZE_PathObject& path, const redaction::AreasAt& all) {
+  const redaction::SpendWork nothing = [](uint64_t) {};
+  redaction::Remains<VUZE_PathObject> remains;
+  for (const redaction::CRedactionArea* area : all.areas) {
+    const redaction::AreasAt at = {{area}, all.to_page};
+    if (!remains) {
+      remains = redaction::RedactPathObject(path, at, nothing);
+      continue;
+    }
+    std::vector<std::unique_ptr<VUZE_PathObject>> next;
+    for (std::unique_ptr<VUZE_PathObject>& piece : *remains) {
+      if (redaction::Remains<VUZE_PathObject> cut = redaction::RedactPathObject(*piece, at, nothing))
+        std::ranges::move(*cut, std::back_inserter(next));
+      else
+        next.push_back(std::move(piece));
+    }
+    remains = std::move(next);
+  }
+  return remains;
+}
+
+// Markers in rows and columns over the middle of Coast's page.
+std::string Grid(int columns, int rows, const std::string& under_each = "") {
+  std::string markers, words;
+  for (int column = 0; column < columns; ++column) {
+    for (int row = 0; row < rows; ++row) {
+      const std::string x = std::to_string(110 + column * 33), y = std::to_string(205 + row * 45);
+      markers += x + " " + y + " 22 18 re f ";
+      if (!under_each.empty())
+        words += " BT /F 5 Tf " + x + " " + y + " Td 2 5 Td (" + under_each + ") Tj ET ";
+    }
+  }
+  return words + " .6 g " + markers;
+}
+
+// Each area costs what lies near it, and not the whole outline again.
+TEST(CutAtManyAreas, CutsALongOutlineUnderManyMarkers) {
+  const Redacted redacted(
+      Sample{{"q .4 0 0 .4 0 -40 cm 0 g " + Coast(25000, "f") + Grid(12, 10, "secret") + " Q"}}.Build());
+  ASSERT_TRUE(redacted.ok());
+  EXPECT_THAT(redacted.Text(), testing::Not(HasSubstr("sec")));
+}
+
+// A fill is cut at all its areas at once, visiting only what lies near each; it must come out as it would, cut at one
+// area after another.
+TEST(CutAtManyAreas, LeavesOfAFillWhatCuttingAtEachAreaInTurnLeaves) {
+  struct Case {
+    const char* name;
+    std::string markers;
+    // Where the path's space lies on the page, as a form's matrix would place it.
+    CQX_AffineMatrix to_page = {};
+  };
+  const Case kCases[] = {
+      {"a grid", Grid(12, 9)},
+      {"a grid over a turned form", Grid(12, 9), {.9f, .3f, -.3f, .9f, 140, -60}},
+      {"overlapping, turned and on the lake",
+       " .6 g 140 380 90 40 re f 200 390 30 60 re f 200 390 30 60 re f 285 385 30 30 re f 270 300 60 200 re f "
+       "q .8 .6 -.6 .8 420 430 cm 0 0 60 25 re f Q q .8 .6 -.6 .8 440 440 cm 0 0 60 25 re f Q 430 380 20 20 re f"},
+      {"over all but a cape", " .6 g 100 150 330 500 re f 430 150 100 240 re f"},
+  };
+  for (const char* paint : {"f", "f*"}) {
+    for (const auto& [name, markers, to_page] : kCases) {
+      SCOPED_TRACE(std::string(name) + ", " + paint);
+      TestPage page("0 g " + Coast(1500, paint) + markers);
+      std::vector<redaction::CRedactionArea> areas;
+      for (size_t i = 1; i < page.page.objects().size(); ++i)
+        areas.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
+      redaction::AreasAt at = {{}, to_page};
+      for (const redaction::CRedactionArea& area : areas)
+        at.areas.push_back(&area);
+      const VUZE_PathObject& coast = page.At<VUZE_PathObject>(0);
+      const std::optional<std::vector<Points>> all = PointsOf(redaction::RedactPathObject(coast, at, [](uint64_t) {}));
+      const std::optional<std::vector<Points>> in_turn = PointsOf(CutInTurn(coast, at));
+      ASSERT_TRUE(all && in_turn);
+      ASSERT_EQ(all->size(), in_turn->size());
+      for (size_t i = 0; i < all->size(); ++i) {
+        ASSERT_EQ((*all)[i].size(), (*in_turn)[i].size());
+        size_t differing = 0;
+        for (size_t k = 0; k < (*all)[i].size(); ++k) {
+          const CQX_PathPoint one = (*all)[i][k], other = (*in_turn)[i][k];
+          differing += one.x != other.x || one.y != other.y || one.flags != other.flags;
+        }
+        EXPECT_EQ(differing, 0u);
+      }
+    }
+  }
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "tests/redaction/redacted.h"
 #include "tests/support/failing_heap.h"
 #include "tests/support/locations.h"
+#include "tests/support/picture.h"
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
 
@@ -158,41 +159,126 @@ std::string ZigzagThroughMarkers(int count) {
   return Sample{{content}}.Build();
 }
 
-TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
+// Flate data that holds `readable` in a stored block, and then a block of a type that does not exist (RFC 1951, 3.2.3).
+std::string DamagedFlate(const std::string& readable, const std::string& beyond = "") {
+  const auto size = static_cast<uint16_t>(readable.size());
+  const std::string header = {'\x78',
+                              '\x01',
+                              '\x00',
+                              static_cast<char>(size),
+                              static_cast<char>(size >> 8),
+                              static_cast<char>(~size),
+                              static_cast<char>(~size >> 8)};
+  return header + readable + "\x07" + beyond;
+}
+
+const std::string kTiling = "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] ";
+
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i)
+    repeated += text;
+  return repeated;
+}
+
+// A page whose content is the two streams, the one after the other.
+std::string InTwoStreams(const std::string& first, const std::string& second, const std::string& first_entries = "") {
+  std::vector<std::string> objects = OnePageObjects("", "/Resources << /Font << /F 7 0 R >> >>",
+                                                    {StreamObject(first_entries, first), StreamObject("", second),
+                                                     "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"});
+  objects[2].replace(objects[2].find("/Contents 4 0 R"), 15, "/Contents [5 0 R 6 0 R]");
+  return BuildPdf(objects);
+}
+
+// Every kind of refusal, with what its reason must say.
+TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysWhy) {
   const test::ScratchFolder inputs;
   std::vector<std::string> bad_content = OnePageObjects();
-  bad_content[3] = StreamObject("/Filter /FlateDecode", kSecretPage);
+  bad_content[3] = StreamObject("/Filter /FlateDecode", DamagedFlate(kSecretPage, " 0 0 m 1 1 l S"));
   std::string miscounted = Sample{{"", kSecretPage}}.Build();
   miscounted.replace(miscounted.find("/Count 2"), 8, "/Count 1");
+  std::string missing_page = Sample{{kSecretPage}}.Build();
+  missing_page.replace(missing_page.find("/Kids [20 0 R ] /Count 1"), 24, "/Kids [20 0 R 99 0 R] /Count 2");
   const std::string image = "/Subtype /Image /Width 20 /Height 20 /BitsPerComponent 8 /ColorSpace /DeviceGray ";
-  const std::pair<const char*, std::string> kCases[] = {
-      {"no PDF", "secret"},
-      {"open password", test::ToolOutput({"qpdf", "--encrypt", "user", "owner", "256", "--",
-                                          inputs.Write("clear.pdf", Sample{{kSecretPage}}.Build()), "-"})},
-      {"page content", BuildPdf(bad_content)},
-      {"form content", WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1] /Filter /Unknown", "secret"))},
-      {"font", Sample{{kSecretPage}, "/Font << /F << /Subtype /Type0 /Encoding /Identity-H >> >>"}.Build()},
-      {"a page beyond the count", miscounted},
-      {"deep forms", NestedForms(50)},
-      {"too much to cut", ZigzagThroughMarkers(2000)},
-      {"image", WithXObject(StreamObject(image + "/Filter /DCTDecode", "secret"))},
-      {"mask", Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker},
-                      "/XObject << /X 5 0 R >>",
-                      {StreamObject(image + "/SMask 6 0 R", std::string(400, 'x')),
-                       StreamObject(image + "/Filter /DCTDecode", "secret")}}
-                   .Build()},
+  const std::string inline_image = "q 50 0 0 50 100 100 cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x10\x20";
+  const struct {
+    const char* name;
+    std::string pdf;
+    const char* reason;
+  } kCases[] = {
+      {"no PDF", "secret", "the file is not a PDF file, or is damaged beyond repair"},
+      {"open password",
+       test::ToolOutput({"qpdf", "--encrypt", "user", "owner", "256", "--",
+                         inputs.Write("clear.pdf", Sample{{kSecretPage}}.Build()), "-"}),
+       "the file is encrypted, and cannot be opened without a password or certificate"},
+      {"damaged page content", BuildPdf(bad_content),
+       "content is damaged and cannot be read to its end (page 1, object 4)"},
+      {"an inline image that two content streams split",
+       InTwoStreams(kSecretPage + inline_image, "\x30\x40 EI Q" + kMarker),
+       "an inline image runs past the end of its content stream (page 1, object 5)"},
+      {"a page without a marker that has lost more than its damaged data",
+       InTwoStreams(DamagedFlate("0 0 m 1 1 l S"), Repeated("q ", 70000), "/Filter /FlateDecode"),
+       "content is damaged and cannot be read to its end (page 1, object 5)"},
+      {"form content", WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1] /Filter /Unknown", "secret")),
+       "content is encoded by a filter that cannot be decoded (page 1, object 5)"},
+      {"a font without descendants",
+       Sample{{kSecretPage}, "/Font << /F << /Subtype /Type0 /Encoding /Identity-H >> >>"}.Build(),
+       "a font of a marked page cannot be loaded (page 1)"},
+      {"a font whose descendant is null",
+       Sample{{kSecretPage},
+              "/Font << /F 5 0 R >>",
+              {"<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [null] >>"}}
+           .Build(),
+       "a font of a marked page cannot be loaded (page 1, object 5)"},
+      {"a page beyond the count", miscounted, "a page is hidden by a wrong page count (object 22)"},
+      {"a page that is missing", missing_page, "a page cannot be found in the page tree (page 2)"},
+      {"deep forms", NestedForms(50), "forms or patterns are nested more than 45 deep (page 1, object 50)"},
+      {"too much to cut", ZigzagThroughMarkers(20000),
+       "a page has too much content under too many markers to be cut in reasonable time (page 1)"},
+      {"a pattern whose steps lay out no cell",
+       Sample{{"/Pattern cs /P scn 90 90 80 50 re f" + kMarker},
+              "/Pattern << /P 5 0 R >>",
+              {StreamObject(kTiling + "/XStep 0 /YStep 230", "BT /F 10 Tf 105 110 Td (secret) Tj ET")}}
+           .Build(),
+       "a tiling pattern near a marker has steps or a matrix that lay out no cell (page 1, object 5)"},
+      {"more pattern cells than may be cut",
+       Sample{{Repeated("/X Do ", 4097) + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Pattern << /P 6 0 R >> >>",
+                            "/Pattern cs /P scn 90 90 80 50 re f"),
+               StreamObject(kTiling + "/XStep 260 /YStep 230", "BT /F 10 Tf 105 110 Td (secret) Tj ET")}}
+           .Build(),
+       "a marked page has more than 4096 pattern cells to cut (page 1, object 6)"},
+      {"image", WithXObject(StreamObject(image + "/Filter /DCTDecode", "secret")),
+       "an image under a marker cannot be decoded (page 1, object 5)"},
+      {"mask",
+       Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject(image + "/SMask 6 0 R", std::string(400, 'x')),
+               StreamObject(image + "/Filter /DCTDecode", "secret")}}
+           .Build(),
+       "an image under a marker cannot be decoded (page 1, object 5)"},
       // Beyond the memory budget, or lacking the rows that the data would have to hold.
-      {"a mask far larger than its image", HugeImages(1, 10, 12000)},
-      {"an image and mask of 18000 and 32000 pixels", HugeImages(1, 18000, 32000)},
-      {"two such images", HugeImages(2, 18000, 32000)},
+      {"a mask far larger than its image", HugeImages(1, 10, 12000),
+       "the data of an image under a marker is damaged or cut short, so rows of it cannot be read (page 1, object 5)"},
+      {"an image and mask of 18000 and 32000 pixels", HugeImages(1, 18000, 32000),
+       "an image under a marker has far more pixels than the page shows of it (page 1, object 5)"},
+      {"two such images", HugeImages(2, 18000, 32000),
+       "an image under a marker has far more pixels than the page shows of it (page 1, object 7)"},
   };
-  std::vector<std::pair<const char*, std::string>> cases(std::begin(kCases), std::end(kCases));
-  std::ranges::copy(OverflowingFiles(), std::back_inserter(cases));
-  for (const auto& [name, pdf] : cases) {
+  std::vector<std::tuple<const char*, std::string, std::string>> cases;
+  for (const auto& [name, pdf, reason] : kCases)
+    cases.emplace_back(name, pdf, reason);
+  for (const auto& [name, pdf] : OverflowingFiles())
+    cases.emplace_back(name, pdf, "a marker or the content of its page has coordinates too large to compute with (");
+  for (const auto& [name, pdf, expected] : cases) {
     SCOPED_TRACE(name);
     const test::ScratchFolder folder;
     const CQX_WideString source = Wide(folder.Write("in.pdf", pdf));
-    EXPECT_FALSE(RedactPDFByColor(source, Wide(folder.Write("out.pdf", "old")), kRedactionMarkerColor, nullptr, true));
+    std::string reason;
+    EXPECT_FALSE(
+        RedactPDFByColor(source, Wide(folder.Write("out.pdf", "old")), kRedactionMarkerColor, nullptr, true, &reason));
+    EXPECT_THAT(reason, testing::StartsWith(expected));
     EXPECT_EQ(folder.Read("out.pdf"), "old");
     EXPECT_THAT(folder.List(), ElementsAre("in.pdf", "out.pdf"));
 
@@ -200,12 +286,24 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedacted) {
     EXPECT_THAT(folder.List(), ElementsAre("out.pdf"));
   }
   EXPECT_TRUE(Redacted(NestedForms(40)).ok());
+}
 
-  const test::ScratchFolder costly;
-  const char* reason = nullptr;
-  EXPECT_FALSE(RedactPDFByColor(Wide(costly.Write("in.pdf", ZigzagThroughMarkers(2000))), Wide(costly.Path("out.pdf")),
-                                kRedactionMarkerColor, nullptr, true, &reason));
-  EXPECT_THAT(reason ? reason : "", testing::HasSubstr("too much content under too many markers"));
+// A marked page and one whose content is damaged: the second is copied as it is, so that every viewer shows it as
+// before.
+TEST(RedactionFailure, DamageOnAPageWithoutAMarkerLeavesItAsItWas) {
+  const std::string damaged = DamagedFlate("BT /F 10 Tf 20 50 Td (kept) Tj ET 0 0 m 200 200 l S",
+                                           "BT /F 10 Tf 105 110 Td (beyond) Tj ET" + kMarker);
+  const Redacted result(
+      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 260 230]"
+                " /Resources << /Font << /F 7 0 R >> >> >>",
+                "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>", StreamObject("", kSecretPage),
+                "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>", StreamObject("/Filter /FlateDecode", damaged),
+                "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}));
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(test::ReadWholeFile(result.Output()), testing::HasSubstr(damaged));
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+    EXPECT_EQ(test::CountDifferentPixels(render(result.Input(), 72)[1], render(result.Output(), 72)[1]), 0u);
 }
 
 TEST(RedactionFailure, SaysWhenCoordinatesOverflow) {

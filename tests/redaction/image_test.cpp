@@ -401,8 +401,9 @@ TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToI
     engine->SetFillColor(kRedactionMarkerColor);
     engine->SetMemoryBudget(budget);
     EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
-    EXPECT_STREQ(engine->FailureReason(),
-                 redacts ? "" : "an image under a marker needs more memory than the redaction may take");
+    EXPECT_THAT(std::string(engine->FailureReason()),
+                redacts ? testing::Matcher<std::string>(testing::IsEmpty())
+                        : testing::StartsWith("an image under a marker needs more memory than the redaction may take"));
   }
 }
 
@@ -429,8 +430,9 @@ TEST(ImageRedaction, JpegTwoThousandIsChargedForWhatItsDecoderHolds) {
     engine->SetFillColor(kRedactionMarkerColor);
     engine->SetMemoryBudget(budget);
     EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
-    EXPECT_STREQ(engine->FailureReason(),
-                 redacts ? "" : "an image under a marker needs more memory than the redaction may take");
+    EXPECT_STREQ(
+        engine->FailureReason(),
+        redacts ? "" : "an image under a marker needs more memory than the redaction may take (page 1, object 5)");
   }
 }
 
@@ -477,8 +479,9 @@ TEST(ImageRedaction, LargeReplacementsWaitOnDiskAndAreNotChargedToTheBudget) {
       engine->SetMemoryBudget(12 << 20);
       const TemporaryFolder temporary(can_write ? folder.Path() : folder.Path("missing"));
       ASSERT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), can_write);
-      EXPECT_STREQ(engine->FailureReason(),
-                   can_write ? "" : "cannot write the repainted data of an image to a temporary file");
+      EXPECT_STREQ(
+          engine->FailureReason(),
+          can_write ? "" : "cannot write the repainted data of an image to a temporary file (page 1, object 5)");
       if (can_write)
         folder.Write("out.pdf", pdf.Save());
     }
@@ -524,8 +527,9 @@ TEST(ImageRedaction, PixelsFarBeyondWhatTheUseShowsAreRefusedBeforeTheyAreDecode
     const ReleasePtr<IRedaction> engine = CreateRedaction();
     engine->SetFillColor(kRedactionMarkerColor);
     EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
-    EXPECT_STREQ(engine->FailureReason(),
-                 redacts ? "" : "an image under a marker has far more pixels than the page shows of it");
+    EXPECT_THAT(std::string(engine->FailureReason()),
+                redacts ? testing::Matcher<std::string>(testing::IsEmpty())
+                        : testing::StartsWith("an image under a marker has far more pixels than the page shows of it"));
     if (!redacts) {
       EXPECT_THAT(Redacted(WithImage(image, mask, drawing).Build()).Files(), testing::ElementsAre("in.pdf"));
     }

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <regex>
+#include <sstream>
 
 #include "pdf/document/objects/traversal.h"
 #include "pdf/page/page.h"
@@ -250,5 +251,125 @@ TEST(Redaction, CorpusPagesLookAsBeforeOutsideTheArea) {
     }
   }
 }
+
+// Lines of 7-point Courier from (20, 780) down, 8 apart in text space, each placed as one way of placing text does.
+struct PlacedLines {
+  const char* name;
+  // Starts the first line, inside BT.
+  std::string begin;
+  // Line n, from 0, at `y` in text space.
+  std::string (*line)(int n, const std::string& text, int y);
+  // Text space of the lines in the page's, which the markers are given in too.
+  std::string frame = "1 0 0 1 0 0";
+  double advance = 4.2;
+  // What the page writes before the lines.
+  std::string before = "";
+  bool in_form = false;
+};
+
+std::string Shown(const std::string& text) {
+  return "(" + text + ")";
+}
+
+const PlacedLines kPlacedLines[] = {
+    {"Moves", "20 780 Td",
+     [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; }},
+    {"Leading", "8 TL 20 780 Td",
+     [](int n, const std::string& text, int) {
+       const char* const shows[] = {" Tj", " '", " \""};
+       return std::string(n % 3 == 0 ? "T* " : n % 3 == 2 ? "0 0 " : "") + Shown(text) + shows[n % 3];
+     }},
+    {"TextMatrices", "8 TL",
+     [](int n, const std::string& text, int y) {
+       return (n % 2 ? "T* " : "1 0 0 1 20 " + std::to_string(y) + " Tm ") + Shown(text) + " Tj";
+     }},
+    {"TurnedAndScaled", "0 .75 -.75 0 600 0 Tm 8 TL 20 780 Td",
+     [](int n, const std::string& text, int) { return (n ? "T* " : "") + Shown(text) + " Tj"; }, "0 .75 -.75 0 600 0"},
+    {"UnderAMatrix", "20 780 Td",
+     [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; },
+     ".9 0 0 .95 10.3 20.1", 4.2, ".9 0 0 .95 10.3 20.1 cm"},
+    {"InAForm", "20 780 Td",
+     [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; }, "1 0 0 1 0 0",
+     4.2, "", true},
+    {"KernedAndInRuns", "20 780 Td",
+     [](int n, const std::string& text, int) {
+       const std::string first = text.substr(0, 40), second = text.substr(40, 40), third = text.substr(80);
+       return (n ? "0 -8 Td [-50 " : "[-50 ") + Shown(first) + " -120 " + Shown(second) + " 35] TJ " + Shown(third) +
+              " Tj";
+     }},
+    {"Spacing", "90 Tz .4 Tc 1.5 Tw 8 TL 20 780 Td",
+     [](int n, const std::string& text, int) { return (n ? "T* " : "") + Shown(text) + " Tj"; }, "1 0 0 1 0 0", 4.14},
+};
+
+void PrintTo(const PlacedLines& lines, std::ostream* out) {
+  *out << lines.name;
+}
+
+class UntouchedLines : public testing::TestWithParam<PlacedLines> {};
+
+// The words of the lines that no marker touches lie where they were, to the last bit that poppler reports when it
+// reports a millionth of a point: every line after a cut is placed where the content's own moves put it.
+TEST_P(UntouchedLines, StayWherePopplerPutThem) {
+  constexpr int kLines = 31, kMarkersPerLine = 6, kLength = 125;
+  const PlacedLines& placed = GetParam();
+  std::mt19937 random(11);
+  std::string lines = "BT /F 7 Tf " + placed.begin + "\n", markers;
+  for (int n = 0; n < kLines; ++n) {
+    std::string text;
+    for (int i = 0; i < kLength; ++i)
+      text += "abcdefghijklmnopqrstuvwxyz    "[random() % 30];
+    const int y = 780 - 8 * n;
+    lines += placed.line(n, text, y) + "\n";
+    for (int i = 0; n % 2 == 0 && i < kMarkersPerLine; ++i) {
+      const double x = 20 + placed.advance * (random() % kLength) + 0.6;
+      markers += " q " + placed.frame + " cm 0.6 g " + std::to_string(x) + " " + std::to_string(y - 1) + " 3 5 re f Q";
+    }
+  }
+  lines += "ET";
+  Sample sample;
+  sample.page_entries = "/MediaBox [0 0 612 792]";
+  if (placed.in_form) {
+    sample.resources = "/Font << /F 4 0 R >> /XObject << /Fm 5 0 R >>";
+    sample.more = {StreamObject("/Subtype /Form /BBox [0 0 612 792] /Resources << /Font << /F 4 0 R >> >>", lines)};
+    sample.contents = {"/Fm Do" + markers};
+  } else {
+    sample.contents = {"q " + placed.before + " " + lines + " Q" + markers};
+  }
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+
+  std::istringstream frame(placed.frame);
+  CQX_AffineMatrix to_page;
+  frame >> to_page.a >> to_page.b >> to_page.c >> to_page.d >> to_page.e >> to_page.f;
+  const CQX_AffineMatrix to_text = to_page.Inverse();
+  // pdftotext writes six decimals, which at this resolution are a millionth of a point.
+  constexpr double kScale = 1e6;
+  const auto words = [&](const std::string& path) {
+    const std::string listing = test::ToolOutput({"pdftotext", "-q", "-r", "72000000", "-bbox", path, "-"});
+    const std::regex word_box(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">[^<]*</word>)re");
+    std::vector<std::string> untouched;
+    for (std::sregex_iterator it(listing.begin(), listing.end(), word_box), end; it != end; ++it) {
+      const auto at = [&](int group) { return std::stod(it->str(group)) / kScale; };
+      const PointF center = to_text.Transform({float((at(1) + at(3)) / 2), float(792 - (at(2) + at(4)) / 2)});
+      if (std::lround((780 - center.y) / 8) % 2 != 0)
+        untouched.push_back(it->str(0));
+    }
+    return untouched;
+  };
+  // Under a matrix of the content, the generator writes the text in the page's space, where the reader rounds the
+  // positions otherwise whatever is cut.
+  const test::ScratchFolder folder;
+  test::ToolOutput({test::ProgramPath("halvane-probe"), "regenerate", result.Input(), folder.Path("regenerated.pdf")});
+  const std::vector<std::string> before = words(result.Input()), regenerated = words(folder.Path("regenerated.pdf"));
+  EXPECT_GT(before.size(), kLines / 2 * 10u);
+  if (placed.before.empty()) {
+    EXPECT_EQ(regenerated, before);
+  }
+  EXPECT_EQ(words(result.Output()), regenerated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, UntouchedLines, testing::ValuesIn(kPlacedLines),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

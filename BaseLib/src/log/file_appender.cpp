@@ -5,8 +5,11 @@
 namespace SimpleLog {
 
 bool CFileAppender::Open() {
-  file_ = AdoptFileHandle(CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!path_.empty())
+    file_ = AdoptFileHandle(CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  else if (file_ && !(SetFilePointerEx(file_.get(), {}, nullptr, FILE_BEGIN) && SetEndOfFile(file_.get())))
+    file_.reset();
   WriteLine(L"level", L"time", L"ThreadID", L"content");
   return file_ != nullptr;
 }

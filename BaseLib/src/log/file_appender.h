@@ -11,8 +11,10 @@ namespace SimpleLog {
 class CFileAppender final : public ILogAppender {
  public:
   explicit CFileAppender(std::wstring path) : path_(std::move(path)) {}
+  // Writes into a file that is open already.
+  explicit CFileAppender(UniqueHandle file) : file_(std::move(file)) {}
 
-  // Replaces an existing file.
+  // Replaces an existing file, or empties the open one.
   bool Open() override;
   void Close() override;
   void Append(const LogRecord& record) override;

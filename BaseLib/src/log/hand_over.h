@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BaseLib/src/log/log_appender.h"
+#include "BaseLib/src/win/unique_handle.h"
 
 namespace SimpleLog {
 
@@ -17,10 +18,11 @@ struct HandOverSettings {
 
 // Nothing when no tool is waiting or its INI file has no valid level.
 std::optional<HandOverSettings> ReadHandOverSettings(const std::wstring& name_prefix);
-// Whether a log file that a tool names may be opened, which empties it: any process can offer one, so only a ".log"
-// file directly in our own log folder, compared once "..", links and case are resolved, and not a second name of
-// another file.
-bool IsOwnLogFile(const std::wstring& file, const std::wstring& log_folder);
+// Opens a log file that a tool names, to be emptied, where that may be done: any process can offer one, so only a
+// ".log" file directly in our own log folder, compared once "..", links and case are resolved, and not a second name
+// of another file. What is checked is the file opened, so that nothing put in its place meanwhile is written. Null
+// otherwise.
+UniqueHandle OpenOwnLogFile(const std::wstring& file, const std::wstring& log_folder);
 void SignalHandOverTaken(const std::wstring& name_prefix);
 
 }  // namespace SimpleLog

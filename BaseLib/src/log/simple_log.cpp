@@ -106,11 +106,12 @@ void CSimpleLog::TakeHandOver() {
   SetLevel(settings->level);
   if (settings->log_file.empty())
     return;
-  if (!IsOwnLogFile(settings->log_file, log_folder_)) {
+  UniqueHandle log_file = OpenOwnLogFile(settings->log_file, log_folder_);
+  if (!log_file) {
     refused_log_file_ = settings->log_file;
     return;
   }
-  appenders_ = {std::make_shared<CFileAppender>(settings->log_file)};
+  appenders_ = {std::make_shared<CFileAppender>(std::move(log_file))};
   handed_over_ = true;
   SignalHandOverTaken(name_prefix_);
 }

@@ -43,7 +43,7 @@ struct SimpleLogDeleter {
 using SimpleLogPtr = std::unique_ptr<ISimpleLog, SimpleLogDeleter>;
 
 // The prefix names the objects through which a tool hands settings over. A log file that the tool names is taken only
-// from `log_folder`, as IsOwnLogFile says; for any other the logger keeps its appenders and writes a warning.
+// from `log_folder`, as OpenOwnLogFile says; for any other the logger keeps its appenders and writes a warning.
 SimpleLogPtr CreateSimpleLog(std::wstring name_prefix, std::wstring log_folder = {});
 
 // Formats by the rules of wvnsprintfW (no floating point) and cuts very long output. Safe on any thread.

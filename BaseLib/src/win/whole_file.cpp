@@ -10,8 +10,9 @@ constexpr size_t kMaxFileBytes = 64 << 20;
 }  // namespace
 
 std::optional<std::string> ReadFileBytes(const std::wstring& path) {
-  const UniqueHandle file = AdoptFileHandle(
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const UniqueHandle file =
+      AdoptFileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size;
   if (!file || !GetFileSizeEx(file.get(), &size) || static_cast<size_t>(size.QuadPart) > kMaxFileBytes)
     return std::nullopt;

@@ -42,8 +42,12 @@ int64_t VUZE_StreamFilter::GetSourcePosition() const {
 }
 
 bool VUZE_StreamFilter::HasLostData() const {
+  return HasPassedOverFilter() || (chain_ && chain_->HasLostData());
+}
+
+bool VUZE_StreamFilter::HasPassedOverFilter() const {
   const FilterList filters = PDF_GetFilterList(*stream_.GetDict()).value_or(FilterList());
-  return std::ranges::count(filters, FilterKind::Other, &FilterEntry::kind) > 0 || (chain_ && chain_->HasLostData());
+  return std::ranges::count(filters, FilterKind::Other, &FilterEntry::kind) > 0;
 }
 
 size_t VUZE_StreamFilter::ReadStored(std::span<uint8_t> buffer) {

@@ -26,6 +26,8 @@ class VUZE_StreamFilter : public CQX_Object {
   bool HasFailed() const { return failed_; }
   // Whether what was read is not the whole, decoded data: a filter was passed over, or Flate data was damaged.
   bool HasLostData() const;
+  // Whether a filter was passed over, so that what was read is not decoded.
+  bool HasPassedOverFilter() const;
   // How many stored bytes have been used.
   int64_t GetSourcePosition() const;
 

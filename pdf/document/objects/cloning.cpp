@@ -22,7 +22,7 @@ class Cloner {
       case ObjectKind::Boolean:
         return PDF_NewBoolean(object.GetInteger() != 0);
       case ObjectKind::Number:
-        return CloneNumber(*object.As<VUZE_Number>());
+        return object.As<VUZE_Number>()->Clone();
       case ObjectKind::String:
         return PDF_NewString(object.GetString(), object.As<VUZE_String>()->IsHex());
       case ObjectKind::Name:
@@ -43,12 +43,6 @@ class Cloner {
   }
 
  private:
-  static std::unique_ptr<VUZE_Number> CloneNumber(const VUZE_Number& number) {
-    if (number.IsInteger())
-      return std::make_unique<VUZE_Number>(number.GetInteger64());
-    return std::make_unique<VUZE_Number>(number.GetNumber(), number.GetFractionDigits());
-  }
-
   std::unique_ptr<VUZE_Array> CloneArray(const VUZE_Array& array, int depth) {
     auto copy = PDF_NewArray();
     for (const VUZE_Object* element : array)

@@ -91,8 +91,16 @@ CQX_ByteString VUZE_Number::GetWriteString() const {
 
 void VUZE_Number::SetNumber(float value) {
   is_integer_ = false;
+  is_long_integer_ = false;
   real_ = value;
   MarkModified();
+}
+
+std::unique_ptr<VUZE_Number> VUZE_Number::Clone() const {
+  auto copy =
+      is_integer_ ? std::make_unique<VUZE_Number>(integer_) : std::make_unique<VUZE_Number>(real_, fraction_digits_);
+  copy->is_long_integer_ = is_long_integer_;
+  return copy;
 }
 
 void VUZE_Reference::SetRef(VUZE_IndirectObjectStore* store, uint32_t number, uint32_t generation) {

@@ -52,7 +52,10 @@ class VUZE_Number final : public VUZE_Object {
   // Loses nothing of an integer, or of a real that was read from text.
   CQX_ByteString GetWriteString() const;
 
+  // A real from now on, read as an integer by its value.
   void SetNumber(float value);
+  // A copy without a parent, read as this one is.
+  std::unique_ptr<VUZE_Number> Clone() const;
 
  private:
   bool is_integer_;

@@ -14,6 +14,14 @@ namespace {
 
 // What a float holds.
 constexpr int kOriginDigits = 7;
+constexpr float kThousandths = 1000;
+
+// How far a TJ adjustment in front of the text moves it, in the space of its TextMatrix(), which holds the horizontal
+// scale.
+PrecisePoint Shift(const VUZE_TextObject& text, float adjustment) {
+  const double distance = -double(adjustment) * text.text_state->font_size / kThousandths;
+  return text.IsVertical() ? PrecisePoint{0, distance} : PrecisePoint{distance, 0};
+}
 
 bool IsWritable(const VUZE_TextObject& text) {
   return text.font() && !text.items().empty();
@@ -132,6 +140,7 @@ void TextWriter::BeginText() {
   out_ << "BT ";
   is_open_ = true;
   line_start_ = {};
+  line_start_moved_ = false;
   states_.ForgetFont();
 }
 
@@ -147,11 +156,14 @@ void TextWriter::EndText() {
     states_.PopState();
 }
 
-// Such text needs no position. The reader then places it by its own glyph widths, as it did before.
-bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text) const {
+// Such text needs no position, or only the adjustments that moved it on from there. The reader then places it by its
+// own glyph widths, as it did before.
+bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text, float adjustment) const {
   if (!previous_ || previous_->origin() == text.origin() || previous_->items().back().IsKerning())
     return false;
-  const PointF end = previous_->TextMatrix().Transform(previous_->advance());
+  const PrecisePoint shift = Shift(text, adjustment);
+  const PointF end = previous_->TextMatrix().Transform(
+      {previous_->advance().x + float(shift.x), previous_->advance().y + float(shift.y)});
   const float rounding = 4 * std::numeric_limits<float>::epsilon() *
                          std::max(LargestCoordinate(previous_->origin()), LargestCoordinate(end));
   return LargestCoordinate({text.origin().x - end.x, text.origin().y - end.y}) <= rounding;
@@ -161,12 +173,31 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const CQX_AffineMatrix& linear = text.text_state->matrix;
   const bool keeps_matrix =
       previous_ ? linear == previous_->text_state->matrix && !text.has_absolute_position : linear.IsIdentity();
-  if (keeps_matrix && ContinuesPrevious(text))
+  leading_adjustment_ = 0;
+  if (keeps_matrix && ContinuesPrevious(text, 0))
     return;
-  const PreciseMatrix matrix = Decimal(text.TextMatrix());
+  if (keeps_matrix && text.adjustment_before != 0 && ContinuesPrevious(text, text.adjustment_before)) {
+    leading_adjustment_ = text.adjustment_before;
+    return;
+  }
+  PreciseMatrix matrix = Decimal(text.TextMatrix());
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
-  const PrecisePoint start = to_text.value_or(PreciseMatrix()).Transform({matrix.e, matrix.f});
-  if (!keeps_matrix || !to_text || inverse_ctm_) {
+  PrecisePoint start = to_text.value_or(PreciseMatrix()).Transform({matrix.e, matrix.f});
+  // The position is that from which the run's adjustments move it on, as in the content.
+  if (text.adjustment_before != 0 && std::isfinite(text.adjustment_before) && to_text) {
+    const PrecisePoint shift = Shift(text, text.adjustment_before);
+    start = {start.x - shift.x, start.y - shift.y};
+    const PrecisePoint back = matrix.Linear().Transform(shift);
+    matrix.e -= back.x;
+    matrix.f -= back.y;
+    leading_adjustment_ = text.adjustment_before;
+  }
+  // Once a move has taken the reader's line start to a run within a line, moves back would bring the next line only
+  // within rounding of where the content's own moves put it, and a renderer could draw it a fraction of a pixel off.
+  // That line is placed absolutely; the moves after it are those of the content again.
+  const bool restates_line = line_start_moved_ && !text.starts_within_line;
+  line_start_moved_ = text.starts_within_line;
+  if (!keeps_matrix || !to_text || inverse_ctm_ || restates_line) {
     AppendMatrix(out_, inverse_ctm_ ? matrix * *inverse_ctm_ : matrix) << " Tm ";
     line_start_ = start;
     return;
@@ -184,9 +215,11 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
 void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
   const VUZE_Font& font = *text.font();
   const std::span<const TextItem> items = text.items();
-  const bool has_kerning = text.CodeCount() != items.size();
+  const bool has_kerning = text.CodeCount() != items.size() || leading_adjustment_ != 0;
   if (has_kerning)
     out_ << '[';
+  if (leading_adjustment_ != 0)
+    AppendNumber(out_, std::exchange(leading_adjustment_, 0.0f));
   for (size_t i = 0; i < items.size(); ++i) {
     const bool is_last = i + 1 == items.size();
     const bool kerning_follows = !is_last && items[i + 1].IsKerning();

@@ -39,7 +39,8 @@ class TextWriter {
   void WriteTextCTM(const CQX_AffineMatrix& ctm);
   void BeginText();
   void WriteTextPosition(const VUZE_TextObject& text);
-  bool ContinuesPrevious(const VUZE_TextObject& text) const;
+  // With the TJ adjustment, in thousandths of the font size, that the run would be written after.
+  bool ContinuesPrevious(const VUZE_TextObject& text, float adjustment) const;
   void WriteTextCodes(const VUZE_TextObject& text);
   void WriteClipText(const VUZE_TextObject& text);
   // Those of the open clipping block's texts that only clip and come before the run.
@@ -57,6 +58,10 @@ class TextWriter {
   std::optional<PreciseMatrix> inverse_ctm_;
   // As the reader will have it, in the space of the text matrix without its translation.
   PrecisePoint line_start_;
+  // The reader's line start is that of a run within a line, where the content's own moves did not put it.
+  bool line_start_moved_ = false;
+  // Written in front of the next run's strings.
+  float leading_adjustment_ = 0;
   std::string string_bytes_;
   // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
   // only clip, with the next one to write.

@@ -220,6 +220,8 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   block_number = other.block_number;
   run_in_block = other.run_in_block;
   has_absolute_position = other.has_absolute_position;
+  starts_within_line = other.starts_within_line;
+  adjustment_before = other.adjustment_before;
   items_ = other.items_;
   origin_ = other.origin_;
   advance_ = other.advance_;

@@ -76,6 +76,13 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // The run was placed by a Tm, and is written with one. A sum of moves would come to the same only within rounding,
   // which is enough for a renderer to put a line that lies on a pixel boundary into the other pixel.
   bool has_absolute_position = false;
+  // The run, before the adjustments below, does not start where its line does, but where text shown before it on the
+  // line, or a rise, put it. A move to it would take the reader's line start along, and the moves of the lines after
+  // it would add up differently.
+  bool starts_within_line = false;
+  // In thousandths of the font size: the TJ adjustments that moved the text position from where the text shown last
+  // on the line ended to this run. Written again before the run, they let the reader place it by its own widths.
+  float adjustment_before = 0;
 
  private:
   void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;

@@ -155,7 +155,7 @@ void VUZE_ContentInterpreter::OnName(CQX_ByteStringView name) {
 
 bool VUZE_ContentInterpreter::ParseData(std::span<const uint8_t> data) {
   if (level_ > kMaxLevel) {
-    holder_.issues.lost_content = true;
+    holder_.issues.NoteLoss(ContentLoss::TooDeep);
     return true;
   }
   session_.Spend(data.size());
@@ -165,7 +165,8 @@ bool VUZE_ContentInterpreter::ParseData(std::span<const uint8_t> data) {
 void VUZE_ContentInterpreter::FinishContent() {
   EndText();
   KeepUnusedTextClip();
-  holder_.issues.lost_content |= operands_.has_overflowed();
+  if (operands_.has_overflowed())
+    holder_.issues.NoteLoss(ContentLoss::Other);
 }
 
 CQX_AffineMatrix VUZE_ContentInterpreter::Rounded(const PreciseMatrix& matrix) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   [[nodiscard]] bool FinishToken(bool more_streams = false) { return tokenizer_.FinishToken(more_streams); }
   // After the last stream.
   void FinishContent();
-  void NoteLostContent() { holder_.issues.lost_content = true; }
+  void NoteLostContent(ContentLoss kind) { holder_.issues.NoteLoss(kind); }
+  ParseIssues& issues() { return holder_.issues; }
 
   const Type3GlyphMetrics& glyph_metrics() const { return glyph_metrics_; }
 
@@ -215,6 +217,10 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
 
   std::vector<TextSegment> segments_;
   bool text_matrix_is_new_ = false;
+  // In thousandths of the font size: what TJ adjustments moved the text position by since text was last shown on the
+  // line, and where they moved it from.
+  double adjustment_since_text_ = 0;
+  std::optional<PrecisePoint> adjusted_from_;
   ClipTextGroup pending_clip_texts_;
   int32_t runs_in_block_ = 0;
   // Text that only clips is in the clip, and no object has been drawn under it yet.

@@ -81,7 +81,14 @@ ParseState VUZE_ContentLoader::Continue(IQX_Pause* pause) {
 
 ParseState VUZE_ContentLoader::ReadStreams(IQX_Pause* pause) {
   while (stream_index_ < streams_.size()) {
-    if (!ReadChunk())
+    const size_t stream = stream_index_;
+    const bool has_read = ReadChunk();
+    ParseIssues& issues = interpreter_->issues();
+    if (!has_read)
+      issues.NoteLoss(ContentLoss::Unreadable);
+    if (issues.lost_content && issues.loss_stream == 0)
+      issues.loss_stream = streams_[stream]->GetObjNum();
+    if (!has_read)
       return ParseState::Failed;
     if (stream_index_ < streams_.size() && pause && pause->ShouldPause())
       return ParseState::Parsing;
@@ -103,7 +110,8 @@ bool VUZE_ContentLoader::ReadChunk() {
   if (size == kChunkSize)
     return true;
   if (reader_->HasLostData())
-    interpreter_->NoteLostContent();
+    interpreter_->NoteLostContent(reader_->HasPassedOverFilter() ? ContentLoss::PassedOverFilter
+                                                                 : ContentLoss::DamagedData);
   reader_.reset();
   ++stream_index_;
   return interpreter_->FinishToken(stream_index_ < streams_.size());

@@ -22,7 +22,7 @@ void VUZE_ContentInterpreter::SaveState() {
     saved_states_.push_back(states_);
   } else {
     ++excess_saves_;
-    holder_.issues.lost_content = true;
+    holder_.issues.NoteLoss(ContentLoss::Other);
   }
 }
 
@@ -141,7 +141,7 @@ void VUZE_ContentInterpreter::BeginMarkedContentWithProperties() {
 VUZE_ContentMarkItem* VUZE_ContentInterpreter::PushMark(CQX_ByteStringView tag, VUZE_Object* resource) {
   if (marks_ && marks_->items().size() == kMaxMarkDepth) {
     ++excess_marks_;
-    holder_.issues.lost_content = true;
+    holder_.issues.NoteLoss(ContentLoss::Other);
     return nullptr;
   }
   VUZE_ContentMarks& marks = marks_.GetWritable();

@@ -12,6 +12,8 @@ void VUZE_ContentInterpreter::BeginText() {
   runs_in_block_ = 0;
   states_.text_matrix = {};
   states_.text_position = states_.line_start = {};
+  adjustment_since_text_ = 0;
+  adjusted_from_.reset();
 }
 
 void VUZE_ContentInterpreter::EndText() {
@@ -22,7 +24,7 @@ void VUZE_ContentInterpreter::EndText() {
   if (states_.clip_path.AppendTexts(std::exchange(pending_clip_texts_, {})))
     has_unused_text_clip_ |= only_clips && !options_.text_only;
   else
-    holder_.issues.lost_content = true;
+    holder_.issues.NoteLoss(ContentLoss::Other);
 }
 
 // Such text can be searched and copied even when it clips nothing, so it must not vanish with its clip.
@@ -54,6 +56,8 @@ void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
   auto* font_dict = ObjectCast<VUZE_Dictionary>(FindResourceObj(ResourceType::Font, name));
   if (UseFont(font_dict))
     return;
+  if (font_dict && !holder_.issues.unusable_font)
+    holder_.issues.unusable_font_object = font_dict->GetObjNum();
   holder_.issues.unusable_font |= font_dict != nullptr;
   Notify(MissingResource::Font, ResourceType::Font, name);
   states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), "Helvetica"));
@@ -75,6 +79,8 @@ bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
 
 void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
   states_.text_position = states_.line_start = {states_.line_start.x + dx, states_.line_start.y + dy};
+  adjustment_since_text_ = 0;
+  adjusted_from_.reset();
 }
 
 void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
@@ -86,6 +92,8 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   text_matrix_is_new_ = true;
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
+  adjustment_since_text_ = 0;
+  adjusted_from_.reset();
 }
 
 void VUZE_ContentInterpreter::ShowText() {
@@ -125,6 +133,9 @@ void VUZE_ContentInterpreter::ShowTextWithAdjustments() {
 
 void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
   const VUZE_TextStateData& text = *states_.text_state;
+  if (!adjusted_from_)
+    adjusted_from_ = states_.text_position;
+  adjustment_since_text_ += thousandths;
   const double distance = thousandths * text.font_size / 1000;
   if (text.font && text.font->IsVertical())
     states_.text_position.y -= distance;
@@ -154,6 +165,9 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
 
   PrecisePoint& position = states_.text_position;
+  object->starts_within_line = adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0;
+  object->adjustment_before = static_cast<float>(std::exchange(adjustment_since_text_, 0));
+  adjusted_from_.reset();
   const PointF origin = Rounded((states_.text_matrix * ToHolder()).Transform({position.x, position.y + states_.rise}));
   object->MoveTo(origin.x, origin.y);
   object->SetSegments(segments);

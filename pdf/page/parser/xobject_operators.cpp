@@ -85,7 +85,7 @@ std::optional<size_t> VUZE_ContentInterpreter::ReadInlineImage(std::span<const u
   const bool is_malformed = header && !dict;
   if (!at_end && !is_malformed)
     return std::nullopt;
-  holder_.issues.lost_content = true;
+  holder_.issues.NoteLoss(is_malformed ? ContentLoss::Other : ContentLoss::CutOffInlineImage);
   return is_malformed ? header->end : content.size();
 }
 
@@ -175,6 +175,11 @@ void VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
   holder_.content_flags.Merge(form.content_flags);
   holder_.content_flags.has_transparency |= form.group().is_group;
   holder_.issues.missing_resource |= form.issues.missing_resource;
+  if (!form.IsComplete() && !holder_.issues.incomplete_form) {
+    const bool lost_within = !form.issues.lost_content && form.issues.incomplete_form;
+    holder_.issues.incomplete_form_object = lost_within ? form.issues.incomplete_form_object : stream.GetObjNum();
+    holder_.issues.form_loss = lost_within ? form.issues.form_loss : form.issues.loss;
+  }
   holder_.issues.incomplete_form |= !form.IsComplete();
   holder_.issues.imprecise_geometry |= form.issues.imprecise_geometry;
   object->ComputeBBox();
@@ -194,7 +199,7 @@ void VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream) {
   nested->EnterForm(*stream.GetDict());
   VUZE_StreamReader content;
   if (!content.LoadAllData(&stream) || !nested->ParseData(content.Span()) || !nested->FinishToken())
-    holder_.issues.lost_content = true;
+    holder_.issues.NoteLoss(ContentLoss::Other);
   nested->FinishContent();
 }
 

@@ -5,9 +5,9 @@
 // The child's side: saves over `folder`/target, makes `folder`/ready once the temporary file holds data, and waits.
 inline constexpr char kSaveFolderVariable[] = "REPLACEMENT_TEST_FOLDER";
 
-// Starts this program's test `child` (ReplacementFile.DISABLED_SavesUntilKilled unless named) in a process of its own
-// on `folder`, waits until it is writing, and kills it. False when it could not be started or did not get so far.
-bool KillSaveMidway(const std::string& folder, const std::string& child = "ReplacementFile.DISABLED_SavesUntilKilled");
+// Starts this program's test DISABLED_`child`, of whichever suite, in a process of its own on `folder`, waits until it
+// has made `folder`/ready, and kills it. False when it could not be started or did not get so far.
+bool KillSaveMidway(const std::string& folder, const std::string& child = "SavesUntilKilled");
 
 // Makes `folder` the temporary folder of this process: TMPDIR on POSIX, TMP on Windows.
 void SetTemporaryFolder(const std::string& folder);

@@ -17,10 +17,10 @@ constexpr auto kPatience = std::chrono::seconds(60);
 
 bool KillSaveMidway(const std::string& folder, const std::string& child_test) {
   setenv(kSaveFolderVariable, folder.c_str(), 1);
+  const std::string filter = "--gtest_filter=*.DISABLED_" + child_test;
   const pid_t child = fork();
   if (child == 0) {
-    execl("/proc/self/exe", "child", ("--gtest_filter=" + child_test).c_str(), "--gtest_also_run_disabled_tests",
-          static_cast<char*>(nullptr));
+    execl("/proc/self/exe", "child", filter.c_str(), "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
     _exit(127);
   }
   if (child < 0)

@@ -13,13 +13,13 @@ constexpr auto kPatience = std::chrono::seconds(60);
 
 }  // namespace
 
-bool KillSaveMidway(const std::string& folder, const std::string& child_test) {
+bool KillSaveMidway(const std::string& folder, const std::string& child) {
   SetEnvironmentVariableA(kSaveFolderVariable, folder.c_str());
   wchar_t program[MAX_PATH];
   if (!GetModuleFileNameW(nullptr, program, MAX_PATH))
     return false;
-  std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_filter=" +
-                         std::wstring(child_test.begin(), child_test.end()) + L" --gtest_also_run_disabled_tests";
+  std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_filter=*.DISABLED_" +
+                         std::wstring(child.begin(), child.end()) + L" --gtest_also_run_disabled_tests";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};

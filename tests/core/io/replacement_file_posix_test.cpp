@@ -1,12 +1,37 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/io/replacement_file.h"
 #include "tests/support/files.h"
+
+// What a save asks of the system while a test listens, in order.
+static std::vector<std::string>* g_file_calls = nullptr;
+
+template <class Call>
+Call* NextCall(const char* name) {
+  return reinterpret_cast<Call*>(dlsym(RTLD_NEXT, name));
+}
+
+extern "C" int fsync(int descriptor) {
+  static auto* const next = NextCall<int(int)>("fsync");
+  struct stat status = {};
+  if (g_file_calls && fstat(descriptor, &status) == 0)
+    g_file_calls->push_back(S_ISDIR(status.st_mode) ? "flush folder" : "flush file");
+  return next(descriptor);
+}
+
+extern "C" int rename(const char* source, const char* target) noexcept {
+  static auto* const next = NextCall<int(const char*, const char*)>("rename");
+  if (g_file_calls)
+    g_file_calls->push_back("rename");
+  return next(source, target);
+}
 
 namespace {
 
@@ -32,6 +57,22 @@ TEST(ReplacementFile, KeepsTheModeOwnerAndGroup) {
     EXPECT_EQ(after.st_mode, before.st_mode) << std::oct << mode;
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(folder.Read("target"), "new");
+  }
+}
+
+// So that a crash leaves the old file or the new one, also where the system writes the file's data after its name.
+TEST(ReplacementFile, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
+  const test::ScratchFolder folder;
+  for (const bool exists : {false, true}) {
+    if (exists)
+      folder.Write("target", "old");
+    std::vector<std::string> calls;
+    g_file_calls = &calls;
+    const bool saved = Save(folder.Path("target"), "new");
+    g_file_calls = nullptr;
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(calls, (std::vector<std::string>{"flush file", "rename", "flush folder"})) << exists;
     EXPECT_EQ(folder.Read("target"), "new");
   }
 }

@@ -50,7 +50,7 @@ TEST(TemporaryFile, FailsWithoutItsFolder) {
 
 TEST(TemporaryFile, LeavesNothingWhenTheProcessIsKilled) {
   const test::ScratchFolder folder;
-  ASSERT_TRUE(KillSaveMidway(folder.Path(), "TemporaryFile.DISABLED_WritesUntilKilled"));
+  ASSERT_TRUE(KillSaveMidway(folder.Path(), "WritesUntilKilled"));
   EXPECT_EQ(folder.List(), Names{"ready"});
 }
 

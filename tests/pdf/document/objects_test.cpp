@@ -41,6 +41,24 @@ TEST(PdfObjects, ReadersConvertAndTolerate) {
   EXPECT_EQ(d.GetDict("Stream"), pdf.Stream(4)->GetDict());
 }
 
+// A copy reads as its original, and a number that is set reads as its new value.
+TEST(PdfObjects, NumbersReadAsTheirValueWhenCopiedOrSet) {
+  TestPdf pdf = WithObjects({});
+  const auto object = pdf.Parse("[-1000000000000000000000000000000 7 2.50]");
+  for (const VUZE_Object* number : *object->AsArray()) {
+    const auto copy = number->Clone();
+    EXPECT_EQ(copy->GetInteger(), number->GetInteger()) << Text(number);
+    EXPECT_EQ(copy->GetInteger64(), number->GetInteger64());
+    EXPECT_EQ(copy->GetNumber(), number->GetNumber());
+    EXPECT_EQ(Text(copy.get()), Text(number));
+  }
+  VUZE_Number& long_integer = *object->AsArray()->GetElement(0)->As<VUZE_Number>();
+  long_integer.SetNumber(-7.5f);
+  EXPECT_EQ(long_integer.GetInteger(), -7);
+  EXPECT_EQ(long_integer.GetInteger64(), -7);
+  EXPECT_EQ(long_integer.Clone()->GetInteger(), -7);
+}
+
 TEST(PdfObjects, EditsMarkTheOutermostObjectAndEnterIndirectOnesByReference) {
   TestPdf pdf = WithObjects({"<< /Inner << /List [1 2] >> >>"});
   VUZE_Dictionary& outer = *pdf.Dict(5);

@@ -1,0 +1,43 @@
+#include "redaction/refusal.h"
+
+#include "pdf/document/objects/stream.h"
+#include "pdf/page/content_holder.h"
+
+namespace redaction {
+
+std::string Refusal::Reason() const {
+  std::string where;
+  if (page_ != 0)
+    where = "page " + std::to_string(page_);
+  if (object_ != 0)
+    where += (where.empty() ? "object " : ", object ") + std::to_string(object_);
+  return where.empty() ? what_ : std::string(what_) + " (" + where + ")";
+}
+
+void RefuseIncomplete(const VUZE_ContentHolder& holder) {
+  const ParseIssues& issues = holder.issues;
+  // What was lost here, or else in the innermost form that lost content.
+  const bool own = issues.lost_content || !holder.IsFullyParsed();
+  const uint32_t object = own ? issues.loss_stream : issues.incomplete_form_object;
+  switch (own ? issues.loss : issues.form_loss) {
+    case ContentLoss::DamagedData:
+      throw Refusal("content is damaged and cannot be read to its end", object);
+    case ContentLoss::PassedOverFilter:
+      throw Refusal("content is encoded by a filter that cannot be decoded", object);
+    case ContentLoss::CutOffInlineImage:
+      throw Refusal("an inline image runs past the end of its content stream", object);
+    case ContentLoss::TooDeep:
+      throw Refusal(kTooDeep, object);
+    case ContentLoss::Unreadable:
+      throw Refusal("content cannot be read to its end", object);
+    case ContentLoss::Other:
+      throw Refusal("content goes beyond what can be read", object);
+    case ContentLoss::None:
+      break;
+  }
+  if (!holder.IsFullyParsed() || issues.lost_content || issues.incomplete_form)
+    throw Refusal("content cannot be read to its end", object);
+  throw Refusal("a font of a marked page cannot be loaded", issues.unusable_font_object);
+}
+
+}  // namespace redaction
