@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -13,6 +14,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/resource.h>
+
+#include <csignal>
 #endif
 
 namespace {
@@ -452,9 +457,29 @@ class TemporaryFolder {
   }
 };
 
+// For the scope, writes fail beyond the first megabyte of a file, as on a disk that is full.
+class FullDisk {
+#ifndef _WIN32
+ public:
+  FullDisk() : ignored_(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &kept_);
+    const rlimit limit = {1 << 20, kept_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &kept_);
+    signal(SIGXFSZ, ignored_);
+  }
+
+ private:
+  void (*ignored_)(int);
+  rlimit kept_ = {};
+#endif
+};
+
 // The repainted data of three marked scans, noise that deflates to 4.8 MB each, passes a budget of 12 MB that holds
 // one of them while it is painted: beyond a few megabytes, it waits in a temporary file until the document is written.
-// Where that file cannot be written, the run fails and says so.
+// Where that file cannot be made or written, the run fails and says so.
 TEST(ImageRedaction, LargeReplacementsWaitOnDiskAndAreNotChargedToTheBudget) {
   constexpr int kScanWidth = 1600, kScanHeight = 1000, kScans = 3;
   std::mt19937 noise(1);
@@ -470,15 +495,25 @@ TEST(ImageRedaction, LargeReplacementsWaitOnDiskAndAreNotChargedToTheBudget) {
   sample.resources = "/XObject << " + sample.resources + ">>";
   const test::ScratchFolder folder;
   const std::string input = folder.Write("in.pdf", sample.Build());
-  for (const bool can_write : {true, false}) {
-    SCOPED_TRACE(can_write);
+  enum class Disk { Writable, Missing, Full };
+  for (const Disk disk : {Disk::Writable, Disk::Missing, Disk::Full}) {
+#ifdef _WIN32
+    if (disk == Disk::Full)
+      continue;
+#endif
+    SCOPED_TRACE(static_cast<int>(disk));
+    const bool can_write = disk == Disk::Writable;
     {
       LibraryPdf pdf(test::ReadWholeFile(input));
       const ReleasePtr<IRedaction> engine = CreateRedaction();
       engine->SetFillColor(kRedactionMarkerColor);
       engine->SetMemoryBudget(12 << 20);
-      const TemporaryFolder temporary(can_write ? folder.Path() : folder.Path("missing"));
-      ASSERT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), can_write);
+      {
+        const TemporaryFolder temporary(disk == Disk::Missing ? folder.Path("missing") : folder.Path());
+        [[maybe_unused]] const std::optional<FullDisk> full =
+            disk == Disk::Full ? std::make_optional<FullDisk>() : std::nullopt;
+        ASSERT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), can_write);
+      }
       EXPECT_STREQ(
           engine->FailureReason(),
           can_write ? "" : "cannot write the repainted data of an image to a temporary file (page 1, object 5)");
