@@ -18,7 +18,6 @@ namespace redaction {
 namespace {
 
 constexpr const char* kOverBudget = "an image under a marker needs more memory than the redaction may take";
-constexpr const char* kCannotWrite = "cannot write the repainted data of an image to a temporary file";
 constexpr const char* kLacksRows =
     "the data of an image under a marker is damaged or cut short, so rows of it cannot be read";
 
@@ -194,14 +193,8 @@ CheckedSize StoredBytes(const VUZE_ImageXObject& image) {
 void KeepReplacement(const VUZE_ImageXObject& replacement, const VUZE_ImageXObject& image, MemoryBudget* budget) {
   const VUZE_Dictionary& dict = *replacement.stream()->GetDict();
   for (VUZE_Stream* stream : {replacement.stream(), dict.GetStream("SMask"), dict.GetStream("Mask")}) {
-    switch (stream && budget ? budget->Keep(*stream) : MemoryBudget::KeepResult::Kept) {
-      case MemoryBudget::KeepResult::Kept:
-        break;
-      case MemoryBudget::KeepResult::OverBudget:
-        throw ImageRefusal(kOverBudget, image);
-      case MemoryBudget::KeepResult::CannotWrite:
-        throw ImageRefusal(kCannotWrite, image);
-    }
+    if (stream && budget && !budget->Keep(*stream))
+      throw ImageRefusal(kOverBudget, image);
   }
 }
 

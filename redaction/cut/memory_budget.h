@@ -45,11 +45,11 @@ class MemoryBudget {
 
   // Larger replacement data is written to the temporary file.
   static constexpr int64_t kMostHeldReplacement = int64_t{4} << 20;
-  enum class KeepResult { Kept, OverBudget, CannotWrite };
   // Keeps the encoded data of a stream that replaces an image or mask until the document is written: charged, in
   // memory, up to kMostHeldReplacement; beyond it moved to the temporary file, which the stream then reads. Data that
-  // is not in memory costs nothing. CannotWrite when the file cannot be made or written, as on a full disk.
-  [[nodiscard]] KeepResult Keep(VUZE_Stream& stream);
+  // is not in memory costs nothing. Where the file cannot be made or written, as on a full disk, the data stays in
+  // memory and is charged. False when the charge is beyond the budget.
+  [[nodiscard]] bool Keep(VUZE_Stream& stream);
 
   size_t limit() const { return limit_; }
   size_t used() const { return used_; }

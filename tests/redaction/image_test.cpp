@@ -479,7 +479,7 @@ class FullDisk {
 
 // The repainted data of three marked scans, noise that deflates to 4.8 MB each, passes a budget of 12 MB that holds
 // one of them while it is painted: beyond a few megabytes, it waits in a temporary file until the document is written.
-// Where that file cannot be made or written, the run fails and says so.
+// Where that file cannot be made or written, they stay in memory and are charged, which this budget does not hold.
 TEST(ImageRedaction, LargeReplacementsWaitOnDiskAndAreNotChargedToTheBudget) {
   constexpr int kScanWidth = 1600, kScanHeight = 1000, kScans = 3;
   std::mt19937 noise(1);
@@ -514,9 +514,11 @@ TEST(ImageRedaction, LargeReplacementsWaitOnDiskAndAreNotChargedToTheBudget) {
             disk == Disk::Full ? std::make_optional<FullDisk>() : std::nullopt;
         ASSERT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), can_write);
       }
-      EXPECT_STREQ(
-          engine->FailureReason(),
-          can_write ? "" : "cannot write the repainted data of an image to a temporary file (page 1, object 5)");
+      const std::string reason = engine->FailureReason();
+      EXPECT_EQ(reason.empty(), can_write) << reason;
+      EXPECT_THAT(reason, testing::AnyOf(testing::IsEmpty(),
+                                         testing::StartsWith("an image under a marker needs more memory than the "
+                                                             "redaction may take")));
       if (can_write)
         folder.Write("out.pdf", pdf.Save());
     }
