@@ -1,6 +1,7 @@
 #include "redaction/cut/text_cut.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "font/font.h"
 #include "redaction/geometry/finite.h"
@@ -151,6 +152,21 @@ std::unique_ptr<VUZE_TextObject> MakePiece(const VUZE_TextObject& blank, std::sp
   return piece;
 }
 
+// The TJ adjustment that moves the text position as far as each of the run's glyphs does, when one does. Spacing, which
+// readers add to glyphs alone, leaves none.
+std::optional<float> SharedAdjustment(const VUZE_TextObject& text) {
+  std::optional<float> shared;
+  for (const TextItem& item : text.items()) {
+    if (item.IsKerning())
+      continue;
+    const std::optional<double> adjustment = text.ItemAdjustment(item);
+    if (!adjustment || !std::isfinite(float(*adjustment)) || (shared && *shared != float(*adjustment)))
+      return std::nullopt;
+    shared = float(*adjustment);
+  }
+  return shared;
+}
+
 }  // namespace
 
 CQX_RectF TextReach(const VUZE_TextObject& text) {
@@ -191,12 +207,35 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
   const std::unique_ptr<VUZE_TextObject> blank = CloneKind(text);
   blank->SetItems({}, text.origin());
   std::vector<std::unique_ptr<VUZE_TextObject>> pieces;
-  for (size_t start = 0, end = 0; start < covered.size(); start = ++end) {
-    while (end < covered.size() && !covered[end])
+  std::vector<TextItem> piece;
+  const auto end_piece = [&] {
+    if (std::unique_ptr<VUZE_TextObject> made = MakePiece(*blank, piece))
+      pieces.push_back(std::move(made));
+    piece.clear();
+  };
+  const std::span<const TextItem> items = text.items();
+  const std::optional<float> shared = SharedAdjustment(text);
+  for (size_t start = 0; start < items.size();) {
+    if (!covered[start]) {
+      piece.push_back(items[start++]);
+      continue;
+    }
+    size_t end = start;
+    while (end < items.size() && covered[end])
       ++end;
-    if (std::unique_ptr<VUZE_TextObject> piece = MakePiece(*blank, text.items().subspan(start, end - start)))
-      pieces.push_back(std::move(piece));
+    // Between two glyphs that stay, the glyphs cut out become adjustments of their advance, which the reader adds one
+    // by one as it added their widths: the rest of the line lands where it was, to the last bit that the reader
+    // computes. Only where all the run's glyphs advance alike do these tell no more than where the rest stands.
+    // Kerning next to them would tell of them, so there the line is cut apart.
+    const bool bridged =
+        shared && !piece.empty() && !piece.back().IsKerning() && end < items.size() && !items[end].IsKerning();
+    if (bridged)
+      piece.insert(piece.end(), end - start, TextItem{TextItem::kKerning, *shared});
+    else
+      end_piece();
+    start = end;
   }
+  end_piece();
   return pieces;
 }
 

@@ -252,6 +252,42 @@ TEST(Redaction, CorpusPagesLookAsBeforeOutsideTheArea) {
   }
 }
 
+// Lines that start a tenth of a point further on each, cut across by a band: the rest of each line stands on the same
+// side of every pixel's edge as before in both renderers, which add up the widths before it in their own arithmetic.
+TEST(Redaction, TheRestOfACutLineIsDrawnWhereItWas) {
+  struct Lines {
+    const char* state;
+    bool turned = false;
+  };
+  const Lines kLines[] = {{"/F 7 Tf"}, {"/F 7 Tf 80 Tz"}, {"/F 9.5 Tf"}, {"/F 6 Tf 110 Tz"}, {"/F 7 Tf", true}};
+  const CQX_RectF column(100, 120, 10, 220), band(10, 250, 100, 120);
+  std::mt19937 random(5);
+  Sample sample;
+  for (const Lines& lines : kLines) {
+    std::string content = "BT " + std::string(lines.state);
+    for (int n = 0; n < 16; ++n) {
+      std::string text;
+      for (int i = 0; i < 45; ++i)
+        text += "abcdefghijklmnopqrstuvwxyz "[random() % 27];
+      const std::string start = std::to_string(10 + n * 0.1);
+      content += lines.turned ? " 0 1 -1 0 " + std::to_string(30 + 12 * n) + " " + start
+                              : " 1 0 0 1 " + start + " " + std::to_string(210 - 12 * n);
+      content += " Tm (" + text + ") Tj";
+    }
+    sample.contents.push_back(content + " ET q 0.6 g " + (lines.turned ? "10 100 240 20" : "100 10 20 210") +
+                              " re f Q");
+  }
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i) {
+      SCOPED_TRACE(sample.contents[i].substr(0, 40));
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), kLines[i].turned ? band : column, 3, 48), 0u);
+    }
+  }
+}
+
 // Lines of 7-point Courier from (20, 780) down, 8 apart in text space, each placed as one way of placing text does.
 struct PlacedLines {
   const char* name;

@@ -198,6 +198,17 @@ float VUZE_TextObject::ItemAdvance(const TextItem& item) const {
   return font() ? static_cast<float>(ScaledFont(*text_state).Advance(item.code)) : 0;
 }
 
+std::optional<double> VUZE_TextObject::ItemAdjustment(const TextItem& item) const {
+  if (!font())
+    return std::nullopt;
+  const ScaledFont scaled(*text_state);
+  if (text_state->char_spacing != 0 || (text_state->word_spacing != 0 && scaled.TakesWordSpacing(item.code)))
+    return std::nullopt;
+  const VUZE_CIDFont* vertical = IsVertical() ? font()->AsCIDFont() : nullptr;
+  return vertical ? -double(vertical->VerticalAdvance(vertical->CodeToCID(item.code)))
+                  : -font()->ExactCharWidth(item.code);
+}
+
 std::optional<CQX_RectF> VUZE_TextObject::CharBox(size_t n) const {
   for (const TextItem& item : items_) {
     if (!item.IsKerning() && n-- == 0)
