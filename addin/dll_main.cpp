@@ -1,12 +1,12 @@
 // The DLL's entry point and its four exports.
 
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/registry_key.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/com/class_factory.h"
 #include "addin/com/registrar.h"
 #include "addin/module/module.h"
 #include "addin/visio/visio_addin.h"
+#include "baselib/win/path.h"
+#include "baselib/win/registry_key.h"
+#include "baselib/win/wide_text.h"
 
 // The thread callback of mingw's thread library.
 extern "C" const PIMAGE_TLS_CALLBACK __xl_f;

@@ -6,7 +6,7 @@ import sys
 
 from harness import ROOT, Row, input_file, measure, program
 
-sys.path.append(str(ROOT / "tests" / "font"))
+sys.path.append(str(ROOT / "tests" / "content" / "font"))
 from make_samples import Pdf
 
 PAGES, LINES = 500, 50

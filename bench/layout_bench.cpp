@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/text/wide_string.h"
-#include "tests/font/form/fixed_pitch_provider.h"
+#include "tests/content/font/form/fixed_pitch_provider.h"
 
 namespace {
 

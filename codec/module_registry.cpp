@@ -1,7 +1,6 @@
 #include "codec/module_registry.h"
 
 #include "codec/bmp/bmp_module.h"
-#include "codec/color/lcms_icc_module.h"
 #include "codec/filters/ascii85_module.h"
 #include "codec/filters/ascii_hex_module.h"
 #include "codec/filters/basic_module.h"
@@ -14,6 +13,7 @@
 #include "codec/png/png_module.h"
 #include "codec/tiff/tiff_module.h"
 #include "codec/webp/webp_module.h"
+#include "color/lcms_icc_module.h"
 
 std::unique_ptr<CCodec_ModuleRegistry> CCodec_ModuleRegistry::Create() {
   std::unique_ptr<CCodec_ModuleRegistry> registry = QxTryMakeUnique<CCodec_ModuleRegistry>();

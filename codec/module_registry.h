@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "codec/color/icc_module.h"
+#include "color/icc_module.h"
 #include "core/memory/object.h"
 
 class ICodec_ASCII85Module;

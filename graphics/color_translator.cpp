@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "codec/color/cmyk.h"
-#include "codec/color/icc_module.h"
+#include "color/cmyk.h"
+#include "color/icc_module.h"
 #include "graphics/graphics_engine.h"
 
 namespace {

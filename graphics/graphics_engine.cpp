@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "codec/color/icc_module.h"
+#include "color/icc_module.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "content/page/objects/path_object.h"
 #include "graphics/path/polygon_clipper.h"
-#include "pdf/page/objects/path_object.h"
 #include "redaction/geometry/finite.h"
 
 namespace redaction {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "pdf/document/document.h"
-#include "pdf/page/objects/path_object.h"
-#include "pdf/page/structure/struct_tree_root.h"
+#include "content/page/objects/path_object.h"
+#include "content/page/structure/struct_tree_root.h"
+#include "document/document.h"
 #include "redaction/area_index.h"
 #include "redaction/geometry/finite.h"
 #include "redaction/refusal.h"

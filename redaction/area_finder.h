@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "pdf/page/page.h"
+#include "content/page/page.h"
 #include "redaction/area.h"
 #include "redaction/redaction_names.h"
 

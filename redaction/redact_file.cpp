@@ -3,12 +3,12 @@
 #include <new>
 #include <string>
 
+#include "content/startup/pdf_library.h"
 #include "core/io/replacement_file.h"
 #include "core/platform/raw_file.h"
 #include "core/platform/system.h"
-#include "pdf/document/parser/parser.h"
-#include "pdf/document/writer/creator.h"
-#include "pdf/startup/pdf_library.h"
+#include "document/parser/parser.h"
+#include "document/writer/creator.h"
 #include "redaction/redaction.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "pdf/document/document.h"
-#include "pdf/page/generator/content_generator.h"
+#include "content/page/generator/content_generator.h"
+#include "document/document.h"
 #include "redaction/cut/page_cut.h"
 #include "redaction/geometry/finite.h"
 

@@ -1,7 +1,7 @@
 #include "redaction/refusal.h"
 
-#include "pdf/document/objects/stream.h"
-#include "pdf/page/content_holder.h"
+#include "content/page/content_holder.h"
+#include "document/objects/stream.h"
 
 namespace redaction {
 

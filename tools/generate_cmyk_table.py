@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes codec/color/cmyk_table.inc, the grid behind QxCmykToRgb.
+"""Writes color/cmyk_table.inc, the grid behind QxCmykToRgb.
 
 Building the press profile is slow, so the table is committed and the build does not run this script.
 """
@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 
 CHARACTERISATION = pathlib.Path("/usr/share/color/icc/TR003.ti3")
-OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "codec/color/cmyk_table.inc"
+OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "color/cmyk_table.inc"
 GRID_POINTS = 9
 CELL_SIZE = 32
 

@@ -1,7 +1,7 @@
 #include "addin/com/dispatch_frame.h"
 
-#include "BaseLib/src/win/path.h"
 #include "addin/module/module.h"
+#include "baselib/win/path.h"
 
 ComPtr<ITypeLib> LoadModuleTypeLibrary(int resource_id) {
   const std::wstring name = ModuleFilePath(AddinModule()) + L"\\" + std::to_wstring(resource_id);

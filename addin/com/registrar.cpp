@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "BaseLib/src/win/registry_key.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/com/com_error.h"
+#include "baselib/win/registry_key.h"
+#include "baselib/win/wide_text.h"
 
 namespace {
 

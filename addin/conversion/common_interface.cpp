@@ -1,13 +1,13 @@
 #include "addin/conversion/common_interface.h"
 
-#include "BaseLib/src/product/installation.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/converter/converter_library.h"
 #include "addin/module/language.h"
 #include "addin/module/log.h"
 #include "addin/settings/setting_templates.h"
 #include "addin/shell/messages.h"
 #include "addin/shell/rtl_layout.h"
+#include "baselib/product/installation.h"
+#include "baselib/win/wide_text.h"
 
 ICommonInterface::~ICommonInterface() {
   // A script that made the object itself never disconnects it.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "BaseLib/src/product/user_folders.h"
-#include "BaseLib/src/win/path.h"
 #include "addin/conversion/conversion_run.h"
 #include "addin/followup/upload_command.h"
 #include "addin/ribbon/control_id.h"
 #include "addin/shell/delivery.h"
 #include "addin/shell/output_file.h"
+#include "baselib/product/user_folders.h"
+#include "baselib/win/path.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "BaseLib/src/product/plugins.h"
 #include "addin/module/language.h"
+#include "baselib/product/plugins.h"
 
 namespace {
 

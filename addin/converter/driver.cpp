@@ -5,7 +5,7 @@
 
 #include "addin/converter/converter_library.h"
 #include "addin/shell/messages.h"
-#include "pdf/startup/pdf_library.h"
+#include "content/startup/pdf_library.h"
 #include "redaction/redact_file.h"
 
 namespace {

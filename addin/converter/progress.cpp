@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "BaseLib/src/win/message_pump.h"
 #include "addin/converter/progress_dialog.h"
 #include "addin/module/module.h"
+#include "baselib/win/message_pump.h"
 
 namespace {
 

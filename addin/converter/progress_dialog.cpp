@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "BaseLib/src/win/message_pump.h"
 #include "addin/converter/converter_api.h"
 #include "addin/module/language.h"
 #include "addin/module/log.h"
 #include "addin/shell/messages.h"
+#include "baselib/win/message_pump.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "BaseLib/src/ui/dialog.h"
-#include "BaseLib/src/win/unique_handle.h"
+#include "baselib/ui/dialog.h"
+#include "baselib/win/unique_handle.h"
 
 // The progress window. One thread runs it with `Run`; the converting thread calls everything else.
 class CProgressDLG : public CBL_Dialog {

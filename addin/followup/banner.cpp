@@ -3,15 +3,15 @@
 #include <array>
 
 #include "addin/followup/link_annotation.h"
-#include "font/encoding/encoding_table.h"
-#include "font/font.h"
-#include "pdf/document/document.h"
-#include "pdf/document/resources/font_dictionaries.h"
-#include "pdf/page/color/color_space.h"
-#include "pdf/page/generator/content_generator.h"
-#include "pdf/page/image/image_object.h"
-#include "pdf/page/objects/text_object.h"
-#include "pdf/page/page.h"
+#include "content/font/encoding/encoding_table.h"
+#include "content/font/font.h"
+#include "content/page/color/color_space.h"
+#include "content/page/generator/content_generator.h"
+#include "content/page/image/image_object.h"
+#include "content/page/objects/text_object.h"
+#include "content/page/page.h"
+#include "content/resources/font_dictionaries.h"
+#include "document/document.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "addin/followup/link_annotation.h"
 
-#include "pdf/document/action.h"
-#include "pdf/document/document.h"
-#include "pdf/document/objects/objects.h"
+#include "document/action.h"
+#include "document/document.h"
+#include "document/objects/objects.h"
 
 void AddLinkAnnotation(VUZE_Document& document, VUZE_Dictionary& page, const CQX_RectF& area, CQX_ByteString uri) {
   constexpr int kPrintFlag = 4;

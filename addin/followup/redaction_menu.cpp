@@ -2,15 +2,15 @@
 
 #include <utility>
 
-#include "BaseLib/src/product/plugins.h"
-#include "BaseLib/src/product/switches.h"
-#include "BaseLib/src/text/escaping.h"
 #include "addin/conversion/create_command.h"
 #include "addin/followup/wrapper_document.h"
 #include "addin/module/language.h"
 #include "addin/module/log.h"
 #include "addin/shell/delivery.h"
 #include "addin/shell/messages.h"
+#include "baselib/product/plugins.h"
+#include "baselib/product/switches.h"
+#include "baselib/text/escaping.h"
 
 namespace {
 

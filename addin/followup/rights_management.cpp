@@ -1,11 +1,11 @@
 #include "addin/followup/rights_management.h"
 
-#include "BaseLib/src/product/installation.h"
-#include "BaseLib/src/product/plugins.h"
-#include "BaseLib/src/text/escaping.h"
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/module/log.h"
+#include "baselib/product/installation.h"
+#include "baselib/product/plugins.h"
+#include "baselib/text/escaping.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 
 namespace {
 

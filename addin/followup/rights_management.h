@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "BaseLib/src/win/loaded_module.h"
 #include "addin/shell/named_entry.h"
+#include "baselib/win/loaded_module.h"
 
 // A template's name and the index that the library gave it.
 using RmsTemplateEntry = NamedEntry;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "BaseLib/src/GPOData/gpo_data.h"
-#include "BaseLib/src/GPOData/profile_store.h"
-#include "BaseLib/src/product/installation.h"
-#include "BaseLib/src/product/registry_values.h"
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/GPOData/gpo_data.h"
+#include "baselib/GPOData/profile_store.h"
+#include "baselib/product/installation.h"
+#include "baselib/product/registry_values.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 
 namespace {
 

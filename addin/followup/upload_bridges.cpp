@@ -1,11 +1,11 @@
 #include "addin/followup/upload_bridges.h"
 
-#include "BaseLib/src/product/installation.h"
-#include "BaseLib/src/product/plugins.h"
-#include "BaseLib/src/system/file_names.h"
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/converter/driver.h"
+#include "baselib/product/installation.h"
+#include "baselib/product/plugins.h"
+#include "baselib/system/file_names.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 
 namespace {
 

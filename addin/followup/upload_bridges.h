@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "BaseLib/src/win/loaded_module.h"
 #include "addin/converter/converter_api.h"
 #include "addin/followup/services.h"
+#include "baselib/win/loaded_module.h"
 
 enum class UploadResult { Stored, Failed, BridgeMissing };
 

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "BaseLib/src/win/path.h"
 #include "addin/conversion/conversion_run.h"
 #include "addin/module/language.h"
 #include "addin/module/log.h"
 #include "addin/shell/messages.h"
 #include "addin/shell/product_queries.h"
+#include "baselib/win/path.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/followup/banner.h"
 #include "addin/module/module.h"
 #include "addin/resources/resource.h"
 #include "addin/ribbon/website.h"
+#include "baselib/win/wide_text.h"
 #include "codec/module_registry.h"
 #include "codec/png/png_module.h"
+#include "content/startup/pdf_library.h"
 #include "core/platform/system.h"
+#include "document/module_manager.h"
+#include "document/parser/parser.h"
+#include "document/writer/creator.h"
 #include "graphics/bitmap/dib_bitmap.h"
-#include "pdf/document/module_manager.h"
-#include "pdf/document/parser/parser.h"
-#include "pdf/document/writer/creator.h"
-#include "pdf/startup/pdf_library.h"
 #include "redaction/redact_file.h"
 
 namespace {

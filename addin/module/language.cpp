@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "BaseLib/src/product/installation.h"
+#include "baselib/product/installation.h"
 
 void InitAddinLocalization(ProductCode product, HINSTANCE module) {
   AddinLocalization().Init(product, GetProductInstallPath(product), module);

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "BaseLib/src/lang/localization.h"
-#include "BaseLib/src/product/product_code.h"
 #include "addin/resources/resource.h"
+#include "baselib/lang/localization.h"
+#include "baselib/product/product_code.h"
 
 // The names that the localisation object holds for the add-in.
 inline constexpr int kProductName = 0;

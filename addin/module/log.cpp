@@ -1,9 +1,9 @@
 #include "addin/module/log.h"
 
-#include "BaseLib/src/log/file_appender.h"
-#include "BaseLib/src/product/switches.h"
-#include "BaseLib/src/win/path.h"
 #include "addin/module/module.h"
+#include "baselib/log/file_appender.h"
+#include "baselib/product/switches.h"
+#include "baselib/win/path.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "BaseLib/src/log/simple_log.h"
+#include "baselib/log/simple_log.h"
 
 // Opens this process's log file if the user has switched logging on. The file is named after `thread`.
 void OpenAddinLog(DWORD thread);

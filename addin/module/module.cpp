@@ -4,11 +4,11 @@
 #include <mutex>
 #include <system_error>
 
-#include "BaseLib/src/product/user_folders.h"
-#include "BaseLib/src/win/path.h"
 #include "addin/module/language.h"
 #include "addin/module/log.h"
-#include "pdf/startup/pdf_library.h"
+#include "baselib/product/user_folders.h"
+#include "baselib/win/path.h"
+#include "content/startup/pdf_library.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "BaseLib/src/GPOData/gpo_data.h"
+#include "baselib/GPOData/gpo_data.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/module/language.h"
 #include "addin/module/log.h"
 #include "addin/ribbon/ribbon_images.h"
+#include "baselib/win/wide_text.h"
 
 namespace {
 

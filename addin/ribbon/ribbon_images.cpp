@@ -6,8 +6,8 @@
 
 #include <map>
 
-#include "BaseLib/src/win/unique_handle.h"
 #include "addin/module/module.h"
+#include "baselib/win/unique_handle.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include <algorithm>
 
-#include "BaseLib/src/product/installation.h"
-#include "BaseLib/src/product/registry_values.h"
-#include "BaseLib/src/text/escaping.h"
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/build_settings.h"
 #include "addin/module/language.h"
 #include "addin/shell/product_queries.h"
+#include "baselib/product/installation.h"
+#include "baselib/product/registry_values.h"
+#include "baselib/text/escaping.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 #include "core/io/file_stream.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "BaseLib/src/product/installation.h"
-#include "BaseLib/src/system/combo_box.h"
-#include "BaseLib/src/ui/folder_browser.h"
-#include "BaseLib/src/win/path.h"
 #include "addin/module/language.h"
 #include "addin/shell/delivery.h"
+#include "baselib/product/installation.h"
+#include "baselib/system/combo_box.h"
+#include "baselib/ui/folder_browser.h"
+#include "baselib/win/path.h"
 
 namespace {
 

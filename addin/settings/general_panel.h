@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "BaseLib/src/ui/dialog.h"
-#include "BaseLib/src/ui/list_controls.h"
 #include "addin/settings/setting_data.h"
+#include "baselib/ui/dialog.h"
+#include "baselib/ui/list_controls.h"
 
 // The upper part of the settings page. Every change goes straight into `general`, which must outlive the panel.
 class CGeneralSetttingDlg : public CBL_Dialog {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "BaseLib/src/system/colors.h"
-#include "BaseLib/src/ui/geometry.h"
+#include "baselib/system/colors.h"
+#include "baselib/ui/geometry.h"
 
 // The lower part of the settings page, which each host fills with options of its own.
 class IComBaseDlg {

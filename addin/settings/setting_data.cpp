@@ -1,7 +1,7 @@
 #include "addin/settings/setting_data.h"
 
-#include "BaseLib/src/win/path.h"
 #include "addin/converter/converter_api.h"
+#include "baselib/win/path.h"
 
 namespace {
 

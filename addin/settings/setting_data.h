@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "BaseLib/src/settings/conversion_settings.h"
 #include "addin/settings/setting_templates.h"
+#include "baselib/settings/conversion_settings.h"
 
 // The preferences that are the same in every host, and what the chosen setting template says about the PDF.
 struct CGeneralSettingData {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "BaseLib/src/settings/setting_files.h"
+#include "baselib/settings/setting_files.h"
 
 inline constexpr wchar_t kStandardTemplate[] = L"Standard";
 

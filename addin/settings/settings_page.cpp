@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "BaseLib/src/ui/property_sheet.h"
 #include "addin/module/language.h"
 #include "addin/module/log.h"
+#include "baselib/ui/property_sheet.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "BaseLib/src/ui/property_page.h"
 #include "addin/settings/general_panel.h"
 #include "addin/settings/options_panel.h"
+#include "baselib/ui/property_page.h"
 
 // The one page of the settings sheet: the general panel above the host's options. It edits a copy of the general
 // settings, which the caller takes back after OK.

@@ -4,10 +4,10 @@
 
 #include <shellapi.h>
 
-#include "BaseLib/src/mail/email_sender.h"
-#include "BaseLib/src/mail/mail_clients.h"
-#include "BaseLib/src/product/installation.h"
 #include "addin/module/log.h"
+#include "baselib/mail/email_sender.h"
+#include "baselib/mail/mail_clients.h"
+#include "baselib/product/installation.h"
 
 std::wstring GetViewerPath(ProductCode product) {
   std::wstring folder = GetProductInstallPath(product);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "BaseLib/src/product/product_code.h"
+#include "baselib/product/product_code.h"
 
 // The product's executable; empty when it is not installed or names none.
 std::wstring GetViewerPath(ProductCode product);

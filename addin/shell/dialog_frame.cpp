@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "BaseLib/src/ui/geometry.h"
 #include "addin/module/language.h"
 #include "addin/module/module.h"
+#include "baselib/ui/geometry.h"
 
 DialogFrame::~DialogFrame() {
   if (!window_)

@@ -6,13 +6,13 @@
 
 #include <utility>
 
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/unique_handle.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/module/language.h"
 #include "addin/module/log.h"
 #include "addin/shell/messages.h"
 #include "addin/shell/rtl_layout.h"
+#include "baselib/win/path.h"
+#include "baselib/win/unique_handle.h"
+#include "baselib/win/wide_text.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <utility>
 
-#include "BaseLib/src/product/installation.h"
-#include "BaseLib/src/product/registry_values.h"
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/product/installation.h"
+#include "baselib/product/registry_values.h"
+#include "baselib/win/wide_text.h"
 
 bool HasPdfPrinter() {
   HANDLE printer = nullptr;

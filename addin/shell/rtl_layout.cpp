@@ -1,8 +1,8 @@
 #include "addin/shell/rtl_layout.h"
 
-#include "BaseLib/src/ui/property_sheet.h"
-#include "BaseLib/src/ui/thread_hook.h"
 #include "addin/module/language.h"
+#include "baselib/ui/property_sheet.h"
+#include "baselib/ui/thread_hook.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseLib/src/win/unique_handle.h"
+#include "baselib/win/unique_handle.h"
 
 // In a right-to-left language, mirrors the windows that this thread creates until the next dialog is up, or at the
 // latest until the end of the scope, so that the host's later windows are left alone. Otherwise it does nothing.

@@ -1,7 +1,7 @@
 #include "addin/visio/select_page_dialog.h"
 
-#include "BaseLib/src/win/unique_handle.h"
 #include "addin/shell/messages.h"
+#include "baselib/win/unique_handle.h"
 
 namespace {
 

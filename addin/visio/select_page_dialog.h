@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "BaseLib/src/ui/list_controls.h"
 #include "addin/com/automation.h"
 #include "addin/converter/converter_api.h"
 #include "addin/shell/dialog_frame.h"
+#include "baselib/ui/list_controls.h"
 
 // Asks which foreground pages of the active drawing go into the PDF. `DoModal` answers IDOK when the user has chosen,
 // and throws ComError when Visio does not answer.

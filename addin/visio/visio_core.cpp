@@ -2,11 +2,11 @@
 
 #include <span>
 
-#include "BaseLib/src/text/escaping.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/converter/progress.h"
 #include "addin/shell/rtl_layout.h"
 #include "addin/visio/select_page_dialog.h"
+#include "baselib/text/escaping.h"
+#include "baselib/win/wide_text.h"
 #include "core/xml/element_node.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "addin/visio/visio_options_panel.h"
 
-#include "BaseLib/src/system/combo_box.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/module/language.h"
 #include "addin/module/module.h"
 #include "addin/settings/settings_page.h"
 #include "addin/shell/messages.h"
+#include "baselib/system/combo_box.h"
+#include "baselib/win/wide_text.h"
 
 namespace {
 

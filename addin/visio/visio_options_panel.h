@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BaseLib/src/ui/list_controls.h"
 #include "addin/settings/options_panel.h"
 #include "addin/shell/dialog_frame.h"
 #include "addin/visio/visio_setting_data.h"
+#include "baselib/ui/list_controls.h"
 
 // Visio's part of the settings page: bookmarks, tags and layers, as far as the chosen template allows them.
 class CVisioComDlg : public DialogFrame, public IComBaseDlg {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "codec/color/lcms_icc_module.h"
+#include "color/lcms_icc_module.h"
 
 using jpx::Channel;
 using jpx::ChannelSource;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "codec/color/icc_module.h"
 #include "codec/jpx/decompressor.h"
+#include "color/icc_module.h"
 #include "core/text/byte_string.h"
 
 namespace jpx {

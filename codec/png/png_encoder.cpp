@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/color/cmyk.h"
 #include "codec/dib_attribute.h"
 #include "codec/png/session.h"
+#include "color/cmyk.h"
 #include "graphics/bitmap/dib_source.h"
 
 namespace png {

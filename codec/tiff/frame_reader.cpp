@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "codec/color/cmyk.h"
-#include "codec/color/lcms_icc_module.h"
 #include "codec/dib_attribute.h"
+#include "color/cmyk.h"
+#include "color/lcms_icc_module.h"
 #include "graphics/bitmap/dib_bitmap.h"
 
 namespace tiff_frame {

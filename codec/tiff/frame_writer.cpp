@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "codec/color/cmyk.h"
 #include "codec/dib_attribute.h"
+#include "color/cmyk.h"
 #include "graphics/bitmap/dib_source.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "redaction/cut/box.h"
 
-#include "codec/color/unit_sample.h"
-#include "pdf/document/document.h"
-#include "pdf/page/generator/content_generator.h"
-#include "pdf/page/objects/form_object.h"
-#include "pdf/page/objects/path_object.h"
+#include "color/unit_sample.h"
+#include "content/page/generator/content_generator.h"
+#include "content/page/objects/form_object.h"
+#include "content/page/objects/path_object.h"
+#include "document/document.h"
 
 namespace redaction {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "pdf/page/page.h"
+#include "content/page/page.h"
 #include "redaction/area.h"
 
 namespace redaction {

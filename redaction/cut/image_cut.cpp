@@ -4,12 +4,12 @@
 #include <bit>
 #include <cmath>
 
-#include "codec/color/unit_sample.h"
+#include "color/unit_sample.h"
+#include "content/page/image/sample_layout.h"
+#include "document/document.h"
+#include "document/filters/filter_list.h"
+#include "document/objects/stream_reader.h"
 #include "graphics/bitmap/dib_bitmap.h"
-#include "pdf/document/document.h"
-#include "pdf/document/filters/filter_list.h"
-#include "pdf/document/objects/stream_reader.h"
-#include "pdf/page/image/sample_layout.h"
 #include "redaction/cut/memory_budget.h"
 #include "redaction/geometry/finite.h"
 #include "redaction/geometry/pixel_cover.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pdf/page/content_holder.h"
-#include "pdf/page/image/image_object.h"
+#include "content/page/content_holder.h"
+#include "content/page/image/image_object.h"
 #include "redaction/cut/cut_result.h"
 #include "redaction/cut/memory_budget.h"
 #include "redaction/refusal.h"

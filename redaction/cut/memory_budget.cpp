@@ -4,7 +4,7 @@
 
 #include "core/io/file_stream.h"
 #include "core/platform/temporary_file.h"
-#include "pdf/document/objects/stream.h"
+#include "document/objects/stream.h"
 
 namespace redaction {
 

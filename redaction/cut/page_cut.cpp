@@ -4,9 +4,9 @@
 #include <cmath>
 #include <map>
 
-#include "pdf/document/document.h"
-#include "pdf/page/generator/content_generator.h"
-#include "pdf/page/objects/form_object.h"
+#include "content/page/generator/content_generator.h"
+#include "content/page/objects/form_object.h"
+#include "document/document.h"
 #include "redaction/area_index.h"
 #include "redaction/cut/box.h"
 #include "redaction/cut/path_cut.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "pdf/page/objects/path_object.h"
+#include "content/page/objects/path_object.h"
 #include "redaction/cut/cut_result.h"
 
 namespace redaction {

@@ -10,14 +10,14 @@
 #include <set>
 #include <vector>
 
+#include "content/font/font.h"
+#include "content/page/objects/form_object.h"
+#include "content/page/objects/path_object.h"
+#include "content/page/objects/text_object.h"
+#include "content/page/pattern/pattern.h"
 #include "core/geometry/precise_matrix.h"
-#include "font/font.h"
+#include "document/document.h"
 #include "graphics/raster/path_conversion.h"
-#include "pdf/document/document.h"
-#include "pdf/page/objects/form_object.h"
-#include "pdf/page/objects/path_object.h"
-#include "pdf/page/objects/text_object.h"
-#include "pdf/page/pattern/pattern.h"
 #include "redaction/refusal.h"
 
 namespace redaction {

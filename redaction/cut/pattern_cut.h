@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "pdf/page/form_xobject.h"
-#include "pdf/page/parser/parse_session.h"
+#include "content/page/form_xobject.h"
+#include "content/page/parser/parse_session.h"
 #include "redaction/cut/cut_result.h"
 
 namespace redaction {

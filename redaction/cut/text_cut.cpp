@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "font/font.h"
+#include "content/font/font.h"
 #include "redaction/geometry/finite.h"
 
 namespace redaction {

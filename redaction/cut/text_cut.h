@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdf/page/objects/text_object.h"
+#include "content/page/objects/text_object.h"
 #include "redaction/cut/cut_result.h"
 
 namespace redaction {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "content/page/content_holder.h"
 #include "core/geometry/precise_matrix.h"
-#include "pdf/document/objects/stream.h"
-#include "pdf/page/content_holder.h"
+#include "document/objects/stream.h"
 #include "redaction/refusal.h"
 
 namespace redaction {

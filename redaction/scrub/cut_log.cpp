@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "pdf/document/document.h"
-#include "pdf/page/pattern/pattern.h"
+#include "content/page/pattern/pattern.h"
+#include "document/document.h"
 #include "redaction/scrub/resource_use.h"
 
 namespace redaction {

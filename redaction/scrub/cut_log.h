@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "pdf/page/content_holder.h"
+#include "content/page/content_holder.h"
 
 namespace redaction {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "pdf/document/document.h"
-#include "pdf/document/objects/stream_reader.h"
-#include "pdf/document/objects/traversal.h"
-#include "pdf/document/syntax/char_class.h"
-#include "pdf/document/syntax/names.h"
+#include "document/document.h"
+#include "document/objects/stream_reader.h"
+#include "document/objects/traversal.h"
+#include "document/syntax/char_class.h"
+#include "document/syntax/names.h"
 
 namespace redaction {
 namespace {

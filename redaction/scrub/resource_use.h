@@ -3,7 +3,7 @@
 #include <map>
 #include <unordered_set>
 
-#include "pdf/page/content_holder.h"
+#include "content/page/content_holder.h"
 
 namespace redaction {
 

@@ -1,10 +1,10 @@
 #include "tests/addin/addin_fixture.h"
 
-#include "BaseLib/src/product/installation.h"
-#include "BaseLib/src/product/registry_values.h"
-#include "BaseLib/src/win/loaded_module.h"
-#include "BaseLib/src/win/path.h"
 #include "addin/converter/converter_api.h"
+#include "baselib/product/installation.h"
+#include "baselib/product/registry_values.h"
+#include "baselib/win/loaded_module.h"
+#include "baselib/win/path.h"
 #include "tests/support/locations.h"
 #include "tests/support/tool.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "BaseLib/src/win/path.h"
 #include "addin/resources/resource.h"
+#include "baselib/win/path.h"
 #include "tests/standins/visio/visio_host.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/files.h"

@@ -1,10 +1,10 @@
 #include <atomic>
 
-#include "BaseLib/src/product/registry_values.h"
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/converter/converter_api.h"
 #include "addin/resources/visio_addin.h"
+#include "baselib/product/registry_values.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 #include "tests/addin/addin_fixture.h"
 #include "tests/support/tool.h"
 

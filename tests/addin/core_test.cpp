@@ -8,7 +8,7 @@
 #include "addin/shell/named_entry.h"
 #include "addin/shell/output_file.h"
 #include "addin/visio/visio_addin.h"
-#include "pdf/document/module_manager.h"
+#include "document/module_manager.h"
 #include "tests/standins/visio/visio_model.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/files.h"

@@ -1,9 +1,9 @@
-#include "BaseLib/src/product/installation.h"
-#include "BaseLib/src/product/registry_values.h"
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/conversion/common_interface.h"
 #include "addin/converter/converter_api.h"
+#include "baselib/product/installation.h"
+#include "baselib/product/registry_values.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 #include "tests/addin/addin_fixture.h"
 #include "tests/support/tool.h"
 

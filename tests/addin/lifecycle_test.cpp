@@ -1,13 +1,13 @@
 #include <set>
 #include <sstream>
 
-#include "BaseLib/src/product/registry_values.h"
-#include "BaseLib/src/system/file_version.h"
-#include "BaseLib/src/win/loaded_module.h"
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
 #include "addin/build_settings.h"
 #include "addin/resources/visio_addin.h"
+#include "baselib/product/registry_values.h"
+#include "baselib/system/file_version.h"
+#include "baselib/win/loaded_module.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 #include "tests/addin/addin_fixture.h"
 #include "tests/support/locations.h"
 #include "tests/support/tool.h"

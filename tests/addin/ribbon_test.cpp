@@ -1,8 +1,8 @@
 #include <olectl.h>
 
-#include "BaseLib/src/product/registry_values.h"
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/product/registry_values.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 #include "tests/addin/addin_fixture.h"
 #include "tests/support/locations.h"
 #include "tests/support/tool.h"

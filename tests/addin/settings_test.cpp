@@ -1,9 +1,9 @@
 #include <shlobj.h>
 
-#include "BaseLib/src/settings/conversion_settings.h"
-#include "BaseLib/src/settings/setting_files.h"
-#include "BaseLib/src/ui/geometry.h"
-#include "BaseLib/src/win/path.h"
+#include "baselib/settings/conversion_settings.h"
+#include "baselib/settings/setting_files.h"
+#include "baselib/ui/geometry.h"
+#include "baselib/win/path.h"
 #include "tests/addin/addin_fixture.h"
 #include "tests/support/tool.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "codec/color/cmyk.h"
 #include "codec/dib_attribute.h"
 #include "codec/tiff/tiff_module.h"
 #include "codec/webp/webp_module.h"
+#include "color/cmyk.h"
 #include "core/io/memory_stream.h"
 #include "tests/codec/magick.h"
 

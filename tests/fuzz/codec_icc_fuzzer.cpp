@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "codec/color/lcms_icc_module.h"
+#include "color/lcms_icc_module.h"
 
 namespace {
 

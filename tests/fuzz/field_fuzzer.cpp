@@ -1,7 +1,7 @@
 // The input is the entries of a widget's dictionary.
 
-#include "font/form/form_ap_generator.h"
-#include "pdf/startup/pdf_library.h"
+#include "content/font/form/form_ap_generator.h"
+#include "content/startup/pdf_library.h"
 #include "tests/support/test_pdf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

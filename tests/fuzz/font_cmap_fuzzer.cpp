@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "font/cmap/cmap.h"
-#include "pdf/document/objects/stream.h"
+#include "content/font/cmap/cmap.h"
+#include "document/objects/stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VUZE_Stream stream;

@@ -1,11 +1,11 @@
 // Takes the input for the entries of a font dictionary, which can refer to streams made of its parts.
 
-#include "font/face/standard_fonts.h"
-#include "font/font.h"
-#include "font/system/font_mgr_interface.h"
+#include "content/font/face/standard_fonts.h"
+#include "content/font/font.h"
+#include "content/font/system/font_mgr_interface.h"
+#include "content/startup/pdf_library.h"
+#include "document/document.h"
 #include "graphics/graphics_engine.h"
-#include "pdf/document/document.h"
-#include "pdf/startup/pdf_library.h"
 #include "tests/support/test_pdf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,6 @@
+#include "content/font/cmap/cmap.h"
+#include "content/font/cmap/data_package.h"
 #include "core/io/memory_stream.h"
-#include "font/cmap/cmap.h"
-#include "font/cmap/data_package.h"
 #include "tests/support/test_pdf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,9 +1,9 @@
 // The tables of a font program that the library reads itself: GSUB, the names and a collection's header.
 
-#include "font/face/face_cache.h"
-#include "font/face/gsub_table.h"
-#include "font/face/name_table.h"
-#include "font/system/face_description.h"
+#include "content/font/face/face_cache.h"
+#include "content/font/face/gsub_table.h"
+#include "content/font/face/name_table.h"
+#include "content/font/system/face_description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> table(data, size);

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "font/cmap/cmap_cache.h"
-#include "font/cmap/to_unicode_map.h"
+#include "content/font/cmap/cmap_cache.h"
+#include "content/font/cmap/to_unicode_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using CodeSize = VUZE_ToUnicodeMap::CodeSize;

@@ -1,7 +1,7 @@
 // Loads the first object as a colour space and converts the input's bytes through it.
 
-#include "pdf/document/resources/doc_resource_cache.h"
-#include "pdf/page/color/color_value.h"
+#include "content/page/color/color_value.h"
+#include "content/resources/doc_resource_cache.h"
 #include "tests/fuzz/file_of_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

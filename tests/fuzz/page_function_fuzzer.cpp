@@ -1,6 +1,6 @@
 // Loads the first object as a function and as a shading.
 
-#include "pdf/page/pattern/pattern.h"
+#include "content/page/pattern/pattern.h"
 #include "tests/fuzz/file_of_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "content/page/image/image_loader.h"
+#include "content/page/image/image_xobject.h"
 #include "core/platform/pause.h"
 #include "graphics/bitmap/dib_bitmap.h"
-#include "pdf/page/image/image_loader.h"
-#include "pdf/page/image/image_xobject.h"
 #include "tests/fuzz/file_of_lines.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "pdf/startup/pdf_library.h"
+#include "content/startup/pdf_library.h"
 #include "redaction/redaction.h"
 #include "tests/support/test_pdf.h"
 

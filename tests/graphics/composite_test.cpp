@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "codec/color/cmyk.h"
+#include "color/cmyk.h"
 #include "graphics/composite/bitmap_composer.h"
 #include "graphics/composite/blend.h"
 #include "graphics/raster/clip_region.h"

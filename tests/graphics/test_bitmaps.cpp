@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-#include "codec/color/cmyk.h"
+#include "color/cmyk.h"
 #include "graphics/graphics_engine.h"
 #include "tests/support/tool.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/color/lcms_icc_module.h"
+#include "color/lcms_icc_module.h"
 #include "graphics/bitmap/dib_bitmap.h"
 #include "graphics/path/path.h"
 #include "tests/support/picture.h"

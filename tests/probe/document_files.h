@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "pdf/document/parser/parser.h"
-#include "pdf/document/writer/creator.h"
+#include "document/parser/parser.h"
+#include "document/writer/creator.h"
 #include "tests/probe/verbs.h"
 
 // Both throw Failure.

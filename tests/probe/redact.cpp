@@ -1,4 +1,4 @@
-#include "pdf/startup/pdf_library.h"
+#include "content/startup/pdf_library.h"
 #include "redaction/redact_file.h"
 #include "tests/probe/verbs.h"
 

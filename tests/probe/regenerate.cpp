@@ -1,6 +1,6 @@
-#include "pdf/page/generator/content_generator.h"
-#include "pdf/page/page.h"
-#include "pdf/startup/pdf_library.h"
+#include "content/page/generator/content_generator.h"
+#include "content/page/page.h"
+#include "content/startup/pdf_library.h"
 #include "tests/probe/document_files.h"
 
 namespace probe {

@@ -2,14 +2,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "content/font/font.h"
+#include "content/page/form_xobject.h"
+#include "content/page/objects/form_object.h"
+#include "content/page/objects/text_object.h"
+#include "content/page/page.h"
+#include "content/startup/pdf_library.h"
 #include "core/text/utf8.h"
-#include "font/font.h"
-#include "pdf/document/document.h"
-#include "pdf/page/form_xobject.h"
-#include "pdf/page/objects/form_object.h"
-#include "pdf/page/objects/text_object.h"
-#include "pdf/page/page.h"
-#include "pdf/startup/pdf_library.h"
+#include "document/document.h"
 #include "tests/probe/document_files.h"
 
 namespace probe {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "pdf/startup/pdf_library.h"
+#include "content/startup/pdf_library.h"
 #include "redaction/area_index.h"
 #include "redaction/cut/path_cut.h"
 #include "redaction/redaction.h"

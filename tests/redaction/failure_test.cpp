@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "pdf/startup/pdf_library.h"
+#include "content/startup/pdf_library.h"
 #include "redaction/redact_file.h"
 #include "tests/redaction/redacted.h"
 #include "tests/support/failing_heap.h"

@@ -4,9 +4,9 @@
 #include <regex>
 #include <sstream>
 
-#include "pdf/document/objects/traversal.h"
-#include "pdf/page/page.h"
-#include "pdf/startup/pdf_library.h"
+#include "content/page/page.h"
+#include "content/startup/pdf_library.h"
+#include "document/objects/traversal.h"
 #include "tests/redaction/redacted.h"
 #include "tests/support/locations.h"
 #include "tests/support/test_pdf.h"

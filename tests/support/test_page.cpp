@@ -1,6 +1,6 @@
 #include "tests/support/test_page.h"
 
-#include "pdf/page/generator/content_generator.h"
+#include "content/page/generator/content_generator.h"
 
 std::string PagePdf(std::string_view content, std::string_view resources, const std::vector<std::string>& more) {
   const std::string fonts = "/Font <</F1 <</Type /Font /Subtype /Type1 /BaseFont /Helvetica>> >> ";

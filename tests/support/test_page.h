@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pdf/page/page.h"
-#include "pdf/startup/pdf_library.h"
+#include "content/page/page.h"
+#include "content/startup/pdf_library.h"
 #include "tests/support/test_pdf.h"
 
 // A one-page file whose resources are Helvetica as /F1 and the given entries. `more` are numbered from 5.

@@ -5,9 +5,9 @@
 
 #include "codec/module_registry.h"
 #include "core/io/memory_stream.h"
-#include "pdf/document/module_manager.h"
-#include "pdf/document/objects/stream_reader.h"
-#include "pdf/document/writer/creator.h"
+#include "document/module_manager.h"
+#include "document/objects/stream_reader.h"
+#include "document/writer/creator.h"
 
 void StartDocumentLayer() {
   static CCodec_ModuleRegistry* const codecs = CCodec_ModuleRegistry::Create().release();

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pdf/document/parser/parser.h"
+#include "document/parser/parser.h"
 
 // Small PDF files, made and opened in memory.
 

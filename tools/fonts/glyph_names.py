@@ -4,7 +4,7 @@ import pathlib
 from fontTools.encodings.MacRoman import MacRoman
 from fontTools.encodings.StandardEncoding import StandardEncoding
 
-DATA_FOLDER = pathlib.Path(__file__).resolve().parents[2] / "font" / "data"
+DATA_FOLDER = pathlib.Path(__file__).resolve().parents[2] / "content" / "font" / "data"
 
 
 def lines_of(path):
@@ -27,7 +27,7 @@ class GlyphLists:
 
 
 def read_entries(file):
-    """{code: entry} of a file in font/data."""
+    """{code: entry} of a file in content/font/data."""
     entries, code = {}, 0
     for word in " ".join(lines_of(DATA_FOLDER / file)).split():
         if word.isdigit():

@@ -114,7 +114,7 @@ def main(output, glyph_list_folder, tex_gyre, dejavu_sans):
     programs = font_programs(glyph_names.GlyphLists(glyph_list_folder), tex_gyre, dejavu_sans)
     arrays = [array(f"constexpr uint8_t kFont{index}[]", data, 32) for index, data in enumerate(programs)]
     names = (f"kFont{index}" for index in range(len(arrays)))
-    write_source(output, "font/data/builtin_font_data.h", arrays,
+    write_source(output, "content/font/data/builtin_font_data.h", arrays,
                  [array("constinit const std::span<const uint8_t> font::kBuiltinFontData[16]", names)])
 
 

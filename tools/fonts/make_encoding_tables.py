@@ -41,7 +41,7 @@ def main(output, folder):
     lists = glyph_names.GlyphLists(folder)
     encodings = glyph_names.encodings(lists)
     rows = (f'{{"{name}",{value},{str(name in lists.short).lower()}}}' for name, value in sorted(lists.full.items()))
-    write_source(output, "font/data/encoding_data.h", [array("constexpr font::GlyphListEntry kEntries[]", rows, 4)], [
+    write_source(output, "content/font/data/encoding_data.h", [array("constexpr font::GlyphListEntry kEntries[]", rows, 4)], [
         "constinit const std::span<const font::GlyphListEntry> font::kGlyphList = kEntries;\n",
         array("constinit const uint16_t font::kEncodingUnicodes[8][256]", unicode_rows(lists, encodings), 1),
         array("constinit const char* const font::kEncodingNames[7][256]", name_rows(encodings), 1),

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <utility>
 
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 #include "tests/standins/converter/plain_pdf.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/win/wide_text.h"
 
 namespace standin {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "BaseLib/src/ipc/shared_memory.h"
+#include "baselib/ipc/shared_memory.h"
 #include "tests/standins/mail/mail_record.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // "MailBridge.dll". It reports the state in HALVANE_BRIDGE_STATE, or else "sent".
 
-#include "BaseLib/src/mail/mail_bridge.h"
+#include "baselib/mail/mail_bridge.h"
 #include "tests/standins/mail/mail_record.h"
 
 using standin::Record;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "BaseLib/src/win/whole_file.h"
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/win/whole_file.h"
+#include "baselib/win/wide_text.h"
 
 // The mail stand-ins append "key=value" lines, in UTF-8, to the file that HALVANE_MAIL_RECORD names.
 namespace standin {

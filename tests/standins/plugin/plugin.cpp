@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 
 #define ENTRY extern "C" __declspec(dllexport)
 

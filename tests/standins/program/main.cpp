@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "BaseLib/src/win/path.h"
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/win/path.h"
+#include "baselib/win/wide_text.h"
 
 int main() {
   // Renamed once complete, so that a test never reads half of it.

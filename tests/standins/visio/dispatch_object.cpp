@@ -1,6 +1,6 @@
 #include "tests/standins/visio/dispatch_object.h"
 
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/win/wide_text.h"
 
 namespace standin {
 namespace {

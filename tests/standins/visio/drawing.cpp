@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/win/wide_text.h"
 
 namespace standin {
 

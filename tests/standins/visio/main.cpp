@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "BaseLib/src/win/path.h"
 #include "addin/resources/resource.h"
+#include "baselib/win/path.h"
 #include "tests/standins/visio/visio_host.h"
 #include "tests/support/dialog_driver.h"
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "BaseLib/src/win/registry_key.h"
-#include "BaseLib/src/win/wide_text.h"
+#include "baselib/win/registry_key.h"
+#include "baselib/win/wide_text.h"
 
 namespace standin {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "BaseLib/src/win/unique_handle.h"
+#include "baselib/win/unique_handle.h"
 #include "tests/standins/visio/visio_model.h"
 
 namespace standin {

@@ -1,0 +1,285 @@
+#include "content/font/cid_font.h"
+
+#include <algorithm>
+#include <array>
+
+#include "content/font/charmap_lookup.h"
+#include "content/font/cmap/cid_to_unicode_map.h"
+#include "content/font/cmap/cmap.h"
+#include "content/font/cmap/code_page_codes.h"
+#include "content/font/cmap/map_stream.h"
+#include "content/font/face/freetype.h"
+#include "content/font/font_registry.h"
+#include "content/font/half_width_fallback.h"
+#include "core/io/byte_reader.h"
+#include "core/text/code_point.h"
+#include "document/document.h"
+
+namespace {
+
+bool InfoMentions(const VUZE_Document* document, CQX_ByteStringView key, CQX_WideStringView word) {
+  return document && document->GetInfo() && document->GetInfo()->GetUnicodeText(key).Find(word) >= 0;
+}
+
+bool IsCourierStd(CQX_ByteStringView name) {
+  return name == "CourierStd" || name == "CourierStd-Bold" || name == "CourierStd-BoldOblique" ||
+         name == "CourierStd-Oblique";
+}
+
+// Empty unless the data is an OpenType font with such a table.
+std::span<const uint8_t> FindCffTable(std::span<const uint8_t> data) {
+  constexpr size_t kTagSize = 4, kFirstRecord = 12;
+  ByteReader font(data);
+  if (CQX_ByteStringView(font.Bytes(kTagSize)) != "OTTO")
+    return {};
+  uint16_t count = font.U16BE();
+  for (font.Seek(kFirstRecord); count > 0 && font.Ok(); --count) {
+    const CQX_ByteStringView tag = font.Bytes(kTagSize);
+    font.U32BE();  // The checksum.
+    const uint32_t offset = font.U32BE();
+    const uint32_t length = font.U32BE();
+    if (tag == "CFF ")
+      return font.Ok() && font.Seek(offset) ? font.Bytes(length) : std::span<const uint8_t>();
+  }
+  return {};
+}
+
+DataPrompt PromptIf(bool allowed) {
+  return allowed ? DataPrompt::Allowed : DataPrompt::Forbidden;
+}
+
+// The bytes of a character's UTF-8 or UTF-16 form as one code.
+uint32_t CodeOfUnits(const auto& units) {
+  uint32_t code = 0;
+  for (const auto unit : units)
+    code = code << 8 * sizeof unit | unit;
+  return code;
+}
+
+}  // namespace
+
+VUZE_CIDFont::VUZE_CIDFont(VUZE_Document* document, VUZE_Dictionary& dict) : VUZE_Font(FontKind::CID, document, dict) {}
+
+VUZE_CIDFont::~VUZE_CIDFont() = default;
+
+bool VUZE_CIDFont::Load() {
+  made_by_wps_ =
+      InfoMentions(document_, "Creator", QX_WIDE("WPS")) || InfoMentions(document_, "Producer", QX_WIDE("WPS"));
+  if (dict_->GetStringView("Subtype") == "TrueType") {
+    LoadGBKTrueType();
+    return true;
+  }
+  const VUZE_Array* descendants = dict_->GetArray("DescendantFonts");
+  const VUZE_Dictionary* descendant = descendants && descendants->size() == 1 ? descendants->GetDictAt(0) : nullptr;
+  if (!descendant)
+    return false;
+  base_font_ = descendant->GetStringView("BaseFont");
+  is_cff_ = descendant->GetStringView("Subtype") == "CIDFontType0";
+  if (const VUZE_Dictionary* descriptor = descendant->GetDict("FontDescriptor"))
+    LoadFontDescriptor(*descriptor);
+  if (!LoadCMap())
+    return false;
+  LoadCollection(*descendant);
+  metrics_.LoadHorizontal(*descendant);
+  if (IsVertical())
+    metrics_.LoadVertical(*descendant);
+  if (IsEmbedded())
+    PDF_SelectCJKCharmap();
+  else
+    LoadSubstitute();
+  if (IsEmbedded() || face_.HasSubstituteFlag(substitute_flag::kExact))
+    LoadCIDToGIDMap(*descendant);
+  FillMissingMetrics();
+  CorrectAscentDescent();
+  return true;
+}
+
+// FreeType finds the glyphs of a bare CID-keyed CFF program by CID, but those of an OpenType font by index.
+bool VUZE_CIDFont::LoadProgram(std::span<const uint8_t> data, const VUZE_Dictionary& descriptor) {
+  const bool codes_are_indices =
+      is_cff_ ? descriptor.KeyExist("FontFile3") && InfoMentions(document_, "Producer", QX_WIDE("Skia/PDF m"))
+              : descriptor.KeyExist("FontFile2");
+  return (!codes_are_indices && face_.LoadFromMemory(FindCffTable(data))) || face_.LoadFromMemory(data);
+}
+
+void VUZE_CIDFont::LoadGBKTrueType() {
+  if (const VUZE_Dictionary* descriptor = dict_->GetDict("FontDescriptor"))
+    LoadFontDescriptor(*descriptor);
+  VUZE_CMapCache& cache = VUZE_FontRegistry::Get().GetCMapCache();
+  collection_ = CharacterCollection::GB1;
+  cmap_ = cache.GetPredefinedCMap("GBK-EUC-H", DataPrompt::Forbidden);
+  cid_to_unicode_ = &cache.GetCID2UnicodeMap(collection_, DataPrompt::Forbidden);
+  charmap_lookup_ = std::make_unique<font::CharmapLookup>(face_, false);
+  has_narrow_ascii_ = true;
+  if (IsEmbedded())
+    LoadCIDToGIDMap(*dict_);
+  else
+    LoadSubstitute();
+  FillMissingMetrics();
+}
+
+bool VUZE_CIDFont::LoadCMap() {
+  if (const VUZE_Name* name = ObjectCast<VUZE_Name>(dict_->GetElementValue("Encoding"))) {
+    cmap_ =
+        VUZE_FontRegistry::Get().GetCMapCache().GetPredefinedCMap(name->GetBytes(), PromptIf(IsEmbedded() && is_cff_));
+  } else if (const VUZE_Stream* stream = dict_->GetStream("Encoding")) {
+    const auto embedded = std::make_shared<VUZE_CMap>();
+    embedded->LoadEmbedded(*stream);
+    cmap_ = embedded;
+  } else {
+    return false;
+  }
+  charmap_lookup_ = std::make_unique<font::CharmapLookup>(face_, IsVertical());
+  return true;
+}
+
+void VUZE_CIDFont::LoadCollection(const VUZE_Dictionary& descendant) {
+  using enum CharacterCollection;
+  collection_ = cmap_->GetCollection();
+  if (collection_ == None && made_by_wps_ && !IsEmbedded() && dict_->KeyExist("ToUnicode"))
+    collection_ = GB1;
+  if (const VUZE_Dictionary* info = descendant.GetDict("CIDSystemInfo"); info && collection_ == None)
+    collection_ = CollectionFromOrdering(info->GetStringView("Ordering"));
+
+  const bool is_identity = cmap_->GetCoding() == CMapCoding::Identity;
+  if (collection_ != None) {
+    const DataPrompt prompt = PromptIf(!IsEmbedded() && (is_identity || descendant.KeyExist("W")));
+    cid_to_unicode_ = &VUZE_FontRegistry::Get().GetCMapCache().GetCID2UnicodeMap(collection_, prompt);
+  } else if (is_identity) {
+    flags_ |= font_flag::kUnknownCollection;
+  }
+}
+
+void VUZE_CIDFont::PDF_SelectCJKCharmap() const {
+  const font::EngineLock lock;
+  const FT_Face face = face_.GetHandle();
+  const bool is_national = !is_cff_ && cmap_->GetCoding() >= CMapCoding::GB && cmap_->GetCoding() <= CMapCoding::Korean;
+  if (is_national && font::SelectEncoding(face, font::CharmapEncodingOf(cmap_->GetCollection())))
+    return;
+  if (!font::SelectEncoding(face, FT_ENCODING_UNICODE) && !is_cff_ && !font::Charmaps(face).empty())
+    FT_Set_Charmap(face, font::Charmaps(face).front());
+}
+
+void VUZE_CIDFont::LoadSubstitute() {
+  courier_as_latin_ = IsCourierStd(base_font_);
+  face_.LoadSubst({base_font_, !is_cff_, flags_ | font_flag::kCidFontRequest, SaturateToInt(stem_v_ * 5.0),
+                   italic_angle_, CodePageOf(collection_)},
+                  IsVertical());
+  if (face_.GetSubstitute()->cjk_italic)
+    italic_angle_ = kSyntheticItalicAngle;
+  if (IsAdobeCollection(collection_))
+    half_width_fallback_ =
+        std::make_unique<VUZE_CIDHalfWidthFallback>(*this, *charmap_lookup_, metrics_.HasWidthRuns());
+}
+
+void VUZE_CIDFont::LoadCIDToGIDMap(const VUZE_Dictionary& owner) {
+  if (const VUZE_Stream* stream = owner.GetStream("CIDToGIDMap")) {
+    cid_to_gid_ = font::ReadMapStream(*stream);
+  } else {
+    cid_is_glyph_ = owner.GetStringView("CIDToGIDMap") == "Identity" && collection_ == CharacterCollection::None;
+  }
+}
+
+void VUZE_CIDFont::CorrectAscentDescent() {
+  if (!IsEmbedded() || HasPlausibleVerticalMetrics())
+    return;
+  const auto box_of = [this](char32_t letter) {
+    const uint32_t code = CodeForUnicode(letter);
+    const uint32_t glyph = code != 0 && code != kNoCode ? GlyphFromCode(code) : 0;
+    return glyph != 0 && glyph != kNoGlyph ? CharBBox(code) : CQX_RectI();
+  };
+  int top = 0;
+  int bottom = 0;
+  for (const char32_t letter : std::u32string_view(U"ABCDEFGHIJKLMNOPQRSTUVWXYZÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ"))
+    top = std::max(top, box_of(letter).top);
+  for (const char32_t letter : std::u32string_view(U"gjpqyýþÿ"))
+    bottom = std::min(bottom, box_of(letter).bottom);
+  AdjustVerticalMetrics(top, bottom);
+}
+
+uint16_t VUZE_CIDFont::CodeToCID(uint32_t code) const {
+  return cmap_->CIDFromCode(code);
+}
+
+bool VUZE_CIDFont::IsVertical() const {
+  return cmap_->IsVertical();
+}
+
+bool VUZE_CIDFont::IsUnicodeCompatible() const {
+  return (cmap_->IsLoaded() && cid_to_unicode_ && cid_to_unicode_->IsLoaded()) ||
+         cmap_->GetCoding() != CMapCoding::None;
+}
+
+uint32_t VUZE_CIDFont::GetNextCode(CQX_ByteStringView bytes, size_t& offset) const {
+  return cmap_->GetCodespace().GetNextCode(bytes, offset);
+}
+
+size_t VUZE_CIDFont::CountCodes(CQX_ByteStringView bytes) const {
+  return cmap_->GetCodespace().CountCodes(bytes);
+}
+
+size_t VUZE_CIDFont::CodeLength(uint32_t code) const {
+  return cmap_->GetCodespace().CodeLength(code);
+}
+
+float VUZE_CIDFont::ExactCharWidth(uint32_t code) const {
+  constexpr float kHalfWidth = 500;
+  if (has_narrow_ascii_ && code <= INT8_MAX)
+    return code >= ' ' && code <= '~' ? kHalfWidth : 0;
+  return metrics_.Width(CodeToCID(code));
+}
+
+char32_t VUZE_CIDFont::UnicodeFromCID(uint16_t cid) const {
+  return cid_to_unicode_ ? cid_to_unicode_->Lookup(cid) : 0;
+}
+
+char32_t VUZE_CIDFont::UnicodeFromCode(uint32_t code, bool strict) const {
+  switch (cmap_->GetCoding()) {
+    case CMapCoding::UCS2:
+    case CMapCoding::UTF16:
+      if (code <= UINT16_MAX)
+        return code;
+      return IsHighSurrogate(code >> 16) && IsLowSurrogate(code & UINT16_MAX) ? CombineSurrogates(code >> 16, code) : 0;
+    case CMapCoding::Identity:
+      return UnicodeFromCID(CodeToCID(code));
+    default:
+      // Without its mappings the CMap gives no true CIDs, but its codes are still those of the code page.
+      if (!cmap_->IsLoaded() && cmap_->GetCodeForm() == CodeForm::CodePage)
+        return font::UnicodeFromCodePage(CodePageOf(cmap_->GetCollection()), code);
+      return strict ? 0 : UnicodeFromCID(CodeToCID(code));
+  }
+}
+
+CQX_WideString VUZE_CIDFont::UnicodeSequenceFromCode(uint32_t code) const {
+  return cid_to_unicode_ ? cid_to_unicode_->LookupSequence(CodeToCID(code)) : CQX_WideString();
+}
+
+uint32_t VUZE_CIDFont::CodeFromUnicode(char32_t unicode) const {
+  switch (cmap_->GetCodeForm()) {
+    case CodeForm::Ucs2:
+      return unicode <= UINT16_MAX ? unicode : 0;
+    case CodeForm::Utf8:
+      return CodeOfUnits(TextOfCodePoint(unicode).EncodeUTF8().Bytes());
+    case CodeForm::Utf16:
+      return CodeOfUnits(TextOfCodePoint(unicode));
+    case CodeForm::Utf32:
+      return unicode;
+    case CodeForm::CodePage:
+      return font::CodeInCodePage(CodePageOf(cmap_->GetCollection()), unicode);
+    case CodeForm::Other:
+      break;
+  }
+  return SearchCode(unicode);
+}
+
+uint32_t VUZE_CIDFont::SearchCode(char32_t unicode) const {
+  if (cmap_->GetCoding() == CMapCoding::None || !cid_to_unicode_)
+    return 0;
+  for (auto cid = cid_to_unicode_->FindCID(unicode); cid; cid = cid_to_unicode_->FindCID(unicode, *cid + 1)) {
+    if (cmap_->GetCoding() == CMapCoding::Identity)
+      return *cid;
+    if (const std::optional<uint32_t> code = cmap_->CodeFromCID(*cid))
+      return *code;
+  }
+  return 0;
+}

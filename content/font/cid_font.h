@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "content/font/cid_metrics.h"
+#include "content/font/cmap/character_collection.h"
+#include "content/font/font.h"
+#include "core/memory/heap_array.h"
+
+class VUZE_CID2UnicodeMap;
+class VUZE_CIDHalfWidthFallback;
+class VUZE_CMap;
+
+namespace font {
+class CharmapLookup;
+}
+
+// A Type 0 font with its descendant CIDFont (ISO 32000-1, 9.7), or a TrueType font dictionary that names a Chinese
+// face and so has GBK codes. The CMap turns codes into CIDs, which have the metrics and lead to the glyphs.
+class VUZE_CIDFont final : public VUZE_Font {
+ public:
+  VUZE_CIDFont(VUZE_Document* document, VUZE_Dictionary& dict);
+  ~VUZE_CIDFont() override;
+
+  CharacterCollection GetCollection() const { return collection_; }
+  uint16_t CodeToCID(uint32_t code) const;
+  // From the horizontal origin of the glyph to its vertical one.
+  GlyphOrigin VerticalOrigin(uint16_t cid) const { return metrics_.VerticalOrigin(cid); }
+  // Negative when the text runs downwards.
+  int VerticalAdvance(uint16_t cid) const { return metrics_.VerticalAdvance(cid); }
+
+  bool IsVertical() const override;
+  bool IsUnicodeCompatible() const override;
+  uint32_t GetNextCode(CQX_ByteStringView bytes, size_t& offset) const override;
+  size_t CountCodes(CQX_ByteStringView bytes) const override;
+  size_t CodeLength(uint32_t code) const override;
+  uint32_t GlyphFromCode(uint32_t code, bool* is_vertical_form = nullptr) const override;
+  const CQX_FontFace& GetFace(uint32_t glyph = 0) const override;
+  float ExactCharWidth(uint32_t code) const override;
+  CQX_RectI CharBBox(uint32_t code) const override;
+  CQX_RectI CharCellBox(uint32_t code) const override;
+  char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
+  CQX_WideString UnicodeSequenceFromCode(uint32_t code) const override;
+  uint32_t CodeFromUnicode(char32_t unicode) const override;
+  std::optional<char32_t> UnicodeFromGlyph(uint32_t code) const override;
+
+ private:
+  // cid_font.cpp
+  bool Load() override;
+  bool LoadProgram(std::span<const uint8_t> data, const VUZE_Dictionary& descriptor) override;
+  void LoadGBKTrueType();
+  [[nodiscard]] bool LoadCMap();
+  void LoadCollection(const VUZE_Dictionary& descendant);
+  void LoadSubstitute();
+  void PDF_SelectCJKCharmap() const;
+  void LoadCIDToGIDMap(const VUZE_Dictionary& owner);
+  void CorrectAscentDescent();
+  char32_t UnicodeFromCID(uint16_t cid) const;
+  uint32_t SearchCode(char32_t unicode) const;
+
+  // cid_font_glyphs.cpp
+  FoundGlyph FindGlyph(uint32_t code) const;
+  FoundGlyph GlyphInProgram(uint32_t code) const;
+  FoundGlyph GlyphInSubstitute(uint32_t code) const;
+  FoundGlyph GlyphWithoutUnicode(uint32_t code) const;
+  FoundGlyph GlyphForUnicode(uint32_t code, char32_t unicode) const;
+  char32_t UnicodeForSubstitute(uint32_t code) const;
+  std::optional<CQX_RectI> LoadCharBoxes(uint32_t code) const;
+
+  std::shared_ptr<const VUZE_CMap> cmap_;
+  const VUZE_CID2UnicodeMap* cid_to_unicode_ = nullptr;
+  CharacterCollection collection_ = CharacterCollection::None;
+  CidMetrics metrics_;
+  std::optional<HeapBytes> cid_to_gid_;
+  std::unique_ptr<font::CharmapLookup> charmap_lookup_;
+  std::unique_ptr<VUZE_CIDHalfWidthFallback> half_width_fallback_;
+  bool is_cff_ = false;
+  bool cid_is_glyph_ = false;
+  bool made_by_wps_ = false;  // That producer's codes are the glyph indices of fonts that it does not embed.
+  bool has_narrow_ascii_ = false;
+  bool courier_as_latin_ = false;
+  mutable std::unordered_map<uint32_t, std::optional<CQX_RectI>> boxes_;
+  mutable std::optional<std::unordered_map<uint32_t, char32_t>> unicode_by_glyph_;
+};

@@ -1,0 +1,384 @@
+#include "content/font/simple_font.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/font/encoding/glyph_list.h"
+#include "content/font/face/freetype.h"
+#include "content/font/face/standard_fonts.h"
+#include "content/font/font_registry.h"
+#include "document/objects/objects.h"
+
+namespace {
+
+constexpr uint32_t kCaseDistance = 'a' - 'A';
+
+// As in "ABCDEF+Name" (ISO 32000-1, 9.6.4).
+CQX_ByteString WithoutSubsetTag(const CQX_ByteString& name) {
+  constexpr int kTagLength = 7;
+  return name.GetLength() > kTagLength && name[kTagLength - 1] == '+' ? name.Mid(kTagLength) : name;
+}
+
+bool IsKnownWidth(std::optional<float> width) {
+  return width >= 1.0f && width < float{UINT16_MAX};
+}
+
+bool IsLatin1LowerCase(uint32_t code) {
+  return IsAsciiLower(code) || (code >= U'à' && code <= U'ý' && code != U'÷');
+}
+
+bool HasCapitalHeight(char32_t unicode) {
+  return IsAsciiUpper(unicode) || (unicode >= U'À' && unicode <= U'Ð');
+}
+
+bool HasDescender(char32_t unicode) {
+  return std::u32string_view(U"gjpqyýþÿ").find(unicode) != std::u32string_view::npos;
+}
+
+int WeightOfStem(int stem_v) {
+  constexpr int kHeavyStem = 140;
+  return SaturateToInt(stem_v < kHeavyStem ? stem_v * 5.0 : stem_v * 4.0 + kHeavyStem);
+}
+
+// The codes from `first` to `last` that take the elements of a Widths array, in order.
+struct WidthCodes {
+  int64_t first = 0;
+  int64_t last = 0;
+};
+
+// As one viewer reads FirstChar and LastChar: only integers of 32 bits count, and FirstChar is 0 and LastChar 255 when
+// they are missing or lie outside the codes.
+WidthCodes ClampedWidthCodes(const VUZE_Object* first, const VUZE_Object* last) {
+  const auto integer = [](const VUZE_Object* object) -> std::optional<int64_t> {
+    const VUZE_Number* number = ObjectCast<VUZE_Number>(object);
+    if (!number || !number->IsInteger() || number->GetInteger64() != number->GetInteger())
+      return std::nullopt;
+    return number->GetInteger64();
+  };
+  constexpr int64_t kLastCode = kSimpleCodeCount - 1;
+  const auto in_codes = [](int64_t code) { return code >= 0 && code <= kLastCode; };
+  WidthCodes codes = {integer(first).value_or(0), integer(last).value_or(kLastCode)};
+  codes.first = in_codes(codes.first) ? codes.first : 0;
+  codes.last = in_codes(codes.last) ? codes.last : kLastCode;
+  return codes;
+}
+
+// As the other reads them: a real is rounded and an integer keeps its low 32 bits, and bounds that lie outside the
+// codes or out of order give the array's first element to code 0 alone.
+WidthCodes RoundedWidthCodes(const VUZE_Object* first, const VUZE_Object* last) {
+  const auto rounded = [](const VUZE_Object* object) -> int64_t {
+    const VUZE_Number* number = ObjectCast<VUZE_Number>(object);
+    if (!number)
+      return 0;
+    return number->IsInteger() ? static_cast<int32_t>(number->GetInteger64())
+                               : SaturateToInt(std::floor(double{number->GetNumber()} + 0.5));
+  };
+  const WidthCodes codes = {rounded(first), rounded(last)};
+  return codes.first < 0 || codes.last >= kSimpleCodeCount || codes.first > codes.last ? WidthCodes{} : codes;
+}
+
+GlyphDifferences ReadDifferences(const VUZE_Array& array) {
+  GlyphDifferences names(kSimpleCodeCount);
+  int64_t code = 0;
+  for (size_t index = 0; index < array.size(); ++index) {
+    const VUZE_Object* element = array.GetElementValue(index);
+    if (ObjectCast<VUZE_Number>(element)) {
+      code = element->GetInteger();
+    } else if (ObjectCast<VUZE_Name>(element)) {
+      if (code >= 0 && code < kSimpleCodeCount)
+        names[code] = element->GetStringView();
+      ++code;
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+VUZE_SimpleFont::VUZE_SimpleFont(FontKind kind, VUZE_Document* document, VUZE_Dictionary& dict)
+    : VUZE_Font(kind, document, dict) {
+  glyphs_.fill(kUnmapped);
+}
+
+void VUZE_SimpleFont::LoadCommon() {
+  const VUZE_Dictionary* descriptor = dict_->GetDict("FontDescriptor");
+  if (descriptor)
+    LoadFontDescriptor(*descriptor);
+  LoadWidths(descriptor);
+  if (IsEmbedded())
+    base_font_ = WithoutSubsetTag(base_font_);
+  else
+    LoadSubstitute();
+  if (!(flags_ & font_flag::kSymbolic))
+    base_encoding_ = BaseEncoding::Standard;
+  const GlyphDifferences differences = LoadEncoding(face_.IsSfnt());
+  if (!face_.GetHandle())
+    return;
+  {
+    const CQX_MutexGuard lock(mutex_);
+    const font::EngineLock engine_lock;
+    LoadGlyphMap(differences);
+    MeasureUndefinedCodes(differences);
+  }
+  if (flags_ & font_flag::kAllCap)
+    ShowLowerCaseAsCapitals();
+  FillMissingMetrics();
+  CorrectAscentDescent();
+}
+
+void VUZE_SimpleFont::LoadWidths(const VUZE_Dictionary* descriptor) {
+  const VUZE_Array* widths = dict_->GetArray("Widths");
+  has_widths_ = widths != nullptr;
+  if (!widths)
+    return;
+  ReadWidths(*widths, descriptor ? descriptor->GetNumber("MissingWidth") : 0, 1);
+}
+
+// Viewers give every code a width once there is a Widths array, MissingWidth (or 0) to those that the array leaves out;
+// they differ on bounds that are missing, out of order, outside the codes or no integers, and one gives 0 rather than
+// MissingWidth to a code within the bounds beyond the array's end.
+void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float scale) {
+  const VUZE_Object* first = dict_->GetElementValue("FirstChar");
+  const VUZE_Object* last = dict_->GetElementValue("LastChar");
+  const WidthCodes clamped = ClampedWidthCodes(first, last), rounded = RoundedWidthCodes(first, last);
+  const auto width = [&](const WidthCodes& codes, int64_t code, float beyond_array) {
+    if (code < codes.first || code > codes.last)
+      return missing;
+    const auto index = static_cast<size_t>(code - codes.first);
+    return index < widths.size() ? widths.GetNumberAt(index) * scale : beyond_array;
+  };
+  for (int64_t code = 0; code < kSimpleCodeCount; ++code) {
+    widths_[code] = width(clamped, code, missing);
+    if (const float other = width(rounded, code, 0); other != widths_[code]) {
+      other_widths_[code] = other;
+      has_disputed_widths_ = true;
+    }
+  }
+}
+
+void VUZE_SimpleFont::LoadSubstitute() {
+  const auto sample = std::ranges::find_if(widths_, IsKnownWidth);
+  const auto differs = [&](std::optional<float> width) {
+    return IsKnownWidth(width) && SaturateToInt(*width) != SaturateToInt(**sample);
+  };
+  if (has_widths_ && sample != widths_.end() && std::ranges::none_of(widths_, differs))
+    flags_ |= font_flag::kFixedPitch;
+
+  const int weight = WeightOfStem(stem_v_);
+  // Without widths viewers measure a multiple-master font as any other.
+  if (dict_->GetStringView("Subtype") == "MMType1" && has_widths_) {
+    face_.LoadMMSubst(flags_, weight, italic_angle_);
+    return;
+  }
+  CQX_ByteString name = base_font_;
+  // Viewers place the text by a standard font's widths then, and so does the layout, with that font's glyphs.
+  if (!has_widths_) {
+    const VUZE_Dictionary* descriptor = dict_->GetDict("FontDescriptor");
+    const VUZE_Object* flags = descriptor ? descriptor->GetElementValue("Flags") : nullptr;
+    width_sources_ = font::StandardFontsForWidths(
+        {.name = dict_->GetStringView("BaseFont"),
+         .has_descriptor = descriptor != nullptr,
+         .flags = ObjectCast<VUZE_Number>(flags) ? std::optional(static_cast<uint32_t>(flags->GetInteger()))
+                                                 : std::nullopt});
+    // A standard font's own name, or an alias of it, still asks for that font by the name that it was given.
+    if (CQX_ByteString alias = base_font_; QxMatchStandardFont(alias) != width_sources_.front())
+      name = QxGetStandardFontName(width_sources_.front());
+    constexpr float kCourierWidth = 600;
+    widths_.fill(width_sources_.front() < kHelveticaFont ? std::optional(kCourierWidth) : std::nullopt);
+  }
+  face_.LoadSubst({name, GetKind() == FontKind::TrueType, flags_, weight, italic_angle_}, false);
+}
+
+WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
+  const float own = ExactCharWidth(code);
+  WidthRange range = {own, own};
+  if (const std::optional<float> other = other_widths_[code < kSimpleCodeCount ? code : 0])
+    range = {std::min(own, *other), std::max(own, *other)};
+  const char32_t unicode = UnicodeFromCode(code, false);
+  for (size_t i = 1; i < width_sources_.size(); ++i) {
+    const std::shared_ptr<VUZE_Font> other =
+        unicode ? VUZE_FontRegistry::Get().GetStockFont(document_, width_sources_[i]) : nullptr;
+    const uint32_t other_code = other ? other->CodeFromUnicode(unicode) : kNoCode;
+    // A character that the other font lacks may take any width there.
+    constexpr float kEm = 1000;
+    if (other_code == kNoCode)
+      return {0, std::max(range.most, kEm)};
+    const float width = other->ExactCharWidth(other_code);
+    range = {std::min(range.least, width), std::max(range.most, width)};
+  }
+  return range;
+}
+
+// A code that the Differences call .notdef, in a font that is neither embedded nor states widths: viewers advance the
+// space's code by the space's width. At another code one advances by nothing and the other by the width of the glyph
+// that the standard encoding gives the code, or of the space when it gives none.
+void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences) {
+  if (has_widths_ || IsEmbedded())
+    return;
+  const auto width_of = [&](CQX_ByteStringView name) -> float {
+    const std::optional<font::GlyphMetrics> glyph =
+        font::LoadFittedGlyphMetrics(face_, font::GlyphOfName(face_.GetHandle(), name), 0);
+    return glyph ? static_cast<float>(glyph->advance) : 0;
+  };
+  const float space = widths_[' '].value_or(width_of("space"));
+  for (uint32_t code = 0; code < differences.size(); ++code) {
+    if (differences[code] != ".notdef")
+      continue;
+    if (code == ' ') {
+      widths_[code] = space;
+      continue;
+    }
+    const CQX_ByteStringView standard = PDF_EncodingGlyphName(BaseEncoding::Standard, code);
+    other_widths_[code] = widths_[code].value_or(standard.empty() ? space : width_of(standard));
+    widths_[code] = 0;
+    has_disputed_widths_ |= *other_widths_[code] != 0;
+  }
+}
+
+GlyphDifferences VUZE_SimpleFont::LoadEncoding(bool has_sfnt_face) {
+  const VUZE_Object* encoding = dict_->GetElementValue("Encoding");
+  const bool is_fixed = base_encoding_ == BaseEncoding::Symbol || base_encoding_ == BaseEncoding::ZapfDingbats;
+  if (!encoding) {
+    if (base_font_ == "Symbol")
+      base_encoding_ = has_sfnt_face ? BaseEncoding::TrueTypeSymbol : BaseEncoding::Symbol;
+    else if (!IsEmbedded() && base_encoding_ == BaseEncoding::None)
+      base_encoding_ = BaseEncoding::WinAnsi;
+  } else if (encoding->Is<VUZE_Name>() && !is_fixed) {
+    if ((flags_ & font_flag::kSymbolic) && base_font_ == "Symbol")
+      base_encoding_ = has_sfnt_face ? base_encoding_ : BaseEncoding::Symbol;
+    else if (base_font_ == "ZapfDingbats" && !has_sfnt_face)
+      base_encoding_ = BaseEncoding::ZapfDingbats;
+    else
+      ApplyEncodingName(encoding->GetStringView(), has_sfnt_face);
+  } else if (const VUZE_Dictionary* details = encoding->AsDictionary()) {
+    if (!is_fixed)
+      ApplyEncodingName(details->GetStringView("BaseEncoding"), has_sfnt_face);
+    if (base_encoding_ == BaseEncoding::None && (!IsEmbedded() || has_sfnt_face))
+      base_encoding_ = BaseEncoding::Standard;
+    if (const VUZE_Array* differences = details->GetArray("Differences"))
+      return ReadDifferences(*differences);
+  }
+  return {};
+}
+
+void VUZE_SimpleFont::ApplyEncodingName(CQX_ByteStringView name, bool has_sfnt_face) {
+  if (const std::optional<BaseEncoding> named = PDF_EncodingNumberFromName(name))
+    base_encoding_ = named == BaseEncoding::MacExpert && has_sfnt_face ? BaseEncoding::WinAnsi : *named;
+}
+
+void VUZE_SimpleFont::ShowLowerCaseAsCapitals() {
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    if (!IsLatin1LowerCase(code) || (glyphs_[code] != kUnmapped && IsEmbedded()))
+      continue;
+    glyphs_[code] = glyphs_[code - kCaseDistance];
+    // Viewers advance by the stated width whichever glyph they show, and a redaction must find the text where they do.
+    if (!IsKnownWidth(widths_[code]) && widths_[code - kCaseDistance] != 0.0f)
+      widths_[code] = widths_[code - kCaseDistance];
+  }
+}
+
+void VUZE_SimpleFont::CorrectAscentDescent() {
+  if (!IsEmbedded() || HasPlausibleVerticalMetrics())
+    return;
+  const FT_Face face = face_.GetHandle();
+  if (face_.IsSfnt() && face->ascender > 0 && face->descender <= 0 && face->units_per_EM != 0)
+    return;
+  int top = 0;
+  int bottom = 0;
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    if (glyphs_[code] == 0 || glyphs_[code] == kUnmapped)
+      continue;
+    if (HasCapitalHeight(encoding_.unicodes[code]))
+      top = std::max(top, CharBBox(code).top);
+    else if (HasDescender(encoding_.unicodes[code]))
+      bottom = std::min(bottom, CharBBox(code).bottom);
+  }
+  AdjustVerticalMetrics(top, bottom);
+}
+
+void VUZE_SimpleFont::SetUnicode(uint32_t code, char32_t unicode, bool reliable) {
+  encoding_.unicodes[code] = unicode;
+  reliable_[code] = reliable;
+}
+
+void VUZE_SimpleFont::SetUnicodeFromName(uint32_t code, CQX_ByteStringView name) {
+  const NamedCharacter character = PDF_UnicodeFromGlyphNameEx(name);
+  SetUnicode(code, character.unicode, character.reliable);
+}
+
+bool VUZE_SimpleFont::MapCodesBySymbolCharmap() {
+  const FT_Face face = face_.GetHandle();
+  if (!PDF_SelectCharmap(face, font::kMicrosoftSymbolCharmap))
+    return false;
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code)
+    glyphs_[code] = static_cast<uint16_t>(font::GlyphOfSymbolCode(face, code));
+  return HasAnyGlyph();
+}
+
+bool VUZE_SimpleFont::HasAnyGlyph() const {
+  return std::ranges::any_of(glyphs_, [](uint16_t glyph) { return glyph != 0 && glyph != kUnmapped; });
+}
+
+bool VUZE_SimpleFont::IsUnicodeCompatible() const {
+  return base_encoding_ != BaseEncoding::None && base_encoding_ != BaseEncoding::Symbol &&
+         base_encoding_ != BaseEncoding::ZapfDingbats;
+}
+
+uint32_t VUZE_SimpleFont::GlyphFromCode(uint32_t code, bool* is_vertical_form) const {
+  if (is_vertical_form)
+    *is_vertical_form = false;
+  return code < kSimpleCodeCount && glyphs_[code] != kUnmapped ? glyphs_[code] : kNoGlyph;
+}
+
+float VUZE_SimpleFont::ExactCharWidth(uint32_t code) const {
+  const std::optional<float> width = widths_[code < kSimpleCodeCount ? code : 0];
+  return width ? *width : static_cast<float>(GetMetrics(code).width);
+}
+
+char32_t VUZE_SimpleFont::UnicodeFromCode(uint32_t code, bool strict) const {
+  code %= kSimpleCodeCount;
+  return !strict || reliable_[code] ? encoding_.unicodes[code] : 0;
+}
+
+uint32_t VUZE_SimpleFont::CodeFromUnicode(char32_t unicode) const {
+  const auto found = std::ranges::find(encoding_.unicodes, unicode);
+  return found != encoding_.unicodes.end() ? static_cast<uint32_t>(found - encoding_.unicodes.begin()) : kNoCode;
+}
+
+const VUZE_SimpleFont::CharMetrics& VUZE_SimpleFont::GetMetrics(uint32_t code) const {
+  if (code >= kSimpleCodeCount)
+    code = 0;
+  const CQX_MutexGuard lock(mutex_);
+  if (!metrics_[code])
+    metrics_[code] = LoadCharMetrics(code);
+  return *metrics_[code];
+}
+
+VUZE_SimpleFont::CharMetrics VUZE_SimpleFont::LoadCharMetrics(uint32_t code) const {
+  const FT_Face face = face_.GetHandle();
+  if (!face || (glyphs_[code] == kUnmapped && (IsEmbedded() || code == ' ')))
+    return {};
+  if (glyphs_[code] == kUnmapped) {
+    const CharMetrics& space = GetMetrics(' ');
+    return {space.box, space.cell, has_widths_ ? 0 : CharWidth(' ')};
+  }
+
+  const font::EngineLock lock;
+  const int given_width = SaturateToInt(widths_[code].value_or(0));
+  const std::optional<font::GlyphMetrics> glyph =
+      font::LoadFittedGlyphMetrics(face_, glyphs_[code], IsKnownWidth(widths_[code]) ? given_width : 0);
+  if (!glyph)
+    return {};
+  CharMetrics metrics = {.box = glyph->box, .cell = {}};
+  metrics.cell = {0, std::max(PDF_FontUnitsTo1000(face->ascender, face), glyph->box.top),
+                  std::max(glyph->advance, widths_[code] ? given_width : glyph->box.right),
+                  std::min(PDF_FontUnitsTo1000(face->descender, face), glyph->box.bottom)};
+  if (!has_widths_)
+    metrics.width = glyph->advance;
+  // A standard font's width, which the substitute's glyph is stretched to.
+  if (!has_widths_ && widths_[code] && !IsEmbedded() && glyph->advance != 0) {
+    for (int32_t* edge : {&metrics.box.left, &metrics.box.right})
+      *edge = SaturateToInt(double{1} * *edge * given_width / glyph->advance);
+  }
+  return metrics;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "content/font/encoding/encoding_table.h"
+#include "content/font/encoding/predefined_encodings.h"
+#include "content/font/font.h"
+
+class VUZE_Array;
+
+// The base of the fonts with one-byte codes (ISO 32000-1, 9.6). Loading gives every code its glyph and its Unicode
+// value; what needs the glyph's outline is worked out on first use.
+class VUZE_SimpleFont : public VUZE_Font {
+ public:
+  const VUZE_EncodingTable& GetEncoding() const { return encoding_; }
+
+  bool IsUnicodeCompatible() const override;
+  uint32_t GlyphFromCode(uint32_t code, bool* is_vertical_form = nullptr) const override;
+  float ExactCharWidth(uint32_t code) const override;
+  CQX_RectI CharBBox(uint32_t code) const override { return GetMetrics(code).box; }
+  CQX_RectI CharCellBox(uint32_t code) const override { return GetMetrics(code).cell; }
+  bool HasUncertainWidths() const override { return width_sources_.size() > 1 || has_disputed_widths_; }
+  WidthRange PlausibleWidths(uint32_t code) const override;
+  char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
+  uint32_t CodeFromUnicode(char32_t unicode) const override;
+
+ protected:
+  static constexpr uint16_t kUnmapped = 0xFFFF;
+
+  VUZE_SimpleFont(FontKind kind, VUZE_Document* document, VUZE_Dictionary& dict);
+
+  void LoadCommon();
+  // Updates the base encoding; answers the Differences, of which there may be none.
+  GlyphDifferences LoadEncoding(bool has_sfnt_face);
+  // Fills the glyphs and the Unicode values. Runs under both locks, and only when there is a face.
+  virtual void LoadGlyphMap(const GlyphDifferences& differences) = 0;
+
+  void SetUnicode(uint32_t code, char32_t unicode, bool reliable);
+  void SetUnicodeFromName(uint32_t code, CQX_ByteStringView name);
+  // Maps every code through the Microsoft Symbol charmap; false when the face has none or it has none of the codes.
+  bool MapCodesBySymbolCharmap();
+  bool HasAnyGlyph() const;
+  // Fills `widths_` from a Widths array, each element times `scale`, as viewers read it with FirstChar and LastChar.
+  void ReadWidths(const VUZE_Array& widths, float missing, float scale);
+
+  VUZE_EncodingTable encoding_;
+  std::bitset<kSimpleCodeCount> reliable_;
+  std::array<uint16_t, kSimpleCodeCount> glyphs_;
+  std::array<std::optional<float>, kSimpleCodeCount> widths_;  // Those that are known without the font program.
+  // Where viewers do not agree on a code's width: the one that `widths_` does not give.
+  std::array<std::optional<float>, kSimpleCodeCount> other_widths_;
+  bool has_disputed_widths_ = false;
+  BaseEncoding base_encoding_ = BaseEncoding::None;
+
+ private:
+  struct CharMetrics {
+    CQX_RectI box;
+    CQX_RectI cell;
+    int width = 0;  // Of a code that `widths_` lacks.
+  };
+
+  void LoadWidths(const VUZE_Dictionary* descriptor);
+  void LoadSubstitute();
+  void MeasureUndefinedCodes(const GlyphDifferences& differences);
+  void ApplyEncodingName(CQX_ByteStringView name, bool has_sfnt_face);
+  void ShowLowerCaseAsCapitals();
+  void CorrectAscentDescent();
+  const CharMetrics& GetMetrics(uint32_t code) const;
+  CharMetrics LoadCharMetrics(uint32_t code) const;
+
+  bool has_widths_ = false;
+  // For a font that is neither embedded nor states widths: the standard fonts that viewers may measure it by, the one
+  // that it is measured by first.
+  std::vector<int> width_sources_;
+  mutable std::array<std::optional<CharMetrics>, kSimpleCodeCount> metrics_;
+};

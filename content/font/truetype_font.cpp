@@ -1,0 +1,181 @@
+#include "content/font/truetype_font.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "content/font/face/freetype.h"
+#include "core/text/code_point.h"
+#include "document/objects/dictionary.h"
+
+#include FT_TRUETYPE_IDS_H
+
+uint32_t VUZE_TrueTypeFont::GlyphFromGlyphName(CQX_ByteStringView name) {
+  const CQX_ByteStringView digits = name.Mid(1);
+  const bool is_number = std::ranges::all_of(digits, [](char digit) { return IsAsciiDigit(digit); });
+  return name.starts_with('g') && is_number ? digits.ToInteger() : 0;
+}
+
+bool VUZE_TrueTypeFont::Load() {
+  LoadCommon();
+  return true;
+}
+
+void VUZE_TrueTypeFont::LoadGlyphMap(const GlyphDifferences& differences) {
+  const BaseEncoding base = EncodingThatTheProgramServes();
+  const bool is_plain = (base == BaseEncoding::WinAnsi || base == BaseEncoding::MacRoman) && differences.empty();
+  if (is_plain || (flags_ & font_flag::kNonsymbolic))
+    return MapEncodedCodes(base, differences);
+  if (!MapThroughMicrosoftUnicode(base, differences) && !MapThroughMicrosoftSymbol(base, differences) &&
+      !MapThroughMacRoman() && !MapThroughAnyUnicode(base, differences))
+    std::iota(glyphs_.begin(), glyphs_.end(), uint16_t{0});
+}
+
+BaseEncoding VUZE_TrueTypeFont::EncodingThatTheProgramServes() const {
+  const std::span<FT_CharMap> charmaps = font::Charmaps(face_.GetHandle());
+  if (!IsEmbedded() || charmaps.empty() || !(flags_ & font_flag::kSymbolic))
+    return base_encoding_;
+  const auto has_platform = [&](int id) { return std::ranges::count(charmaps, id, &FT_CharMapRec::platform_id) > 0; };
+  const bool serves_windows = has_platform(TT_PLATFORM_APPLE_UNICODE) || has_platform(TT_PLATFORM_MICROSOFT);
+  const bool serves_mac = has_platform(TT_PLATFORM_MACINTOSH);
+  if (base_encoding_ == BaseEncoding::WinAnsi && !serves_windows)
+    return serves_mac ? BaseEncoding::MacRoman : BaseEncoding::None;
+  if (base_encoding_ == BaseEncoding::MacRoman && !serves_mac)
+    return serves_windows ? BaseEncoding::WinAnsi : BaseEncoding::None;
+  return base_encoding_;
+}
+
+void VUZE_TrueTypeFont::MapEncodedCodes(BaseEncoding base, const GlyphDifferences& differences) {
+  const FT_Face face = face_.GetHandle();
+  if (!FT_HAS_GLYPH_NAMES(face) && font::Charmaps(face).empty())
+    return MapCodesByPosition();
+  const Charmap charmap = SelectCharmapForNames();
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    CQX_ByteStringView name = PDF_CodeGlyphName(base, differences, code);
+    if (name == "nobreakspace")
+      name = "space";
+    uint32_t glyph = kUnmapped;
+    if (!name.empty()) {
+      SetUnicodeFromName(code, name);
+      glyph = GlyphOfNamedCode(code, name, charmap);
+      if (glyph == 0)
+        glyph = GuessGlyph(code, name, !differences.empty());
+    } else if (IsEmbedded()) {
+      glyph = charmap == Charmap::MicrosoftSymbol ? font::GlyphOfSymbolCode(face, code) : FT_Get_Char_Index(face, code);
+    }
+    glyphs_[code] = static_cast<uint16_t>(glyph);
+  }
+}
+
+// The program has the font's characters in order, after the three glyphs that every TrueType font begins with.
+void VUZE_TrueTypeFont::MapCodesByPosition() {
+  constexpr uint32_t kFirstOrdinaryGlyph = 3;
+  const auto first = static_cast<uint32_t>(dict_->GetInteger("FirstChar"));
+  for (uint32_t code = 0; first < kSimpleCodeCount && code < kSimpleCodeCount; ++code)
+    glyphs_[code] = static_cast<uint16_t>(code < first ? 0 : code - first + kFirstOrdinaryGlyph);
+}
+
+VUZE_TrueTypeFont::Charmap VUZE_TrueTypeFont::SelectCharmapForNames() const {
+  const FT_Face face = face_.GetHandle();
+  if (font::IsSelected(face, font::kMicrosoftUcs4Charmap) || PDF_SelectCharmap(face, font::kMicrosoftUnicodeCharmap))
+    return Charmap::MicrosoftUnicode;
+  if ((flags_ & font_flag::kNonsymbolic) && PDF_SelectCharmap(face, font::kMacRomanCharmap))
+    return Charmap::MacRoman;
+  if (PDF_SelectCharmap(face, font::kMicrosoftSymbolCharmap))
+    return Charmap::MicrosoftSymbol;
+  return PDF_SelectCharmap(face, font::kMacRomanCharmap) ? Charmap::MacRoman : Charmap::None;
+}
+
+uint32_t VUZE_TrueTypeFont::GlyphOfNamedCode(uint32_t code, CQX_ByteStringView name, Charmap charmap) const {
+  const FT_Face face = face_.GetHandle();
+  const char32_t unicode = encoding_.unicodes[code];
+  if (charmap == Charmap::MicrosoftSymbol)
+    return font::GlyphOfSymbolCode(face, code);
+  if (charmap == Charmap::None || unicode == 0)
+    return 0;
+  return charmap == Charmap::MacRoman ? font::GlyphOfMacRomanCharacter(face, unicode, name)
+                                      : FT_Get_Char_Index(face, unicode);
+}
+
+// For a name that the charmap does not lead anywhere from. May also learn the code's Unicode value.
+uint32_t VUZE_TrueTypeFont::GuessGlyph(uint32_t code, CQX_ByteStringView name, bool has_differences) {
+  const FT_Face face = face_.GetHandle();
+  if (name == ".notdef")
+    return FT_Get_Char_Index(face, ' ');
+  uint32_t glyph = GlyphFromGlyphName(name);
+  if (glyph == 0)
+    glyph = font::GlyphOfName(face, name);
+  if (dict_->KeyExist("ToUnicode")) {
+    const CQX_WideString stated = UnicodeTextFromCode(code, true);
+    const CQX_WideString text = stated.empty() ? UnicodeTextFromCode(code) : stated;
+    if (!text.empty())
+      SetUnicode(code, FirstCodePoint(text), !stated.empty() || reliable_[code]);
+    if (!text.empty() && glyph == 0)
+      glyph = FT_Get_Char_Index(face, FirstCodePoint(text));
+  }
+  if (glyph == 0 && (encoding_.unicodes[code] == 0 || !has_differences))
+    glyph = FT_Get_Char_Index(face, code);
+  return glyph;
+}
+
+bool VUZE_TrueTypeFont::MapThroughMicrosoftUnicode(BaseEncoding base, const GlyphDifferences& differences) {
+  const FT_Face face = face_.GetHandle();
+  if (!PDF_SelectCharmap(face, font::kMicrosoftUnicodeCharmap) || (IsEmbedded() && base != BaseEncoding::Symbol))
+    return false;
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    const CQX_ByteStringView name = PDF_CodeGlyphName(base, differences, code);
+    if (name.empty())
+      SetUnicodeFromEncoding(code, base);
+    else
+      SetUnicodeFromName(code, name);
+    uint32_t glyph = FT_Get_Char_Index(face, encoding_.unicodes[code]);
+    if (glyph == 0 && !name.empty())
+      glyph = name == ".notdef" ? FT_Get_Char_Index(face, ' ') : font::GlyphOfName(face, name);
+    glyphs_[code] = static_cast<uint16_t>(glyph);
+  }
+  return HasAnyGlyph();
+}
+
+bool VUZE_TrueTypeFont::MapThroughMicrosoftSymbol(BaseEncoding base, const GlyphDifferences& differences) {
+  if (!MapCodesBySymbolCharmap())
+    return false;
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    if (base == BaseEncoding::None)
+      SetUnicodeFromEncoding(code, BaseEncoding::WinAnsi);
+    else if (const CQX_ByteStringView name = PDF_CodeGlyphName(base, differences, code); !name.empty())
+      SetUnicodeFromName(code, name);
+  }
+  return true;
+}
+
+bool VUZE_TrueTypeFont::MapThroughMacRoman() {
+  const FT_Face face = face_.GetHandle();
+  if (!PDF_SelectCharmap(face, font::kMacRomanCharmap))
+    return false;
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    glyphs_[code] = static_cast<uint16_t>(FT_Get_Char_Index(face, code));
+    SetUnicodeFromEncoding(code, BaseEncoding::MacRoman);
+  }
+  return IsEmbedded() || HasAnyGlyph();
+}
+
+bool VUZE_TrueTypeFont::MapThroughAnyUnicode(BaseEncoding base, const GlyphDifferences& differences) {
+  const FT_Face face = face_.GetHandle();
+  if (!font::SelectEncoding(face, FT_ENCODING_UNICODE))
+    return false;
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    const CQX_ByteStringView name = PDF_CodeGlyphName(BaseEncoding::None, differences, code);
+    if (IsEmbedded())
+      SetUnicode(code, code, false);
+    else if (name.empty())
+      SetUnicodeFromEncoding(code, base);
+    else
+      SetUnicodeFromName(code, name);
+    glyphs_[code] = static_cast<uint16_t>(FT_Get_Char_Index(face, encoding_.unicodes[code]));
+  }
+  return HasAnyGlyph();
+}
+
+void VUZE_TrueTypeFont::SetUnicodeFromEncoding(uint32_t code, BaseEncoding encoding) {
+  if (const std::span<const uint16_t> table = PDF_PredefinedEncodingTable(encoding); !table.empty())
+    SetUnicode(code, table[code], true);
+}

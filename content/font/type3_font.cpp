@@ -1,0 +1,222 @@
+#include "content/font/type3_font.h"
+
+#include <algorithm>
+
+#include "content/font/encoding/glyph_list.h"
+#include "content/page/form_xobject.h"
+#include "content/page/objects/form_object.h"
+#include "content/page/objects/text_object.h"
+#include "document/objects/objects.h"
+
+namespace {
+
+constexpr float kThousandths = 1000;
+constexpr int kMaxNesting = 4;
+// Beyond this many objects a glyph's painting counts as one box.
+constexpr size_t kMaxPaintedBoxes = 64;
+constexpr int kMaxFormDepth = 16;
+
+bool IsClippedByPath(const VUZE_GraphicsObject& object) {
+  return object.clip_path.PathCount() > 0 && object.clip_path.TextCount() == 0;
+}
+
+// Whether all that an object paints lies within its box, or within the box of a clip path. A shading fills the whole
+// clip, and a glyph of a Type 3 font may paint beyond any box it states.
+bool HasKnownBounds(const VUZE_GraphicsObject& object, int depth) {
+  if (IsClippedByPath(object))
+    return true;
+  if (const auto* text = object.As<VUZE_TextObject>())
+    return !text->font() || text->font()->GetKind() != FontKind::Type3;
+  if (const auto* form = object.As<VUZE_FormObject>()) {
+    if (!form->form)
+      return true;
+    if (depth >= kMaxFormDepth || !form->form->IsComplete())
+      return false;
+    for (const VUZE_GraphicsObject& inner : form->form->objects()) {
+      if (!HasKnownBounds(inner, depth + 1))
+        return false;
+    }
+    return true;
+  }
+  return object.type() != PageObjectType::Shading;
+}
+
+// Counts the glyph procedures that this thread is inside of. They may belong to different fonts, and are reached
+// through the content parser, so no argument can carry the count.
+class NestingLevel {
+ public:
+  NestingLevel() { ++depth_; }
+  ~NestingLevel() { --depth_; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+  static int Depth() { return depth_; }
+
+ private:
+  static inline thread_local int depth_ = 0;
+};
+
+}  // namespace
+
+VUZE_Type3Char::VUZE_Type3Char() = default;
+
+VUZE_Type3Char::~VUZE_Type3Char() = default;
+
+bool VUZE_Type3Font::Load() {
+  font_matrix_ = dict_->GetMatrix("FontMatrix");
+  LoadFontBox();
+  LoadScaledWidths();
+  if (dict_->GetElementValue("Encoding"))
+    differences_ = LoadEncoding(false);
+  for (uint32_t code = 0; code < differences_.size(); ++code) {
+    const char32_t unicode = PDF_UnicodeFromGlyphName(differences_[code]) & ~kGlyphVariantBit;
+    SetUnicode(code, unicode ? unicode : code, PDF_UnicodeFromGlyphNameEx(differences_[code]).reliable);
+  }
+  return true;
+}
+
+void VUZE_Type3Font::LoadFontBox() {
+  const VUZE_Array* array = dict_->GetArray("FontBBox");
+  if (!array)
+    return;
+  const auto edge = [&](size_t index, float scale) {
+    return SaturateToInt(array->GetNumberAt(index) * scale * kThousandths);
+  };
+  const CQX_RectI box(edge(0, font_matrix_.a), edge(3, font_matrix_.d), edge(2, font_matrix_.a),
+                      edge(1, font_matrix_.d));
+  if (box.left < box.right && box.bottom < box.top)
+    font_box_ = box;
+}
+
+void VUZE_Type3Font::LoadScaledWidths() {
+  if (const VUZE_Array* widths = dict_->GetArray("Widths"))
+    ReadWidths(*widths, 0, font_matrix_.a * kThousandths);
+}
+
+void VUZE_Type3Font::SetPageResources(VUZE_Dictionary* resources) {
+  const CQX_MutexGuard lock(mutex_);
+  page_resources_ = resources;
+}
+
+std::shared_ptr<const VUZE_Type3Char> VUZE_Type3Font::LoadChar(uint32_t code) const {
+  const CQX_MutexGuard lock(mutex_);
+  if (code >= kSimpleCodeCount || being_parsed_[code])
+    return nullptr;
+  std::shared_ptr<VUZE_Type3Char>& glyph = chars_[code];
+  // A glyph that missed a resource gets one more try, once the page's resources are there.
+  const bool retry = glyph && glyph->resource_missing && page_resources_;
+  if ((glyph && !retry) || NestingLevel::Depth() >= kMaxNesting)
+    return glyph;
+  VUZE_Stream* procedure = FindProcedure(code);
+  if (!procedure)
+    return nullptr;
+  being_parsed_[code] = true;
+  glyph = ParseChar(code, *procedure);
+  being_parsed_[code] = false;
+  if (retry)
+    glyph->resource_missing = false;
+  return glyph;
+}
+
+VUZE_Stream* VUZE_Type3Font::FindProcedure(uint32_t code) const {
+  const CQX_ByteStringView name = PDF_CodeGlyphName(base_encoding_, differences_, code);
+  const VUZE_Dictionary* procedures = document_ && !name.empty() ? dict_->GetDict("CharProcs") : nullptr;
+  return procedures ? procedures->GetStream(name) : nullptr;
+}
+
+std::shared_ptr<VUZE_Type3Char> VUZE_Type3Font::ParseChar(uint32_t code, VUZE_Stream& procedure) const {
+  const NestingLevel level;
+  VUZE_Dictionary* own_resources = dict_->GetDict("Resources");
+  auto glyph = std::make_shared<VUZE_Type3Char>();
+  glyph->form =
+      std::make_unique<VUZE_FormXObject>(*document_, own_resources ? own_resources : page_resources_, procedure);
+  Type3GlyphMetrics declared;
+  FormParseArguments arguments;
+  arguments.glyph = &declared;
+  arguments.level = NestingLevel::Depth();
+  glyph->form->ParseAll(arguments);
+
+  glyph->colored = declared.colored;
+  glyph->resource_missing = declared.resource_missing;
+  glyph->width = SaturateToInt(static_cast<float>(declared.width) * font_matrix_.GetXUnit() + 0.5f);
+  glyph->box = BoxInTextSpace(code, declared.box, *glyph->form);
+  NotePaint(*glyph);
+  if (glyph->form->ObjectCount() == 0)
+    glyph->form.reset();
+  return glyph;
+}
+
+// Producers often declare the font's whole box, or none, for every glyph; then what the glyph draws counts.
+CQX_RectI VUZE_Type3Font::BoxInTextSpace(uint32_t code, const CQX_RectI& declared, const VUZE_FormXObject& form) const {
+  const int width = QxRoundFloatToInt(widths_[code].value_or(0));
+  const bool credible = declared.right > declared.left && declared.top > declared.bottom && width > 0 &&
+                        QxRoundFloatToInt(static_cast<float>(declared.Width()) * font_matrix_.GetXUnit()) <= width;
+  const auto unscaled = [](int value) { return static_cast<float>(value) / kThousandths; };
+  const CQX_RectF box = font_matrix_.MapRect(credible ? CQX_RectF(unscaled(declared.left), unscaled(declared.right),
+                                                                  unscaled(declared.bottom), unscaled(declared.top))
+                                                      : form.ComputeBBox());
+  const auto scaled = [](float value) { return QxRoundFloatToInt(value * kThousandths); };
+  return {scaled(box.left), scaled(box.top), scaled(box.right), scaled(box.bottom)};
+}
+
+void VUZE_Type3Font::NotePaint(VUZE_Type3Char& glyph) const {
+  const VUZE_FormXObject& form = *glyph.form;
+  glyph.unbounded = !form.IsComplete();
+  const auto to_text_space = [&](const CQX_RectF& box) {
+    const CQX_RectF mapped = font_matrix_.MapRect(box);
+    const auto scaled = [](float value) { return SaturateToInt(value * kThousandths); };
+    return CQX_RectI(scaled(mapped.left), scaled(mapped.top), scaled(mapped.right), scaled(mapped.bottom));
+  };
+  std::optional<CQX_RectF> all;
+  for (const VUZE_GraphicsObject& object : form.objects()) {
+    if (object.type() == PageObjectType::Empty)
+      continue;
+    if (!HasKnownBounds(object, 0)) {
+      glyph.unbounded = true;
+      return;
+    }
+    CQX_RectF box = object.bbox;
+    box.Normalize();
+    if (IsClippedByPath(object))
+      box.Intersect(object.clip_path.ComputeBox());
+    if (box.IsEmpty())
+      continue;
+    glyph.painted.push_back(to_text_space(box));
+    if (all)
+      all->Union(box);
+    else
+      all = box;
+  }
+  if (glyph.painted.size() > kMaxPaintedBoxes)
+    glyph.painted = {to_text_space(*all)};
+}
+
+std::optional<std::vector<CQX_RectI>> VUZE_Type3Font::PaintedBoxes(uint32_t code) const {
+  if (code >= kSimpleCodeCount || !FindProcedure(code))
+    return std::vector<CQX_RectI>();
+  const std::shared_ptr<const VUZE_Type3Char> glyph = LoadChar(code);
+  if (!glyph || glyph->unbounded)
+    return std::nullopt;
+  return glyph->painted;
+}
+
+float VUZE_Type3Font::ExactCharWidth(uint32_t code) const {
+  if (code < kSimpleCodeCount && widths_[code])
+    return *widths_[code];
+  const std::shared_ptr<const VUZE_Type3Char> glyph = LoadChar(code);
+  return glyph && glyph->box.left >= 0 ? static_cast<float>(glyph->width) : 0;
+}
+
+CQX_RectI VUZE_Type3Font::CharBBox(uint32_t code) const {
+  const std::shared_ptr<const VUZE_Type3Char> glyph = LoadChar(code);
+  return glyph ? glyph->box : CQX_RectI();
+}
+
+bool VUZE_Type3Font::GetGlyphNameMap(GlyphNameMap& names) const {
+  const size_t count_before = names.size();
+  for (uint32_t code = 0; code < differences_.size(); ++code) {
+    if (!differences_[code].empty())
+      names.emplace(code, differences_[code].AsView());
+  }
+  return names.size() > count_before;
+}

@@ -1,0 +1,100 @@
+#include "content/page/generator/content_numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace content {
+namespace {
+
+constexpr int kMaxDigits = 18;
+constexpr auto kPowersOfTen = [] {
+  std::array<double, kMaxDigits + 1> powers{1};
+  for (size_t i = 1; i < powers.size(); ++i)
+    powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+// Below this a double holds every integer.
+constexpr double kMaxScaled = 1e15;
+
+int FractionDigits(double value, int significant_digits) {
+  return std::clamp(significant_digits - 1 - DecimalExponent(value), 0, kMaxDigits);
+}
+
+}  // namespace
+
+int DecimalExponent(double value) {
+  const double magnitude = std::fabs(value);
+  int exponent = 0;
+  while (exponent < kMaxDigits && magnitude >= kPowersOfTen[exponent + 1])
+    ++exponent;
+  while (exponent <= 0 && exponent > -kMaxDigits && magnitude * kPowersOfTen[-exponent] < 1)
+    --exponent;
+  return exponent;
+}
+
+double RoundToDigits(double value, int fraction_digits) {
+  const double scale = kPowersOfTen[std::clamp(fraction_digits, 0, kMaxDigits)];
+  const double scaled = value * scale;
+  return std::fabs(scaled) < kMaxScaled ? static_cast<int64_t>(scaled + std::copysign(0.5, scaled)) / scale : value;
+}
+
+double Decimal(float value) {
+  if (value == 0)
+    return 0;
+  const int digits = FractionDigits(value, 7);
+  const double shorter = RoundToDigits(value, digits);
+  // Nine significant digits tell any two floats apart.
+  return static_cast<float>(shorter) == value ? shorter : RoundToDigits(value, digits + 2);
+}
+
+PreciseMatrix Decimal(const CQX_AffineMatrix& m) {
+  return {Decimal(m.a), Decimal(m.b), Decimal(m.c), Decimal(m.d), Decimal(m.e), Decimal(m.f)};
+}
+
+CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fraction_digits) {
+  const double magnitude = std::isnan(value) ? 0 : std::min(std::fabs(value), kPowersOfTen.back());
+  int digits = std::clamp(fraction_digits, 0, kMaxDigits);
+  while (digits > 0 && magnitude * kPowersOfTen[digits] >= kMaxScaled)
+    --digits;
+  auto scaled = static_cast<uint64_t>(magnitude * kPowersOfTen[digits] + 0.5);
+  if (scaled == 0)
+    return out << '0';
+  for (; digits >= 3 && scaled % 1000 == 0; digits -= 3)
+    scaled /= 1000;
+  for (; digits > 0 && scaled % 10 == 0; --digits)
+    scaled /= 10;
+
+  std::array<char, 2 * kMaxDigits> text;
+  char* const end = text.data() + text.size();
+  char* begin = end;
+  // Readers take a whole number for an integer, which must fit in 32 bits.
+  if (digits > 0 || scaled > std::numeric_limits<int32_t>::max()) {
+    for (; digits > 0; --digits, scaled /= 10)
+      *--begin = static_cast<char>('0' + scaled % 10);
+    *--begin = '.';
+  }
+  do {
+    *--begin = static_cast<char>('0' + scaled % 10);
+  } while (scaled /= 10);
+  if (value < 0)
+    *--begin = '-';
+  return out << std::string_view(begin, end - begin);
+}
+
+CQX_ByteTextBuffer& AppendNumber(CQX_ByteTextBuffer& out, float value) {
+  return value == 0 ? out << '0' : AppendFixed(out, value, std::max(3, FractionDigits(value, 7)));
+}
+
+CQX_ByteTextBuffer& AppendMatrix(CQX_ByteTextBuffer& out, const PreciseMatrix& matrix) {
+  const auto append = [&out](double term) -> auto& {
+    return term == 0 ? out << '0' : AppendFixed(out, term, FractionDigits(term, 10));
+  };
+  for (const double term : {matrix.a, matrix.b, matrix.c, matrix.d, matrix.e})
+    append(term) << ' ';
+  return append(matrix.f);
+}
+
+}  // namespace content

@@ -1,0 +1,217 @@
+#include "content/page/generator/object_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/page/generator/content_numbers.h"
+#include "content/page/generator/inline_image_writer.h"
+#include "content/page/generator/path_writer.h"
+#include "content/page/image/image_object.h"
+#include "content/page/objects/form_object.h"
+#include "content/page/objects/path_object.h"
+#include "content/page/objects/shading_object.h"
+#include "content/page/pattern/pattern.h"
+
+namespace content {
+namespace {
+
+CQX_ByteStringView PaintOperator(FillType fill_type, bool stroke) {
+  switch (fill_type) {
+    case FillType::EvenOdd:
+      return stroke ? "B* " : "f* ";
+    case FillType::Winding:
+      return stroke ? "B " : "f ";
+    case FillType::None:
+      break;
+  }
+  return stroke ? "S " : "n ";
+}
+
+// The first point, unless it lies far off the page: viewers that reckon in floats would then misplace all the others.
+PointF PathOrigin(const VUZE_PathObject& object) {
+  constexpr float kLargestPage = 14400;  // ISO 32000-1, C.2.
+  const PointF first = object.path->GetPoints().front().Position();
+  const PointF placed = object.matrix.Transform(first);
+  return std::fabs(placed.x) <= kLargestPage && std::fabs(placed.y) <= kLargestPage ? first : PointF();
+}
+
+// The text clip that the block of `first` made, if `after`, the object after the block, lies in it.
+const VUZE_ClipPathData* ClipMadeBy(const VUZE_TextObject& first, const VUZE_GraphicsObject& after) {
+  const uint32_t depth = first.clip_path ? first.clip_path.Get()->depth : 0;
+  for (const VUZE_ClipPathData* element = after.clip_path.Get(); element && element->depth > depth;
+       element = element->outer.Get()) {
+    if (element->depth == depth + 1 && element->outer.Get() == first.clip_path.Get())
+      return element->IsText() && element->texts.front()->block_number == first.block_number ? element : nullptr;
+  }
+  return nullptr;
+}
+
+CQX_AffineMatrix SoftMaskMatrix(const VUZE_GraphicsObject& object) {
+  return object.ext_state && object.ext_state->soft_mask ? object.ext_state->soft_mask_matrix : CQX_AffineMatrix();
+}
+
+// The text parameters that text objects have built in, and that generated content therefore leaves at their defaults.
+void WriteLineParameters(Output& out, const VUZE_TextStateData& current, const VUZE_TextStateData& next) {
+  if (next.horizontal_scale != current.horizontal_scale)
+    AppendNumber(out, next.horizontal_scale * 100) << " Tz ";
+  if (next.leading != current.leading)
+    AppendNumber(out, next.leading) << " TL ";
+  if (next.rise != current.rise)
+    AppendNumber(out, next.rise) << " Ts ";
+}
+
+}  // namespace
+
+void ObjectWriter::BeginForm(const VUZE_FormXObject& form) {
+  // The objects already have the form's matrix applied, and the reader will apply it again.
+  const PreciseMatrix inverse = Decimal(form.dict()->GetMatrix("Matrix")).Inverse().value_or(PreciseMatrix());
+  undoes_form_matrix_ = !inverse.IsIdentity();
+  if (undoes_form_matrix_)
+    AppendMatrix(out_, inverse) << " cm q ";
+
+  const VUZE_GraphicStates& inherited = form.inherited_states();
+  if (inherited.text_state)
+    WriteLineParameters(out_, *inherited.text_state, {});
+  const VUZE_ColorStateRef& colors = inherited.color_state;
+  if (colors && (colors->fill.value.IsPattern() || colors->stroke.value.IsPattern())) {
+    inherited_pattern_colors_ = colors;
+    states_.AssumeColors(colors);
+  }
+}
+
+void ObjectWriter::WriteObject(const VUZE_GraphicsObject& object) {
+  if (level_opener_ && !SharesOwnLevel(object))
+    CloseOwnLevel();
+  const bool opens_level = !level_opener_ && NeedsOwnLevel(object);
+  if (opens_level || texts_.NeedEndText(object))
+    texts_.EndText();
+  nesting_.Enter(object);
+  if (opens_level) {
+    states_.PushState();
+    level_opener_ = &object;
+  } else if (const auto* text = object.As<VUZE_TextObject>(); text && !level_opener_ && !texts_.IsOpen()) {
+    BeginClippingBlock(*text);
+  }
+  WriteByKind(object);
+}
+
+// A block that clips is written as it was parsed, in a q level that holds the clip it makes. Written as text that
+// draws and a clip of its own, it would not be read the same where a clip mode gives way to another inside the block.
+void ObjectWriter::BeginClippingBlock(const VUZE_TextObject& first) {
+  if (first.block_number == VUZE_TextObject::kNoBlock || !nesting_.CanOpenTextClip())
+    return;
+  std::vector<const VUZE_TextObject*> run = {&first};
+  const VUZE_GraphicsObject* after = PageObjectList::Next(&first);
+  for (; after && TextWriter::Joins(*run.back(), *after); after = PageObjectList::Next(after))
+    run.push_back(after->As<VUZE_TextObject>());
+  const VUZE_ClipPathData* made = after ? ClipMadeBy(first, *after) : nullptr;
+  const bool clips =
+      made || std::ranges::any_of(run, [](const VUZE_TextObject* text) { return ModeClips(text->text_state->mode); });
+  if (clips && texts_.BeginClippingBlock(made ? &made->texts : nullptr, run))
+    nesting_.OpenTextClip(made);
+}
+
+// Placing a soft mask multiplies the CTM by a matrix and its inverse, which leaves it slightly skewed until a Q.
+bool ObjectWriter::NeedsOwnLevel(const VUZE_GraphicsObject& object) const {
+  return !SoftMaskMatrix(object).IsIdentity() ||
+         (inherited_pattern_colors_ && object.color_state != inherited_pattern_colors_);
+}
+
+bool ObjectWriter::SharesOwnLevel(const VUZE_GraphicsObject& object) const {
+  return object.clip_path == level_opener_->clip_path && object.marks == level_opener_->marks &&
+         SoftMaskMatrix(object) == SoftMaskMatrix(*level_opener_) &&
+         (!inherited_pattern_colors_ || object.color_state == level_opener_->color_state);
+}
+
+void ObjectWriter::CloseOwnLevel() {
+  texts_.EndText();
+  if (std::exchange(level_opener_, nullptr))
+    states_.PopState();
+}
+
+void ObjectWriter::End() {
+  CloseOwnLevel();
+  nesting_.CloseAll();
+  if (undoes_form_matrix_)
+    out_ << " Q";
+}
+
+void ObjectWriter::WriteByKind(const VUZE_GraphicsObject& object) {
+  switch (object.type()) {
+    case PageObjectType::Text:
+      return texts_.WriteTextObject(*object.As<VUZE_TextObject>());
+    case PageObjectType::Path:
+      return WritePathObject(*object.As<VUZE_PathObject>());
+    case PageObjectType::Image:
+      return WriteImageObject(*object.As<VUZE_ImageObject>());
+    case PageObjectType::Shading:
+      return WriteShadingObject(*object.As<VUZE_ShadingObject>());
+    case PageObjectType::Form:
+      return WriteFormObject(*object.As<VUZE_FormObject>());
+    case PageObjectType::Empty:
+      return;
+  }
+}
+
+void ObjectWriter::WritePaintStates(const VUZE_GraphicsObject& object) {
+  states_.WriteColorState(object.color_state);
+  states_.WriteStrokeState(object.stroke_state);
+  states_.WriteGeneralState(object.ext_state);
+}
+
+void ObjectWriter::WritePathObject(const VUZE_PathObject& object) {
+  if (!object.path || object.path->IsEmpty())
+    return;
+  WritePaintStates(object);
+  const bool has_matrix = !object.matrix.IsIdentity();
+  if (has_matrix)
+    AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+  const PointF origin = PathOrigin(object);
+  const bool has_origin = origin != PointF();
+  if (has_origin)
+    AppendMatrix(out_ << "q ", CQX_AffineMatrix(1, 0, 0, 1, origin.x, origin.y)) << " cm ";
+  WritePath(out_, *object.path, origin, std::max(object.matrix.GetXUnit(), object.matrix.GetYUnit()));
+  out_ << PaintOperator(object.fill_type, object.stroke) << (has_origin ? "Q " : "") << (has_matrix ? "Q " : "");
+}
+
+void ObjectWriter::WriteImageObject(const VUZE_ImageObject& object) {
+  const CQX_AffineMatrix& matrix = object.matrix;
+  if (!object.image || !object.image->stream() || (matrix.a == 0 && matrix.b == 0) || (matrix.c == 0 && matrix.d == 0))
+    return;
+  states_.WriteColorState(object.color_state);
+  states_.WriteGeneralState(object.ext_state);
+  AppendMatrix(out_ << "q ", matrix) << " cm ";
+  VUZE_ImageXObject& image = *object.image;
+  if (image.is_inline()) {
+    out_ << '\n';
+    WriteInlineImage(out_, image);
+  } else {
+    image.MakeStreamIndirect();
+    out_.AppendResource(*image.stream(), ResourceType::XObject) << " Do";
+  }
+  out_ << " Q\n";
+}
+
+void ObjectWriter::WriteShadingObject(const VUZE_ShadingObject& object) {
+  if (!object.shading || !object.shading->shading())
+    return;
+  WritePaintStates(object);
+  AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+  out_.AppendResource(*object.shading->shading(), ResourceType::Shading) << " sh Q\n";
+}
+
+void ObjectWriter::WriteFormObject(const VUZE_FormObject& object) {
+  if (!object.form)
+    return;
+  WritePaintStates(object);
+  if (object.text_state) {
+    states_.WriteTextStateOps(*object.text_state);
+    states_.WriteRenderMode(WithoutClipping(object.text_state->mode));
+  }
+  AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+  if (object.text_state)
+    WriteLineParameters(out_, {}, *object.text_state);
+  out_.AppendResource(*object.form->form_stream(), ResourceType::XObject) << " Do Q\n";
+}
+
+}  // namespace content

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "content/page/generator/nesting_writer.h"
+
+class VUZE_FormObject;
+class VUZE_FormXObject;
+class VUZE_ImageObject;
+class VUZE_PathObject;
+class VUZE_ShadingObject;
+
+namespace content {
+
+// Writes the objects of one holder in their order, each with the changes of state that it needs.
+class ObjectWriter {
+ public:
+  explicit ObjectWriter(Output& out) : out_(out) {}
+
+  // One of these comes first.
+  void BeginPage() { states_.ResetToPageDefaults(); }
+  void BeginForm(const VUZE_FormXObject& form);
+  void WriteObject(const VUZE_GraphicsObject& object);
+  void End();
+
+ private:
+  bool NeedsOwnLevel(const VUZE_GraphicsObject& object) const;
+  bool SharesOwnLevel(const VUZE_GraphicsObject& object) const;
+  void CloseOwnLevel();
+  void BeginClippingBlock(const VUZE_TextObject& first);
+  void WriteByKind(const VUZE_GraphicsObject& object);
+  void WritePathObject(const VUZE_PathObject& object);
+  void WriteImageObject(const VUZE_ImageObject& object);
+  void WriteShadingObject(const VUZE_ShadingObject& object);
+  void WriteFormObject(const VUZE_FormObject& object);
+  void WritePaintStates(const VUZE_GraphicsObject& object);
+
+  Output& out_;
+  StateWriter states_{out_};
+  TextWriter texts_{out_, states_};
+  NestingWriter nesting_{out_, states_, texts_};
+  // The first object of a q level that lies inside all clips and marks, while one is open.
+  const VUZE_GraphicsObject* level_opener_ = nullptr;
+  bool undoes_form_matrix_ = false;
+  // A form's inherited colours when one is a pattern. Selecting that inside the form would fix it to another space, so
+  // they stay in force and an object with other colours gets a q level of its own.
+  VUZE_ColorStateRef inherited_pattern_colors_;
+};
+
+}  // namespace content

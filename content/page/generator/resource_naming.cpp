@@ -1,0 +1,79 @@
+#include "content/page/generator/resource_naming.h"
+
+#include "document/document.h"
+
+namespace {
+
+constexpr size_t kManyObjects = 4096;
+
+VUZE_Object& MakeIndirect(VUZE_IndirectObjectStore& store, VUZE_Object& object) {
+  const VUZE_Object* outermost = &object;
+  while (outermost->GetParent())
+    outermost = outermost->GetParent();
+  if (outermost->IsIndirect() && store.MakeIndirect(object) != 0)
+    return object;
+  std::unique_ptr<VUZE_Object> copy = object.Clone();
+  if (!copy)
+    throw std::bad_alloc();
+  return *store.Adopt(std::move(copy));
+}
+
+void PDF_MakeStreamsIndirect(VUZE_Document& document, VUZE_Object& object) {
+  document.MakeIndirectRecursive(&object, true, false);
+}
+
+void PDF_MakeStreamsAndDictsIndirect(VUZE_Document& document, VUZE_Object& object) {
+  document.MakeIndirectRecursive(&object, true, true);
+}
+
+// Images with the same colour space thereby share one resource.
+void PDF_PrepareXObjectResource(VUZE_ContentHolder& holder, VUZE_Object& xobject) {
+  const VUZE_Dictionary* dict = xobject.GetDict();
+  if (!dict || dict->GetStringView("Subtype") != "Image")
+    return;
+  if (VUZE_Array* color_space = dict->GetArray("ColorSpace"))
+    PDF_ResourceName(holder, *color_space, ResourceType::ColorSpace);
+  PDF_MakeStreamsIndirect(*holder.document(), xobject);
+}
+
+void Prepare(VUZE_ContentHolder& holder, VUZE_Object& resource, ResourceType type) {
+  switch (type) {
+    case ResourceType::XObject:
+      return PDF_PrepareXObjectResource(holder, resource);
+    case ResourceType::ColorSpace:
+    case ResourceType::ExtGState:
+      return PDF_MakeStreamsIndirect(*holder.document(), resource);
+    case ResourceType::Font:
+    case ResourceType::Pattern:
+    case ResourceType::Shading:
+      return PDF_MakeStreamsAndDictsIndirect(*holder.document(), resource);
+    case ResourceType::Properties:
+      return;
+  }
+}
+
+}  // namespace
+
+VUZE_Dictionary& ResourceEntries(VUZE_ContentHolder& holder, ResourceType type) {
+  if (!holder.resources())
+    holder.SetResources(*holder.document()->GetStore().Adopt(PDF_NewDictionary()));
+  VUZE_Dictionary* entries = holder.resources()->GetDict(ResourceTypeKey(type));
+  return entries ? *entries : *holder.resources()->SetAt(ResourceTypeKey(type), PDF_NewDictionary());
+}
+
+CQX_ByteString PDF_ResourceName(VUZE_ContentHolder& holder, VUZE_Object& resource, ResourceType type) {
+  CQX_ByteString name = holder.resource_names().Find(type, ResourceEntries(holder, type), resource);
+  if (!name.empty())
+    return name;
+  VUZE_Object& entered = MakeIndirect(holder.document()->GetStore(), resource);
+  Prepare(holder, entered, type);
+  return PDF_NewResourceName(holder, entered, type);
+}
+
+CQX_ByteString PDF_NewResourceName(VUZE_ContentHolder& holder, const VUZE_Object& resource, ResourceType type) {
+  VUZE_Dictionary& entries = ResourceEntries(holder, type);
+  CQX_ByteString name = holder.resource_names().NewName(type, entries, holder.ObjectCount() > kManyObjects);
+  entries.SetAt(name, resource, holder.document()->GetStore());
+  holder.resource_names().Remember(type, resource, name);
+  return name;
+}

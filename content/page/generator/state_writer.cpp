@@ -1,0 +1,162 @@
+#include "content/page/generator/state_writer.h"
+
+#include <algorithm>
+
+#include "content/font/font.h"
+#include "content/page/generator/content_numbers.h"
+#include "content/page/pattern/pattern.h"
+#include "document/objects/objects.h"
+
+namespace content {
+namespace {
+
+// Notes the value and answers whether it is a change.
+template <class Value>
+bool Changes(std::optional<Value>& known, const Value& value) {
+  return std::exchange(known, value) != value;
+}
+
+// Whether the field must be written to get from a payload, null when unknown, to another.
+template <class Payload, class Field>
+bool Differs(const Payload* current, const Payload& next, Field Payload::*field) {
+  return !current || current->*field != next.*field;
+}
+
+CQX_ByteStringView DeviceColorOperator(ColorFamily family, bool is_fill) {
+  if (family == ColorFamily::DeviceGray)
+    return is_fill ? "g " : "G ";
+  if (family == ColorFamily::DeviceRGB)
+    return is_fill ? "rg " : "RG ";
+  return is_fill ? "k " : "K ";
+}
+
+}  // namespace
+
+void StateWriter::ResetToPageDefaults() {
+  current_.stroke.Emplace();
+  current_.general.Emplace();
+  current_.colors.ResetToBlack();
+  current_.char_spacing = current_.word_spacing = 0;
+  current_.mode = TextRenderMode::Fill;
+}
+
+void StateWriter::PushState() {
+  out_ << "q ";
+  saved_.push_back(current_);
+}
+
+void StateWriter::PopState() {
+  out_ << "Q ";
+  current_ = std::move(saved_.back());
+  saved_.pop_back();
+}
+
+void StateWriter::WriteStrokeState(const VUZE_StrokeStateRef& stroke) {
+  if (!stroke || stroke == current_.stroke)
+    return;
+  const auto differs = [&](auto field) { return Differs(current_.stroke.Get(), *stroke, field); };
+  if (differs(&CQX_StrokeState::line_cap))
+    out_ << static_cast<int32_t>(stroke->line_cap) << " J ";
+  if (differs(&CQX_StrokeState::dashes) || differs(&CQX_StrokeState::dash_phase)) {
+    out_ << '[';
+    WriteComponents(stroke->dashes);
+    AppendNumber(out_ << "] ", stroke->dash_phase) << " d ";
+  }
+  if (differs(&CQX_StrokeState::line_join))
+    out_ << static_cast<int32_t>(stroke->line_join) << " j ";
+  if (differs(&CQX_StrokeState::line_width))
+    AppendNumber(out_, stroke->line_width) << " w ";
+  if (differs(&CQX_StrokeState::miter_limit))
+    AppendNumber(out_, stroke->miter_limit) << " M ";
+  current_.stroke = stroke;
+}
+
+void StateWriter::WriteComponents(std::span<const float> components) {
+  for (const float component : components)
+    AppendNumber(out_, component) << ' ';
+}
+
+void StateWriter::WriteColorState(const VUZE_ColorStateRef& colors) {
+  if (!colors || colors == current_.colors)
+    return;
+  for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
+    if (!current_.colors || (*current_.colors)[target].value != (*colors)[target].value)
+      WriteColor((*colors)[target].value, target);
+  }
+  current_.colors = colors;
+}
+
+void StateWriter::WriteColor(const VUZE_ColorValue& color, PaintTarget target) {
+  const bool is_fill = target == PaintTarget::Fill;
+  const VUZE_ColorSpace* space = color.space();
+  if (!space) {
+    out_ << "0 " << DeviceColorOperator(ColorFamily::DeviceGray, is_fill);
+    return;
+  }
+  if (space->IsDevice()) {
+    WriteComponents(color.components());
+    out_ << DeviceColorOperator(space->family(), is_fill);
+    return;
+  }
+
+  if (space->array())
+    out_.AppendResource(*space->array(), ResourceType::ColorSpace);
+  else
+    out_ << "/Pattern";
+  out_ << (is_fill ? " cs " : " CS ");
+  WriteComponents(color.components());
+  if (color.IsPattern()) {
+    if (!color.GetPattern() || !color.GetPattern()->object())
+      return;
+    const std::span<const float> tint = color.GetPatternComponents();
+    WriteComponents(tint.first(std::min(tint.size(), space->component_count() - 1)));
+    out_.AppendResource(*color.GetPattern()->object(), ResourceType::Pattern) << ' ';
+  }
+  out_ << (is_fill ? "scn " : "SCN ");
+}
+
+void StateWriter::WriteGeneralState(const VUZE_ExtStateRef& general) {
+  if (!general || general == current_.general)
+    return;
+  if (Differs(current_.general.Get(), *general, &VUZE_ExtStateData::intent))
+    out_ << '/' << RenderIntentName(general->intent) << " ri ";
+  if (Differs(current_.general.Get(), *general, &VUZE_ExtStateData::flatness))
+    AppendNumber(out_, general->flatness) << " i ";
+  WriteExtGState(*general);
+  current_.general = general;
+}
+
+// A soft mask is placed by the CTM in force when it is set (ISO 32000-1, 11.6.5.2).
+void StateWriter::WriteExtGState(const VUZE_ExtStateData& general) {
+  const CQX_ByteString name = ext_gstates_.GetExtGStateName(current_.general.Get(), general);
+  if (name.empty())
+    return;
+  const PreciseMatrix matrix = Decimal(general.soft_mask_matrix);
+  const std::optional<PreciseMatrix> back = general.soft_mask && !matrix.IsIdentity() ? matrix.Inverse() : std::nullopt;
+  if (back)
+    AppendMatrix(out_ << ' ', matrix) << " cm ";
+  out_.AppendUsedName(name) << " gs ";
+  if (back)
+    AppendMatrix(out_ << ' ', *back) << " cm ";
+}
+
+void StateWriter::WriteTextStateOps(const VUZE_TextStateData& text) {
+  if (text.font && Changes(current_.font, {text.font.get(), text.missing_font_name, text.font_size})) {
+    if (text.missing_font_name.empty())
+      out_.AppendResource(*text.font->GetFontDict(), ResourceType::Font);
+    else
+      out_.AppendUsedName(text.missing_font_name);
+    AppendNumber(out_ << ' ', text.font_size) << " Tf ";
+  }
+  if (Changes(current_.char_spacing, text.char_spacing))
+    AppendNumber(out_, text.char_spacing) << " Tc ";
+  if (Changes(current_.word_spacing, text.word_spacing))
+    AppendNumber(out_, text.word_spacing) << " Tw ";
+}
+
+void StateWriter::WriteRenderMode(TextRenderMode mode) {
+  if (Changes(current_.mode, mode))
+    out_ << static_cast<int32_t>(mode) << " Tr ";
+}
+
+}  // namespace content

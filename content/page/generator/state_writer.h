@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "content/page/generator/content_output.h"
+#include "content/page/generator/ext_gstate_index.h"
+
+namespace content {
+
+// Knows the graphic state that the output has reached, and writes the operators that lead from it to another. At
+// first nothing is known, so every value is written when it is first needed. A null state writes nothing.
+class StateWriter {
+ public:
+  explicit StateWriter(Output& out) : out_(out), ext_gstates_(out.holder()) {}
+
+  void ResetToPageDefaults();
+  void AssumeColors(const VUZE_ColorStateRef& colors) { current_.colors = colors; }
+  // The q and Q operators.
+  void PushState();
+  void PopState();
+
+  void WriteStrokeState(const VUZE_StrokeStateRef& stroke);
+  void WriteColorState(const VUZE_ColorStateRef& colors);
+  // With a soft mask it changes the CTM for a moment, which a text block does not allow.
+  void WriteGeneralState(const VUZE_ExtStateRef& general);
+  // Font, size and spacings.
+  void WriteTextStateOps(const VUZE_TextStateData& text);
+  void WriteRenderMode(TextRenderMode mode);
+  void ForgetFont() { current_.font.reset(); }
+
+ private:
+  struct FontChoice {
+    bool operator==(const FontChoice&) const = default;
+
+    const VUZE_Font* font;
+    CQX_ByteString missing_name;
+    float size;
+  };
+
+  // What is null or absent is unknown.
+  struct KnownState {
+    VUZE_StrokeStateRef stroke;
+    VUZE_ColorStateRef colors;
+    VUZE_ExtStateRef general;
+    std::optional<FontChoice> font;
+    std::optional<float> char_spacing;
+    std::optional<float> word_spacing;
+    std::optional<TextRenderMode> mode;
+  };
+
+  void WriteColor(const VUZE_ColorValue& color, PaintTarget target);
+  void WriteComponents(std::span<const float> components);
+  void WriteExtGState(const VUZE_ExtStateData& general);
+
+  Output& out_;
+  ExtGStateIndex ext_gstates_;
+  KnownState current_;
+  std::vector<KnownState> saved_;
+};
+
+}  // namespace content

@@ -1,0 +1,245 @@
+#include "content/page/generator/text_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "content/font/font.h"
+#include "content/page/generator/content_numbers.h"
+#include "document/syntax/string_tokens.h"
+
+namespace content {
+namespace {
+
+// What a float holds.
+constexpr int kOriginDigits = 7;
+constexpr float kThousandths = 1000;
+
+// How far a TJ adjustment in front of the text moves it, in the space of its TextMatrix(), which holds the horizontal
+// scale.
+PrecisePoint Shift(const VUZE_TextObject& text, float adjustment) {
+  const double distance = -double(adjustment) * text.text_state->font_size / kThousandths;
+  return text.IsVertical() ? PrecisePoint{0, distance} : PrecisePoint{distance, 0};
+}
+
+bool IsWritable(const VUZE_TextObject& text) {
+  return text.font() && !text.items().empty();
+}
+
+float LargestCoordinate(PointF point) {
+  return std::max({std::fabs(point.x), std::fabs(point.y)});
+}
+
+// Neither a soft mask nor the knockout flag can be set inside a block.
+bool NeedsOwnBlock(const VUZE_ExtStateRef& previous, const VUZE_ExtStateRef& next) {
+  return previous != next && (!previous || !next || next->soft_mask || previous->text_knockout != next->text_knockout);
+}
+
+}  // namespace
+
+bool TextWriter::Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next) {
+  const auto* text = next.As<VUZE_TextObject>();
+  return text && IsWritable(*text) && text->block_number != VUZE_TextObject::kNoBlock &&
+         text->block_number == previous.block_number && text->marks == previous.marks &&
+         text->clip_path == previous.clip_path && text->text_state->ctm == previous.text_state->ctm &&
+         !NeedsOwnBlock(previous.ext_state, text->ext_state);
+}
+
+bool TextWriter::BeginClippingBlock(const ClipTextGroup* made, std::span<const VUZE_TextObject* const> run) {
+  // The CTM of stroked text lies in a q level of its own, which would take the clip away at its end.
+  if (is_open_ || run.empty() || !IsWritable(*run.front()) || !run.front()->text_state->ctm.IsIdentity())
+    return false;
+  const std::span<const std::shared_ptr<const VUZE_TextObject>> made_texts =
+      made ? std::span(*made) : std::span<const std::shared_ptr<const VUZE_TextObject>>();
+  std::vector<int32_t> made_runs;
+  for (const auto& text : made_texts)
+    made_runs.push_back(text->run_in_block);
+  std::ranges::sort(made_runs);
+  clipping_runs_.clear();
+  for (const VUZE_TextObject* text : run) {
+    // A run that the clip lacks, as a redaction may leave it, is drawn without adding to the clip.
+    if (ModeClips(text->text_state->mode) && (!made || std::ranges::binary_search(made_runs, text->run_in_block)))
+      clipping_runs_.push_back(text->run_in_block);
+  }
+  std::ranges::sort(clipping_runs_);
+  clip_texts_.clear();
+  next_clip_text_ = 0;
+  for (const auto& text : made_texts) {
+    if (IsWritable(*text) && !std::ranges::binary_search(clipping_runs_, text->run_in_block))
+      clip_texts_.push_back(text.get());
+  }
+  std::ranges::stable_sort(clip_texts_, {}, &VUZE_TextObject::run_in_block);
+  is_clipping_block_ = true;
+  return true;
+}
+
+void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
+  if (!IsWritable(text))
+    return;
+  const VUZE_TextStateData& state = *text.text_state;
+  states_.WriteGeneralState(text.ext_state);
+  if (!is_open_) {
+    WriteTextCTM(state.ctm);
+    BeginText();
+  }
+  WriteClipTextsBefore(text.run_in_block);
+  // A glyph description can stroke whatever the mode.
+  if (ModeStrokes(state.mode) || text.font()->GetKind() == FontKind::Type3)
+    states_.WriteStrokeState(text.stroke_state);
+  states_.WriteColorState(text.color_state);
+  WriteTextPosition(text);
+  states_.WriteTextStateOps(state);
+  states_.WriteRenderMode(WrittenMode(text));
+  WriteTextCodes(text);
+  previous_object_ = &text;
+}
+
+// Outside a clipping block, the clip that text makes is written as a block of its own.
+TextRenderMode TextWriter::WrittenMode(const VUZE_TextObject& text) const {
+  const TextRenderMode mode = text.text_state->mode;
+  return is_clipping_block_ && std::ranges::binary_search(clipping_runs_, text.run_in_block) ? mode
+                                                                                             : WithoutClipping(mode);
+}
+
+void TextWriter::WriteClipTexts(const ClipTextGroup& texts) {
+  BeginText();
+  states_.WriteRenderMode(TextRenderMode::Clip);
+  for (const auto& text : texts) {
+    if (IsWritable(*text))
+      WriteClipText(*text);
+  }
+  EndText();
+}
+
+void TextWriter::WriteClipText(const VUZE_TextObject& text) {
+  WriteTextPosition(text);
+  states_.WriteTextStateOps(*text.text_state);
+  states_.WriteRenderMode(TextRenderMode::Clip);
+  WriteTextCodes(text);
+}
+
+void TextWriter::WriteClipTextsBefore(int32_t run) {
+  for (; is_clipping_block_ && next_clip_text_ < clip_texts_.size(); ++next_clip_text_) {
+    const VUZE_TextObject& text = *clip_texts_[next_clip_text_];
+    if (text.run_in_block >= run)
+      return;
+    WriteClipText(text);
+  }
+}
+
+void TextWriter::WriteTextCTM(const CQX_AffineMatrix& ctm) {
+  inverse_ctm_ = ctm.IsIdentity() ? std::nullopt : Decimal(ctm).Inverse();
+  if (!inverse_ctm_)
+    return;
+  states_.PushState();
+  AppendMatrix(out_, ctm) << " cm\n";
+}
+
+void TextWriter::BeginText() {
+  out_ << "BT ";
+  is_open_ = true;
+  line_start_ = {};
+  line_start_moved_ = false;
+  states_.ForgetFont();
+}
+
+void TextWriter::EndText() {
+  if (is_open_)
+    WriteClipTextsBefore(std::numeric_limits<int32_t>::max());
+  is_clipping_block_ = false;
+  if (!std::exchange(is_open_, false))
+    return;
+  out_ << "ET ";
+  previous_ = previous_object_ = nullptr;
+  if (std::exchange(inverse_ctm_, std::nullopt))
+    states_.PopState();
+}
+
+// Such text needs no position, or only the adjustments that moved it on from there. The reader then places it by its
+// own glyph widths, as it did before.
+bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text, float adjustment) const {
+  if (!previous_ || previous_->origin() == text.origin() || previous_->items().back().IsKerning())
+    return false;
+  const PrecisePoint shift = Shift(text, adjustment);
+  const PointF end = previous_->TextMatrix().Transform(
+      {previous_->advance().x + float(shift.x), previous_->advance().y + float(shift.y)});
+  const float rounding = 4 * std::numeric_limits<float>::epsilon() *
+                         std::max(LargestCoordinate(previous_->origin()), LargestCoordinate(end));
+  return LargestCoordinate({text.origin().x - end.x, text.origin().y - end.y}) <= rounding;
+}
+
+void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
+  const CQX_AffineMatrix& linear = text.text_state->matrix;
+  const bool keeps_matrix =
+      previous_ ? linear == previous_->text_state->matrix && !text.has_absolute_position : linear.IsIdentity();
+  leading_adjustment_ = 0;
+  if (keeps_matrix && ContinuesPrevious(text, 0))
+    return;
+  if (keeps_matrix && text.adjustment_before != 0 && ContinuesPrevious(text, text.adjustment_before)) {
+    leading_adjustment_ = text.adjustment_before;
+    return;
+  }
+  PreciseMatrix matrix = Decimal(text.TextMatrix());
+  const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
+  PrecisePoint start = to_text.value_or(PreciseMatrix()).Transform({matrix.e, matrix.f});
+  // The position is that from which the run's adjustments move it on, as in the content.
+  if (text.adjustment_before != 0 && std::isfinite(text.adjustment_before) && to_text) {
+    const PrecisePoint shift = Shift(text, text.adjustment_before);
+    start = {start.x - shift.x, start.y - shift.y};
+    const PrecisePoint back = matrix.Linear().Transform(shift);
+    matrix.e -= back.x;
+    matrix.f -= back.y;
+    leading_adjustment_ = text.adjustment_before;
+  }
+  // Once a move has taken the reader's line start to a run within a line, moves back would bring the next line only
+  // within rounding of where the content's own moves put it, and a renderer could draw it a fraction of a pixel off.
+  // That line is placed absolutely; the moves after it are those of the content again.
+  const bool restates_line = line_start_moved_ && !text.starts_within_line;
+  line_start_moved_ = text.starts_within_line;
+  if (!keeps_matrix || !to_text || inverse_ctm_ || restates_line) {
+    AppendMatrix(out_, inverse_ctm_ ? matrix * *inverse_ctm_ : matrix) << " Tm ";
+    line_start_ = start;
+    return;
+  }
+  // As many digits as the origin has, seen from text space.
+  const int digits = kOriginDigits - 1 - DecimalExponent(std::max(LargestCoordinate(text.origin()), 1.0f)) +
+                     DecimalExponent(std::max(linear.GetXUnit(), linear.GetYUnit()));
+  const double dx = RoundToDigits(start.x - line_start_.x, digits);
+  const double dy = RoundToDigits(start.y - line_start_.y, digits);
+  AppendFixed(out_, dx, digits) << ' ';
+  AppendFixed(out_, dy, digits) << " Td ";
+  line_start_ = {line_start_.x + dx, line_start_.y + dy};
+}
+
+void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
+  const VUZE_Font& font = *text.font();
+  const std::span<const TextItem> items = text.items();
+  const bool has_kerning = text.CodeCount() != items.size() || leading_adjustment_ != 0;
+  if (has_kerning)
+    out_ << '[';
+  if (leading_adjustment_ != 0)
+    AppendNumber(out_, std::exchange(leading_adjustment_, 0.0f));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const bool is_last = i + 1 == items.size();
+    const bool kerning_follows = !is_last && items[i + 1].IsKerning();
+    if (items[i].IsKerning()) {
+      if (!is_last)
+        AppendNumber(out_, items[i].position) << (kerning_follows ? " " : "");
+      continue;
+    }
+    std::array<uint8_t, kMaxCodeLength> code;
+    string_bytes_.append(code.begin(), code.begin() + font.EncodeCode(items[i].code, code));
+    if (is_last || kerning_follows) {
+      const CQX_ByteString token = PDF_EncodeString(string_bytes_, font.GetKind() == FontKind::CID);
+      if (token.empty())
+        throw std::bad_alloc();
+      out_ << token;
+      string_bytes_.clear();
+    }
+  }
+  out_ << (has_kerning ? "]TJ " : "Tj ");
+  previous_ = &text;
+}
+
+}  // namespace content

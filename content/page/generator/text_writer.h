@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "content/page/generator/state_writer.h"
+#include "content/page/objects/text_object.h"
+#include "core/geometry/precise_matrix.h"
+
+namespace content {
+
+// Writes text objects, keeping those of one parsed block in one BT ... ET. The block stays open after each object:
+// call EndText before writing anything that may not stand inside it.
+class TextWriter {
+ public:
+  TextWriter(Output& out, StateWriter& states) : out_(out), states_(states) {}
+
+  // Whether the object cannot join the open block.
+  bool NeedEndText(const VUZE_GraphicsObject& object) const {
+    return !previous_object_ || !Joins(*previous_object_, object);
+  }
+  // Whether `next` can follow `previous` in one block.
+  static bool Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next);
+  bool IsOpen() const { return is_open_; }
+  // Makes the next block, that of `run`, clip as the parsed one did (ISO 32000-1, 9.3.6): its texts keep their own
+  // modes, and the texts of `made` that no object of the run shows go in their places in mode 7. Its ET then leaves
+  // `made` in force, or the clip of the run's own glyphs when `made` is null. False, changing nothing, when the run
+  // cannot be written so.
+  [[nodiscard]] bool BeginClippingBlock(const ClipTextGroup* made, std::span<const VUZE_TextObject* const> run);
+  void WriteTextObject(const VUZE_TextObject& text);
+  // A block of its own that adds the glyphs to the clip.
+  void WriteClipTexts(const ClipTextGroup& texts);
+  // Does nothing when no block is open.
+  void EndText();
+
+ private:
+  void WriteTextCTM(const CQX_AffineMatrix& ctm);
+  void BeginText();
+  void WriteTextPosition(const VUZE_TextObject& text);
+  // With the TJ adjustment, in thousandths of the font size, that the run would be written after.
+  bool ContinuesPrevious(const VUZE_TextObject& text, float adjustment) const;
+  void WriteTextCodes(const VUZE_TextObject& text);
+  void WriteClipText(const VUZE_TextObject& text);
+  // Those of the open clipping block's texts that only clip and come before the run.
+  void WriteClipTextsBefore(int32_t run);
+  TextRenderMode WrittenMode(const VUZE_TextObject& text) const;
+
+  Output& out_;
+  StateWriter& states_;
+  bool is_open_ = false;
+  // The last text written in the open block, which places the next, and the last of its objects, which the next must
+  // join; they differ after text that only clips.
+  const VUZE_TextObject* previous_ = nullptr;
+  const VUZE_TextObject* previous_object_ = nullptr;
+  // Undoes the CTM of a block of stroked text, which lies in a q level of its own.
+  std::optional<PreciseMatrix> inverse_ctm_;
+  // As the reader will have it, in the space of the text matrix without its translation.
+  PrecisePoint line_start_;
+  // The reader's line start is that of a run within a line, where the content's own moves did not put it.
+  bool line_start_moved_ = false;
+  // Written in front of the next run's strings.
+  float leading_adjustment_ = 0;
+  std::string string_bytes_;
+  // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
+  // only clip, with the next one to write.
+  bool is_clipping_block_ = false;
+  std::vector<int32_t> clipping_runs_;
+  std::vector<const VUZE_TextObject*> clip_texts_;
+  size_t next_clip_text_ = 0;
+};
+
+}  // namespace content

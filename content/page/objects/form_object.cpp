@@ -1,0 +1,16 @@
+#include "content/page/objects/form_object.h"
+
+void VUZE_FormObject::Transform(const CQX_AffineMatrix& transform) {
+  matrix.Concat(transform);
+  ComputeBBox();
+}
+
+void VUZE_FormObject::ComputeBBox() {
+  bbox = matrix.MapRect(form ? form->ComputeBBox() : CQX_RectF());
+}
+
+void VUZE_FormObject::CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) {
+  const VUZE_FormObject& other = *source.As<VUZE_FormObject>();
+  form = other.form ? other.form->Clone(copy_marks) : nullptr;
+  matrix = other.matrix;
+}

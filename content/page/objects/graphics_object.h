@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "content/page/state/content_marks.h"
+#include "content/page/state/graphic_states.h"
+#include "core/geometry/affine_matrix.h"
+
+enum class PageObjectType : uint32_t { Text = 1, Path = 2, Image = 3, Shading = 4, Form = 5, Empty = 7 };
+
+// Something that a page or form draws, with the complete state it is drawn in. Whoever changes the fields of a kind
+// calls that kind's ComputeBBox afterwards.
+class VUZE_GraphicsObject : public VUZE_GraphicStates {
+ public:
+  // Null for a value that is no type.
+  static std::unique_ptr<VUZE_GraphicsObject> Create(PageObjectType type);
+
+  VUZE_GraphicsObject(const VUZE_GraphicsObject&) = delete;
+  VUZE_GraphicsObject& operator=(const VUZE_GraphicsObject&) = delete;
+  virtual ~VUZE_GraphicsObject() = default;
+
+  PageObjectType type() const { return type_; }
+  // This object as a VUZE_TextObject, VUZE_PathObject and so on; null when it is of another kind.
+  template <class Kind>
+  Kind* As() {
+    return type_ == Kind::kType ? static_cast<Kind*>(this) : nullptr;
+  }
+  template <class Kind>
+  const Kind* As() const {
+    return type_ == Kind::kType ? static_cast<const Kind*>(this) : nullptr;
+  }
+
+  // Does nothing for a source of another kind.
+  void CopyFrom(const VUZE_GraphicsObject& source, bool copy_marks);
+  std::unique_ptr<VUZE_GraphicsObject> Clone(bool copy_marks) const;
+
+  // Moves the object and its box. The clip stays where it is, except for a shading, which has no other shape.
+  virtual void Transform(const CQX_AffineMatrix& transform) = 0;
+  CQX_RectI GetBBox(const CQX_AffineMatrix& transform = {}) const { return transform.MapRect(bbox).GetOuterRect(); }
+
+  VUZE_ContentMarksRef marks;
+  CQX_RectF bbox;  // In the holder's space.
+
+ protected:
+  explicit VUZE_GraphicsObject(PageObjectType type) : type_(type) {}
+
+  // The source is of this object's kind.
+  virtual void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) = 0;
+
+ private:
+  friend class PageObjectList;
+
+  VUZE_GraphicsObject* previous_ = nullptr;
+  VUZE_GraphicsObject* next_ = nullptr;
+  PageObjectType type_;
+};
+
+// A clone with the marks, as the kind's own type.
+template <class Kind>
+std::unique_ptr<Kind> CloneKind(const Kind& object) {
+  auto clone = std::make_unique<Kind>();
+  clone->CopyFrom(object, true);
+  return clone;
+}
+
+// Draws nothing. It keeps a marked-content sequence, or clipping text, that no other object would carry.
+class VUZE_EmptyObject final : public VUZE_GraphicsObject {
+ public:
+  static constexpr PageObjectType kType = PageObjectType::Empty;
+
+  VUZE_EmptyObject() : VUZE_GraphicsObject(kType) {}
+
+  void Transform(const CQX_AffineMatrix&) override {}
+
+ private:
+  void CopyKindData(const VUZE_GraphicsObject&, bool) override {}
+};

@@ -1,0 +1,239 @@
+#include "content/page/objects/text_object.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "content/font/cid_font.h"
+#include "content/font/type3_font.h"
+
+namespace {
+
+constexpr uint32_t kSpaceCode = 32;
+constexpr double kUnitsPerEm = 1000;
+
+// The metrics of a font at one size, in text space.
+class ScaledFont {
+ public:
+  explicit ScaledFont(const VUZE_TextStateData& state)
+      : font_(*state.font),
+        vertical_(font_.IsVertical() ? font_.AsCIDFont() : nullptr),
+        scale_(state.font_size / kUnitsPerEm) {}
+
+  double Scale(double thousandths) const { return thousandths * scale_; }
+
+  double Advance(uint32_t code) const {
+    return Scale(vertical_ ? float(vertical_->VerticalAdvance(vertical_->CodeToCID(code)))
+                           : font_.ExactCharWidth(code));
+  }
+
+  CQX_RectF Box(uint32_t code, double start) const { return Place(font_.CharBBox(code), code, start); }
+
+  // A box of the font's thousandths, at the place of a character that starts at `start`.
+  CQX_RectF Place(const CQX_RectI& box, uint32_t code, double start) const {
+    double x = start;
+    double y = 0;
+    if (vertical_) {
+      const GlyphOrigin origin = vertical_->VerticalOrigin(vertical_->CodeToCID(code));
+      x = -Scale(origin.x);
+      y = start - Scale(origin.y);
+    }
+    return {float(x + Scale(box.left)), float(x + Scale(box.right)), float(y + Scale(box.bottom)),
+            float(y + Scale(box.top))};
+  }
+
+  // ISO 32000-1, 9.3.3.
+  bool TakesWordSpacing(uint32_t code) const { return code == kSpaceCode && font_.CodeLength(code) == 1; }
+
+  bool IsSpace(uint32_t code) const {
+    return font_.GetKind() != FontKind::Type3 && code != 0 && code == font_.CodeForUnicode(U' ');
+  }
+
+ private:
+  const VUZE_Font& font_;
+  const VUZE_CIDFont* vertical_;
+  double scale_;
+};
+
+// The union of boxes whose edges may be in either order.
+class Extent {
+ public:
+  void Add(const CQX_RectF& box) {
+    box_ = {std::min({box_.left, box.left, box.right}), std::max({box_.right, box.left, box.right}),
+            std::min({box_.bottom, box.bottom, box.top}), std::max({box_.top, box.bottom, box.top})};
+  }
+  CQX_RectF box() const { return box_.left <= box_.right ? box_ : CQX_RectF(); }
+
+ private:
+  static constexpr float kMax = std::numeric_limits<float>::max();
+
+  CQX_RectF box_{kMax, -kMax, kMax, -kMax};
+};
+
+}  // namespace
+
+bool VUZE_TextObject::IsVertical() const {
+  return font() && font()->AsCIDFont() && font()->IsVertical();
+}
+
+size_t VUZE_TextObject::CodeCount() const {
+  return items_.size() - std::ranges::count_if(items_, &TextItem::IsKerning);
+}
+
+CQX_AffineMatrix VUZE_TextObject::TextMatrix() const {
+  const CQX_AffineMatrix linear = text_state ? text_state->matrix : CQX_AffineMatrix();
+  return {linear.a, linear.b, linear.c, linear.d, origin_.x, origin_.y};
+}
+
+void VUZE_TextObject::SetTextBytes(CQX_ByteStringView bytes) {
+  const TextSegment segment{bytes};
+  SetSegments({&segment, 1});
+  UpdateLayout();
+}
+
+void VUZE_TextObject::SetSegments(std::span<const TextSegment> segments) {
+  items_.clear();
+  const VUZE_Font* reader = font();
+  if (!reader)
+    return;
+  size_t count = 0;
+  for (const TextSegment& segment : segments)
+    count += reader->CountCodes(segment.bytes) + 1;
+  items_.reserve(count);
+  for (const TextSegment& segment : segments) {
+    for (size_t offset = 0; offset < segment.bytes.size();) {
+      // The one code that could be taken for kerning selects no glyph, and neither does its neighbour.
+      items_.push_back({std::min(reader->GetNextCode(segment.bytes, offset), TextItem::kKerning - 1)});
+    }
+    if (&segment != &segments.back())
+      items_.push_back({TextItem::kKerning, segment.kerning});
+  }
+}
+
+void VUZE_TextObject::SetItems(std::span<const TextItem> items, PointF origin) {
+  items_ = std::vector<TextItem>(items.begin(), items.end());
+  origin_ = origin;
+  UpdateLayout();
+}
+
+void VUZE_TextObject::FreeItems() {
+  SetItems({}, origin_);
+}
+
+void VUZE_TextObject::SetTextState(const VUZE_TextStateRef& state) {
+  text_state = state;
+  UpdateLayout();
+}
+
+void VUZE_TextObject::MoveTo(float x, float y) {
+  const float dx = x - origin_.x;
+  const float dy = y - origin_.y;
+  bbox = {bbox.left + dx, bbox.right + dx, bbox.bottom + dy, bbox.top + dy};
+  origin_ = {x, y};
+}
+
+void VUZE_TextObject::Transform(const CQX_AffineMatrix& transform) {
+  const CQX_AffineMatrix linear(transform.a, transform.b, transform.c, transform.d, 0, 0);
+  VUZE_TextStateData& state = text_state.GetWritable();
+  state.matrix.Concat(linear);
+  if (ModeStrokes(state.mode))
+    state.ctm.Concat(linear);
+  origin_ = transform.Transform(origin_);
+  UpdateLayout();
+}
+
+void VUZE_TextObject::UpdateLayout() {
+  if (!font() || items_.empty()) {
+    advance_ = {};
+    bbox = {origin_.x, origin_.x, origin_.y, origin_.y};
+    return;
+  }
+  bbox = TextMatrix().MapRect(ComputeLayout());
+  if (ModeStrokes(text_state->mode) && stroke_state) {
+    const float scale = std::max(text_state->ctm.GetXUnit(), text_state->ctm.GetYUnit());
+    bbox.Inflate(stroke_state->line_width * scale / 2, stroke_state->line_width * scale / 2);
+  }
+}
+
+CQX_RectF VUZE_TextObject::ComputeLayout() {
+  const ScaledFont scaled(*text_state);
+  Extent extent;
+  double position = 0;
+  for (TextItem& item : items_) {
+    if (item.IsKerning()) {
+      position -= scaled.Scale(item.position);
+      continue;
+    }
+    item.position = static_cast<float>(position);
+    extent.Add(scaled.Box(item.code, position));
+    position += scaled.Advance(item.code) + text_state->char_spacing;
+    if (scaled.TakesWordSpacing(item.code))
+      position += text_state->word_spacing;
+  }
+  // A space has an empty box, but one at the end still belongs to the run.
+  if (!items_.back().IsKerning() && scaled.IsSpace(items_.back().code))
+    extent.Add(scaled.Box(items_.back().code, position));
+  advance_ = IsVertical() ? PointF{0, float(position)} : PointF{float(position), 0};
+  return extent.box();
+}
+
+CQX_RectF VUZE_TextObject::ItemBox(const TextItem& item) const {
+  return font() ? ScaledFont(*text_state).Box(item.code, item.position) : CQX_RectF();
+}
+
+std::optional<std::vector<CQX_RectF>> VUZE_TextObject::ItemPaint(const TextItem& item) const {
+  VUZE_Type3Font* type3 = font() ? font()->AsType3() : nullptr;
+  if (!type3)
+    return std::vector<CQX_RectF>();
+  const std::optional<std::vector<CQX_RectI>> painted = type3->PaintedBoxes(item.code);
+  if (!painted)
+    return std::nullopt;
+  const ScaledFont scaled(*text_state);
+  std::vector<CQX_RectF> boxes;
+  for (const CQX_RectI& box : *painted)
+    boxes.push_back(scaled.Place(box, item.code, item.position));
+  return boxes;
+}
+
+float VUZE_TextObject::ItemAdvance(const TextItem& item) const {
+  return font() ? static_cast<float>(ScaledFont(*text_state).Advance(item.code)) : 0;
+}
+
+std::optional<double> VUZE_TextObject::ItemAdjustment(const TextItem& item) const {
+  if (!font())
+    return std::nullopt;
+  const ScaledFont scaled(*text_state);
+  if (text_state->char_spacing != 0 || (text_state->word_spacing != 0 && scaled.TakesWordSpacing(item.code)))
+    return std::nullopt;
+  const VUZE_CIDFont* vertical = IsVertical() ? font()->AsCIDFont() : nullptr;
+  return vertical ? -double(vertical->VerticalAdvance(vertical->CodeToCID(item.code)))
+                  : -font()->ExactCharWidth(item.code);
+}
+
+std::optional<CQX_RectF> VUZE_TextObject::CharBox(size_t n) const {
+  for (const TextItem& item : items_) {
+    if (!item.IsKerning() && n-- == 0)
+      return ItemBox(item);
+  }
+  return std::nullopt;
+}
+
+std::vector<ValueRange> VUZE_TextObject::CharAdvances() const {
+  std::vector<ValueRange> advances;
+  for (const TextItem& item : items_) {
+    if (!item.IsKerning())
+      advances.push_back({item.position, item.position + ItemAdvance(item)});
+  }
+  return advances;
+}
+
+void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
+  const VUZE_TextObject& other = *source.As<VUZE_TextObject>();
+  block_number = other.block_number;
+  run_in_block = other.run_in_block;
+  has_absolute_position = other.has_absolute_position;
+  starts_within_line = other.starts_within_line;
+  adjustment_before = other.adjustment_before;
+  items_ = other.items_;
+  origin_ = other.origin_;
+  advance_ = other.advance_;
+}

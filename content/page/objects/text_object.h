@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "content/page/objects/graphics_object.h"
+
+// A character, or the adjustment between two strings of a TJ array.
+struct TextItem {
+  static constexpr uint32_t kKerning = 0xFFFFFFFF;
+
+  bool IsKerning() const { return code == kKerning; }
+
+  uint32_t code = 0;
+  // For a character, where it starts along the writing direction, in text space; the layout computes it. For kerning,
+  // the adjustment in thousandths of the font size.
+  float position = 0;
+};
+
+// A string of a TJ array and the adjustment that follows it.
+struct TextSegment {
+  CQX_ByteStringView bytes;
+  float kerning = 0;
+};
+
+// What one text-showing operator draws. Without a font in its text state it reads no codes and has no extent.
+class VUZE_TextObject final : public VUZE_GraphicsObject {
+ public:
+  static constexpr PageObjectType kType = PageObjectType::Text;
+  static constexpr int32_t kNoBlock = -1;
+
+  VUZE_TextObject() : VUZE_GraphicsObject(kType) {}
+
+  VUZE_Font* font() const { return text_state ? text_state->font.get() : nullptr; }
+  bool IsVertical() const;
+  std::span<const TextItem> items() const { return items_; }
+  // The items that are characters.
+  size_t CodeCount() const;
+  // In the holder's space.
+  PointF origin() const { return origin_; }
+  // How far the run moves the text position, in the space of TextMatrix(), which holds the horizontal scale.
+  PointF advance() const { return advance_; }
+  // Text space to the holder's space.
+  CQX_AffineMatrix TextMatrix() const;
+
+  // These lay the text out.
+  void SetTextBytes(CQX_ByteStringView bytes);
+  void SetItems(std::span<const TextItem> items, PointF origin);
+  void SetTextState(const VUZE_TextStateRef& state);
+  void UpdateLayout();
+  void Transform(const CQX_AffineMatrix& transform) override;
+
+  // Does not lay out. The last segment's kerning makes no item.
+  void SetSegments(std::span<const TextSegment> segments);
+  void FreeItems();
+  void MoveTo(float x, float y);
+
+  // In text space: the glyph box of an item that is a character, and of the n-th character.
+  CQX_RectF ItemBox(const TextItem& item) const;
+  std::optional<CQX_RectF> CharBox(size_t n) const;
+  // In text space: the boxes of what a Type 3 glyph's procedure paints, which may lie beyond its declared box; none
+  // for other fonts. No value when the painting cannot be bounded.
+  std::optional<std::vector<CQX_RectF>> ItemPaint(const TextItem& item) const;
+  // In text space: a character's width, or its signed vertical advance, without any spacing.
+  float ItemAdvance(const TextItem& item) const;
+  // The TJ adjustment, in thousandths of the font size, that moves the text position as far as a character does, and
+  // that readers add as they add its width. None when spacing applies to the character, which they add to it alone.
+  std::optional<double> ItemAdjustment(const TextItem& item) const;
+  // Where each character starts and ends along the writing direction.
+  std::vector<ValueRange> CharAdvances() const;
+
+  // Objects that follow each other with the same number are written into one text block.
+  int32_t block_number = kNoBlock;
+  // Where the run stands among those of its block, counted from 0, clipping text included: text that only clips is
+  // written back in its place, since readers differ on what a clip made earlier in a block does to later text.
+  int32_t run_in_block = 0;
+  // The run was placed by a Tm, and is written with one. A sum of moves would come to the same only within rounding,
+  // which is enough for a renderer to put a line that lies on a pixel boundary into the other pixel.
+  bool has_absolute_position = false;
+  // The run, before the adjustments below, does not start where its line does, but where text shown before it on the
+  // line, or a rise, put it. A move to it would take the reader's line start along, and the moves of the lines after
+  // it would add up differently.
+  bool starts_within_line = false;
+  // In thousandths of the font size: the TJ adjustments that moved the text position from where the text shown last
+  // on the line ended to this run. Written again before the run, they let the reader place it by its own widths.
+  float adjustment_before = 0;
+
+ private:
+  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;
+  // Places the characters and answers the box of their glyphs in text space.
+  CQX_RectF ComputeLayout();
+
+  std::vector<TextItem> items_;
+  PointF origin_;
+  PointF advance_;
+};

@@ -1,0 +1,231 @@
+#include "content/page/parser/content_interpreter.h"
+
+#include <algorithm>
+#include <new>
+
+#include "content/resources/doc_resource_cache.h"
+#include "document/parser/parser.h"
+
+namespace {
+
+// About the memory of a page object with a state of its own.
+constexpr size_t kObjectCost = 256;
+
+// The loader that makes an interpreter takes a want of memory as an exception.
+VUZE_DocResourceCache& ResourceCacheOf(VUZE_Document& document) {
+  VUZE_DocResourceCache* cache = document.GetDocResourceCache();
+  if (!cache)
+    throw std::bad_alloc();
+  return *cache;
+}
+
+}  // namespace
+
+struct VUZE_ContentInterpreter::Operator {
+  // What an operator is skipped for, beside the number of its operands.
+  enum Needs : uint8_t { kNothing, kGraphics, kMarkedContent };
+
+  constexpr Operator(CQX_ByteStringView keyword, Handler handler, Needs needs = kNothing, uint8_t least = 0,
+                     uint8_t most = OperandStack::kMaxOperands)
+      : key(keyword.GetTag()), handler(handler), needs(needs), least_operands(least), most_operands(most) {}
+
+  uint32_t key;
+  Handler handler;
+  Needs needs;
+  uint8_t least_operands;
+  uint8_t most_operands;
+};
+
+VUZE_ContentInterpreter::VUZE_ContentInterpreter(VUZE_ContentHolder& holder, ParseSession& session, Setup setup)
+    : holder_(holder),
+      session_(session),
+      cache_(ResourceCacheOf(*holder.document())),
+      resources_(setup.resources),
+      options_(setup.options),
+      level_(setup.level),
+      parser_matrix_(setup.parser_matrix),
+      bbox_(setup.bbox),
+      states_(std::move(setup.states)),
+      marks_(std::move(setup.marks)) {
+  states_.CreateMissingStates();
+}
+
+// ISO 32000-1, table A.1. BX, DP, EI, EX, ID, MP and ri change no object, and the tokenizer sees to BI.
+const VUZE_ContentInterpreter::Operator* VUZE_ContentInterpreter::FindOperator(CQX_ByteStringView keyword) {
+  using I = VUZE_ContentInterpreter;
+  constexpr auto kFill = PaintTarget::Fill;
+  constexpr auto kStroke = PaintTarget::Stroke;
+  constexpr auto kAlways = Operator::kNothing;
+  constexpr auto kGraphics = Operator::kGraphics;
+  static constexpr Operator kOperators[] = {
+      {"\"", &I::ShowSpacedTextOnNextLine},
+      {"'", &I::ShowTextOnNextLine},
+      {"B", &I::Paint<FillType::Winding, Stroking::Open>, kGraphics},
+      {"B*", &I::Paint<FillType::EvenOdd, Stroking::Open>, kGraphics},
+      {"BDC", &I::BeginMarkedContentWithProperties, Operator::kMarkedContent},
+      {"BMC", &I::BeginMarkedContent, Operator::kMarkedContent},
+      {"BT", &I::BeginText},
+      {"CS", &I::Color<kStroke, &I::SetColorSpace>, kGraphics},
+      {"Do", &I::DrawXObject},
+      {"EMC", &I::EndMarkedContent, Operator::kMarkedContent},
+      {"ET", &I::EndText},
+      {"F", &I::Paint<FillType::Winding, Stroking::None>, kGraphics},
+      {"G", &I::Color<kStroke, &I::SetGray>},
+      {"J", &I::SetLineCap},
+      {"K", &I::Color<kStroke, &I::SetCmyk>, kAlways, 4, 4},
+      {"M", &I::SetMiterLimit},
+      {"Q", &I::RestoreState},
+      {"RG", &I::Color<kStroke, &I::SetRgb>, kAlways, 3, 3},
+      {"S", &I::Paint<FillType::None, Stroking::Open>, kGraphics},
+      {"SC", &I::Color<kStroke, &I::SetComponents>, kGraphics},
+      {"SCN", &I::Color<kStroke, &I::SetComponentsOrPattern>, kGraphics, 1},
+      {"T*", &I::NextLine},
+      {"TD", &I::MoveTextAndSetLeading},
+      {"TJ", &I::ShowTextWithAdjustments},
+      {"TL", &I::SetLeading},
+      {"Tc", &I::SetCharSpacing},
+      {"Td", &I::MoveText},
+      {"Tf", &I::SetFont},
+      {"Tj", &I::ShowText},
+      {"Tm", &I::SetTextMatrix},
+      {"Tr", &I::SetRenderMode},
+      {"Ts", &I::SetRise},
+      {"Tw", &I::SetWordSpacing},
+      {"Tz", &I::SetHorizontalScale, kAlways, 1, 1},
+      {"W", &I::Clip<FillType::Winding>, kGraphics},
+      {"W*", &I::Clip<FillType::EvenOdd>, kGraphics},
+      {"b", &I::Paint<FillType::Winding, Stroking::Closed>, kGraphics},
+      {"b*", &I::Paint<FillType::EvenOdd, Stroking::Closed>, kGraphics},
+      {"c", &I::CurveTo, kGraphics, 6},
+      {"cm", &I::ConcatMatrix},
+      {"cs", &I::Color<kFill, &I::SetColorSpace>, kGraphics},
+      {"d", &I::SetDash, kGraphics},
+      {"d0", &I::SetGlyphWidth},
+      {"d1", &I::SetGlyphWidthAndBox},
+      {"f", &I::Paint<FillType::Winding, Stroking::None>, kGraphics},
+      {"f*", &I::Paint<FillType::EvenOdd, Stroking::None>, kGraphics},
+      {"g", &I::Color<kFill, &I::SetGray>},
+      {"gs", &I::SetExtGState},
+      {"h", &I::ClosePath, kGraphics},
+      {"i", &I::SetFlatness},
+      {"j", &I::SetLineJoin},
+      {"k", &I::Color<kFill, &I::SetCmyk>, kAlways, 4, 4},
+      {"l", &I::LineTo, kGraphics, 2, 2},
+      {"m", &I::MoveTo, kGraphics, 2, 2},
+      {"n", &I::Paint<FillType::None, Stroking::None>, kGraphics},
+      {"q", &I::SaveState},
+      {"re", &I::Rectangle, kGraphics},
+      {"rg", &I::Color<kFill, &I::SetRgb>, kAlways, 3, 3},
+      {"s", &I::Paint<FillType::None, Stroking::Closed>, kGraphics},
+      {"sc", &I::Color<kFill, &I::SetComponents>, kGraphics},
+      {"scn", &I::Color<kFill, &I::SetComponentsOrPattern>, kGraphics, 1},
+      {"sh", &I::DrawShading, kGraphics},
+      {"v", &I::CurveFromCurrentPoint, kGraphics},
+      {"w", &I::SetLineWidth},
+      {"y", &I::CurveToSecondControl, kGraphics},
+  };
+  static_assert(std::ranges::is_sorted(kOperators, {}, &Operator::key));
+
+  const uint32_t key = keyword.GetTag();
+  const Operator* found = std::ranges::lower_bound(kOperators, key, {}, &Operator::key);
+  return found != std::end(kOperators) && found->key == key ? found : nullptr;
+}
+
+bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
+  if (const Operator* found = FindOperator(keyword)) {
+    const size_t count = operands_.OperandCount();
+    // The earlier members of an array that was left open are no operands of the operator.
+    const bool fits = count >= found->least_operands && (count <= found->most_operands || operands_.HasOpenContainer());
+    const bool is_wanted = found->needs == Operator::kGraphics        ? !options_.text_only
+                           : found->needs == Operator::kMarkedContent ? options_.marked_content
+                                                                      : true;
+    if (fits && is_wanted)
+      (this->*found->handler)();
+  }
+  return !session_.IsAborted();
+}
+
+void VUZE_ContentInterpreter::OnName(CQX_ByteStringView name) {
+  if (!options_.collect_names)
+    return;
+  const size_t known = holder_.used_names().size();
+  holder_.RecordName(name);
+  session_.Spend((holder_.used_names().size() - known) * kObjectCost);
+}
+
+bool VUZE_ContentInterpreter::ParseData(std::span<const uint8_t> data) {
+  if (level_ > kMaxLevel) {
+    holder_.issues.NoteLoss(ContentLoss::TooDeep);
+    return true;
+  }
+  session_.Spend(data.size());
+  return !session_.IsAborted() && tokenizer_.ParseData(data);
+}
+
+void VUZE_ContentInterpreter::FinishContent() {
+  EndText();
+  KeepUnusedTextClip();
+  if (operands_.has_overflowed())
+    holder_.issues.NoteLoss(ContentLoss::Other);
+}
+
+CQX_AffineMatrix VUZE_ContentInterpreter::Rounded(const PreciseMatrix& matrix) const {
+  holder_.issues.imprecise_geometry |= !matrix.RoundsFaithfully();
+  return matrix.Rounded();
+}
+
+PointF VUZE_ContentInterpreter::Rounded(PrecisePoint point) const {
+  holder_.issues.imprecise_geometry |= !point.RoundsFaithfully();
+  return point.Rounded();
+}
+
+VUZE_Dictionary* VUZE_ContentInterpreter::InnermostResources() const {
+  const auto found = std::ranges::find_if(resources_, [](const VUZE_Dictionary* dict) { return dict != nullptr; });
+  return found == resources_.end() ? nullptr : *found;
+}
+
+// Viewers go on to the enclosing resources when a form's own lack the name, so what they draw is found here too.
+VUZE_Object* VUZE_ContentInterpreter::FindResourceObj(ResourceType type, CQX_ByteStringView name) {
+  for (const VUZE_Dictionary* resources : resources_) {
+    const VUZE_Dictionary* entries = resources ? resources->GetDict(ResourceTypeKey(type)) : nullptr;
+    VUZE_Object* resource = entries ? entries->GetElementValue(name) : nullptr;
+    if (!resource)
+      continue;
+    // A form is seldom written back, and a page can hold very many.
+    if (!holder_.form_stream())
+      holder_.resource_names().Remember(type, *resource, name);
+    return resource;
+  }
+  return nullptr;
+}
+
+void VUZE_ContentInterpreter::Notify(MissingResource code, ResourceType type, CQX_ByteStringView name) {
+  constexpr int kNoObjectNumber = -1;
+  holder_.issues.missing_resource = glyph_metrics_.resource_missing = true;
+  const VUZE_Parser* parser = holder_.document()->GetParser();
+  if (!parser || !parser->GetNotifyCallback())
+    return;
+  const VUZE_Dictionary* entries =
+      InnermostResources() ? InnermostResources()->GetDict(ResourceTypeKey(type)) : nullptr;
+  const uint32_t number = entries ? entries->GetRefObjNum(name) : 0;
+  parser->GetNotifyCallback()(*holder_.document(), number != 0 ? static_cast<int>(number) : kNoObjectNumber,
+                              static_cast<int>(code));
+}
+
+void VUZE_ContentInterpreter::SetGraphicStates(VUZE_GraphicsObject& object) const {
+  object.clip_path = states_.clip_path;
+  object.ext_state = states_.ext_state;
+  object.marks = marks_;
+}
+
+void VUZE_ContentInterpreter::AppendObject(std::unique_ptr<VUZE_GraphicsObject> object, size_t data_bytes) {
+  session_.Spend(kObjectCost + data_bytes);
+  has_unused_text_clip_ = false;
+  holder_.Append(std::move(object));
+}
+
+void VUZE_ContentInterpreter::AppendEmptyObject() {
+  auto object = std::make_unique<VUZE_EmptyObject>();
+  SetGraphicStates(*object);
+  AppendObject(std::move(object));
+}

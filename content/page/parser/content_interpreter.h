@@ -1,0 +1,232 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/page/form_xobject.h"
+#include "content/page/objects/text_object.h"
+#include "content/page/parser/content_tokenizer.h"
+#include "content/page/parser/parse_session.h"
+#include "content/page/parser/parser_states.h"
+
+class VUZE_DocResourceCache;
+class VUZE_ImageXObject;
+
+// The codes with which the parser's notify callback is told of a missing resource.
+enum class MissingResource { XObject = 1, ExtGState = 2, Font = 3, ColorSpace = 4, Pattern = 5, Shading = 6 };
+
+// Runs the operators of one piece of content and appends the objects that they draw to a holder.
+class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenizer::Listener {
+ public:
+  // Forms nested deeper than this are not read.
+  static constexpr int kMaxLevel = 45;
+
+  struct Setup {
+    // Where names are looked up, in this order; any may be null.
+    std::array<VUZE_Dictionary*, 3> resources{};
+    VUZE_ParserStates states;
+    VUZE_ContentMarksRef marks;
+    // Applies after the CTM, and maps into the holder's space.
+    PreciseMatrix parser_matrix;
+    // What a shading fills when nothing clips it.
+    CQX_RectF bbox;
+    ParseOptions options;
+    int level = 0;
+  };
+
+  VUZE_ContentInterpreter(VUZE_ContentHolder& holder, ParseSession& session, Setup setup);
+
+  // Applies a form's Matrix and clips to its BBox.
+  void EnterForm(const VUZE_Dictionary& form_dict);
+  // Both answer false when the session's budget or memory has run out.
+  [[nodiscard]] bool ParseData(std::span<const uint8_t> data);
+  [[nodiscard]] bool FinishToken(bool more_streams = false) { return tokenizer_.FinishToken(more_streams); }
+  // After the last stream.
+  void FinishContent();
+  void NoteLostContent(ContentLoss kind) { holder_.issues.NoteLoss(kind); }
+  ParseIssues& issues() { return holder_.issues; }
+
+  const Type3GlyphMetrics& glyph_metrics() const { return glyph_metrics_; }
+
+ private:
+  using Handler = void (VUZE_ContentInterpreter::*)();
+  struct Operator;
+
+  // content_interpreter.cpp
+  static const Operator* FindOperator(CQX_ByteStringView keyword);
+  bool RunOperator(CQX_ByteStringView keyword) override;
+  void OnName(CQX_ByteStringView name) override;
+  double Number(size_t index) const { return operands_.GetNumber(index); }
+  float Float(size_t index) const { return static_cast<float>(Number(index)); }
+  PreciseMatrix MatrixOperands() const { return {Number(5), Number(4), Number(3), Number(2), Number(1), Number(0)}; }
+  PreciseMatrix ToHolder() const { return states_.ctm * parser_matrix_; }
+  // As the objects hold them. Where that loses what a viewer computes, the holder's geometry counts as imprecise.
+  CQX_AffineMatrix Rounded(const PreciseMatrix& matrix) const;
+  PointF Rounded(PrecisePoint point) const;
+  VUZE_Dictionary* InnermostResources() const;
+  VUZE_Object* FindResourceObj(ResourceType type, CQX_ByteStringView name);
+  void Notify(MissingResource code, ResourceType type, CQX_ByteStringView name);
+  // Gives the object the clip, the general state and the marks; the other states are up to its kind.
+  void SetGraphicStates(VUZE_GraphicsObject& object) const;
+  void AppendObject(std::unique_ptr<VUZE_GraphicsObject> object, size_t data_bytes = 0);
+  void AppendEmptyObject();
+
+  // state_operators.cpp
+  void SaveState();
+  void RestoreState();
+  void ConcatMatrix();
+  void SetLineWidth();
+  void SetLineCap();
+  void SetLineJoin();
+  void SetMiterLimit();
+  void SetDash();
+  void SetFlatness();
+  void SetExtGState();
+  void ProcessExtGState(const VUZE_Dictionary& dict);
+  void ApplyStrokeOrFontEntry(CQX_ByteStringView key, const VUZE_Object& value);
+  void BeginMarkedContent();
+  void BeginMarkedContentWithProperties();
+  VUZE_ContentMarkItem* PushMark(CQX_ByteStringView tag, VUZE_Object* resource);
+  void EndMarkedContent();
+  void SetGlyphWidth();
+  void SetGlyphWidthAndBox();
+
+  // path_operators.cpp
+  PointF PointOperand(size_t index) const { return {Float(index + 1), Float(index)}; }
+  void AddPathPoint(PointF point, uint32_t flags);
+  void AddCurve(PointF first_control, PointF second_control, PointF end);
+  void AddRectangle(double left, double bottom, double right, double top);
+  void MoveTo() { AddPathPoint(PointOperand(0), kPathMoveTo); }
+  void LineTo() { AddPathPoint(PointOperand(0), kPathLineTo); }
+  void CurveTo() { AddCurve(PointOperand(4), PointOperand(2), PointOperand(0)); }
+  void CurveFromCurrentPoint() { AddCurve(current_point_, PointOperand(2), PointOperand(0)); }
+  void CurveToSecondControl() { AddCurve(PointOperand(2), PointOperand(0), PointOperand(0)); }
+  void Rectangle() { AddRectangle(Number(3), Number(2), Number(3) + Number(1), Number(2) + Number(0)); }
+  void ClosePath();
+  template <FillType kRule>
+  void Clip() {
+    pending_clip_ = kRule;
+  }
+  enum class Stroking { None, Open, Closed };
+  template <FillType kFill, Stroking kStroking>
+  void Paint() {
+    if (kStroking == Stroking::Closed)
+      ClosePath();
+    PaintPath(kFill, kStroking != Stroking::None);
+  }
+  void PaintPath(FillType fill_type, bool stroke);
+  VUZE_PathRef MakePath();
+  void ClipToPath(FillType rule);
+
+  // color_operators.cpp
+  template <PaintTarget kTarget, void (VUZE_ContentInterpreter::*kHandler)(PaintTarget)>
+  void Color() {
+    if (glyph_metrics_.colored)
+      (this->*kHandler)(kTarget);
+  }
+  void SetGray(PaintTarget target) { SetDeviceColor(target, ColorFamily::DeviceGray); }
+  void SetRgb(PaintTarget target) { SetDeviceColor(target, ColorFamily::DeviceRGB); }
+  void SetCmyk(PaintTarget target) { SetDeviceColor(target, ColorFamily::DeviceCMYK); }
+  void SetDeviceColor(PaintTarget target, ColorFamily family);
+  void SetColorSpace(PaintTarget target);
+  void SetComponents(PaintTarget target);
+  void SetComponentsOrPattern(PaintTarget target);
+  std::span<const float> ComponentOperands(size_t count, size_t skipped = 0);
+  ColorSpaceRef FindColorSpace(CQX_ByteStringView name);
+  ColorSpaceRef LoadColorSpace(VUZE_Object* resource);
+  ResourceRef<VUZE_Pattern> FindPattern(CQX_ByteStringView name, bool is_bare_shading);
+
+  // text_operators.cpp
+  void BeginText();
+  void EndText();
+  void KeepUnusedTextClip();
+  void SetCharSpacing();
+  void SetWordSpacing();
+  void SetLeading() { states_.leading = Number(0); }
+  void SetRise() { states_.rise = Number(0); }
+  void SetRenderMode();
+  void SetHorizontalScale() { states_.horizontal_scale = Number(0) / 100; }
+  void SetFont();
+  void FindFont(CQX_ByteStringView name);
+  bool UseFont(VUZE_Dictionary* font_dict);
+  void MoveLine(double dx, double dy);
+  void MoveText() { MoveLine(Number(1), Number(0)); }
+  void MoveTextAndSetLeading();
+  void NextLine() { MoveLine(0, -states_.leading); }
+  void SetTextMatrix();
+  void ShowText();
+  void ShowTextOnNextLine();
+  void ShowSpacedTextOnNextLine();
+  void ShowTextWithAdjustments();
+  void ApplyAdjustment(double thousandths);
+  void UpdateTextMatrix();
+  void AddTextObject(std::span<const TextSegment> segments);
+
+  // xobject_operators.cpp
+  void DrawXObject();
+  VUZE_Stream* StreamOfFormDictionary(const VUZE_Dictionary& dict) const;
+  void AddImage(ResourceRef<VUZE_ImageXObject> image);
+  std::optional<size_t> ReadInlineImage(std::span<const uint8_t> data, bool at_end) override;
+  const VUZE_Dictionary* InlineDictionary(CQX_ByteStringView text);
+  std::optional<size_t> BeginInlineData(const VUZE_Dictionary& dict, CQX_ByteStringView image, size_t header_size,
+                                        bool at_end);
+  void FinishInlineImage(const VUZE_Dictionary& dict, CQX_ByteStringView image, CQX_ByteStringView data, size_t end,
+                         VUZE_Object* color_space);
+  void ProcessForm(VUZE_Stream& stream);
+  void AddFormObject(VUZE_Stream& stream);
+  void InterpretFormInPlace(VUZE_Stream& stream);
+  void DrawShading();
+
+  // Leaves a shared payload shared when the value is the one it has.
+  template <class State, class Payload, class Value>
+  static void Update(State& state, Value Payload::*field, const Value& value) {
+    if ((*state).*field != value)
+      state.GetWritable().*field = value;
+  }
+
+  VUZE_ContentHolder& holder_;
+  ParseSession& session_;
+  VUZE_DocResourceCache& cache_;
+  const std::array<VUZE_Dictionary*, 3> resources_;
+  const ParseOptions options_;
+  const int level_;
+  const PreciseMatrix parser_matrix_;
+  CQX_RectF bbox_;
+
+  ContentTokenizer tokenizer_{*this};
+  OperandStack& operands_ = tokenizer_.operands();
+
+  VUZE_ParserStates states_;
+  std::vector<VUZE_ParserStates> saved_states_;
+  VUZE_ContentMarksRef marks_;
+  // The q and BMC or BDC operators that were too deep to be kept and are still open.
+  size_t excess_saves_ = 0;
+  size_t excess_marks_ = 0;
+
+  std::vector<CQX_PathPoint> points_;
+  PointF subpath_start_;
+  PointF current_point_;
+  FillType pending_clip_ = FillType::None;
+
+  std::array<float, OperandStack::kMaxOperands> components_{};
+  Type3GlyphMetrics glyph_metrics_;
+
+  std::vector<TextSegment> segments_;
+  bool text_matrix_is_new_ = false;
+  // In thousandths of the font size: what TJ adjustments moved the text position by since text was last shown on the
+  // line, and where they moved it from.
+  double adjustment_since_text_ = 0;
+  std::optional<PrecisePoint> adjusted_from_;
+  ClipTextGroup pending_clip_texts_;
+  int32_t runs_in_block_ = 0;
+  // Text that only clips is in the clip, and no object has been drawn under it yet.
+  bool has_unused_text_clip_ = false;
+
+  // Inline images often come in runs with one dictionary.
+  std::string inline_dict_text_;
+  std::unique_ptr<VUZE_Dictionary> inline_dict_;
+};

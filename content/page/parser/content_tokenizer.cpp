@@ -1,0 +1,179 @@
+#include "content/page/parser/content_tokenizer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "document/syntax/char_class.h"
+#include "document/syntax/names.h"
+#include "document/syntax/string_tokens.h"
+
+namespace {
+
+using Kind = Operand::Kind;
+
+constexpr size_t kMaxNameLength = 255;
+
+// The value of a run of numeric bytes, in double precision. Nothing when a minus sign follows its integer digits.
+std::optional<Operand> ParseNumber(const uint8_t* cursor, const uint8_t* end) {
+  constexpr double kLargestExactInteger = 9007199254740992.0;
+  constexpr double kFinestDivisor = 1e45;
+  const bool negative = *cursor == '-';
+  while (cursor < end && (*cursor == '-' || *cursor == '+'))
+    ++cursor;
+  double digits = 0;
+  for (; cursor < end && IsAsciiDigit(*cursor); ++cursor)
+    digits = digits * 10 + (*cursor - '0');
+  if (cursor < end && *cursor == '-')
+    return std::nullopt;
+
+  const bool has_point = cursor < end && *cursor == '.';
+  double divisor = 1;
+  for (cursor += has_point; has_point && cursor < end && IsAsciiDigit(*cursor) && divisor < kFinestDivisor; ++cursor) {
+    digits = digits * 10 + (*cursor - '0');
+    divisor *= 10;
+  }
+  const double magnitude = std::min<double>(digits / divisor, std::numeric_limits<float>::max());
+  const Kind kind = has_point || magnitude > kLargestExactInteger ? Kind::Real : Kind::Integer;
+  return Operand{kind, 0, 0, negative ? -magnitude : magnitude};
+}
+
+}  // namespace
+
+bool ContentTokenizer::ParseData(std::span<const uint8_t> data) {
+  if (pending_.empty()) {
+    data = data.subspan(Scan(data, false));
+    retry_size_ = 2 * data.size() + 1;
+  }
+  stopped_ = stopped_ || !pending_.Append(data);
+  if (pending_.size() >= retry_size_)
+    ScanPending(false);
+  return !stopped_;
+}
+
+bool ContentTokenizer::FinishToken(bool more_streams) {
+  more_streams_ = more_streams;
+  ScanPending(true);
+  return !stopped_;
+}
+
+void ContentTokenizer::ScanPending(bool at_end) {
+  pending_.Delete(0, static_cast<int>(Scan(pending_.Span(), at_end)));
+  retry_size_ = 2 * pending_.size();
+}
+
+size_t ContentTokenizer::Scan(std::span<const uint8_t> data, bool at_end) {
+  end_ = data.data() + data.size();
+  at_end_ = at_end;
+  Cursor cursor = data.data();
+  while (cursor < end_ && !stopped_) {
+    const PdfCharClass type = kPdfCharClasses[*cursor];
+    const Cursor next = type == PdfCharClass::Whitespace ? cursor + 1
+                        : type == PdfCharClass::Numeric  ? ReadNumber(cursor)
+                        : type == PdfCharClass::Regular  ? ReadKeyword(cursor)
+                                                         : ReadDelimited(cursor);
+    if (!next)
+      break;
+    cursor = next;
+  }
+  return cursor - data.data();
+}
+
+ContentTokenizer::Cursor ContentTokenizer::ReadNumber(Cursor start) {
+  Cursor end = start + 1;
+  while (end < end_ && IsPdfNumeric(*end))
+    ++end;
+  if (!Complete(end))
+    return nullptr;
+  if (const std::optional<Operand> number = ParseNumber(start, end))
+    operands_.Push(*number);
+  return end;
+}
+
+ContentTokenizer::Cursor ContentTokenizer::ReadKeyword(Cursor start) {
+  Cursor end = start + 1;
+  while (end < end_ && IsPdfWordByte(*end))
+    ++end;
+  if (!Complete(end))
+    return nullptr;
+  const CQX_ByteStringView word(start, end - start);
+  if (word == "true" || word == "false" || word == "null") {
+    operands_.Push({word == "null" ? Kind::Null : Kind::Boolean, 0, 0, word == "true" ? 1.0 : 0.0});
+    return end;
+  }
+  if (word == "BI") {
+    const std::optional<size_t> length = listener_.ReadInlineImage({end, end_}, at_end_);
+    if (!length)
+      return nullptr;
+    end += *length;
+  }
+  stopped_ = !listener_.RunOperator(word);
+  operands_.ClearOperands();
+  return end;
+}
+
+ContentTokenizer::Cursor ContentTokenizer::ReadDelimited(Cursor start) {
+  const Cursor next = start + 1;
+  switch (*start) {
+    case '%':
+      return Complete(std::find_if(next, end_, IsPdfLineEnd));
+    case '/':
+      return ReadName(next);
+    case '(':
+      return ReadString(next, Kind::String);
+    case '[':
+      operands_.Open(Kind::Array);
+      return next;
+    case ']':
+      operands_.Close(Kind::Array);
+      return next;
+    case '<':
+      if (next == end_ || *next != '<')
+        return ReadString(next, Kind::HexString);
+      operands_.Open(Kind::Dictionary);
+      return next + 1;
+    case '>':
+      if (next == end_ || *next != '>')
+        return Complete(next);
+      operands_.Close(Kind::Dictionary);
+      return next + 1;
+    default:
+      return next;
+  }
+}
+
+ContentTokenizer::Cursor ContentTokenizer::ReadName(Cursor start) {
+  const Cursor end = Complete(std::find_if_not(start, end_, IsPdfWordByte));
+  if (!end)
+    return nullptr;
+  const CQX_ByteStringView text(start, std::min<size_t>(end - start, kMaxNameLength));
+  std::string& bytes = operands_.bytes();
+  const size_t begin = bytes.size();
+  if (text.find('#') == text.npos)
+    bytes += text;
+  else
+    bytes += PDF_NameDecode(text).AsView();
+  operands_.PushBytes(Kind::Name, begin);
+  listener_.OnName(operands_.GetString(0));
+  return end;
+}
+
+ContentTokenizer::Cursor ContentTokenizer::ReadString(Cursor cursor, Kind kind) {
+  std::string& bytes = operands_.bytes();
+  const size_t begin = bytes.size();
+  bool is_cut_off = false;
+  const auto next = [&]() -> int {
+    is_cut_off = cursor == end_;
+    return is_cut_off ? -1 : *cursor++;
+  };
+  const auto emit = [&bytes](char byte) { bytes.push_back(byte); };
+  if (kind == Kind::String)
+    PDF_ReadLiteralString(next, emit);
+  else
+    PDF_ReadHexString(next, emit);
+  if (is_cut_off && (!at_end_ || more_streams_)) {
+    bytes.resize(begin);
+    return nullptr;
+  }
+  operands_.PushBytes(kind, begin);
+  return cursor;
+}

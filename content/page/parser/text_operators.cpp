@@ -1,0 +1,188 @@
+// The text operators (ISO 32000-1, 9.3 and 9.4).
+
+#include <algorithm>
+
+#include "content/font/type3_font.h"
+#include "content/page/parser/content_interpreter.h"
+#include "content/resources/doc_resource_cache.h"
+#include "document/objects/objects.h"
+
+void VUZE_ContentInterpreter::BeginText() {
+  holder_.BeginTextBlock();
+  runs_in_block_ = 0;
+  states_.text_matrix = {};
+  states_.text_position = states_.line_start = {};
+  adjustment_since_text_ = 0;
+  adjusted_from_.reset();
+}
+
+void VUZE_ContentInterpreter::EndText() {
+  if (pending_clip_texts_.empty())
+    return;
+  const bool only_clips = std::ranges::any_of(
+      pending_clip_texts_, [](const auto& text) { return text->text_state->mode == TextRenderMode::Clip; });
+  if (states_.clip_path.AppendTexts(std::exchange(pending_clip_texts_, {})))
+    has_unused_text_clip_ |= only_clips && !options_.text_only;
+  else
+    holder_.issues.NoteLoss(ContentLoss::Other);
+}
+
+// Such text can be searched and copied even when it clips nothing, so it must not vanish with its clip.
+void VUZE_ContentInterpreter::KeepUnusedTextClip() {
+  if (has_unused_text_clip_)
+    AppendEmptyObject();
+}
+
+void VUZE_ContentInterpreter::SetCharSpacing() {
+  Update(states_.text_state, &VUZE_TextStateData::char_spacing, Float(0));
+}
+
+void VUZE_ContentInterpreter::SetWordSpacing() {
+  Update(states_.text_state, &VUZE_TextStateData::word_spacing, Float(0));
+}
+
+void VUZE_ContentInterpreter::SetRenderMode() {
+  const auto mode = TextRenderMode(SaturateToInt(Number(0)));
+  if (mode >= TextRenderMode::Fill && mode <= TextRenderMode::Clip)
+    Update(states_.text_state, &VUZE_TextStateData::mode, mode);
+}
+
+void VUZE_ContentInterpreter::SetFont() {
+  Update(states_.text_state, &VUZE_TextStateData::font_size, Float(0));
+  FindFont(operands_.GetString(1));
+}
+
+void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
+  auto* font_dict = ObjectCast<VUZE_Dictionary>(FindResourceObj(ResourceType::Font, name));
+  if (UseFont(font_dict))
+    return;
+  if (font_dict && !holder_.issues.unusable_font)
+    holder_.issues.unusable_font_object = font_dict->GetObjNum();
+  holder_.issues.unusable_font |= font_dict != nullptr;
+  Notify(MissingResource::Font, ResourceType::Font, name);
+  states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), "Helvetica"));
+  states_.text_state.GetWritable().missing_font_name = name;
+}
+
+bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
+  ResourceRef<VUZE_Font> font = cache_.GetFont(font_dict);
+  if (!font)
+    return false;
+  if (VUZE_Type3Font* type3 = font->AsType3()) {
+    type3->SetPageResources(InnermostResources());
+    type3->FillMissingMetrics();
+  }
+  if (font != states_.text_state->font)
+    states_.text_state.SetFont(std::move(font));
+  return true;
+}
+
+void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
+  states_.text_position = states_.line_start = {states_.line_start.x + dx, states_.line_start.y + dy};
+  adjustment_since_text_ = 0;
+  adjusted_from_.reset();
+}
+
+void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
+  MoveText();
+  states_.leading = -Number(0);
+}
+
+void VUZE_ContentInterpreter::SetTextMatrix() {
+  text_matrix_is_new_ = true;
+  states_.text_matrix = MatrixOperands();
+  states_.text_position = states_.line_start = {};
+  adjustment_since_text_ = 0;
+  adjusted_from_.reset();
+}
+
+void VUZE_ContentInterpreter::ShowText() {
+  const TextSegment segment{operands_.HasOpenContainer() ? operands_.TakeTrailingString() : operands_.GetString(0)};
+  if (!segment.bytes.empty())
+    AddTextObject({&segment, 1});
+}
+
+void VUZE_ContentInterpreter::ShowTextOnNextLine() {
+  NextLine();
+  ShowText();
+}
+
+void VUZE_ContentInterpreter::ShowSpacedTextOnNextLine() {
+  Update(states_.text_state, &VUZE_TextStateData::word_spacing, Float(2));
+  Update(states_.text_state, &VUZE_TextStateData::char_spacing, Float(1));
+  ShowTextOnNextLine();
+}
+
+void VUZE_ContentInterpreter::ShowTextWithAdjustments() {
+  if (operands_.Get(0).kind != Operand::Kind::Array)
+    return;
+  segments_.clear();
+  OperandStack::ForEachMember(operands_.Get(0), [this](const Operand& member) {
+    if (member.IsString() && member.size != 0)
+      segments_.push_back({operands_.BytesOf(member)});
+    else if (member.IsNumber() && segments_.empty())
+      ApplyAdjustment(member.number);
+    else if (member.IsNumber())
+      segments_.back().kerning += static_cast<float>(member.number);
+  });
+  if (segments_.empty())
+    return;
+  AddTextObject(segments_);
+  ApplyAdjustment(segments_.back().kerning);
+}
+
+void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
+  const VUZE_TextStateData& text = *states_.text_state;
+  if (!adjusted_from_)
+    adjusted_from_ = states_.text_position;
+  adjustment_since_text_ += thousandths;
+  const double distance = thousandths * text.font_size / 1000;
+  if (text.font && text.font->IsVertical())
+    states_.text_position.y -= distance;
+  else
+    states_.text_position.x -= distance * states_.horizontal_scale;
+}
+
+// Put off until text is shown: most changes of the CTM are for paths, and each would copy the text state.
+void VUZE_ContentInterpreter::UpdateTextMatrix() {
+  const PreciseMatrix to_holder = ToHolder().Linear();
+  const PreciseMatrix matrix = PreciseMatrix{states_.horizontal_scale} * states_.text_matrix.Linear() * to_holder;
+  Update(states_.text_state, &VUZE_TextStateData::matrix, Rounded(matrix));
+  Update(states_.text_state, &VUZE_TextStateData::ctm,
+         ModeStrokes(states_.text_state->mode) ? Rounded(to_holder) : CQX_AffineMatrix());
+  Update(states_.text_state, &VUZE_TextStateData::horizontal_scale, static_cast<float>(states_.horizontal_scale));
+}
+
+void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segments) {
+  if (!states_.text_state->font)
+    return;
+  UpdateTextMatrix();
+  auto object = std::make_unique<VUZE_TextObject>();
+  object->CopyStates(states_);
+  object->marks = marks_;
+  object->block_number = holder_.text_block_number();
+  object->run_in_block = runs_in_block_++;
+  object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
+
+  PrecisePoint& position = states_.text_position;
+  object->starts_within_line = adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0;
+  object->adjustment_before = static_cast<float>(std::exchange(adjustment_since_text_, 0));
+  adjusted_from_.reset();
+  const PointF origin = Rounded((states_.text_matrix * ToHolder()).Transform({position.x, position.y + states_.rise}));
+  object->MoveTo(origin.x, origin.y);
+  object->SetSegments(segments);
+  object->UpdateLayout();
+  position.x += object->advance().x * states_.horizontal_scale;
+  position.y += object->advance().y;
+
+  const TextRenderMode mode = object->text_state->mode;
+  const size_t item_bytes = object->items().size_bytes();
+  if (ModeClips(mode)) {
+    std::unique_ptr<VUZE_TextObject> shape = CloneKind(*object);
+    shape->clip_path = {};
+    pending_clip_texts_.push_back(std::move(shape));
+    session_.Spend(2 * sizeof(VUZE_TextObject) + item_bytes);
+  }
+  if (mode != TextRenderMode::Clip || options_.text_only)
+    AppendObject(std::move(object), item_bytes);
+}

@@ -1,0 +1,221 @@
+// The operators that draw images, forms and shadings.
+
+#include "content/page/image/image_object.h"
+#include "content/page/objects/form_object.h"
+#include "content/page/objects/shading_object.h"
+#include "content/page/parser/content_interpreter.h"
+#include "content/page/parser/inline_image_scanner.h"
+#include "content/page/pattern/pattern.h"
+#include "content/resources/doc_resource_cache.h"
+#include "document/document.h"
+#include "document/objects/stream_reader.h"
+
+namespace {
+
+// About the memory and the work of entering a form, and of an inline image's stream and dictionary.
+constexpr size_t kStreamCost = 1024;
+
+int FirstVersionWithFilter(CQX_ByteStringView filter) {
+  return filter == "JPXDecode"                              ? 15
+         : filter == "JBIG2Decode"                          ? 14
+         : filter == "FlateDecode" || filter == "LZWDecode" ? 12
+                                                            : kPdfVersion10;
+}
+
+// For a colour space that does not load. A wrong guess makes an inline image swallow the content after it.
+size_t GuessComponents(const VUZE_Object* color_space) {
+  const auto* array = ObjectCast<VUZE_Array>(color_space);
+  return array && array->GetStringViewAt(0) == "Indexed" ? 1 : 3;
+}
+
+}  // namespace
+
+void VUZE_ContentInterpreter::DrawXObject() {
+  const CQX_ByteStringView name = operands_.GetString(0);
+  VUZE_Object* resource = FindResourceObj(ResourceType::XObject, name);
+  const auto* dict = ObjectCast<VUZE_Dictionary>(resource);
+  VUZE_Stream* stream = dict ? StreamOfFormDictionary(*dict) : ObjectCast<VUZE_Stream>(resource);
+  if (!stream)
+    return Notify(MissingResource::XObject, ResourceType::XObject, name);
+  const CQX_ByteStringView subtype = stream->GetDict()->GetStringView("Subtype");
+  if (subtype == "Form")
+    ProcessForm(*stream);
+  else if (subtype == "Image" && !options_.text_only)
+    AddImage(cache_.GetImage(stream));
+}
+
+// Some producers write a form like a page: as a dictionary with its content in "Contents".
+VUZE_Stream* VUZE_ContentInterpreter::StreamOfFormDictionary(const VUZE_Dictionary& dict) const {
+  VUZE_Stream* stream = dict.GetStream("Contents");
+  if (dict.GetStringView("Subtype") != "Form" || !stream || stream == holder_.dict()->GetStream("Contents"))
+    return nullptr;
+  for (const auto& [key, value] : dict) {
+    // An entry that the stream has may be in use, as the resources of an earlier visit are.
+    if (key != "Contents" && !stream->GetDict()->KeyExist(key))
+      stream->GetDict()->SetAt(key, value->Clone());
+  }
+  return stream;
+}
+
+void VUZE_ContentInterpreter::AddImage(ResourceRef<VUZE_ImageXObject> image) {
+  const VUZE_Dictionary& dict = *image->stream()->GetDict();
+  holder_.content_flags.has_transparency |= dict.KeyExist("SMask");
+  if (dict.GetNameObject("Filter"))
+    holder_.document()->RaiseFileVersion(FirstVersionWithFilter(dict.GetStringView("Filter")));
+
+  auto object = std::make_unique<VUZE_ImageObject>();
+  SetGraphicStates(*object);
+  if (image->is_stencil())
+    object->color_state = states_.color_state;
+  object->image = std::move(image);
+  object->matrix = Rounded(ToHolder());
+  object->ComputeBBox();
+  AppendObject(std::move(object));
+}
+
+std::optional<size_t> VUZE_ContentInterpreter::ReadInlineImage(std::span<const uint8_t> data, bool at_end) {
+  const CQX_ByteStringView content(data);
+  const std::optional<InlineHeader> header = FindInlineHeader(content);
+  if (header && !header->has_data)
+    return header->end;
+  const VUZE_Dictionary* dict = header ? InlineDictionary(header->bytes) : nullptr;
+  if (const auto length = dict ? BeginInlineData(*dict, content, header->end, at_end) : std::nullopt)
+    return *length;
+  // The data of an image with a malformed dictionary is read as content, in which its EI does nothing.
+  const bool is_malformed = header && !dict;
+  if (!at_end && !is_malformed)
+    return std::nullopt;
+  holder_.issues.NoteLoss(is_malformed ? ContentLoss::Other : ContentLoss::CutOffInlineImage);
+  return is_malformed ? header->end : content.size();
+}
+
+const VUZE_Dictionary* VUZE_ContentInterpreter::InlineDictionary(CQX_ByteStringView text) {
+  if (!inline_dict_ || text != inline_dict_text_) {
+    inline_dict_ = ParseInlineDictionary(text);
+    inline_dict_text_ = text;
+  }
+  return inline_dict_.get();
+}
+
+// `image` is the text from after BI, of which the dictionary takes `header_size` bytes. Answers the size up to the end
+// of EI.
+std::optional<size_t> VUZE_ContentInterpreter::BeginInlineData(const VUZE_Dictionary& dict, CQX_ByteStringView image,
+                                                               size_t header_size, bool at_end) {
+  VUZE_Object* entry = dict.GetElementValue("ColorSpace");
+  ColorSpaceRef space = cache_.GetColorSpace(entry);
+  VUZE_Object* resource = nullptr;
+  if (!space && ObjectCast<VUZE_Name>(entry)) {
+    resource = FindResourceObj(ResourceType::ColorSpace, entry->GetStringView());
+    space = LoadColorSpace(resource);
+    OnName(entry->GetStringView());
+  }
+  size_t work = 0;
+  const std::optional<InlinePart> data = FindInlineData(
+      image.substr(header_size), at_end, dict, space ? space->component_count() : GuessComponents(entry), work);
+  // It takes no memory that lasts, and less time than content does.
+  session_.Spend(work / 8);
+  if (!data)
+    return std::nullopt;
+  const size_t end = header_size + data->end;
+  if (!options_.text_only)
+    FinishInlineImage(dict, image, data->bytes, end, resource);
+  return end;
+}
+
+// `data` lies in `image`, which ends with EI at `end`.
+void VUZE_ContentInterpreter::FinishInlineImage(const VUZE_Dictionary& dict, CQX_ByteStringView image,
+                                                CQX_ByteStringView data, size_t end, VUZE_Object* color_space) {
+  auto stream = std::make_unique<VUZE_Stream>(HeapBytes(), CloneObject(dict));
+  if (!stream->SetData(data.Bytes(), true))
+    return session_.Abort();
+  const size_t data_start = data.data() - image.data();
+  const size_t data_end = data_start + data.size();
+  auto object = std::make_shared<VUZE_ImageXObject>(*holder_.document());
+  object->AdoptStream(std::move(stream), true);
+  object->set_inline_color_space(color_space);
+  object->set_inline_text(
+      {CQX_ByteString(image.substr(0, data_start)), CQX_ByteString(image.substr(data_end, end - data_end))});
+  session_.Spend(kStreamCost);
+  AddImage(std::move(object));
+}
+
+void VUZE_ContentInterpreter::ProcessForm(VUZE_Stream& stream) {
+  if (&stream == holder_.form_stream() || !session_.forms_in_progress.insert(&stream).second)
+    return;
+  session_.Spend(kStreamCost);
+  if (options_.forms_as_objects)
+    AddFormObject(stream);
+  else
+    InterpretFormInPlace(stream);
+  session_.forms_in_progress.erase(&stream);
+}
+
+void VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
+  Update(states_.text_state, &VUZE_TextStateData::horizontal_scale, static_cast<float>(states_.horizontal_scale));
+  Update(states_.text_state, &VUZE_TextStateData::leading, static_cast<float>(states_.leading));
+  Update(states_.text_state, &VUZE_TextStateData::rise, static_cast<float>(states_.rise));
+  auto object = std::make_unique<VUZE_FormObject>();
+  object->CopyStates(states_);
+  object->marks = marks_;
+  object->matrix = Rounded(ToHolder());
+
+  VUZE_ParserStates inherited = states_;
+  inherited.clip_path = {};
+  inherited.ctm = inherited.text_matrix = {};
+  inherited.text_position = inherited.line_start = {};
+  if (const auto to_form = ToHolder().Inverse(); to_form && inherited.ext_state->soft_mask) {
+    CQX_AffineMatrix& mask_matrix = inherited.ext_state.GetWritable().soft_mask_matrix;
+    mask_matrix = Rounded(PreciseMatrix::From(mask_matrix) * *to_form);
+  }
+  object->form =
+      std::make_unique<VUZE_FormXObject>(*holder_.document(), holder_.page_resources(), stream, InnermostResources());
+  VUZE_FormXObject& form = *object->form;
+  form.ParseAll({.initial_states = &inherited, .options = options_, .level = level_ + 1, .session = &session_});
+
+  holder_.content_flags.Merge(form.content_flags);
+  holder_.content_flags.has_transparency |= form.group().is_group;
+  holder_.issues.missing_resource |= form.issues.missing_resource;
+  if (!form.IsComplete() && !holder_.issues.incomplete_form) {
+    const bool lost_within = !form.issues.lost_content && form.issues.incomplete_form;
+    holder_.issues.incomplete_form_object = lost_within ? form.issues.incomplete_form_object : stream.GetObjNum();
+    holder_.issues.form_loss = lost_within ? form.issues.form_loss : form.issues.loss;
+  }
+  holder_.issues.incomplete_form |= !form.IsComplete();
+  holder_.issues.imprecise_geometry |= form.issues.imprecise_geometry;
+  object->ComputeBBox();
+  AppendObject(std::move(object));
+}
+
+void VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream) {
+  const auto nested = std::make_unique<VUZE_ContentInterpreter>(
+      holder_, session_,
+      Setup{.resources = {stream.GetDict()->GetDict("Resources"), InnermostResources(), holder_.page_resources()},
+            .states = states_,
+            .marks = marks_,
+            .parser_matrix = parser_matrix_,
+            .bbox = bbox_,
+            .options = options_,
+            .level = level_ + 1});
+  nested->EnterForm(*stream.GetDict());
+  VUZE_StreamReader content;
+  if (!content.LoadAllData(&stream) || !nested->ParseData(content.Span()) || !nested->FinishToken())
+    holder_.issues.NoteLoss(ContentLoss::Other);
+  nested->FinishContent();
+}
+
+void VUZE_ContentInterpreter::DrawShading() {
+  const CQX_ByteStringView name = operands_.GetString(0);
+  auto shading = std::static_pointer_cast<VUZE_ShadingPattern>(FindPattern(name, true));
+  if (!shading)
+    return;
+  if (!shading->Load())
+    return Notify(MissingResource::Shading, ResourceType::Shading, name);
+  auto object = std::make_unique<VUZE_ShadingObject>();
+  SetGraphicStates(*object);
+  object->matrix = Rounded(ToHolder());
+  object->bbox = states_.clip_path ? states_.clip_path.ComputeBox() : bbox_;
+  if (shading->IsMesh())
+    object->bbox.Intersect(shading->GetMeshBBox(object->matrix));
+  object->shading = std::move(shading);
+  AppendObject(std::move(object));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "content/page/color/color_value.h"
+#include "core/memory/count_ref.h"
+
+enum class PaintTarget { Fill, Stroke };
+
+// A colour with its sRGB approximation.
+struct PaintColor {
+  static constexpr uint32_t kNoRgb = 0xFFFFFFFF;
+  static constexpr uint32_t kColoredPatternRgb = 0x00BFBFBF;
+
+  VUZE_ColorValue value;
+  uint32_t rgb = 0;  // 0x00BBGGRR.
+};
+
+struct VUZE_ColorStateData {
+  PaintColor& operator[](PaintTarget target) { return target == PaintTarget::Fill ? fill : stroke; }
+  const PaintColor& operator[](PaintTarget target) const { return target == PaintTarget::Fill ? fill : stroke; }
+
+  PaintColor fill;
+  PaintColor stroke;
+};
+
+// The fill and stroke colours of a graphic state.
+class VUZE_ColorStateRef : public CQX_CountRef<VUZE_ColorStateData> {
+ public:
+  // A null space keeps the current one, or selects DeviceGray. With too few components only the space is set.
+  void SetColor(PaintTarget target, ColorSpaceRef space, std::span<const float> components);
+  void SetFillColor(ColorSpaceRef space, std::span<const float> components) {
+    SetColor(PaintTarget::Fill, std::move(space), components);
+  }
+  void SetStrokeColor(ColorSpaceRef space, std::span<const float> components) {
+    SetColor(PaintTarget::Stroke, std::move(space), components);
+  }
+
+  void SetPattern(PaintTarget target, ResourceRef<VUZE_Pattern> pattern, std::span<const float> components);
+  void SetFillPattern(ResourceRef<VUZE_Pattern> pattern, std::span<const float> components) {
+    SetPattern(PaintTarget::Fill, std::move(pattern), components);
+  }
+  void SetStrokePattern(ResourceRef<VUZE_Pattern> pattern, std::span<const float> components) {
+    SetPattern(PaintTarget::Stroke, std::move(pattern), components);
+  }
+
+  void ResetToBlack();
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "content/page/state/clip_path.h"
+#include "content/page/state/color_state.h"
+#include "content/page/state/ext_state.h"
+#include "content/page/state/text_state.h"
+#include "core/memory/count_ref.h"
+#include "core/memory/object.h"
+#include "graphics/path/stroke_state.h"
+
+class VUZE_Array;
+
+using VUZE_StrokeStateRef = CQX_CountRef<CQX_StrokeState>;
+
+// The graphic state of a page object, in five parts that objects share until one is written to. A part that an object
+// does not need is null.
+struct VUZE_GraphicStates : CQX_Object {
+  void CopyStates(const VUZE_GraphicStates& other) { *this = other; }
+  // Gives every null part but the clip its defaults.
+  void CreateMissingStates();
+  void SetLineDash(const VUZE_Array& dashes, float phase, float scale = 1);
+
+  VUZE_ClipPathRef clip_path;
+  VUZE_StrokeStateRef stroke_state;
+  VUZE_ColorStateRef color_state;
+  VUZE_TextStateRef text_state;
+  VUZE_ExtStateRef ext_state;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "content/page/resource_ref.h"
+#include "core/geometry/affine_matrix.h"
+#include "core/memory/count_ref.h"
+#include "core/text/byte_string.h"
+
+class VUZE_Font;
+
+// ISO 32000-1, table 106.
+enum class TextRenderMode : int32_t {
+  Fill = 0,
+  Stroke = 1,
+  FillStroke = 2,
+  Invisible = 3,
+  FillClip = 4,
+  StrokeClip = 5,
+  FillStrokeClip = 6,
+  Clip = 7,
+};
+
+constexpr bool ModeClips(TextRenderMode mode) {
+  return mode >= TextRenderMode::FillClip;
+}
+
+constexpr TextRenderMode WithoutClipping(TextRenderMode mode) {
+  return TextRenderMode(static_cast<int32_t>(mode) % static_cast<int32_t>(TextRenderMode::FillClip));
+}
+
+constexpr bool ModeStrokes(TextRenderMode mode) {
+  return WithoutClipping(mode) == TextRenderMode::Stroke || WithoutClipping(mode) == TextRenderMode::FillStroke;
+}
+
+struct VUZE_TextStateData {
+  ResourceRef<VUZE_Font> font;
+  // Set when `font` only stands in for a resource of this name that is missing. The name is what is written back.
+  CQX_ByteString missing_font_name;
+  float font_size = 1;
+  float char_spacing = 0;
+  float word_spacing = 0;
+  // Text space to the holder's space, the horizontal scale included. Neither matrix has a translation.
+  CQX_AffineMatrix matrix;
+  // The space in which the line width is measured; the identity for modes that do not stroke.
+  CQX_AffineMatrix ctm;
+  TextRenderMode mode = TextRenderMode::Fill;
+  // Text objects have these three built into their matrix and origin. Only a form needs them, to pass them on.
+  float horizontal_scale = 1;
+  float leading = 0;
+  float rise = 0;
+};
+
+class VUZE_TextStateRef : public CQX_CountRef<VUZE_TextStateData> {
+ public:
+  void SetFont(ResourceRef<VUZE_Font> font) {
+    VUZE_TextStateData& state = GetWritable();
+    state.font = std::move(font);
+    state.missing_font_name.Empty();
+  }
+};

@@ -1,8 +1,0 @@
-#include <filesystem>
-
-#include "pdf/document/program_folder.h"
-
-CQX_ByteString PDF_GetProgramFolder() {
-  std::error_code error;
-  return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().c_str();
-}

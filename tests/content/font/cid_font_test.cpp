@@ -1,0 +1,129 @@
+#include "content/font/cid_font.h"
+
+#include "tests/content/font/font_fixture.h"
+
+namespace {
+
+class CIDFontTest : public FontTest {
+ protected:
+  const VUZE_CIDFont& LoadCID(const std::string& encoding, const std::string& descendant = "",
+                              const std::string& entries = "") {
+    return *Load("/Subtype /Type0 /Encoding " + encoding + " /DescendantFonts [<<" + descendant + ">>] " + entries)
+                ->AsCIDFont();
+  }
+
+  static std::string Ordering(const std::string& name) { return "/CIDSystemInfo << /Ordering (" + name + ") >> "; }
+};
+
+TEST_F(CIDFontTest, NeedsOneDescendantAndAnEncoding) {
+  for (const std::string entries : {"/Encoding /Identity-H", "/Encoding /Identity-H /DescendantFonts [<< >> << >>]",
+                                    "/Encoding 3 /DescendantFonts [<< >>]"})
+    EXPECT_EQ(Load("/Subtype /Type0 " + entries), nullptr) << entries;
+}
+
+TEST_F(CIDFontTest, Metrics) {
+  const VUZE_CIDFont& font =
+      LoadCID("/Identity-V", "/W [1 [500.5 600] 2 20 300 30 31 [7] 40 [8]] /W2 [5 [-900 250 800 -1] 7 8 -700 1 2]");
+  const std::pair<uint16_t, float> widths[] = {{0, 1000}, {1, 500.5}, {2, 600}, {3, 300}, {21, 1000}, {40, 1000}};
+  for (const auto& [cid, width] : widths)
+    EXPECT_EQ(font.ExactCharWidth(cid), width) << cid;
+  const std::tuple<uint16_t, int, GlyphOrigin> verticals[] = {
+      {2, -1000, {300, 880}}, {5, -900, {250, 800}}, {6, -1, {0, 0}}, {8, -700, {1, 2}}};
+  for (const auto& [cid, advance, origin] : verticals) {
+    EXPECT_EQ(font.VerticalAdvance(cid), advance) << cid;
+    EXPECT_EQ(font.VerticalOrigin(cid), origin) << cid;
+  }
+}
+
+TEST_F(CIDFontTest, TextGoesToEachCMapsOwnCodesAndBack) {
+  const std::tuple<std::string, std::string, const char*> cases[] = {
+      {"/90ms-RKSJ-H", "Aあ", "41 82A0"},
+      {"/EUC-H", "あｱ", "A4A2 8EB1"},
+      {"/V", "あ、", "2422 2122"},
+      {"/UniJIS-UTF8-H", "Aあ𠀋", "41 E38182 F0A0808B"},
+      {"/UniJIS-UTF32-H", "あ𠀋", "00003042 0002000B"},
+      {"/UniJIS2004-UTF16-H", "あ𠀋", "3042 D840DC0B"},
+      {"/UniGB-UTF16-H", "一𠂇", "4E00 D840DC87"},
+      {"/Adobe-Japan1-7", "亜", "0465"},
+      {"/Identity-H", "亜𠀋", "0465 360F"},
+      {"/CNS-EUC-H", "丁乂", "C4A3 8EA2A1A1"},
+      {"/GBK2K-EUC-H", "A汉", "41 BABA"},
+      {"/KSCms-UHC-H", "한똠", "C7D1 8C63"},
+  };
+  for (const auto& [encoding, text, hex] : cases) {
+    const VUZE_CIDFont& font = LoadCID(encoding, Ordering("Japan1"));
+    const std::string bytes = test::AsText(test::FromHex(hex));
+    EXPECT_EQ(test::ToHex(font.EncodeText(Wide(text)).Bytes()), test::ToHex(test::AsBytes(bytes))) << encoding;
+    EXPECT_EQ(Utf8(font.DecodeText(bytes)), text) << encoding;
+  }
+  EXPECT_EQ(Utf8(LoadCID("/Identity-H", Ordering("Japan1")).UnicodeTextFromCode(11883)), "オングストローム");
+  EXPECT_EQ(Utf8(LoadCID("/Identity-H", Ordering("Korea1")).UnicodeTextFromCode(8211)), "");
+  EXPECT_EQ(Utf8(LoadCID("/Identity-H", "", "/ToUnicode /Identity-H").UnicodeTextFromCode(0x3042)), "あ");
+}
+
+TEST_F(CIDFontTest, ChineseTrueTypeFacesHaveGbkCodes) {
+  const VUZE_Font& font = *Load("/Subtype /TrueType /BaseFont /#BA#DA#CC#E5");
+  EXPECT_EQ(font.CountCodes("A\xBA\xBA\x10"), 3u);
+  EXPECT_EQ(font.StringWidth("A\xBA\xBA\x10"), 1500);
+  EXPECT_EQ(Utf8(font.DecodeText("\xBA\xBA")), "汉");
+}
+
+TEST_F(CIDFontTest, EmbeddedProgram) {
+  Open({SampleFontStream("quill.ttf"), StreamObject("", std::string("\0\0\0\5\0", 5)),
+        StreamObject("", "OTTO" + test::AsText(test::FromHex("0001 000000000000")) + "CFF " +
+                             test::AsText(test::FromHex("00000000 0000001C FFFFFFF0 00")))});
+  const VUZE_CIDFont& font =
+      LoadCID("/Identity-H", "/DW 900 /CIDToGIDMap 6 0 R /FontDescriptor << /FontFile2 5 0 R >>");
+  EXPECT_EQ(GlyphName(font, 1), "Omega");
+  EXPECT_EQ(font.CharBBox(1), CQX_RectI(50, 710, 750, -99));
+  EXPECT_EQ(font.CharCellBox(1), CQX_RectI(0, 800, 900, -199));
+  EXPECT_TRUE(font.UnicodeFromGlyph(1) == U'Ω');
+  EXPECT_EQ(GlyphName(font, 2), "none");
+  EXPECT_FALSE(LoadCID("/Identity-H", "/FontDescriptor << /FontFile3 7 0 R >>").IsEmbedded());
+}
+
+TEST_F(CIDFontTest, SubstituteGivesVerticalAlternateAndLatinGlyphs) {
+  InstallSampleFonts();
+  const VUZE_CIDFont& vertical = LoadCID("/90ms-RKSJ-V", "/BaseFont /MS-Mincho /W [1 [9]]");
+  bool is_vertical_form = false;
+  vertical.GlyphFromCode(0x8141, &is_vertical_form);
+  EXPECT_TRUE(is_vertical_form);
+  EXPECT_EQ(GlyphName(vertical, 0x8141), "turnedcomma");
+  EXPECT_EQ(vertical.CharBBox(0x8141), CQX_RectI(50, 710, 940, -99));
+  EXPECT_EQ(vertical.GlyphFromCode('A'), 1u) << "the font itself has the right Latin letters";
+
+  const VUZE_CIDFont& font = LoadCID("/Identity-H", "/BaseFont /RyuminMincho /W [34 [400]] " + Ordering("Japan1"));
+  EXPECT_EQ(GlyphName(font, 13839), "rare");
+  EXPECT_EQ(GlyphName(font, 14281), "beauty");
+  EXPECT_EQ(GlyphName(font, 7887), "comma");
+  EXPECT_EQ(font.CharBBox(7887), CQX_RectI(648, 1411, 1549, 601)) << "moved to the upper right";
+  EXPECT_EQ(GlyphName(font, 34), "A");
+  EXPECT_TRUE(font.GlyphFromCode(34) & kAuxiliaryGlyphBit);
+  EXPECT_NEAR(font.CharBBox(34).right, 385, 15);
+}
+
+TEST_F(CIDFontTest, KoreanSubstituteWithoutAUnicodeCharmap) {
+  InstallSampleFonts();
+  EXPECT_EQ(GlyphName(LoadCID("/UniKS-UCS2-H", "/BaseFont /Batang"), U'한'), "han");
+}
+
+TEST_F(CIDFontTest, CharactersThatNoFontHasStillHaveABox) {
+  const VUZE_CIDFont& font =
+      LoadCID("/UniKS-UCS2-H", "/FontDescriptor << /Ascent 880 /Descent -120 /FontBBox [0 0 1 1] >>");
+  EXPECT_EQ(font.GlyphFromCode(U'한'), kNoGlyph);
+  EXPECT_EQ(font.CharBBox(U'한'), CQX_RectI(0, 880, 1000, -120));
+}
+
+TEST_F(CIDFontTest, FontsWithoutACollection) {
+  InstallSampleFonts();
+  const std::string to_unicode = StreamObject("", "beginbfchar <0002> <03A9> endbfchar");
+  Open({to_unicode});
+  EXPECT_EQ(GlyphName(LoadCID("/Identity-H", "/BaseFont /Quill /CIDToGIDMap /Identity", "/ToUnicode 5 0 R"), 2), "A");
+  EXPECT_EQ(GlyphName(LoadCID("/Identity-H", "/BaseFont /CourierStd"), 34), "A");
+  Open({to_unicode, "<< /Creator (WPS Writer) >>"}, "/Info 6 0 R");
+  const VUZE_CIDFont& font = LoadCID("/Identity-H", "/BaseFont /Song /CIDToGIDMap /Identity", "/ToUnicode 5 0 R");
+  EXPECT_EQ(font.GetCollection(), CharacterCollection::GB1);
+  EXPECT_EQ(GlyphName(font, 2), "Omega");
+}
+
+}  // namespace

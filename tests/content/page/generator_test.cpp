@@ -1,0 +1,171 @@
+#include <gmock/gmock.h>
+
+#include "content/font/font.h"
+#include "content/page/generator/content_generator.h"
+#include "content/page/generator/resource_naming.h"
+#include "content/page/objects/form_object.h"
+#include "content/page/objects/text_object.h"
+#include "core/io/chunk_file_stream.h"
+#include "core/io/memory_stream.h"
+#include "core/platform/pause.h"
+#include "tests/support/test_page.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+std::vector<std::string> NamesOf(const VUZE_ContentHolder& holder) {
+  std::vector<std::string> names;
+  for (const CQX_ByteString& name : holder.used_names())
+    names.emplace_back(name.AsView());
+  return names;
+}
+
+TEST(ContentGenerator, WritesOnlyWhatChanges) {
+  const std::string box = "0 0 1 1 re f ";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"10 20 30.1 40 re f*", "q 1 0 0 1 10 20 cm 0 0 30.1 40 re f* Q "},
+      {"0 0 m 9 0 l 0 0 l h 1 1 m 1 1 2 3 4 5 c 6 7 8 9 8 9 c b", "0 0 m 9 0 l h 1 1 m 2 3 4 5 v 6 7 8 9 y h B "},
+      {"1 J [3 2] 0 d 2.0000001 w 0.004 G " + box + box, "0.004 G 1 J [3 2 ] 0 d 2 w " + box + box},
+      {"0.0000123457 0 0 3000000000 0 0 cm " + box, "q 0.0000123457 0 0 3000000000. 0 0 cm " + box + "Q "},
+      {"/I cs 1 sc " + box, "/I cs 1 scn " + box},
+      {"BT /F1 9 Tf 1.5 2 Td (a\\)) Tj [(b) -120 (c) 5] TJ 0 -2 Td (d) Tj 0 0 Td (e) Tj ET",
+       "BT 1.5 2 Td /F1 9 Tf (a\\))Tj [(b)-120(c)]TJ 0 -2 Td (d)Tj 0 0 Td (e)Tj ET "},
+      // Moves back from a run within a line would bring the next line only within rounding of its place.
+      {"BT /F1 9 Tf 20.1 780 Td (a) Tj 3 Ts (b) Tj 0 Ts 0 -7.2 Td (c) Tj 0 -7.2 Td (d) Tj ET",
+       "BT 20.1 780 Td /F1 9 Tf (a)Tj 5.004 3 Td (b)Tj 1 0 0 1 20.1 772.8 Tm (c)Tj 0 -7.2 Td (d)Tj ET "},
+      // Adjustments are written where they were, and the reader places the run after them by its own widths.
+      {"BT /F1 9 Tf 20 780 Td [(a) 35] TJ (b) Tj 0 -8 Td [-50 (c)] TJ [15.5] TJ (d) Tj 0 -8 Td (e) Tj ET",
+       "BT 20 780 Td /F1 9 Tf (a)Tj [35(b)]TJ 0 -8 Td [-50(c)]TJ [15.5(d)]TJ 0 -8 Td (e)Tj ET "},
+      {"1 2 3 4 0 0 cm BT /Gone 9 Tf 1 Tr (a) Tj ET",
+       "q 1 2 3 4 0 0 cm\nBT 1 0 0 1 0 0 Tm /Gone 9 Tf 1 Tr (a)Tj ET Q "},
+      {"BT /F1 9 Tf 7 Tr (a) Tj ET", "q BT 7 Tr 0 0 Td /F1 9 Tf (a)Tj ET Q "},
+      {"0 0 5 5 re W n " + box + "q 0 0 m W* n " + box + "Q " + box,
+       "q 0 0 5 5 re W n " + box + "q 0 0 m W n " + box + "Q " + box + "Q "},
+      // The clip began before the sequence but ends inside it; the sequence must stay in one piece.
+      {"q 0 0 5 5 re W n " + box + "/P BMC " + box + "Q " + box + "EMC",
+       "q 0 0 5 5 re W n " + box + "Q /P BMC q 0 0 5 5 re W n " + box + "Q " + box + "EMC "},
+      {"0 0 5 5 re W n /OC /A#20B BDC " + box + "EMC " + box,
+       "q 0 0 5 5 re W n /OC /A#20B BDC " + box + "EMC " + box + "Q "},
+      {"/T#20 <</K#23 [/N#23]>> BDC EMC", "/T#20 <</K#23[/N#23]>> BDC EMC "},
+      // An inline image is written as it was given, whatever keys it gives twice.
+      {"BI /Width 1 /H 1 /BPC 8 /CS /I2 /F /AHx ID 00 EI",
+       "q 1 0 0 1 0 0 cm \nBI /Width 1 /H 1 /BPC 8 /CS /I2 /F /AHx ID 00 EI Q\n"},
+      {"BI /W 2 /Width 1 /H 1 /H 1 /BPC 8 /CS /G /F /AHx ID 00 EI",
+       "q 1 0 0 1 0 0 cm \nBI /W 2 /Width 1 /H 1 /H 1 /BPC 8 /CS /G /F /AHx ID 00 EI Q\n"},
+  };
+  const std::string resources = "/ColorSpace <</I [/Indexed /G 1 (ab)] /I2 [/Lab <<>>]>> /Properties <</A#20B <<>> >>";
+  for (const auto& [content, expected] : cases)
+    EXPECT_EQ(TestPage(content, resources).Regenerate(), expected) << content;
+}
+
+// Where its colour space gets a new name, an inline image is written again, with each key once and the value that
+// viewers read: the last of a key given twice, and the full name's over the abbreviation's.
+TEST(ContentGenerator, WritesAnInlineImageAgainWhereItsColorSpaceIsRenamed) {
+  TestPage test("BI /W 1 /H 1 /BPC 8 /ColorSpace /P /CS /G /D [0 1] /D [1 0] /F /AHx ID 00 EI",
+                "/ColorSpace <</P [/Indexed /G 1 (ab)]>>");
+  test.page.SetResources(*test.Add("<<>>")->GetDict());
+  EXPECT_EQ(test.Regenerate(), "q 1 0 0 1 0 0 cm \nBI /BPC 8 /CS/QXC1 /D[ 1 0] /F/AHx /H 1 /W 1 ID\n00>\nEI  Q\n");
+}
+
+TEST(ContentGenerator, ReusesOnlyExtGStatesThatChangeNothingElse) {
+  TestPage test(
+      "/Wide gs 1 w 0 0 1 1 re f /Both gs 0 0 1 1 re f /Knock gs 0 0 1 1 re f",
+      "/ExtGState <</Wide <</ca 0.5 /LW 9>> /Dashed <</ca 0.5 /D [[1] 0]>> /Half <</Type /ExtGState /ca 0.5>> "
+      "/Both <</CA 0.5 /ML 10>> /Knock <</TK false /FL 1>> /QXE1 1>>");
+  EXPECT_EQ(test.Regenerate(), "/Half gs 0 0 1 1 re f /QXE2 gs 0 0 1 1 re f /QXE3 gs 0 0 1 1 re f ");
+  const VUZE_Dictionary& made = *test.page.resources()->GetDict("ExtGState")->GetDict("QXE3");
+  EXPECT_TRUE(made.IsIdentical(
+      test.Parse(
+              "<</BM/Normal /SMask/None /CA 0.5 /ca 0.5 /AIS false /TR2/Default /TK false /OP false /op false /OPM 0>>")
+          .get()));
+}
+
+TEST(ContentGenerator, EntersAndRecordsExactlyTheResourcesInUse) {
+  TestPage test("/Unused gs /OC /L BDC /C cs /P scn BT /F1 1 Tf (a) Tj ET /S sh /Fm Do EMC",
+                "/Properties <</L <<>> >> /ColorSpace <</C [/Pattern /G]>> /Pattern <</P <</PatternType 2>> >> "
+                "/Shading <</S <</ShadingType 2 /ColorSpace /G>> >> /XObject <</Fm 5 0 R>>",
+                {StreamObject("/Subtype /Form", "")});
+  EXPECT_TRUE(test.page.used_names().contains("Unused"));
+  test.page.SetResources(*test.Add("<</Font <</QXF1 null>> >>")->GetDict());
+  test.Regenerate();
+  EXPECT_THAT(NamesOf(test.page), ElementsAre("QXC1", "QXF2", "QXP1", "QXS1", "QXX1"));
+  EXPECT_EQ(test.page.dict()->GetDict("Resources")->GetDict("XObject")->GetRefObjNum("QXX1"), 5u);
+  test.page.ParseAll({}, true);
+  EXPECT_FALSE(test.page.issues.missing_resource);
+}
+
+TEST(ContentGenerator, NamesTheResourcesOfALargeHolderByAFreePrefix) {
+  TestPage test("", "/XObject <</Im0 1 /QXX0a 1>>");
+  for (int i = 0; i < 5000; ++i)
+    test.page.Append(std::make_unique<VUZE_EmptyObject>());
+  VUZE_Object& first = *test.Add("<<>>");
+  EXPECT_EQ(PDF_ResourceName(test.page, first, ResourceType::XObject), "QXX1");
+  EXPECT_EQ(PDF_ResourceName(test.page, *test.Add("<<>>"), ResourceType::XObject), "QXX11");
+  EXPECT_EQ(PDF_ResourceName(test.page, first, ResourceType::XObject), "QXX1");
+}
+
+TEST(ContentGenerator, WritesObjectsMadeByHand) {
+  TestPage test("");
+  test.page.dict()->SetAt("PieceInfo", PDF_NewDictionary());
+  for (const float y : {10.0f, 20.0f}) {
+    auto text = std::make_unique<VUZE_TextObject>();
+    text->text_state.SetFont(VUZE_Font::StandardFont(&test.Document(), "Courier"));
+    text->SetTextBytes("Hi");
+    text->MoveTo(5, y);
+    test.page.Append(std::move(text));
+  }
+  EXPECT_EQ(test.Regenerate(), "BT 5 10 Td /QXF1 1 Tf (Hi)Tj ET BT 5 20 Td /QXF1 1 Tf (Hi)Tj ET ");
+  EXPECT_EQ(test.page.resources()->GetDict("Font")->GetDict("QXF1")->GetString("BaseFont"), "Courier");
+  const CQX_ByteString date = test.page.dict()->GetString("LastModified");
+  EXPECT_TRUE(date.size() == 23 && date.StartsWith("D:20") && date.EndsWith("+00'00'")) << date.c_str();
+}
+
+TEST(ContentGenerator, SpoolsADetachedFormWithPauses) {
+  std::string content;
+  for (int i = 0; i < 6000; ++i)
+    content += "0 0 1 1 re f ";
+  TestPage test("/Fm Do", "/XObject <</Fm 5 0 R>>", {StreamObject("/Subtype /Form /Matrix [2 0 0 2 0 0]", content)});
+  test.Document().ChunkStore() = std::make_shared<CQX_ChunkStore>(QxCreateMemoryStream(false), 4096);
+  VUZE_FormXObject& form = *test.At<VUZE_FormObject>(0).form;
+  ASSERT_TRUE(form.DetachStream());
+  VUZE_ContentGenerator generator(&form);
+  EXPECT_EQ(generator.Continue(), GeneratorStatus::Failed);
+  ASSERT_TRUE(generator.Start());
+  CQX_Pause always;
+  int calls = 1;
+  while (generator.Continue(&always) == GeneratorStatus::ToBeContinued)
+    ++calls;
+  EXPECT_EQ(calls, 6000);
+  EXPECT_EQ(generator.Continue(), GeneratorStatus::Done);
+
+  EXPECT_FALSE(form.form_stream()->IsInMemory());
+  const std::string written = StreamText(form.form_stream());
+  EXPECT_TRUE(written.starts_with("0.5 0 0 0.5 0 0 cm q 0 g 0 G 0 J [] 0 d 0 j 1 w 10 M ") &&
+              written.ends_with("f Q  Q"));
+  EXPECT_EQ(StreamText(test.Stream(5)), content);
+  EXPECT_THAT(test.Regenerate(), HasSubstr("/QXX1 Do"));
+}
+
+TEST(ContentGenerator, FailsWithoutAPlaceForTheContent) {
+  TestPage test("0 0 1 1 re f");
+  test.page.dict()->SetAtInteger("Contents", 1);
+  EXPECT_FALSE(VUZE_ContentGenerator(&test.page).GenerateAll());
+  EXPECT_FALSE(VUZE_ContentGenerator(static_cast<VUZE_Page*>(nullptr)).Start());
+}
+
+TEST(ContentGenerator, KeepsEndlessClipsShallowAndLinear) {
+  constexpr size_t kClips = 20000;
+  std::string content;
+  for (size_t i = 0; i < kClips; ++i)
+    content += "0 0 9 9 re W n ";
+  for (size_t i = 0; i < 100; ++i)
+    content += "q 0 0 5 5 re W n 0 0 1 1 re f Q ";
+  const std::string written = TestPage(content).Regenerate();
+  EXPECT_LT(written.size(), 3 * content.size());
+  EXPECT_LT(std::ranges::count(written, 'q'), 150);
+}
+
+}  // namespace

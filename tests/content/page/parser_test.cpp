@@ -1,0 +1,274 @@
+#include <gmock/gmock.h>
+
+#include "content/page/image/image_object.h"
+#include "content/page/objects/form_object.h"
+#include "content/page/objects/path_object.h"
+#include "content/page/objects/text_object.h"
+#include "content/page/parser/content_interpreter.h"
+#include "content/page/parser/content_loader.h"
+#include "core/platform/pause.h"
+#include "document/filters/stream_decoding.h"
+#include "tests/support/files.h"
+#include "tests/support/test_page.h"
+#include "tests/support/tool.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string Repeated(std::string_view text, size_t times) {
+  std::string result;
+  while (times-- > 0)
+    result += text;
+  return result;
+}
+
+std::string Deflated(const std::string& data) {
+  InitPdfLibrary();
+  return test::AsText(PDF_FlateEncode(test::AsBytes(data))->Span());
+}
+
+std::string Form(std::string_view content, const std::string& entries = "") {
+  return StreamObject("/Subtype /Form /BBox [0 0 100 100] " + entries, content);
+}
+
+std::string CodesOf(const VUZE_TextObject& text) {
+  std::string codes;
+  for (const TextItem& item : text.items())
+    codes += item.IsKerning() ? '|' : static_cast<char>(item.code);
+  return codes;
+}
+
+TEST(ContentParser, ReadsStrings) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"((a(b)\)\101\0053\q) Tj)", "a(b))A\0053q"},
+      {"(a\\\r\nb)Tj", "ab"},
+      {"<41 42 4>Tj", "AB@"},
+      {"[(a)-1 2()/N[(x)](b)3]TJ", "a|b"},
+      {"[(a) 1 Tc (b)]TJ", "a|b"},
+      {"[ (open) Tj", "open"},
+      {"(no) unknown % (comment) Tj\n(yes)\x80Tj", "yes"},
+      {"(" + std::string(40000, 'x') + ") Tj", std::string(40000, 'x')},
+  };
+  for (const auto& [content, codes] : cases) {
+    TestPage test("BT /F#31 9 Tf " + content);
+    ASSERT_EQ(test.page.ObjectCount(), 1u) << content;
+    EXPECT_EQ(CodesOf(test.At<VUZE_TextObject>(0)), codes);
+    EXPECT_FALSE(test.page.issues.missing_resource);
+  }
+}
+
+TEST(ContentParser, SkipsOperatorsWithWrongOperandCountsAndGoesOn) {
+  TestPage test("0 1 0 rg 1 1 1 1 1 k 1 rg 1 2 3 m 5 5 m 9 l 1 2 c 6 7 l 4-1 1 2 3 4 re 8 8 m f Q Q 0 0 1 1 re S");
+  ASSERT_EQ(test.page.ObjectCount(), 2u);
+  EXPECT_TRUE(test.page.IsComplete());
+  const auto& path = test.At<VUZE_PathObject>(0);
+  EXPECT_EQ(path.color_state->fill.rgb, 0x00FF00u);
+  EXPECT_EQ(path.path->GetPointCount(), 7);
+  EXPECT_EQ(path.bbox, CQX_RectF(1, 6, 2, 7));
+}
+
+TEST(ContentParser, LaysOutText) {
+  // In Helvetica, A and B are 667 wide and the space 278.
+  TestPage test("2 0 0 2 0 0 cm BT /F1 10 Tf 50 Tz 1 Tc 3 Tw 2 Ts 5 6 Td [-500 (A) -250 (B )] TJ (A) Tj 9 TL (B) ' ET");
+  const auto& first = test.At<VUZE_TextObject>(0);
+  EXPECT_EQ(first.origin(), (PointF{15, 16}));
+  EXPECT_EQ(first.CodeCount(), 3u);
+  EXPECT_NEAR(first.CharAdvances()[1].min, 6.67 + 1 + 2.5, 1e-4);
+  EXPECT_NEAR(first.CharBox(1)->left, 10.17 + 0.75, 0.1);
+  EXPECT_FALSE(first.CharBox(3));
+  const float end = 15 + 2 * 6.67f + 2.5f + 2.78f + 3 + 3;
+  EXPECT_NEAR(first.bbox.right, end, 1e-3);
+  EXPECT_NEAR(test.At<VUZE_TextObject>(1).origin().x, end, 1e-3);
+  EXPECT_EQ(test.At<VUZE_TextObject>(2).origin(), (PointF{10, -2}));
+}
+
+TEST(ContentParser, ClonesShareStatesUntilWritten) {
+  TestPage test("/T BMC 0 0 9 9 re W n 3 w 0 0 m 5 5 l S /Fm Do EMC", "/XObject <</Fm 5 0 R>>", {Form("0 0 2 2 re f")});
+  const auto& path = test.At<VUZE_PathObject>(0);
+  const auto copy = CloneKind(path);
+  EXPECT_TRUE(copy->stroke_state == path.stroke_state && copy->marks == path.marks);
+  EXPECT_FALSE(path.Clone(false)->marks);
+  copy->stroke_state.GetWritable().line_width = 1;
+  copy->clip_path.Transform({2, 0, 0, 2, 0, 0});
+  EXPECT_EQ(path.stroke_state->line_width, 3);
+  EXPECT_EQ(path.clip_path.ComputeBox(), CQX_RectF(0, 9, 0, 9));
+  EXPECT_EQ(copy->clip_path.ComputeBox(), CQX_RectF(0, 18, 0, 18));
+
+  const auto form = CloneKind(test.At<VUZE_FormObject>(1));
+  form->form->RemoveAt(form->form->FirstPosition());
+  EXPECT_EQ(test.At<VUZE_FormObject>(1).form->ObjectCount(), 1u);
+  test.page.InsertAfter(nullptr, std::make_unique<VUZE_EmptyObject>());
+  EXPECT_EQ(test.ObjectAt(0).type(), PageObjectType::Empty);
+}
+
+TEST(ContentParser, KeepsMarksBalanced) {
+  TestPage test("/P <</MCID 4>> BDC /X 7 BDC /Y /None BDC /Z /Bad BDC EMC EMC EMC 0 0 1 1 re f EMC EMC 0 0 1 1 re f",
+                "/Properties <</Bad 1>>");
+  EXPECT_EQ(test.At<VUZE_EmptyObject>(0).marks->items().size(), 4u);
+  EXPECT_EQ(test.At<VUZE_PathObject>(1).marks->FindMCID(), 4);
+  EXPECT_FALSE(test.At<VUZE_PathObject>(2).marks);
+}
+
+TEST(ContentParser, ClipsToTextWhateverTheModeAtItsEnd) {
+  TestPage test("BT /F1 9 Tf 7 Tr (a) Tj ET BT 5 Tr (b) Tj 0 Tr ET 0 0 1 1 re f");
+  ASSERT_EQ(test.page.ObjectCount(), 2u);
+  EXPECT_EQ(test.At<VUZE_PathObject>(1).clip_path.TextCount(), 2u);
+}
+
+TEST(ContentParser, FindsTheEndOfInlineImages) {
+  const std::string tricky = "a EI Q EI\nEI bcd";
+  const std::string jpeg = test::ToolOutput({"cjpeg"}, "P5 4 4 255\n" + tricky);
+  const struct {
+    std::string entries;
+    std::string data;
+    std::string after = "\nEI ";
+  } cases[] = {
+      {"/BPC 8 /CS /G", tricky},
+      {"/BPC 8 /CS /G", tricky, "EI "},
+      {"/IM true", " EI "},
+      {"/BPC 2 /CS /Four", tricky},
+      {"/BPC 8 /CS [/I /RGB 0 ( ID )]", tricky},
+      {"/BPC 8 /CS /G /F /AHx", "0E 1E>", "EI "},
+      {"/BPC 8 /CS /G /F [/A85 /Fl]", "EI\nEI ~>"},
+      {"/BPC 8 /CS /G /F /RL", "\x0F" + tricky + "\x80"},
+      {"/BPC 8 /CS /G /F /Fl", Deflated(tricky), "EI\t%\xE9\n"},
+      {"/BPC 8 /CS /G /F /DCT", jpeg, " EI\t"},
+      {"/IM true /F /CCF /DP <</K -1 /Columns 4>>", "\xF0\x01\x00\x10"s},
+      {"/BPC 8 /CS /G /F /Unknown", "\x01 EI \x02\xFF"},
+  };
+  for (const auto& row : cases) {
+    TestPage test("BI /W 4 /H 4 " + row.entries + " ID " + row.data + row.after + "0 0 1 1 re f",
+                  "/ColorSpace <</Four /DeviceCMYK>>");
+    ASSERT_EQ(test.page.ObjectCount(), 2u) << row.entries;
+    const VUZE_ImageXObject& image = *test.At<VUZE_ImageObject>(0).image;
+    EXPECT_EQ(image.width(), 4);
+    EXPECT_EQ(test::AsText(image.stream()->GetMemoryData()), row.data) << row.entries;
+  }
+}
+
+TEST(ContentParser, ChunkBoundariesAreInvisible) {
+  const std::string content =
+      "q 1.5 0 0 -2.25 10 20 cm % note\n/Span <</A#20B [1 (x) <41>] /C true>> BDC BT /F1 12 Tf [(a\\051\\\r\nb) -5 "
+      "<4142>] TJ ET EMC BI /W 2 /H 1 /BPC 8 /CS /G ID\r\nEI\r\nEI BI /W 9 /H 9 /BPC 8 /CS /G /F /Fl ID " +
+      Deflated(Repeated("EI ", 27)) + " EI BI /W 1 /H 1 /IM true /F /A85 ID z~>EI" + Repeated(" 0 0 m 1 1 l S", 9) +
+      " Q";
+  TestPage whole(content);
+  ASSERT_EQ(whole.page.ObjectCount(), 13u);
+  const std::string expected = whole.Regenerate();
+  for (size_t chunk = 1; chunk < content.size(); ++chunk) {
+    TestPage test("");
+    ParseSession session(ParseOptions().budget);
+    VUZE_ContentInterpreter::Setup setup;
+    setup.resources = {test.page.resources()};
+    setup.states.color_state.ResetToBlack();
+    VUZE_ContentInterpreter interpreter(test.page, session, setup);
+    for (size_t at = 0; at < content.size(); at += chunk)
+      ASSERT_TRUE(interpreter.ParseData(test::AsBytes(std::string_view(content).substr(at, chunk))));
+    ASSERT_TRUE(interpreter.FinishToken());
+    ASSERT_EQ(test.Regenerate(), expected) << "in chunks of " << chunk;
+  }
+}
+
+TEST(ContentParser, PausesBetweenChunksAndCarriesOperandsAcrossStreams) {
+  const std::string filler = Repeated("0 0 1 1 re f    ", 2 * VUZE_ContentLoader::kChunkSize / 16);
+  TestPage test("", "",
+                {StreamObject("", filler), StreamObject("", "1 2 3"), StreamObject("", "4 re f /F1 1 Tf (a"),
+                 StreamObject("", "b) Tj")});
+  test.page.dict()->SetAt("Contents", test.Parse("[5 0 R null 6 0 R 7 0 R 8 0 R]"));
+  test.page.StartParse({}, true);
+  CQX_Pause always;
+  int calls = 0;
+  for (; test.page.parse_state() == ParseState::Parsing; ++calls)
+    test.page.ContinueParse(&always);
+  EXPECT_EQ(calls, 6);
+  EXPECT_EQ(test.At<VUZE_PathObject>(filler.size() / 16).bbox, CQX_RectF(1, 4, 2, 6));
+  EXPECT_EQ(CodesOf(test.At<VUZE_TextObject>(filler.size() / 16 + 1)), "ab");
+}
+
+TEST(ContentParser, EntersFormsAsObjectsOrInPlace) {
+  const std::vector<std::string> form = {Form("/Fm Do /G gs 0 0 500 5 re f", "/Matrix [2 0 0 2 0 0]")};
+  const std::string resources = "/XObject <</Fm 5 0 R>> /ExtGState <</G <</BM /Screen>> >>";
+  TestPage nested("1 0 0 rg 1 0 0 1 7 0 cm /Fm Do", resources, form);
+  const auto& object = nested.At<VUZE_FormObject>(0);
+  ASSERT_EQ(object.form->ObjectCount(), 1u);
+  EXPECT_EQ(object.bbox, CQX_RectF(7, 1007, 0, 10));
+  EXPECT_EQ(object.form->FirstPosition()->color_state->fill.rgb, 0xFFu);
+  EXPECT_TRUE(nested.page.content_flags.uses_blend_mode && nested.page.IsComplete());
+
+  TestPage flat("1 0 0 1 7 0 cm /Fm Do", resources, form, {.forms_as_objects = false});
+  EXPECT_EQ(flat.At<VUZE_PathObject>(0).clip_path.ComputeBox(), CQX_RectF(7, 207, 0, 200));
+  EXPECT_EQ(
+      TestPage("/Fm Do 0 0 1 1 re f BT /F1 1 Tf 7 Tr (a) Tj", resources, form, {.text_only = true}).page.ObjectCount(),
+      2u);
+}
+
+// Each form draws the next one `times` times.
+std::vector<std::string> ChainOfForms(int length, size_t times) {
+  std::vector<std::string> forms;
+  for (int i = 0; i < length; ++i)
+    forms.push_back(
+        Form(Repeated("/Fm Do ", times), "/Resources <</XObject <</Fm " + std::to_string(i + 6) + " 0 R>> >>"));
+  forms.push_back(Form("0 0 1 1 re f"));
+  return forms;
+}
+
+TEST(ContentParser, ReportsWhatItCouldNotRead) {
+  const std::string resources = "/XObject <</Fm 5 0 R>>";
+  EXPECT_TRUE(TestPage("/Fm Do", resources, ChainOfForms(44, 1)).page.IsComplete());
+  EXPECT_TRUE(TestPage("/Fm Do", resources, ChainOfForms(45, 1)).page.issues.incomplete_form);
+  for (const std::string& content : {"BI /W 9 /H 9 /IM true ID abc"s, "BI /D [0 1 ID a EI"s, Repeated("/T BMC ", 300),
+                                     "BT /F1 1 Tf 7 Tr " + Repeated("(a) Tj ", 1025) + "ET"})
+    EXPECT_TRUE(TestPage(content).page.issues.lost_content) << content.substr(0, 40);
+
+  const std::string huge_fax = "BI /W 60000 /H 8000 /F /CCF /DP <</K -1 /Columns 60000>> ID \xFF EI ";
+  EXPECT_EQ(TestPage(Repeated(huge_fax, 9000), "", {}, {.budget = 8 << 20}).page.parse_state(), ParseState::Failed);
+
+  TestPage doubling("0 0 1 1 re f /Fm Do", resources, ChainOfForms(40, 2), {.budget = 1 << 20});
+  EXPECT_EQ(doubling.page.parse_state(), ParseState::Failed);
+  EXPECT_THROW(doubling.Regenerate(), std::runtime_error);
+  doubling.page.ParseAll({.budget = 1 << 20});
+  EXPECT_EQ(doubling.page.ObjectCount(), 2u);
+}
+
+TEST(ContentParser, NotifiesOfMissingResources) {
+  TestPage test("/A Do /A gs /A 1 Tf /A cs /A scn /A sh", "/XObject <</A 99 0 R>>");
+  std::vector<std::pair<int, int>> notices;
+  test.Parser().SetNotifyCallback([&](VUZE_Document&, int number, int code) { notices.emplace_back(number, code); });
+  test.page.ParseAll({}, true);
+  EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{99, 1}, {-1, 2}, {-1, 3}, {-1, 4}, {-1, 5}, {-1, 6}}));
+  EXPECT_TRUE(test.page.issues.missing_resource);
+}
+
+TEST(ContentParser, ReadsGlyphMetricsAndIgnoresColorsAfterD1) {
+  LibraryPdf pdf(PagePdf("", "", {StreamObject("", "0.5 0 0 -0.2 0.6 0.7 d1 1 0 0 rg 0 0 1 1 re f")}));
+  VUZE_FormXObject glyph(pdf.Document(), nullptr, *pdf.Stream(5));
+  Type3GlyphMetrics metrics;
+  glyph.ParseAll({.glyph = &metrics});
+  EXPECT_EQ(metrics.width, 500);
+  EXPECT_EQ(metrics.box, CQX_RectI(0, 700, 600, -200));
+  EXPECT_FALSE(metrics.colored || glyph.FirstPosition()->color_state->fill.value.space());
+}
+
+TEST(Page, ReadsItsInheritedGeometry) {
+  const struct {
+    std::string entries;
+    PointF size;
+    PointF displayed_origin;
+  } cases[] = {
+      {"/Rotate 45", {612, 792}, {0, 0}},
+      {"/Parent <</MediaBox [110 220 10 20] /Rotate 450>>", {200, 100}, {-20, 110}},
+      {"/MediaBox [0 0 100 200] /CropBox [10 20 500 500] /Rotate -90", {180, 90}, {200, -10}},
+      {"/MediaBox [0 0 100 200] /Rotate 180 /Parent 5 0 R", {100, 200}, {100, 200}},
+      {"/CropBox [900 900 999 999]", {0, 0}, {0, 0}},
+  };
+  for (const auto& row : cases) {
+    LibraryPdf pdf(PagePdf("", "", {"<<" + row.entries + ">>"}));
+    VUZE_Page page;
+    page.BindPageDict(pdf.Document(), pdf.Dict(5));
+    EXPECT_EQ((PointF{page.width(), page.height()}), row.size) << row.entries;
+    EXPECT_EQ(page.display_matrix().Transform({0, 0}), row.displayed_origin) << row.entries;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The promise of the page layer: what is parsed and written back looks the same and says the same to other programs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "content/page/generator/content_generator.h"
+#include "content/page/objects/form_object.h"
+#include "tests/support/files.h"
+#include "tests/support/locations.h"
+#include "tests/support/picture.h"
+#include "tests/support/test_page.h"
+#include "tests/support/tool.h"
+
+namespace {
+
+struct Word {
+  std::string text;
+  double x = 0;
+  double y = 0;
+};
+
+std::vector<Word> WordsOf(const std::string& path) {
+  std::vector<Word> words;
+  std::istringstream lines(test::ToolOutput({"pdftotext", "-bbox", path, "-"}));
+  for (std::string line; std::getline(lines, line);) {
+    const auto number = [&line](const char* key) { return std::stod(line.substr(line.find(key) + 6)); };
+    if (line.find("<word ") != std::string::npos)
+      words.push_back({line.substr(line.find('>')), number("xMax="), number("yMin=")});
+  }
+  return words;
+}
+
+// In any order: the reading order of words on one baseline hangs on the last bit of their positions.
+void ExpectSameWords(const std::vector<Word>& expected, std::vector<Word> actual) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (const Word& word : expected) {
+    const auto match = std::ranges::find_if(actual, [&word](const Word& other) {
+      return other.text == word.text && std::abs(other.x - word.x) < 0.01 && std::abs(other.y - word.y) < 0.01;
+    });
+    ASSERT_NE(match, actual.end()) << word.text << " at " << word.x << ", " << word.y;
+    actual.erase(match);
+  }
+}
+
+void ExpectSamePages(const std::vector<test::Picture>& expected, const std::vector<test::Picture>& actual) {
+  ASSERT_EQ(actual.size(), expected.size());
+  // An edge that lies exactly between two of a pixel's samples may fall to either side.
+  constexpr int kFineSample = 17;
+  constexpr int kCoarseSample = 64;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_LE(test::CountDifferentPixels(expected[i], actual[i], kCoarseSample), 2u) << "page " << i + 1;
+    EXPECT_LE(test::CountDifferentPixels(expected[i], actual[i], kFineSample), 100u) << "page " << i + 1;
+  }
+}
+
+size_t QpdfWarnings(const std::string& path) {
+  return std::ranges::count(test::RunTool({"qpdf", "--check", path}).err, '\n');
+}
+
+void ExpectSameDocuments(const std::string& original, const std::vector<std::string>& rewritten) {
+  const auto by_mutool = test::RenderWithMutool(original);
+  const auto by_poppler = test::RenderWithPoppler(original);
+  const std::vector<Word> words = WordsOf(original);
+  for (const std::string& path : rewritten) {
+    SCOPED_TRACE(path);
+    ExpectSamePages(by_mutool, test::RenderWithMutool(path));
+    ExpectSamePages(by_poppler, test::RenderWithPoppler(path));
+    ExpectSameWords(words, WordsOf(path));
+  }
+  EXPECT_LE(QpdfWarnings(rewritten.back()), QpdfWarnings(original));
+}
+
+// The corpus is dealt out among a few tests, which can run side by side.
+constexpr size_t kCorpusShares = 6;
+class CorpusRoundTrip : public testing::TestWithParam<size_t> {};
+
+TEST_P(CorpusRoundTrip, SurvivesTwoPasses) {
+  SKIP_WITHOUT_CORPUS();
+  const std::vector<std::string> files = test::CorpusFiles("pages", ".pdf");
+  for (size_t i = GetParam(); i < files.size(); i += kCorpusShares) {
+    SCOPED_TRACE(files[i]);
+    const test::ScratchFolder folder;
+    const std::string probe = test::ProgramPath("halvane-probe");
+    test::ToolOutput({probe, "regenerate", files[i], folder.Path("once.pdf")});
+    test::ToolOutput({probe, "regenerate", folder.Path("once.pdf"), folder.Path("twice.pdf")});
+    ExpectSameDocuments(files[i], {folder.Path("once.pdf"), folder.Path("twice.pdf")});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CorpusRoundTrip, testing::Range<size_t>(0, kCorpusShares));
+
+struct Stream {
+  const char* name;
+  std::string content;
+  // That of /Fm.
+  std::string form = {};
+};
+
+void PrintTo(const Stream& stream, std::ostream* out) {
+  *out << stream.name;
+}
+
+const std::string kText = "BT /F1 40 Tf 50 300 Td ";
+const std::string kSquare = " 40 280 150 150 re f ";
+
+const Stream kStreams[] = {
+    {"WrongOperandCounts", "0 0 0 0 rg 1 2 3 m 4 5 6 l n" + kSquare},
+    {"SmallMatrixAfterClip", "10 10 m 600 20 l 300 700 l W n 0.004 0 0 0.004 0 0 cm 50000 20000 30000 30000 re f"},
+    {"ScaledDrawing", "40000 0 0 40000 -39900 -39900 cm 1.00013 1.00027 m 1.00931 1.00113 l 1.00447 1.00873 l f"},
+    {"PathFromFarAway", "-30000000 -30000000 m 100.3 200.7 l 400.9 200.7 l f"},
+    {"PaintedClips",
+     "q 50 50 200 200 re W f q 1 0 0 rg 100 100 300 300 re W f 0 1 0 rg 0 0 120 120 re f Q "
+     "0 0 1 rg 0 200 600 20 re f Q" +
+         kSquare},
+    {"DashedRectangles",
+     "8 w [30 20] 0 d 50 50 m 50 250 l 200 250 l 200 50 l h S 300 50 m 400 50 l 400 150 l 300 150 l "
+     "300 50 l S 500 500 -99 -77 re S"},
+    {"InlineImageSpaces",
+     "99 0 0 99 50 50 cm BI /W 2 /H 1 /BPC 8 /CS /Pal ID \x01\x02 EI 1 0 0 1 2 0 cm "
+     "BI /W 200 /H 99 /BPC 8 /CS /G ID " +
+         std::string(9900, 'a') + std::string(9900, '!') + " EI"},
+    {"SoftMaskMatrices",
+     "q 1 0 0 1 60 290 cm /Mask gs 1 0 0 1 -60 -290 cm /Half gs" + kSquare + kText +
+         "(Masked) Tj ET Q q 2 0 0 2 0 200 cm /Mask gs 0 0 99 99 re f 1 0 0 1 99 0 cm /Mask gs 0 0 99 99 re f Q"},
+    {"UprightAfterATurnedSoftMask",
+     "q 0.744 0.141 0.07 1.029 9 9 cm /Mask gs 0 0 99 99 re f Q 201.7 386.5 301.2 361.7 re B"},
+    {"ExtGStateWithDashes",
+     "9 w q /Dashed gs 50 50 m 300 50 l S Q /Half gs 0 0 m 99 99 l S /Dashed gs [] 0 d 50 99 m 300 99 l S"},
+    {"TextWhereABlockEnded", kText + "(AB) Tj ET BT 103.36 300 Td (CD) Tj ET"},
+    {"StrokedTextUnderSkew", "1 0.3 0.1 2 0 -300 cm 2 w 1 Tr " + kText + "(Skew) Tj 0 -40 Td 2 Tr (more) Tj ET"},
+    {"FontSetByExtGState", "/Times gs BT 50 500 Td (Times) Tj ET"},
+    {"BaselineOnAPixelBoundary",
+     "BT /F1 16 Tf 20.6 TL 170 650 Td (a) Tj (b) ' (c) ' 1 0 0 1 72 546 Tm (d) Tj 1 0 0 1 392 410 Tm (e) Tj ET"},
+    {"FractionalWidths", "BT /F2 40 Tf 50 300 Td (AAAAAAAA) Tj /Span BMC (AAAA) Tj EMC ET"},
+    {"TextParameters",
+     kText + "60 Tz 3 Tc 9 Tw 45 TL (a b) Tj 8 Ts (c d) ' 1 2 (e f) \" 0 1 -1 0 400 400 Tm [(g) 99 (h)] TJ ET"},
+    {"TextClips",
+     "q " + kText + "7 Tr (Clip) Tj ET 1 0 0 rg" + kSquare + "Q BT /F1 20 Tf 99 99 Td 7 Tr (hidden) Tj ET"},
+    {"Type3TextClips",
+     "q BT /F3 60 Tf 50 300 Td 7 Tr (AAA) Tj ET 1 0 0 rg 0 0 600 800 re f Q "
+     "q BT /F3 60 Tf 50 100 Td 6 Tr (AA) Tj ET 0 0 1 rg 0 0 600 200 re f Q 0 1 0 rg 500 500 50 50 re f"},
+    {"ClipModeEndsInsideABlock", kText + "5 Tr (XY) Tj 0 Tr (Z) Tj ET 0 0 1 rg 0 0 600 800 re f"},
+    {"ClipModesInsideAClip", "q 60 0 400 800 re W n " + kText +
+                                 "(A) Tj 7 Tr (B) Tj 0 Tr (C) Tj 4 Tr (D) Tj ET 0 0 1 rg 0 0 600 800 re f Q " + kText +
+                                 "-200 0 Td 7 Tr (Un) Tj 0 Tr (used) Tj ET"},
+    {"LayerAroundBadProperties", "/OC /Off BDC /X /Bad BDC EMC" + kSquare + "EMC 0 0 30 30 re f"},
+    {"FormUnderASoftMask", "1 0 0 1 60 290 cm /Mask gs 1 0 0 1 -50 -280 cm /Fm Do", "0 0 1 rg" + kSquare},
+    {"FormWithInheritedPattern", "/Pattern cs /P scn 1 0 0 1 13 7 cm /Fm Do",
+     kSquare + "q 1 0 0 rg 0 0 50 50 re f Q 200 0 99 99 re f"},
+    {"FormWithInheritedText", "/F1 30 Tf 50 Tz 40 TL 9 Ts /Half gs /Fm Do", "BT 50 300 Td (one) Tj (two) ' ET"},
+};
+
+std::string FileOf(const Stream& stream) {
+  const std::string resources =
+      "/Font <</F1 <</Type /Font /Subtype /Type1 /BaseFont /Helvetica>> /F2 <</Type /Font /Subtype /Type1 "
+      "/BaseFont /Courier /FirstChar 65 /LastChar 65 /Widths [600.9]>> /F3 <</Type /Font /Subtype /Type3 "
+      "/FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs <</square 11 0 R>> "
+      "/Encoding <</Type /Encoding /Differences [65 /square]>> /FirstChar 65 /LastChar 65 /Widths [1200]>> >> "
+      "/ExtGState <</Dashed <</CA 0.5 /ca 0.5 /D [[9] 0]>> /Half <</CA 0.5 /ca 0.5>> /Times <</Font [8 0 R 30]>> "
+      "/Mask <</SMask <</S /Luminosity /G 6 0 R>> >> >> /ColorSpace <</Pal [/Indexed /DeviceRGB 2 7 0 R]>> "
+      "/XObject <</Fm 5 0 R>> /Properties <</Off 9 0 R /Bad 1>> /Pattern <</P 10 0 R>>";
+  std::vector<std::string> objects = OnePageObjects(
+      stream.content, "/Resources <<" + resources + ">>",
+      {StreamObject("/Subtype /Form /BBox [-99 -99 999 999] /Matrix [1.25 0 0 1 5 5]", stream.form),
+       StreamObject("/Subtype /Form /BBox [0 0 60 60] /Group <</S /Transparency /CS /DeviceGray>>",
+                    "1 g 0 0 60 60 re f"),
+       StreamObject("", "abc\xFF  \x20\xFF\x20"), "<</Type /Font /Subtype /Type1 /BaseFont /Times-Roman>>",
+       "<</Type /OCG /Name (Off)>>",
+       StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 /Resources <<>>",
+                    "0 0.5 0 rg 0 0 10 10 re f"),
+       StreamObject("", "1200 0 0 0 1000 1000 d1 0 0 m 1000 0 l 500 1000 l f")});
+  objects[0] = "<</Type /Catalog /Pages 2 0 R /OCProperties <</OCGs [9 0 R] /D <</OFF [9 0 R]>> >> >>";
+  return BuildPdf(objects);
+}
+
+class StreamRoundTrip : public testing::TestWithParam<Stream> {};
+
+TEST_P(StreamRoundTrip, LooksAndReadsTheSame) {
+  const std::string original = FileOf(GetParam());
+  LibraryPdf pdf(original);
+  VUZE_Page page;
+  page.BindPageDict(pdf.Document(), pdf.Document().GetPage(0));
+  page.ParseAll();
+  ASSERT_TRUE(page.IsComplete());
+  for (VUZE_GraphicsObject& object : page.objects()) {
+    if (const auto* form = object.As<VUZE_FormObject>()) {
+      ASSERT_TRUE(VUZE_ContentGenerator(form->form.get()).GenerateAll());
+    }
+  }
+  ASSERT_TRUE(VUZE_ContentGenerator(&page).GenerateAll());
+
+  const test::ScratchFolder folder;
+  SCOPED_TRACE(StreamText(page.dict()->GetStream("Contents")));
+  ExpectSameDocuments(folder.Write("original.pdf", original), {folder.Write("regenerated.pdf", pdf.Save())});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StreamRoundTrip, testing::ValuesIn(kStreams),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
