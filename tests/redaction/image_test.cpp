@@ -1,24 +1,15 @@
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-#include <optional>
 #include <random>
 #include <sstream>
 
 #include "redaction/redaction.h"
 #include "tests/redaction/secret_case.h"
+#include "tests/support/environment.h"
 #include "tests/support/locations.h"
 #include "tests/support/test_page.h"
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
 
 namespace {
 
@@ -441,42 +432,6 @@ TEST(ImageRedaction, JpegTwoThousandIsChargedForWhatItsDecoderHolds) {
   }
 }
 
-// Points the temporary folder at `folder` for the scope.
-class TemporaryFolder {
- public:
-  explicit TemporaryFolder(S folder) { Set(folder.c_str()); }
-  ~TemporaryFolder() { Set(nullptr); }
-
- private:
-  static void Set(const char* folder) {
-#ifdef _WIN32
-    SetEnvironmentVariableW(L"TMP", folder ? test::WindowsPath(folder).c_str() : nullptr);
-#else
-    folder ? setenv("TMPDIR", folder, 1) : unsetenv("TMPDIR");
-#endif
-  }
-};
-
-// For the scope, writes fail beyond the first megabyte of a file, as on a disk that is full.
-class FullDisk {
-#ifndef _WIN32
- public:
-  FullDisk() : ignored_(signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &kept_);
-    const rlimit limit = {1 << 20, kept_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &kept_);
-    signal(SIGXFSZ, ignored_);
-  }
-
- private:
-  void (*ignored_)(int);
-  rlimit kept_ = {};
-#endif
-};
-
 // The repainted data of three marked scans, noise that deflates to 4.8 MB each, passes a budget of 12 MB that holds
 // one of them while it is painted: beyond a few megabytes, it waits in a temporary file until the document is written.
 // Where that file cannot be made or written, they stay in memory and are charged, which this budget does not hold.
@@ -497,10 +452,6 @@ TEST(ImageRedaction, LargeReplacementsWaitOnDiskAndAreNotChargedToTheBudget) {
   const std::string input = folder.Write("in.pdf", sample.Build());
   enum class Disk { Writable, Missing, Full };
   for (const Disk disk : {Disk::Writable, Disk::Missing, Disk::Full}) {
-#ifdef _WIN32
-    if (disk == Disk::Full)
-      continue;
-#endif
     SCOPED_TRACE(static_cast<int>(disk));
     const bool can_write = disk == Disk::Writable;
     {
@@ -509,9 +460,10 @@ TEST(ImageRedaction, LargeReplacementsWaitOnDiskAndAreNotChargedToTheBudget) {
       engine->SetFillColor(kRedactionMarkerColor);
       engine->SetMemoryBudget(12 << 20);
       {
-        const TemporaryFolder temporary(disk == Disk::Missing ? folder.Path("missing") : folder.Path());
-        [[maybe_unused]] const std::optional<FullDisk> full =
-            disk == Disk::Full ? std::make_optional<FullDisk>() : std::nullopt;
+        const test::TemporaryFolder temporary(disk == Disk::Missing ? folder.Path("missing") : folder.Path());
+        const std::unique_ptr<test::FullDisk> full = disk == Disk::Full ? test::FullDisk::Make() : nullptr;
+        if (disk == Disk::Full && !full)
+          continue;
         ASSERT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), can_write);
       }
       const std::string reason = engine->FailureReason();

@@ -35,7 +35,3 @@ bool KillSaveMidway(const std::string& folder, const std::string& child_test) {
   waitpid(child, &status, 0);
   return ready;
 }
-
-void SetTemporaryFolder(const std::string& folder) {
-  setenv("TMPDIR", folder.c_str(), 1);
-}

@@ -36,7 +36,3 @@ bool KillSaveMidway(const std::string& folder, const std::string& child) {
   CloseHandle(process.hProcess);
   return ready;
 }
-
-void SetTemporaryFolder(const std::string& folder) {
-  SetEnvironmentVariableW(L"TMP", test::WindowsPath(folder).c_str());
-}

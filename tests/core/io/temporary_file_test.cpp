@@ -9,6 +9,7 @@
 #include "core/io/file_stream.h"
 #include "core/platform/temporary_file.h"
 #include "tests/core/io/killed_save.h"
+#include "tests/support/environment.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -17,7 +18,7 @@ using Names = std::vector<std::string>;
 
 // Opens a temporary file in `folder` and writes a megabyte to it.
 ReleasePtr<IQX_FileStream> WrittenFile(const std::string& folder, const std::string& content) {
-  SetTemporaryFolder(folder);
+  test::SetTemporaryFolder(folder);
   ReleasePtr<IQX_FileStream> file = QxCreateFileStream(QxOpenTemporaryFile());
   EXPECT_TRUE(file && file->WriteBlock(content.data(), content.size()));
   return file;
@@ -44,7 +45,7 @@ TEST(TemporaryFile, HoldsWhatIsWrittenAndIsGoneWhenClosed) {
 
 TEST(TemporaryFile, FailsWithoutItsFolder) {
   const test::ScratchFolder folder;
-  SetTemporaryFolder(folder.Path("missing"));
+  test::SetTemporaryFolder(folder.Path("missing"));
   EXPECT_FALSE(QxOpenTemporaryFile());
 }
 
