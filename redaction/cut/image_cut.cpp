@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kOverBudget = "an image under a marker needs more memory than the redaction may take";
 constexpr const char* kLacksRows =
     "the data of an image under a marker is damaged or cut short, so rows of it cannot be read";
+// Painted samples are held again while they are written, deflated, which is at most about as large.
+constexpr int kWithDeflatedCopy = 2;
 
 // Below this size in both directions, JPEG's blocks would smear the paint over the whole image.
 constexpr int kSmallestJpeg = 10;
@@ -203,7 +205,7 @@ CheckedSize WrittenBytes(const CRedactImageInfo& info) {
   CheckedSize bytes = CheckedSize(info.pixels->GetPitch()) * info.pixels->GetHeight();
   if (info.mask)
     bytes += CheckedSize(info.mask->GetPitch()) * info.mask->GetHeight();
-  return bytes * 2;
+  return bytes * kWithDeflatedCopy;
 }
 
 // Fails when the budget cannot hold the working copies, and when the data lacks rows, which would otherwise be
@@ -480,8 +482,7 @@ std::optional<CutResult> RedactDeepImage(VUZE_ImageObject& object, const VUZE_Co
   if (!paint)
     return std::nullopt;
 
-  // With the deflated data, which is at most about as large.
-  const CheckedSize working = (pixels->Size() + (mask ? mask->Size() : CheckedSize(0))) * 2;
+  const CheckedSize working = (pixels->Size() + (mask ? mask->Size() : CheckedSize(0))) * kWithDeflatedCopy;
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     throw ImageRefusal(kOverBudget, image);

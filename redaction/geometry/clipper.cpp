@@ -17,6 +17,8 @@ constexpr int kCorners = 4;
 // The walk around the rectangle keeps this far inside its edges. Where it goes there and back, renderers that paint
 // every pixel that an edge touches paint a line along it; inside, the box hides that line.
 constexpr double kWalkInset = 0.01;
+// A fill's runs hold at least this many pieces, so that a short path is not split into runs of one.
+constexpr size_t kShortestRun = 16;
 constexpr int kMaxHalvings = 16;
 // Rounding moves a point mapped into a frame by far less than this share of the numbers that go into it.
 constexpr double kRoundingShare = 1e-9;
@@ -80,7 +82,7 @@ std::optional<CRedactFill> CRedactFill::Read(std::span<const CQX_PathPoint> path
     return std::nullopt;
   std::vector<Figure> figures = ReadFigures(path);
   // Runs as long as there are runs in all, so that a cut costs about the square root of the pieces.
-  const size_t length = std::max<size_t>(16, static_cast<size_t>(std::sqrt(static_cast<double>(path.size()))));
+  const size_t length = std::max(kShortestRun, static_cast<size_t>(std::sqrt(static_cast<double>(path.size()))));
   CRedactFill fill;
   for (Figure& figure : figures) {
     figure.Close();
