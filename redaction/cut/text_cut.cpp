@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/font/font.h"
+#include "content/page/generator/content_numbers.h"
 #include "redaction/geometry/finite.h"
 
 namespace redaction {
@@ -167,6 +168,37 @@ std::optional<float> SharedAdjustment(const VUZE_TextObject& text) {
   return shared;
 }
 
+// Adjustments, in whole thousandths, that add up to the width of the glyphs cut out and that both kinds of reader sum
+// from `from` to `to`, as they summed those glyphs: the rest of the line lands where it was, to the last bit, and the
+// adjustments tell no more than where it stands. None when no way of splitting that width into up to three found does.
+std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total, float size) {
+  constexpr int kPairs = 4096, kTriples = 64;
+  const auto reaches = [&](std::initializer_list<double> parts) {
+    SummedPosition sum = from;
+    for (const double part : parts)
+      sum = sum.AfterAdjustment(part, static_cast<float>(part), size);
+    return sum == to;
+  };
+  if (reaches({total}))
+    return std::vector<float>{static_cast<float>(total)};
+  // Halves first: those look like any other adjustment between words.
+  const double half = std::trunc(total / 2), step = total < 0 ? -1 : 1;
+  for (int i = 0; i < kPairs && std::abs(i * step) < std::abs(half); ++i) {
+    for (const double first : {half - i * step, half + i * step}) {
+      if (first != 0 && first != total && reaches({first, total - first}))
+        return std::vector<float>{static_cast<float>(first), static_cast<float>(total - first)};
+    }
+  }
+  for (int i = 1; i < kTriples; ++i) {
+    for (int j = 1; j < kTriples; ++j) {
+      const double first = half - i * step, second = j * step, third = total - first - second;
+      if (std::abs(third) >= 1 && reaches({first, second, third}))
+        return std::vector<float>{static_cast<float>(first), static_cast<float>(second), static_cast<float>(third)};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CQX_RectF TextReach(const VUZE_TextObject& text) {
@@ -215,6 +247,31 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
   };
   const std::span<const TextItem> items = text.items();
   const std::optional<float> shared = SharedAdjustment(text);
+  const std::optional<std::vector<SummedPosition>> sums = SumAdvances(text);
+  // Glyphs cut out between two that stay, with the kerning among and beside them, become adjustments of their whole
+  // width that the reader sums to where it summed their widths.
+  const auto bridge_exactly = [&](size_t start) -> std::optional<size_t> {
+    size_t first = start, end = start;
+    while (first > 0 && items[first - 1].IsKerning())
+      --first;
+    while (end < items.size() && (covered[end] || items[end].IsKerning()))
+      ++end;
+    if (!sums || first == 0 || covered[first - 1] || end == items.size())
+      return std::nullopt;
+    double total = 0;
+    for (size_t i = first; i < end; ++i)
+      total += items[i].IsKerning() ? content::Decimal(items[i].position) : -text.font()->ExactCharWidth(items[i].code);
+    if (total == 0 || std::trunc(total) != total)
+      return std::nullopt;
+    const std::optional<std::vector<float>> split =
+        SplitReachingSum((*sums)[first], (*sums)[end], total, text.text_state->font_size);
+    if (!split)
+      return std::nullopt;
+    piece.resize(piece.size() - (start - first));
+    for (const float part : *split)
+      piece.push_back({TextItem::kKerning, part});
+    return end;
+  };
   for (size_t start = 0; start < items.size();) {
     if (!covered[start]) {
       piece.push_back(items[start++]);
@@ -223,13 +280,19 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
     size_t end = start;
     while (end < items.size() && covered[end])
       ++end;
+    const bool fixed_pitch =
+        shared && !piece.empty() && !piece.back().IsKerning() && end < items.size() && !items[end].IsKerning();
+    if (!fixed_pitch) {
+      if (const std::optional<size_t> after = bridge_exactly(start)) {
+        start = *after;
+        continue;
+      }
+    }
     // Between two glyphs that stay, the glyphs cut out become adjustments of their advance, which the reader adds one
     // by one as it added their widths: the rest of the line lands where it was, to the last bit that the reader
     // computes. Only where all the run's glyphs advance alike do these tell no more than where the rest stands.
     // Kerning next to them would tell of them, so there the line is cut apart.
-    const bool bridged =
-        shared && !piece.empty() && !piece.back().IsKerning() && end < items.size() && !items[end].IsKerning();
-    if (bridged)
+    if (fixed_pitch)
       piece.insert(piece.end(), end - start, TextItem{TextItem::kKerning, *shared});
     else
       end_piece();

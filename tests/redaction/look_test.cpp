@@ -288,6 +288,51 @@ TEST(Redaction, TheRestOfACutLineIsDrawnWhereItWas) {
   }
 }
 
+// Lines of proportional text from where the sums of their widths often fall on a pixel's edge, cut across by a column:
+// the rest of each line lands exactly where both renderers' own sums of the widths cut out put it.
+TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
+  struct Lines {
+    const char* state;
+    const char* start;
+    const char* move = "";
+  };
+  const Lines kLines[] = {{"/T 10 Tf", "20"},
+                          {"/H 10 Tf", "36.5"},
+                          {"/H 9 Tf", "20"},
+                          {"/T 10.5 Tf", "33.25"},
+                          {"/H 9.6 Tf", "12.2"},
+                          {"/T 10 Tf", "20", "30 0 Td"},
+                          {"/H 10 Tf", "36.5", "(x) Tj [(y) -120.5 (z)] TJ"}};
+  const CQX_RectF column(100, 120, 10, 220);
+  std::mt19937 random(7);
+  Sample sample;
+  sample.resources = "/Font << /T 5 0 R /H 6 0 R >>";
+  sample.more = {"<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  for (const Lines& lines : kLines) {
+    std::string content = "BT " + std::string(lines.state);
+    for (int n = 0; n < 16; ++n) {
+      std::string text;
+      for (int i = 0; i < 40; ++i)
+        text += "abcdefghijklmnopqrstuvwxyz    "[random() % 30];
+      content += " 1 0 0 1 " + std::string(lines.start) + " " + std::to_string(210 - 12 * n) + " Tm " + lines.move +
+                 " [(" + text.substr(0, 20) + ") -" + std::to_string(random() % 300) + " (" + text.substr(20) + ")] TJ";
+    }
+    sample.contents.push_back(content + " ET q 0.6 g 100 10 20 210 re f Q");
+  }
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  // The glyphs cut out are wider than those of the lines before, and reach further beside the column.
+  constexpr float kHalfWidestGlyph = 5;
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i) {
+      SCOPED_TRACE(sample.contents[i].substr(0, 60));
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48), 0u);
+    }
+  }
+}
+
 // Lines of 7-point Courier from (20, 780) down, 8 apart in text space, each placed as one way of placing text does.
 struct PlacedLines {
   const char* name;

@@ -233,6 +233,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   has_absolute_position = other.has_absolute_position;
   starts_within_line = other.starts_within_line;
   adjustment_before = other.adjustment_before;
+  summed_start = other.summed_start;
   items_ = other.items_;
   origin_ = other.origin_;
   advance_ = other.advance_;

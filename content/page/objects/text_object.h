@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/page/objects/graphics_object.h"
+#include "content/page/objects/summed_position.h"
 
 // A character, or the adjustment between two strings of a TJ array.
 struct TextItem {
@@ -86,6 +87,9 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // In thousandths of the font size: the TJ adjustments that moved the text position from where the text shown last
   // on the line ended to this run. Written again before the run, they let the reader place it by its own widths.
   float adjustment_before = 0;
+  // Where readers summed the run's start to, along its line; none where the line was not placed by moves alone or
+  // its advances are not summed exactly.
+  std::optional<SummedPosition> summed_start;
 
  private:
   void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;

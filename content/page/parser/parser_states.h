@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/page/objects/summed_position.h"
 #include "content/page/state/graphic_states.h"
 #include "core/geometry/precise_matrix.h"
 
@@ -15,4 +16,7 @@ struct VUZE_ParserStates : VUZE_GraphicStates {
   double leading = 0;
   double rise = 0;
   double horizontal_scale = 1;
+  // Where readers sum the text position to; none where they may differ or the text matrix does more than move.
+  std::optional<SummedLine> summed_line;
+  std::optional<SummedPosition> summed_position;
 };

@@ -12,6 +12,8 @@ void VUZE_ContentInterpreter::BeginText() {
   runs_in_block_ = 0;
   states_.text_matrix = {};
   states_.text_position = states_.line_start = {};
+  states_.summed_line = SummedLine{};
+  states_.summed_position = SummedPosition{};
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -79,6 +81,10 @@ bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
 
 void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
   states_.text_position = states_.line_start = {states_.line_start.x + dx, states_.line_start.y + dy};
+  if (states_.summed_line) {
+    states_.summed_line->Move(dx);
+    states_.summed_position = states_.summed_line->Start();
+  }
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -92,6 +98,12 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   text_matrix_is_new_ = true;
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
+  const PreciseMatrix& matrix = states_.text_matrix;
+  if (matrix.a == 1 && matrix.b == 0 && matrix.c == 0 && matrix.d == 1)
+    states_.summed_line = SummedLine::At(matrix.e);
+  else
+    states_.summed_line.reset();
+  states_.summed_position = states_.summed_line ? std::optional(states_.summed_line->Start()) : std::nullopt;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -137,6 +149,11 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
     adjusted_from_ = states_.text_position;
   adjustment_since_text_ += thousandths;
   const double distance = thousandths * text.font_size / 1000;
+  if (states_.summed_position && states_.horizontal_scale == 1 && !(text.font && text.font->IsVertical()))
+    states_.summed_position =
+        states_.summed_position->AfterAdjustment(thousandths, static_cast<float>(thousandths), text.font_size);
+  else
+    states_.summed_position.reset();
   if (text.font && text.font->IsVertical())
     states_.text_position.y -= distance;
   else
@@ -172,6 +189,8 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->MoveTo(origin.x, origin.y);
   object->SetSegments(segments);
   object->UpdateLayout();
+  object->summed_start = states_.summed_position;
+  states_.summed_position = SummedEnd(*object);
   position.x += object->advance().x * states_.horizontal_scale;
   position.y += object->advance().y;
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+class VUZE_TextObject;
+
+// Where readers put text along its line while its text matrix only moves it (ISO 32000-1, 9.4.4). They add each
+// glyph's width and each TJ adjustment to the position one at a time, some in double precision and others in single,
+// rounding at each step. Text that must land exactly where it stood after glyphs before it were taken out is placed by
+// additions that round to the same two sums.
+struct SummedPosition {
+  double in_double = 0;
+  float in_single = 0;
+
+  bool operator==(const SummedPosition&) const = default;
+
+  // For a width in thousandths of the font size.
+  SummedPosition AfterWidth(double width, float font_size) const;
+  // For a TJ adjustment, in thousandths of the font size, as a reader of double precision reads it and as one of single
+  // precision does.
+  SummedPosition AfterAdjustment(double thousandths, float single, float font_size) const;
+  SummedPosition AfterAdjustment(float thousandths, float font_size) const;
+};
+
+// The line start that Td, TD, T* and the quote operators move, as each kind of reader keeps it: the one adds the moves
+// since the text matrix and puts the sum where the matrix puts it, the other moves the matrix itself.
+struct SummedLine {
+  double moved = 0;
+  double origin = 0;
+  float in_single = 0;
+
+  static SummedLine At(double origin) { return {0, origin, static_cast<float>(origin)}; }
+  void Move(double dx);
+  SummedPosition Start() const;
+};
+
+// Whether readers sum the run's advances as SummedPosition does and agree on each: a font of Type 1 or TrueType whose
+// widths are whole thousandths, written horizontally without spacing or scaling. Adjustments within the run count too.
+bool SumsAdvancesExactly(const VUZE_TextObject& text);
+// The position before each item and after the last, from the run's start; none unless the run's start is known and its
+// advances are summed exactly.
+std::optional<std::vector<SummedPosition>> SumAdvances(const VUZE_TextObject& text);
+std::optional<SummedPosition> SummedEnd(const VUZE_TextObject& text);
