@@ -221,8 +221,12 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
     return glyph ? static_cast<float>(glyph->advance) : 0;
   };
   const float space = widths_[' '].value_or(width_of("space"));
-  for (uint32_t code = 0; code < differences.size(); ++code) {
-    if (differences[code] != ".notdef")
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    // A code that the encoding of a Type 1 font leaves without a glyph: one viewer advances it by nothing, the other
+    // by some width, which need not be the layout's. Only text placed by sums of widths keeps away from those.
+    if (GetKind() == FontKind::Type1 && code != ' ' && PDF_CodeGlyphName(base_encoding_, differences, code).empty())
+      other_widths_[code] = 0;
+    if (code >= differences.size() || differences[code] != ".notdef")
       continue;
     if (code == ' ') {
       widths_[code] = space;

@@ -5,6 +5,7 @@
 
 #include "content/font/font.h"
 #include "content/page/generator/content_numbers.h"
+#include "content/page/objects/summed_position.h"
 #include "redaction/geometry/finite.h"
 
 namespace redaction {
@@ -135,17 +136,23 @@ std::vector<bool> FindCoveredItems(const VUZE_TextObject& text, const AreasAt& a
   return covered;
 }
 
-// Null when the items hold no character. Kerning at the ends goes: it tells of the glyph that stood next to it.
-std::unique_ptr<VUZE_TextObject> MakePiece(const VUZE_TextObject& blank, std::span<const TextItem> items) {
-  while (!items.empty() && items.front().IsKerning())
-    items = items.subspan(1);
+// Null when the items hold no character. Kerning at the ends goes, as it tells of the glyph that stood next to it,
+// unless the piece keeps the run's start and what stood there was written as adjustments of the same width. `summed`
+// is where readers summed the first item to, when known.
+std::unique_ptr<VUZE_TextObject> MakePiece(const VUZE_TextObject& blank, std::span<const TextItem> items,
+                                           std::optional<SummedPosition> summed, bool keeps_start) {
+  for (; !keeps_start && !items.empty() && items.front().IsKerning(); items = items.subspan(1)) {
+    if (summed)
+      summed = summed->AfterAdjustment(items.front().position, blank.text_state->font_size);
+  }
   while (!items.empty() && items.back().IsKerning())
     items = items.first(items.size() - 1);
   if (items.empty())
     return nullptr;
-  const float offset = items.front().position;
+  const float offset = keeps_start ? 0 : items.front().position;
   std::unique_ptr<VUZE_TextObject> piece = CloneKind(blank);
   piece->SetItems(items, blank.TextMatrix().Transform(blank.IsVertical() ? PointF{0, offset} : PointF{offset, 0}));
+  piece->summed_start = summed;
   if (offset != 0) {
     piece->starts_within_line = true;
     piece->adjustment_before = 0;
@@ -166,37 +173,6 @@ std::optional<float> SharedAdjustment(const VUZE_TextObject& text) {
     shared = float(*adjustment);
   }
   return shared;
-}
-
-// Adjustments, in whole thousandths, that add up to the width of the glyphs cut out and that both kinds of reader sum
-// from `from` to `to`, as they summed those glyphs: the rest of the line lands where it was, to the last bit, and the
-// adjustments tell no more than where it stands. None when no way of splitting that width into up to three found does.
-std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total, float size) {
-  constexpr int kPairs = 4096, kTriples = 64;
-  const auto reaches = [&](std::initializer_list<double> parts) {
-    SummedPosition sum = from;
-    for (const double part : parts)
-      sum = sum.AfterAdjustment(part, static_cast<float>(part), size);
-    return sum == to;
-  };
-  if (reaches({total}))
-    return std::vector<float>{static_cast<float>(total)};
-  // Halves first: those look like any other adjustment between words.
-  const double half = std::trunc(total / 2), step = total < 0 ? -1 : 1;
-  for (int i = 0; i < kPairs && std::abs(i * step) < std::abs(half); ++i) {
-    for (const double first : {half - i * step, half + i * step}) {
-      if (first != 0 && first != total && reaches({first, total - first}))
-        return std::vector<float>{static_cast<float>(first), static_cast<float>(total - first)};
-    }
-  }
-  for (int i = 1; i < kTriples; ++i) {
-    for (int j = 1; j < kTriples; ++j) {
-      const double first = half - i * step, second = j * step, third = total - first - second;
-      if (std::abs(third) >= 1 && reaches({first, second, third}))
-        return std::vector<float>{static_cast<float>(first), static_cast<float>(second), static_cast<float>(third)};
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -238,25 +214,31 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
 
   const std::unique_ptr<VUZE_TextObject> blank = CloneKind(text);
   blank->SetItems({}, text.origin());
-  std::vector<std::unique_ptr<VUZE_TextObject>> pieces;
-  std::vector<TextItem> piece;
-  const auto end_piece = [&] {
-    if (std::unique_ptr<VUZE_TextObject> made = MakePiece(*blank, piece))
-      pieces.push_back(std::move(made));
-    piece.clear();
-  };
   const std::span<const TextItem> items = text.items();
   const std::optional<float> shared = SharedAdjustment(text);
   const std::optional<std::vector<SummedPosition>> sums = SumAdvances(text);
-  // Glyphs cut out between two that stay, with the kerning among and beside them, become adjustments of their whole
-  // width that the reader sums to where it summed their widths.
+  std::vector<std::unique_ptr<VUZE_TextObject>> pieces;
+  std::vector<TextItem> piece;
+  // Where the piece's first item stood, and whether the piece starts where the run did.
+  size_t piece_from = 0;
+  bool keeps_start = false;
+  const auto end_piece = [&](size_t next) {
+    const std::optional<SummedPosition> summed = sums ? std::optional((*sums)[piece_from]) : std::nullopt;
+    if (std::unique_ptr<VUZE_TextObject> made = MakePiece(*blank, piece, summed, keeps_start))
+      pieces.push_back(std::move(made));
+    piece.clear();
+    piece_from = next;
+    keeps_start = false;
+  };
+  // Glyphs cut out before one that stays, after another or from the run's start, become with the kerning among and
+  // beside them adjustments of their whole width that the reader sums to where it summed their widths.
   const auto bridge_exactly = [&](size_t start) -> std::optional<size_t> {
     size_t first = start, end = start;
     while (first > 0 && items[first - 1].IsKerning())
       --first;
     while (end < items.size() && (covered[end] || items[end].IsKerning()))
       ++end;
-    if (!sums || first == 0 || covered[first - 1] || end == items.size())
+    if (!sums || (first > 0 && covered[first - 1]) || end == items.size())
       return std::nullopt;
     double total = 0;
     for (size_t i = first; i < end; ++i)
@@ -268,6 +250,7 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
     if (!split)
       return std::nullopt;
     piece.resize(piece.size() - (start - first));
+    keeps_start |= first == 0;
     for (const float part : *split)
       piece.push_back({TextItem::kKerning, part});
     return end;
@@ -295,10 +278,10 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
     if (fixed_pitch)
       piece.insert(piece.end(), end - start, TextItem{TextItem::kKerning, *shared});
     else
-      end_piece();
+      end_piece(end);
     start = end;
   }
-  end_piece();
+  end_piece(items.size());
   return pieces;
 }
 

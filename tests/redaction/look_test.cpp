@@ -333,6 +333,52 @@ TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
   }
 }
 
+// Lines set a word per run, cut across by a column that takes the end of one run and the start of the next: each
+// reader places the rest of the line by its own sums of the widths, as it did before.
+TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
+  struct Lines {
+    const char* begin;
+    // Shows one word; `%` stands for it.
+    const char* show;
+  };
+  const Lines kLines[] = {{"/H 10 Tf 20 210 Td", "(% ) Tj"},
+                          {"/T 10.5 Tf 33.25 210 Td", "(% ) Tj"},
+                          {"/H 9 Tf 36.5 210 Td", "[(%) -250] TJ"},
+                          {"/T 11 Tf 12.2 210 Td", "[(%) -231] TJ"}};
+  const float kColumns[] = {60, 140, 220, 300};
+  std::mt19937 random(11);
+  Sample sample;
+  sample.resources = "/Font << /T 5 0 R /H 6 0 R >>";
+  sample.more = {"<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  for (const Lines& lines : kLines) {
+    for (const float column : kColumns) {
+      std::string content = "BT " + std::string(lines.begin);
+      for (int n = 0; n < 16; ++n) {
+        content += n ? " 0 -12 Td" : "";
+        for (int i = 0; i < 14; ++i) {
+          std::string word, show = lines.show;
+          for (size_t length = 2 + random() % 7; word.size() < length;)
+            word += static_cast<char>('a' + random() % 26);
+          content += " " + show.replace(show.find('%'), 1, word);
+        }
+      }
+      sample.contents.push_back(content + " ET q 0.6 g " + std::to_string(column) + " 10 20 210 re f Q");
+    }
+  }
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  constexpr float kHalfWidestGlyph = 5;
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i) {
+      SCOPED_TRACE(sample.contents[i].substr(0, 60));
+      const CQX_RectF column(kColumns[i % std::size(kColumns)], kColumns[i % std::size(kColumns)] + 20, 10, 220);
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48), 0u);
+    }
+  }
+}
+
 // Lines of 7-point Courier from (20, 780) down, 8 apart in text space, each placed as one way of placing text does.
 struct PlacedLines {
   const char* name;

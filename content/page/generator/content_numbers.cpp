@@ -88,6 +88,10 @@ CQX_ByteTextBuffer& AppendNumber(CQX_ByteTextBuffer& out, float value) {
   return value == 0 ? out << '0' : AppendFixed(out, value, std::max(3, FractionDigits(value, 7)));
 }
 
+double MatrixTerm(double term) {
+  return term == 0 ? 0 : RoundToDigits(term, FractionDigits(term, 10));
+}
+
 CQX_ByteTextBuffer& AppendMatrix(CQX_ByteTextBuffer& out, const PreciseMatrix& matrix) {
   const auto append = [&out](double term) -> auto& {
     return term == 0 ? out << '0' : AppendFixed(out, term, FractionDigits(term, 10));

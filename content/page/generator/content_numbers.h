@@ -18,6 +18,8 @@ CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fract
 // Seven significant digits, of which at least three follow the point.
 CQX_ByteTextBuffer& AppendNumber(CQX_ByteTextBuffer& out, float value);
 // "a b c d e f", with ten significant digits each.
+// The number that AppendMatrix writes for a term, as readers read it.
+double MatrixTerm(double term);
 CQX_ByteTextBuffer& AppendMatrix(CQX_ByteTextBuffer& out, const PreciseMatrix& matrix);
 inline CQX_ByteTextBuffer& AppendMatrix(CQX_ByteTextBuffer& out, const CQX_AffineMatrix& matrix) {
   return AppendMatrix(out, Decimal(matrix));

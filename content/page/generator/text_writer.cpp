@@ -141,6 +141,8 @@ void TextWriter::BeginText() {
   is_open_ = true;
   line_start_ = {};
   line_start_moved_ = false;
+  summed_line_ = SummedLine{};
+  summed_position_ = SummedPosition{};
   states_.ForgetFont();
 }
 
@@ -173,13 +175,15 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const CQX_AffineMatrix& linear = text.text_state->matrix;
   const bool keeps_matrix =
       previous_ ? linear == previous_->text_state->matrix && !text.has_absolute_position : linear.IsIdentity();
-  leading_adjustment_ = 0;
+  leading_adjustments_.clear();
   if (keeps_matrix && ContinuesPrevious(text, 0))
     return;
   if (keeps_matrix && text.adjustment_before != 0 && ContinuesPrevious(text, text.adjustment_before)) {
-    leading_adjustment_ = text.adjustment_before;
+    leading_adjustments_.push_back(text.adjustment_before);
     return;
   }
+  if (keeps_matrix && ReachesBySums(text))
+    return;
   PreciseMatrix matrix = Decimal(text.TextMatrix());
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
   PrecisePoint start = to_text.value_or(PreciseMatrix()).Transform({matrix.e, matrix.f});
@@ -190,7 +194,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
     const PrecisePoint back = matrix.Linear().Transform(shift);
     matrix.e -= back.x;
     matrix.f -= back.y;
-    leading_adjustment_ = text.adjustment_before;
+    leading_adjustments_.push_back(text.adjustment_before);
   }
   // Once a move has taken the reader's line start to a run within a line, moves back would bring the next line only
   // within rounding of where the content's own moves put it, and a renderer could draw it a fraction of a pixel off.
@@ -198,8 +202,12 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const bool restates_line = line_start_moved_ && !text.starts_within_line;
   line_start_moved_ = text.starts_within_line;
   if (!keeps_matrix || !to_text || inverse_ctm_ || restates_line) {
-    AppendMatrix(out_, inverse_ctm_ ? matrix * *inverse_ctm_ : matrix) << " Tm ";
+    const PreciseMatrix written = inverse_ctm_ ? matrix * *inverse_ctm_ : matrix;
+    AppendMatrix(out_, written) << " Tm ";
     line_start_ = start;
+    const bool moves_only = written.a == 1 && written.b == 0 && written.c == 0 && written.d == 1;
+    summed_line_ = moves_only ? std::optional(SummedLine::At(MatrixTerm(written.e))) : std::nullopt;
+    summed_position_ = summed_line_ ? std::optional(summed_line_->Start()) : std::nullopt;
     return;
   }
   // As many digits as the origin has, seen from text space.
@@ -210,24 +218,66 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   AppendFixed(out_, dx, digits) << ' ';
   AppendFixed(out_, dy, digits) << " Td ";
   line_start_ = {line_start_.x + dx, line_start_.y + dy};
+  if (summed_line_)
+    summed_line_->Move(dx);
+  summed_position_ = summed_line_ ? std::optional(summed_line_->Start()) : std::nullopt;
+}
+
+// Only where the text stands on the line that the reader is on, which moves placed.
+bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
+  if (!text.starts_within_line || !text.summed_start || !summed_position_ || inverse_ctm_ ||
+      !text.text_state->matrix.IsIdentity() || text.IsVertical() || !std::isfinite(text.adjustment_before))
+    return false;
+  const double y = Decimal(text.origin().y);
+  if (std::fabs(y - line_start_.y) > 4 * std::numeric_limits<float>::epsilon() * std::max(std::fabs(y), 1.0))
+    return false;
+  const float size = text.text_state->font_size;
+  // The run's own adjustments go in front as they stood, and the rest is the way from where the text written last
+  // ended to where the run's text ended before it.
+  std::vector<float> leading;
+  SummedPosition from = *summed_position_;
+  if (text.adjustment_before != 0) {
+    leading.push_back(text.adjustment_before);
+    from = from.AfterAdjustment(text.adjustment_before, size);
+  }
+  const SummedPosition to = *text.summed_start;
+  if (from != to) {
+    constexpr double kFarthest = 1e7;
+    const double total = (from.in_double - to.in_double) * kThousandths / Decimal(size);
+    if (!(std::fabs(total) < kFarthest) || std::fabs(total - std::round(total)) > 1e-3)
+      return false;
+    const std::optional<std::vector<float>> split = SplitReachingSum(from, to, std::round(total), size);
+    if (!split)
+      return false;
+    leading.insert(leading.end(), split->begin(), split->end());
+  }
+  leading_adjustments_ = std::move(leading);
+  return true;
 }
 
 void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
   const VUZE_Font& font = *text.font();
   const std::span<const TextItem> items = text.items();
-  const bool has_kerning = text.CodeCount() != items.size() || leading_adjustment_ != 0;
+  const bool has_kerning = text.CodeCount() != items.size() || !leading_adjustments_.empty();
   if (has_kerning)
     out_ << '[';
-  if (leading_adjustment_ != 0)
-    AppendNumber(out_, std::exchange(leading_adjustment_, 0.0f));
+  // Numbers in a row need a space between them.
+  bool after_number = false;
+  const auto append_adjustment = [&](float adjustment) {
+    AppendNumber(after_number ? out_ << ' ' : out_, adjustment);
+    after_number = true;
+  };
+  for (const float adjustment : leading_adjustments_)
+    append_adjustment(adjustment);
   for (size_t i = 0; i < items.size(); ++i) {
     const bool is_last = i + 1 == items.size();
     const bool kerning_follows = !is_last && items[i + 1].IsKerning();
     if (items[i].IsKerning()) {
       if (!is_last)
-        AppendNumber(out_, items[i].position) << (kerning_follows ? " " : "");
+        append_adjustment(items[i].position);
       continue;
     }
+    after_number = false;
     std::array<uint8_t, kMaxCodeLength> code;
     string_bytes_.append(code.begin(), code.begin() + font.EncodeCode(items[i].code, code));
     if (is_last || kerning_follows) {
@@ -240,6 +290,26 @@ void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
   }
   out_ << (has_kerning ? "]TJ " : "Tj ");
   previous_ = &text;
+  SumWritten(text);
+}
+
+// A last adjustment is not written: the next run's adjustments before it stand for it.
+void TextWriter::SumWritten(const VUZE_TextObject& text) {
+  if (!summed_position_ || !SumsAdvancesExactly(text)) {
+    summed_position_.reset();
+  } else {
+    const float size = text.text_state->font_size;
+    for (const float adjustment : leading_adjustments_)
+      summed_position_ = summed_position_->AfterAdjustment(adjustment, size);
+    const std::span<const TextItem> items = text.items();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].IsKerning())
+        summed_position_ = summed_position_->AfterWidth(text.font()->ExactCharWidth(items[i].code), size);
+      else if (i + 1 < items.size())
+        summed_position_ = summed_position_->AfterAdjustment(items[i].position, size);
+    }
+  }
+  leading_adjustments_.clear();
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/page/generator/state_writer.h"
+#include "content/page/objects/summed_position.h"
 #include "content/page/objects/text_object.h"
 #include "core/geometry/precise_matrix.h"
 
@@ -41,7 +42,11 @@ class TextWriter {
   void WriteTextPosition(const VUZE_TextObject& text);
   // With the TJ adjustment, in thousandths of the font size, that the run would be written after.
   bool ContinuesPrevious(const VUZE_TextObject& text, float adjustment) const;
+  // Places a run that text before it on its line led to by adjustments that readers sum to where they summed it.
+  bool ReachesBySums(const VUZE_TextObject& text);
   void WriteTextCodes(const VUZE_TextObject& text);
+  // Moves the reader's summed position past the text just written.
+  void SumWritten(const VUZE_TextObject& text);
   void WriteClipText(const VUZE_TextObject& text);
   // Those of the open clipping block's texts that only clip and come before the run.
   void WriteClipTextsBefore(int32_t run);
@@ -60,8 +65,12 @@ class TextWriter {
   PrecisePoint line_start_;
   // The reader's line start is that of a run within a line, where the content's own moves did not put it.
   bool line_start_moved_ = false;
+  // Where readers have the line start and the text position along a line that moves alone placed, as summed from the
+  // content written; none where that content does not tell them exactly.
+  std::optional<SummedLine> summed_line_;
+  std::optional<SummedPosition> summed_position_;
   // Written in front of the next run's strings.
-  float leading_adjustment_ = 0;
+  std::vector<float> leading_adjustments_;
   std::string string_bytes_;
   // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
   // only clip, with the next one to write.

@@ -1,5 +1,6 @@
 #include "content/page/objects/summed_position.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/font/font.h"
@@ -23,8 +24,8 @@ SummedPosition SummedPosition::AfterWidth(double width, float font_size) const {
 
 SummedPosition SummedPosition::AfterAdjustment(double thousandths, float single, float font_size) const {
   const double wide_step = (-thousandths * kThousandth) * content::Decimal(font_size);
-  const float narrow_shift = -single * kSingleThousandth;
-  const float narrow_step = narrow_shift * font_size;
+  const float narrow_size = -single * font_size;
+  const float narrow_step = narrow_size * kSingleThousandth;
   return {in_double + wide_step, in_single + narrow_step};
 }
 
@@ -49,8 +50,13 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   const VUZE_TextStateData& state = *text.text_state;
   if (state.char_spacing != 0 || state.word_spacing != 0 || state.horizontal_scale != 1)
     return false;
+  // Codes of widths that viewers are known to dispute too, though the layout has one for them.
   for (const TextItem& item : text.items()) {
-    if (!item.IsKerning() && std::trunc(font->ExactCharWidth(item.code)) != font->ExactCharWidth(item.code))
+    if (item.IsKerning())
+      continue;
+    const float width = font->ExactCharWidth(item.code);
+    const WidthRange disputed = font->PlausibleWidths(item.code);
+    if (std::trunc(width) != width || disputed.least != disputed.most)
       return false;
   }
   return true;
@@ -88,4 +94,71 @@ std::optional<SummedPosition> SummedEnd(const VUZE_TextObject& text) {
   if (!VisitSums(text, [&end](const SummedPosition& sum) { end = sum; }))
     return std::nullopt;
   return end;
+}
+
+namespace {
+
+// How far `to` lies from where an adjustment of `rest` would take `sum` if its addition did not round, in units of the
+// last place of each reader's number, added. Below half a unit each, that addition lands on `to`.
+double Residual(SummedPosition sum, double rest, float size, SummedPosition to) {
+  const SummedPosition step = SummedPosition{}.AfterAdjustment(rest, static_cast<float>(rest), size);
+  const double wide_unit = std::nextafter(std::abs(to.in_double), HUGE_VAL) - std::abs(to.in_double);
+  const double narrow_unit = std::nextafter(std::abs(to.in_single), HUGE_VALF) - std::abs(to.in_single);
+  return std::abs((to.in_double - sum.in_double) - step.in_double) / wide_unit +
+         std::abs((static_cast<double>(to.in_single) - sum.in_single) - step.in_single) / narrow_unit;
+}
+
+}  // namespace
+
+std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total, float size) {
+  constexpr int kPairs = 4096, kPairsAfterSteps = 256, kSteps = 12, kSmallest = 64, kReserve = 1024;
+  const auto after = [size](SummedPosition sum, double part) {
+    return sum.AfterAdjustment(part, static_cast<float>(part), size);
+  };
+  std::vector<float> parts;
+  const auto ends_in_pair = [&](SummedPosition sum, double rest, int pairs) {
+    if (after(sum, rest) == to) {
+      parts.push_back(static_cast<float>(rest));
+      return true;
+    }
+    // Halves first: those look like any other adjustment between words.
+    const double half = std::trunc(rest / 2), step = rest < 0 ? -1 : 1;
+    for (int i = 0; i < pairs && i < std::abs(half); ++i) {
+      for (const double first : {half - i * step, half + i * step}) {
+        if (first != 0 && first != rest && after(after(sum, first), rest - first) == to) {
+          parts.insert(parts.end(), {static_cast<float>(first), static_cast<float>(rest - first)});
+          return true;
+        }
+        if (i == 0)
+          break;
+      }
+    }
+    return false;
+  };
+  if (ends_in_pair(from, total, kPairs))
+    return parts;
+  // Each addition rounds, and the sums over a long cut can lie further from its width than two additions reach. Most of
+  // the width goes first, and small parts, each chosen to round both sums the nearest towards where they must end,
+  // take them there.
+  const double step = total < 0 ? -1 : 1;
+  double rest = step * std::min(std::trunc(std::abs(total) / 2), double(kReserve));
+  parts.push_back(static_cast<float>(total - rest));
+  SummedPosition sum = after(from, total - rest);
+  for (int n = 0; n < kSteps && std::abs(rest) > kSmallest; ++n) {
+    double best = step;
+    double nearest = HUGE_VAL;
+    for (int small = 1; small <= kSmallest; ++small) {
+      const double distance = Residual(after(sum, small * step), rest - small * step, size, to);
+      if (distance < nearest) {
+        nearest = distance;
+        best = small * step;
+      }
+    }
+    parts.push_back(static_cast<float>(best));
+    sum = after(sum, best);
+    rest -= best;
+    if (ends_in_pair(sum, rest, kPairsAfterSteps))
+      return parts;
+  }
+  return std::nullopt;
 }

@@ -42,3 +42,8 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text);
 // advances are summed exactly.
 std::optional<std::vector<SummedPosition>> SumAdvances(const VUZE_TextObject& text);
 std::optional<SummedPosition> SummedEnd(const VUZE_TextObject& text);
+// TJ adjustments, in whole thousandths of the font size, that add up to `total` and that both kinds of reader sum from
+// `from` to `to`: text shown after them lands where they summed it to before, to the last bit, and the adjustments tell
+// no more than where it stands. Two halves are tried first, then most of the width and a few small parts; none when no
+// split found reaches both sums.
+std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total, float size);
