@@ -222,10 +222,13 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
   };
   const float space = widths_[' '].value_or(width_of("space"));
   for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
-    // A code that the encoding of a Type 1 font leaves without a glyph: one viewer advances it by nothing, the other
-    // by some width, which need not be the layout's. Only text placed by sums of widths keeps away from those.
-    if (GetKind() == FontKind::Type1 && code != ' ' && PDF_CodeGlyphName(base_encoding_, differences, code).empty())
+    // A code that the encoding of a Type 1 font leaves without a glyph: one viewer advances it by the space's width,
+    // as the layout then does, and the other by nothing.
+    if (GetKind() == FontKind::Type1 && code != ' ' && PDF_CodeGlyphName(base_encoding_, differences, code).empty()) {
+      widths_[code] = space;
       other_widths_[code] = 0;
+      has_disputed_widths_ |= space != 0;
+    }
     if (code >= differences.size() || differences[code] != ".notdef")
       continue;
     if (code == ' ') {

@@ -323,8 +323,8 @@ void Coarsen(std::vector<CQX_RectF>& boxes) {
 // beyond their boxes, lie elsewhere in some viewers or have no box, count by the text's box.
 std::vector<CQX_RectF> GlyphBoxes(const VUZE_TextObject& text) {
   const VUZE_Font* font = text.font();
-  if (!font || font->GetKind() == FontKind::Type3 || font->HasUncertainWidths() || ModeStrokes(text.text_state->mode) ||
-      text.items().size() > kMaxBoxesFollowed)
+  if (!font || font->GetKind() == FontKind::Type3 || text.HasUncertainPlacement() ||
+      ModeStrokes(text.text_state->mode) || text.items().size() > kMaxBoxesFollowed)
     return {ShownBox(text)};
   const CQX_AffineMatrix to_holder = text.TextMatrix();
   std::vector<CQX_RectF> boxes;

@@ -52,9 +52,9 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
   const std::span<const TextItem> items = text.items();
   std::vector<GlyphExtent> extents(items.size());
   const VUZE_Font* font = text.font();
-  const bool uncertain = font && font->HasUncertainWidths() && !text.IsVertical();
+  const bool disputes = font && font->HasUncertainWidths() && !text.IsVertical();
   const float scale = text.text_state ? text.text_state->font_size / kThousandths : 0;
-  float least_shift = 0, most_shift = 0;
+  float least_shift = text.least_shift_before, most_shift = text.most_shift_before;
   for (size_t i = 0; i < items.size(); ++i) {
     if (items[i].IsKerning())
       continue;
@@ -69,11 +69,13 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
     } else {
       extent.unbounded = true;
     }
-    if (!uncertain)
+    // A glyph that is certain of its width and of its place is judged as any other.
+    const WidthRange widths = disputes ? font->PlausibleWidths(items[i].code) : WidthRange{};
+    if (widths.least == widths.most && least_shift == 0 && most_shift == 0)
       continue;
-    const WidthRange widths = font->PlausibleWidths(items[i].code);
     const float advance = text.ItemAdvance(items[i]);
-    const float narrow = widths.least * scale, wide = widths.most * scale;
+    const float narrow = widths.least == widths.most ? advance : widths.least * scale;
+    const float wide = widths.least == widths.most ? advance : widths.most * scale;
     extent.box.left = std::min({extent.box.left, items[i].position + narrow, items[i].position + wide});
     extent.box.right = std::max({extent.box.right, items[i].position + narrow, items[i].position + wide});
     extent.uncertain = true;
@@ -104,12 +106,17 @@ bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_A
   if (glyph.unbounded)
     return true;
   if (glyph.uncertain) {
-    // As with shapes, reaching less than a point into the area is grazing it.
-    CQX_RectF common = to_frame.MapRect(glyph.Sweep());
-    RequireFinite(common);
+    // As with shapes, reaching less than a point into the area is grazing it, unless the glyph, as flat as a rule or
+    // an accent may be, lies within the area that way.
+    const CQX_RectF sweep = to_frame.MapRect(glyph.Sweep());
+    RequireFinite(sweep);
+    CQX_RectF common = sweep;
     common.Intersect(area.box);
-    return !common.IsEmpty() && QxRoundFloatToInt(common.left) != QxRoundFloatToInt(common.right) &&
-           QxRoundFloatToInt(common.bottom) != QxRoundFloatToInt(common.top);
+    const auto reaches = [](float low, float high, float whole_low, float whole_high) {
+      return QxRoundFloatToInt(low) != QxRoundFloatToInt(high) || (low == whole_low && high == whole_high);
+    };
+    return !common.IsEmpty() && reaches(common.left, common.right, sweep.left, sweep.right) &&
+           reaches(common.bottom, common.top, sweep.bottom, sweep.top);
   }
   const auto center_inside = [&](const CQX_RectF& box) {
     const PointF center = CharCenter(box, to_frame);
@@ -175,6 +182,14 @@ std::optional<float> SharedAdjustment(const VUZE_TextObject& text) {
   return shared;
 }
 
+// The TJ adjustment, in thousandths of the font size, that moves as far as the items do.
+double AdjustmentOf(const VUZE_TextObject& text, std::span<const TextItem> items) {
+  double total = 0;
+  for (const TextItem& item : items)
+    total += item.IsKerning() ? content::Decimal(item.position) : -text.font()->ExactCharWidth(item.code);
+  return total;
+}
+
 }  // namespace
 
 CQX_RectF TextReach(const VUZE_TextObject& text) {
@@ -191,7 +206,7 @@ CQX_RectF TextReach(const VUZE_TextObject& text) {
   line.Inflate(size, size);
   bool unbounded = false;
   // Only these glyphs may reach beyond the object's box and its line.
-  if (text.font()->GetKind() == FontKind::Type3 || text.font()->HasUncertainWidths()) {
+  if (text.font()->GetKind() == FontKind::Type3 || text.HasUncertainPlacement()) {
     for (const GlyphExtent& glyph : MeasureGlyphs(text)) {
       unbounded |= glyph.unbounded;
       if (!glyph.box.IsEmpty())
@@ -240,9 +255,7 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
       ++end;
     if (!sums || (first > 0 && covered[first - 1]) || end == items.size())
       return std::nullopt;
-    double total = 0;
-    for (size_t i = first; i < end; ++i)
-      total += items[i].IsKerning() ? content::Decimal(items[i].position) : -text.font()->ExactCharWidth(items[i].code);
+    const double total = AdjustmentOf(text, items.subspan(first, end - first));
     if (total == 0 || std::trunc(total) != total)
       return std::nullopt;
     const std::optional<std::vector<float>> split =

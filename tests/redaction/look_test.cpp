@@ -4,6 +4,7 @@
 #include <regex>
 #include <sstream>
 
+#include "content/page/objects/text_object.h"
 #include "content/page/page.h"
 #include "content/startup/pdf_library.h"
 #include "document/objects/traversal.h"
@@ -225,16 +226,32 @@ TEST(Redaction, CorpusPagesKeepTheirWordsOutsideTheAreaAndLoseThoseUnderIt) {
   }
 }
 
+// Whether viewers put some text of the first page apart from each other, by widths of codes that they disagree on:
+// what either puts under an area goes, and the other shows it gone beside.
+bool HasDisputedText(TestPdf& pdf) {
+  VUZE_Page page;
+  page.BindPageDict(pdf.Document(), pdf.Document().GetPage(0));
+  page.StartParse();
+  while (page.parse_state() == ParseState::Parsing)
+    page.ContinueParse(nullptr);
+  for (const VUZE_GraphicsObject& object : page.objects()) {
+    if (const auto* text = object.As<VUZE_TextObject>(); text && text->HasUncertainPlacement())
+      return true;
+  }
+  return false;
+}
+
 TEST(Redaction, CorpusPagesLookAsBeforeOutsideTheArea) {
   SKIP_WITHOUT_CORPUS();
   ASSERT_TRUE(InitPdfLibrary());
   for (const std::string& path : test::CorpusFiles("pages", ".pdf")) {
     SCOPED_TRACE(path);
     TestPdf pdf(test::ReadWholeFile(path));
+    const bool disputed = HasDisputedText(pdf);
     const CQX_RectF area = MarkFirstPage(pdf);
     const Redacted result(pdf.Save());
     EXPECT_TRUE(result.ok());
-    if (!result.ok())
+    if (!result.ok() || disputed)
       continue;
     // Glyphs go by their centres and pixels as wholes, so both reach a little beyond the area.
     const float margin = 12 + LargestPixel(result.Input());

@@ -435,6 +435,35 @@ const SecretCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Content, Secret, testing::ValuesIn(kCases), [](const auto& row) { return row.param.name; });
 
+// Codes that the encoding leaves without a glyph stand before the secret, in its run or in one before it: one viewer
+// advances them by nothing and shows the secret under the area, the other by the space and puts it beyond the area,
+// where the secret is gone from.
+TEST(Redaction, TextThatOneViewerShowsUnderAnAreaGoesWhenCodesBeforeItAreDisputed) {
+  struct Case {
+    const char* font;
+    int codes;
+    bool own_run;
+  };
+  for (const Case& row : {Case{"Courier", 10, false}, Case{"Helvetica", 20, true}, Case{"Times-Roman", 24, true}}) {
+    SCOPED_TRACE(row.font);
+    std::string undefined;
+    for (int i = 0; i < row.codes; ++i)
+      undefined += "\\001";
+    const std::string shown = row.own_run ? "(" + undefined + ") Tj (314159) Tj" : "(" + undefined + "314159) Tj";
+    const Redacted result(Sample{
+        {"BT /U 12 Tf 100 108 Td " + shown + " ET" + kWitness + kMarker},
+        "/Font << /F 4 0 R /U 5 0 R >>",
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(row.font) +
+         " >>"}}.Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(test::ReadWholeFile(result.Output()), Not(HasSubstr("314159")));
+    EXPECT_THAT(result.Text(), HasSubstr("witness"));
+    const std::vector<test::Picture> before = test::RenderWithPoppler(result.Input());
+    const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output());
+    EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+  }
+}
+
 TEST(Redaction, KeepsWhatOnlyGrazesAnArea) {
   const Redacted result(Sample{{Text("100 128 Td (above) Tj 58 -18 Td (right) Tj") + kMarker},
                                "",

@@ -15,6 +15,12 @@ namespace {
 // What a float holds.
 constexpr int kOriginDigits = 7;
 constexpr float kThousandths = 1000;
+// Positions that a float holds agree within this many of its units at their size.
+constexpr float kRoundingUnits = 4;
+// A way between two sums of whole-thousandth widths is a whole number of thousandths within this much.
+constexpr double kWholeThousandth = 1e-3;
+// Farther than any page reaches, in thousandths of the font size.
+constexpr double kFarthest = 1e7;
 
 // How far a TJ adjustment in front of the text moves it, in the space of its TextMatrix(), which holds the horizontal
 // scale.
@@ -29,6 +35,11 @@ bool IsWritable(const VUZE_TextObject& text) {
 
 float LargestCoordinate(PointF point) {
   return std::max({std::fabs(point.x), std::fabs(point.y)});
+}
+
+// How far apart two positions of about this size may lie and still be one, as floats round them.
+float Rounding(float size) {
+  return kRoundingUnits * std::numeric_limits<float>::epsilon() * size;
 }
 
 // Neither a soft mask nor the knockout flag can be set inside a block.
@@ -166,8 +177,7 @@ bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text, float adjustment
   const PrecisePoint shift = Shift(text, adjustment);
   const PointF end = previous_->TextMatrix().Transform(
       {previous_->advance().x + float(shift.x), previous_->advance().y + float(shift.y)});
-  const float rounding = 4 * std::numeric_limits<float>::epsilon() *
-                         std::max(LargestCoordinate(previous_->origin()), LargestCoordinate(end));
+  const float rounding = Rounding(std::max(LargestCoordinate(previous_->origin()), LargestCoordinate(end)));
   return LargestCoordinate({text.origin().x - end.x, text.origin().y - end.y}) <= rounding;
 }
 
@@ -182,7 +192,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
     leading_adjustments_.push_back(text.adjustment_before);
     return;
   }
-  if (keeps_matrix && ReachesBySums(text))
+  if (keeps_matrix && (ReachesBySums(text) || FollowsOnItsLine(text)))
     return;
   PreciseMatrix matrix = Decimal(text.TextMatrix());
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
@@ -229,7 +239,7 @@ bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
       !text.text_state->matrix.IsIdentity() || text.IsVertical() || !std::isfinite(text.adjustment_before))
     return false;
   const double y = Decimal(text.origin().y);
-  if (std::fabs(y - line_start_.y) > 4 * std::numeric_limits<float>::epsilon() * std::max(std::fabs(y), 1.0))
+  if (std::fabs(y - line_start_.y) > Rounding(std::max(std::fabs(text.origin().y), 1.0f)))
     return false;
   const float size = text.text_state->font_size;
   // The run's own adjustments go in front as they stood, and the rest is the way from where the text written last
@@ -242,9 +252,8 @@ bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
   }
   const SummedPosition to = *text.summed_start;
   if (from != to) {
-    constexpr double kFarthest = 1e7;
     const double total = (from.in_double - to.in_double) * kThousandths / Decimal(size);
-    if (!(std::fabs(total) < kFarthest) || std::fabs(total - std::round(total)) > 1e-3)
+    if (!(std::fabs(total) < kFarthest) || std::fabs(total - std::round(total)) > kWholeThousandth)
       return false;
     const std::optional<std::vector<float>> split = SplitReachingSum(from, to, std::round(total), size);
     if (!split)
@@ -252,6 +261,24 @@ bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
     leading.insert(leading.end(), split->begin(), split->end());
   }
   leading_adjustments_ = std::move(leading);
+  return true;
+}
+
+// Viewers disagree on where such text stands, each by its own widths of codes before it on the line; moved on from the
+// text written before it, each puts it where it did.
+bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
+  if ((text.least_shift_before == 0 && text.most_shift_before == 0) || !previous_ || !text.starts_within_line ||
+      text.IsVertical() || text.text_state->font_size == 0)
+    return false;
+  const std::optional<PreciseMatrix> to_line = Decimal(previous_->TextMatrix()).Inverse();
+  if (!to_line)
+    return false;
+  const PrecisePoint at = to_line->Transform({Decimal(text.origin().x), Decimal(text.origin().y)});
+  const float size = std::max({LargestCoordinate(previous_->origin()), LargestCoordinate(text.origin()), 1.0f});
+  const double adjustment = -(at.x - previous_->advance().x) * kThousandths / text.text_state->font_size;
+  if (std::fabs(at.y) > Rounding(size) || !(std::fabs(adjustment) < kFarthest))
+    return false;
+  leading_adjustments_ = {static_cast<float>(adjustment)};
   return true;
 }
 

@@ -44,6 +44,8 @@ class TextWriter {
   bool ContinuesPrevious(const VUZE_TextObject& text, float adjustment) const;
   // Places a run that text before it on its line led to by adjustments that readers sum to where they summed it.
   bool ReachesBySums(const VUZE_TextObject& text);
+  // Places a run that viewers may put elsewhere on its line by an adjustment from the text written before it there.
+  bool FollowsOnItsLine(const VUZE_TextObject& text);
   void WriteTextCodes(const VUZE_TextObject& text);
   // Moves the reader's summed position past the text just written.
   void SumWritten(const VUZE_TextObject& text);

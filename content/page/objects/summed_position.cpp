@@ -44,8 +44,7 @@ SummedPosition SummedLine::Start() const {
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   const VUZE_Font* font = text.font();
-  if (!font || text.IsVertical() || font->HasUncertainWidths() ||
-      (font->GetKind() != FontKind::Type1 && font->GetKind() != FontKind::TrueType))
+  if (!font || text.IsVertical() || (font->GetKind() != FontKind::Type1 && font->GetKind() != FontKind::TrueType))
     return false;
   const VUZE_TextStateData& state = *text.text_state;
   if (state.char_spacing != 0 || state.word_spacing != 0 || state.horizontal_scale != 1)
@@ -98,34 +97,44 @@ std::optional<SummedPosition> SummedEnd(const VUZE_TextObject& text) {
 
 namespace {
 
-// How far `to` lies from where an adjustment of `rest` would take `sum` if its addition did not round, in units of the
-// last place of each reader's number, added. Below half a unit each, that addition lands on `to`.
-double Residual(SummedPosition sum, double rest, float size, SummedPosition to) {
-  const SummedPosition step = SummedPosition{}.AfterAdjustment(rest, static_cast<float>(rest), size);
-  const double wide_unit = std::nextafter(std::abs(to.in_double), HUGE_VAL) - std::abs(to.in_double);
-  const double narrow_unit = std::nextafter(std::abs(to.in_single), HUGE_VALF) - std::abs(to.in_single);
-  return std::abs((to.in_double - sum.in_double) - step.in_double) / wide_unit +
-         std::abs((static_cast<double>(to.in_single) - sum.in_single) - step.in_single) / narrow_unit;
-}
+// Tried from the start, and after each small part.
+constexpr int kPairs = 4096;
+constexpr int kPairsAfterSteps = 256;
+// The small parts, at most, and the largest of them; they come out of a rest of at most `kReserve`.
+constexpr int kSteps = 12;
+constexpr int kSmallest = 64;
+constexpr int kReserve = 1024;
 
-}  // namespace
-
-std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total, float size) {
-  constexpr int kPairs = 4096, kPairsAfterSteps = 256, kSteps = 12, kSmallest = 64, kReserve = 1024;
-  const auto after = [size](SummedPosition sum, double part) {
-    return sum.AfterAdjustment(part, static_cast<float>(part), size);
-  };
+// The adjustments of a split, with where both kinds of reader sum them to and where they must end.
+struct Split {
+  SummedPosition to;
+  float size;
   std::vector<float> parts;
-  const auto ends_in_pair = [&](SummedPosition sum, double rest, int pairs) {
-    if (after(sum, rest) == to) {
+
+  SummedPosition After(SummedPosition sum, double part) const {
+    return sum.AfterAdjustment(part, static_cast<float>(part), size);
+  }
+
+  // How far `to` lies from where an adjustment of `rest` would take `sum` if its addition did not round, in units of
+  // the last place of each reader's number, added. Below half a unit each, that addition lands on `to`.
+  double Residual(SummedPosition sum, double rest) const {
+    const SummedPosition step = SummedPosition{}.AfterAdjustment(rest, static_cast<float>(rest), size);
+    const double wide_unit = std::nextafter(std::abs(to.in_double), HUGE_VAL) - std::abs(to.in_double);
+    const double narrow_unit = std::nextafter(std::abs(to.in_single), HUGE_VALF) - std::abs(to.in_single);
+    return std::abs((to.in_double - sum.in_double) - step.in_double) / wide_unit +
+           std::abs((static_cast<double>(to.in_single) - sum.in_single) - step.in_single) / narrow_unit;
+  }
+
+  // Ends the split with `rest` whole or in two, halves first: those look like any other adjustment between words.
+  bool EndsInPair(SummedPosition sum, double rest, int pairs) {
+    if (After(sum, rest) == to) {
       parts.push_back(static_cast<float>(rest));
       return true;
     }
-    // Halves first: those look like any other adjustment between words.
     const double half = std::trunc(rest / 2), step = rest < 0 ? -1 : 1;
     for (int i = 0; i < pairs && i < std::abs(half); ++i) {
       for (const double first : {half - i * step, half + i * step}) {
-        if (first != 0 && first != rest && after(after(sum, first), rest - first) == to) {
+        if (first != 0 && first != rest && After(After(sum, first), rest - first) == to) {
           parts.insert(parts.end(), {static_cast<float>(first), static_cast<float>(rest - first)});
           return true;
         }
@@ -134,31 +143,41 @@ std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPo
       }
     }
     return false;
-  };
-  if (ends_in_pair(from, total, kPairs))
-    return parts;
-  // Each addition rounds, and the sums over a long cut can lie further from its width than two additions reach. Most of
-  // the width goes first, and small parts, each chosen to round both sums the nearest towards where they must end,
-  // take them there.
-  const double step = total < 0 ? -1 : 1;
-  double rest = step * std::min(std::trunc(std::abs(total) / 2), double(kReserve));
-  parts.push_back(static_cast<float>(total - rest));
-  SummedPosition sum = after(from, total - rest);
-  for (int n = 0; n < kSteps && std::abs(rest) > kSmallest; ++n) {
-    double best = step;
-    double nearest = HUGE_VAL;
+  }
+
+  // The small part, of the sign of `rest`, after which the rest lies nearest to where it must end.
+  double NearestStep(SummedPosition sum, double rest) const {
+    const double step = rest < 0 ? -1 : 1;
+    double best = step, nearest = HUGE_VAL;
     for (int small = 1; small <= kSmallest; ++small) {
-      const double distance = Residual(after(sum, small * step), rest - small * step, size, to);
-      if (distance < nearest) {
+      if (const double distance = Residual(After(sum, small * step), rest - small * step); distance < nearest) {
         nearest = distance;
         best = small * step;
       }
     }
-    parts.push_back(static_cast<float>(best));
-    sum = after(sum, best);
-    rest -= best;
-    if (ends_in_pair(sum, rest, kPairsAfterSteps))
-      return parts;
+    return best;
+  }
+};
+
+}  // namespace
+
+std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total, float size) {
+  Split split{to, size, {}};
+  if (split.EndsInPair(from, total, kPairs))
+    return split.parts;
+  // Each addition rounds, and the sums over a long cut can lie further from its width than two additions reach. Most of
+  // the width goes first, and small parts, each chosen to round both sums the nearest towards where they must end,
+  // take them there.
+  double rest = std::copysign(std::min(std::trunc(std::abs(total) / 2), double(kReserve)), total);
+  split.parts.push_back(static_cast<float>(total - rest));
+  SummedPosition sum = split.After(from, total - rest);
+  for (int n = 0; n < kSteps && std::abs(rest) > kSmallest; ++n) {
+    const double part = split.NearestStep(sum, rest);
+    split.parts.push_back(static_cast<float>(part));
+    sum = split.After(sum, part);
+    rest -= part;
+    if (split.EndsInPair(sum, rest, kPairsAfterSteps))
+      return split.parts;
   }
   return std::nullopt;
 }

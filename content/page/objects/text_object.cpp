@@ -209,6 +209,34 @@ std::optional<double> VUZE_TextObject::ItemAdjustment(const TextItem& item) cons
                   : -font()->ExactCharWidth(item.code);
 }
 
+ValueRange VUZE_TextObject::UncertainAdvance() const {
+  ValueRange shift = {0, 0};
+  const VUZE_Font* reader = font();
+  if (!reader || !reader->HasUncertainWidths() || IsVertical())
+    return shift;
+  const auto scale = static_cast<float>(text_state->font_size / kUnitsPerEm);
+  for (const TextItem& item : items_) {
+    const WidthRange widths = item.IsKerning() ? WidthRange{} : reader->PlausibleWidths(item.code);
+    if (widths.least == widths.most)
+      continue;
+    const float advance = ItemAdvance(item), narrow = widths.least * scale, wide = widths.most * scale;
+    shift.min += std::min(narrow, wide) - advance;
+    shift.max += std::max(narrow, wide) - advance;
+  }
+  return shift;
+}
+
+bool VUZE_TextObject::HasUncertainPlacement() const {
+  if (least_shift_before != 0 || most_shift_before != 0)
+    return true;
+  const VUZE_Font* reader = font();
+  return reader && reader->HasUncertainWidths() && !IsVertical() &&
+         std::ranges::any_of(items_, [&](const TextItem& item) {
+           const WidthRange widths = item.IsKerning() ? WidthRange{} : reader->PlausibleWidths(item.code);
+           return widths.least != widths.most;
+         });
+}
+
 std::optional<CQX_RectF> VUZE_TextObject::CharBox(size_t n) const {
   for (const TextItem& item : items_) {
     if (!item.IsKerning() && n-- == 0)
@@ -234,6 +262,8 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   starts_within_line = other.starts_within_line;
   adjustment_before = other.adjustment_before;
   summed_start = other.summed_start;
+  least_shift_before = other.least_shift_before;
+  most_shift_before = other.most_shift_before;
   items_ = other.items_;
   origin_ = other.origin_;
   advance_ = other.advance_;

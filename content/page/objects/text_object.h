@@ -71,6 +71,11 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   std::optional<double> ItemAdjustment(const TextItem& item) const;
   // Where each character starts and ends along the writing direction.
   std::vector<ValueRange> CharAdvances() const;
+  // How much further than the layout viewers may move the text position over the run, at least and at most, in text
+  // space along its line: they do not agree on the widths of some codes.
+  ValueRange UncertainAdvance() const;
+  // Whether viewers may put any of the run's glyphs elsewhere than the layout does.
+  bool HasUncertainPlacement() const;
 
   // Objects that follow each other with the same number are written into one text block.
   int32_t block_number = kNoBlock;
@@ -90,6 +95,10 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // Where readers summed the run's start to, along its line; none where the line was not placed by moves alone or
   // its advances are not summed exactly.
   std::optional<SummedPosition> summed_start;
+  // Where viewers may have put the run's start before or after its origin, in text space along its line, for the codes
+  // of disputed widths shown before it on the line.
+  float least_shift_before = 0;
+  float most_shift_before = 0;
 
  private:
   void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;

@@ -14,6 +14,7 @@ void VUZE_ContentInterpreter::BeginText() {
   states_.text_position = states_.line_start = {};
   states_.summed_line = SummedLine{};
   states_.summed_position = SummedPosition{};
+  states_.least_shift = states_.most_shift = 0;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -85,6 +86,7 @@ void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
     states_.summed_line->Move(dx);
     states_.summed_position = states_.summed_line->Start();
   }
+  states_.least_shift = states_.most_shift = 0;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -104,6 +106,7 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   else
     states_.summed_line.reset();
   states_.summed_position = states_.summed_line ? std::optional(states_.summed_line->Start()) : std::nullopt;
+  states_.least_shift = states_.most_shift = 0;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -191,6 +194,11 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->UpdateLayout();
   object->summed_start = states_.summed_position;
   states_.summed_position = SummedEnd(*object);
+  object->least_shift_before = states_.least_shift;
+  object->most_shift_before = states_.most_shift;
+  const ValueRange shift = object->UncertainAdvance();
+  states_.least_shift += shift.min;
+  states_.most_shift += shift.max;
   position.x += object->advance().x * states_.horizontal_scale;
   position.y += object->advance().y;
 

@@ -164,6 +164,12 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       {"/Subtype /Type1 /BaseFont /Courier" + notdef, 'A', 0, 600},
       {"/Subtype /TrueType /BaseFont /Times-Roman" + notdef, 'A', 0, 722},
       {"/Subtype /MMType1 /BaseFont /Quill" + notdef, ' ', 250, 250},
+      // Codes that the encoding leaves without a glyph: one viewer advances them by the space, the other by nothing.
+      {"/Subtype /Type1 /BaseFont /Times-Roman", 1, 250, 0},
+      {"/Subtype /Type1 /BaseFont /Helvetica", 159, 278, 0},
+      {"/Subtype /Type1 /BaseFont /Courier", 31, 600, 0},
+      {"/Subtype /Type1 /BaseFont /Symbol", 128, 250, 0},
+      {"/Subtype /Type1 /BaseFont /Symbol", 'A', 722, 722},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.entries + " at " + std::to_string(row.code));
@@ -318,7 +324,8 @@ TEST_F(SimpleFontTest, FontsWithoutWidthsAreMeasuredAsViewersMeasureThem) {
       names.push_back(QxGetStandardFontName(index));
     EXPECT_EQ(names, row.standard_fonts);
     EXPECT_EQ(font.CharWidth('m'), row.width_of_m);
-    EXPECT_EQ(font.HasUncertainWidths(), row.standard_fonts.size() > 1);
+    const WidthRange m = font.PlausibleWidths('m');
+    EXPECT_EQ(m.least != m.most, row.standard_fonts.size() > 1);
   }
   const VUZE_Font& unsure = *Load("/Type /Font /Subtype /Type1 /BaseFont /Quill /FontDescriptor << >>");
   EXPECT_EQ(unsure.PlausibleWidths('m').least, 778);
