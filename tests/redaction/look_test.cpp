@@ -362,7 +362,8 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
                           {"/T 10.5 Tf 33.25 210 Td", "(% ) Tj"},
                           {"/H 9 Tf 36.5 210 Td", "[(%) -250] TJ"},
                           {"/T 11 Tf 12.2 210 Td", "[(%) -231] TJ"}};
-  const float kColumns[] = {60, 140, 220, 300};
+  // Those at 10 and 32 take the first words of some lines.
+  const float kColumns[] = {10, 32, 60, 140, 220, 300};
   std::mt19937 random(11);
   Sample sample;
   sample.resources = "/Font << /T 5 0 R /H 6 0 R >>";

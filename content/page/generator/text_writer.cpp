@@ -192,7 +192,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
     leading_adjustments_.push_back(text.adjustment_before);
     return;
   }
-  if (keeps_matrix && (ReachesBySums(text) || FollowsOnItsLine(text)))
+  if (keeps_matrix && (ReachesBySums(text) || FollowsOnItsLine(text) || MovesToItsLineFirst(text)))
     return;
   PreciseMatrix matrix = Decimal(text.TextMatrix());
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
@@ -233,34 +233,67 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   summed_position_ = summed_line_ ? std::optional(summed_line_->Start()) : std::nullopt;
 }
 
-// Only where the text stands on the line that the reader is on, which moves placed.
-bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
-  if (!text.starts_within_line || !text.summed_start || !summed_position_ || inverse_ctm_ ||
-      !text.text_state->matrix.IsIdentity() || text.IsVertical() || !std::isfinite(text.adjustment_before))
-    return false;
-  const double y = Decimal(text.origin().y);
-  if (std::fabs(y - line_start_.y) > Rounding(std::max(std::fabs(text.origin().y), 1.0f)))
-    return false;
+bool TextWriter::PlacesBySums(const VUZE_TextObject& text) const {
+  return text.starts_within_line && text.summed_start && !inverse_ctm_ && text.text_state->matrix.IsIdentity() &&
+         !text.IsVertical() && std::isfinite(text.adjustment_before);
+}
+
+std::optional<std::vector<float>> TextWriter::AdjustmentsReaching(const VUZE_TextObject& text,
+                                                                  SummedPosition from) const {
   const float size = text.text_state->font_size;
-  // The run's own adjustments go in front as they stood, and the rest is the way from where the text written last
-  // ended to where the run's text ended before it.
+  // The run's own adjustments go in front as they stood, and the rest is the way from `from` to where the run's text
+  // ended before it.
   std::vector<float> leading;
-  SummedPosition from = *summed_position_;
   if (text.adjustment_before != 0) {
     leading.push_back(text.adjustment_before);
     from = from.AfterAdjustment(text.adjustment_before, size);
   }
   const SummedPosition to = *text.summed_start;
-  if (from != to) {
-    const double total = (from.in_double - to.in_double) * kThousandths / Decimal(size);
-    if (!(std::fabs(total) < kFarthest) || std::fabs(total - std::round(total)) > kWholeThousandth)
-      return false;
-    const std::optional<std::vector<float>> split = SplitReachingSum(from, to, std::round(total), size);
-    if (!split)
-      return false;
-    leading.insert(leading.end(), split->begin(), split->end());
-  }
-  leading_adjustments_ = std::move(leading);
+  if (from == to)
+    return leading;
+  const double total = (from.in_double - to.in_double) * kThousandths / Decimal(size);
+  if (!(std::fabs(total) < kFarthest) || std::fabs(total - std::round(total)) > kWholeThousandth)
+    return std::nullopt;
+  const std::optional<std::vector<float>> split = SplitReachingSum(from, to, std::round(total), size);
+  if (!split)
+    return std::nullopt;
+  leading.insert(leading.end(), split->begin(), split->end());
+  return leading;
+}
+
+// Only where the text stands on the line that the reader is on, which moves placed.
+bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
+  if (!PlacesBySums(text) || !summed_position_ ||
+      std::fabs(Decimal(text.origin().y) - line_start_.y) > Rounding(std::max(std::fabs(text.origin().y), 1.0f)))
+    return false;
+  std::optional<std::vector<float>> leading = AdjustmentsReaching(text, *summed_position_);
+  if (!leading)
+    return false;
+  leading_adjustments_ = std::move(*leading);
+  return true;
+}
+
+// The move is the one that the line's first run, cut out, would have been written with.
+bool TextWriter::MovesToItsLineFirst(const VUZE_TextObject& text) {
+  if (!PlacesBySums(text) || !text.line_origin || !summed_line_ || line_start_moved_)
+    return false;
+  const PointF line = *text.line_origin;
+  if (std::fabs(Decimal(text.origin().y) - Decimal(line.y)) > Rounding(std::max(std::fabs(line.y), 1.0f)))
+    return false;
+  const int digits = kOriginDigits - 1 - DecimalExponent(std::max(LargestCoordinate(line), 1.0f));
+  const double dx = RoundToDigits(Decimal(line.x) - line_start_.x, digits);
+  const double dy = RoundToDigits(Decimal(line.y) - line_start_.y, digits);
+  SummedLine moved = *summed_line_;
+  moved.Move(dx);
+  std::optional<std::vector<float>> leading = AdjustmentsReaching(text, moved.Start());
+  if (!leading)
+    return false;
+  AppendFixed(out_, dx, digits) << ' ';
+  AppendFixed(out_, dy, digits) << " Td ";
+  line_start_ = {line_start_.x + dx, line_start_.y + dy};
+  summed_line_ = moved;
+  summed_position_ = moved.Start();
+  leading_adjustments_ = std::move(*leading);
   return true;
 }
 

@@ -44,8 +44,14 @@ class TextWriter {
   bool ContinuesPrevious(const VUZE_TextObject& text, float adjustment) const;
   // Places a run that text before it on its line led to by adjustments that readers sum to where they summed it.
   bool ReachesBySums(const VUZE_TextObject& text);
+  // Whether the run may be placed so: it continues a line that moves alone placed, and readers' sums of it are known.
+  bool PlacesBySums(const VUZE_TextObject& text) const;
   // Places a run that viewers may put elsewhere on its line by an adjustment from the text written before it there.
   bool FollowsOnItsLine(const VUZE_TextObject& text);
+  // Places a run whose line lost the text before it by the move to its line's start and adjustments on from there.
+  bool MovesToItsLineFirst(const VUZE_TextObject& text);
+  // The adjustments before the run and those that take both sums from `from` to where readers summed its start.
+  std::optional<std::vector<float>> AdjustmentsReaching(const VUZE_TextObject& text, SummedPosition from) const;
   void WriteTextCodes(const VUZE_TextObject& text);
   // Moves the reader's summed position past the text just written.
   void SumWritten(const VUZE_TextObject& text);

@@ -264,6 +264,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   summed_start = other.summed_start;
   least_shift_before = other.least_shift_before;
   most_shift_before = other.most_shift_before;
+  line_origin = other.line_origin;
   items_ = other.items_;
   origin_ = other.origin_;
   advance_ = other.advance_;

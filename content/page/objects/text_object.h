@@ -99,6 +99,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // of disputed widths shown before it on the line.
   float least_shift_before = 0;
   float most_shift_before = 0;
+  // For a run that starts within its line: where the line starts, in the holder's space.
+  std::optional<PointF> line_origin;
 
  private:
   void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;

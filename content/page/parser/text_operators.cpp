@@ -188,7 +188,10 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->starts_within_line = adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0;
   object->adjustment_before = static_cast<float>(std::exchange(adjustment_since_text_, 0));
   adjusted_from_.reset();
-  const PointF origin = Rounded((states_.text_matrix * ToHolder()).Transform({position.x, position.y + states_.rise}));
+  const PreciseMatrix to_holder = states_.text_matrix * ToHolder();
+  const PointF origin = Rounded(to_holder.Transform({position.x, position.y + states_.rise}));
+  if (object->starts_within_line)
+    object->line_origin = Rounded(to_holder.Transform(states_.line_start));
   object->MoveTo(origin.x, origin.y);
   object->SetSegments(segments);
   object->UpdateLayout();
