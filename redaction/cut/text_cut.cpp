@@ -15,6 +15,10 @@ namespace {
 constexpr float kNominalHeight = 0.7f;
 constexpr float kGrazedShare = 1.0f / 3;
 constexpr float kThousandths = 1000;
+// ISO 32000-1, 9.3.3: the code that takes word spacing, in the simple fonts that alone are bridged exactly.
+constexpr uint32_t kWordSpaceCode = 32;
+// Spacing turned into thousandths of the font size comes within this much of a whole number that it is.
+constexpr double kWholeWithin = 1e-6;
 // Where a glyph may paint anything, as far as a rectangle can tell.
 constexpr float kEverywhere = 1e15f;
 
@@ -182,12 +186,21 @@ std::optional<float> SharedAdjustment(const VUZE_TextObject& text) {
   return shared;
 }
 
-// The TJ adjustment, in thousandths of the font size, that moves as far as the items do.
+// The TJ adjustment, in thousandths of the font size, that moves as far as the items do, spacing included; whole
+// where that is whole within rounding.
 double AdjustmentOf(const VUZE_TextObject& text, std::span<const TextItem> items) {
+  const VUZE_TextStateData& state = *text.text_state;
+  const double char_spacing = content::Decimal(state.char_spacing), word_spacing = content::Decimal(state.word_spacing);
   double total = 0;
-  for (const TextItem& item : items)
-    total += item.IsKerning() ? content::Decimal(item.position) : -text.font()->ExactCharWidth(item.code);
-  return total;
+  for (const TextItem& item : items) {
+    if (item.IsKerning()) {
+      total += content::Decimal(item.position);
+      continue;
+    }
+    const double spacing = char_spacing + (item.code == kWordSpaceCode ? word_spacing : 0);
+    total -= text.font()->ExactCharWidth(item.code) + spacing * kThousandths / content::Decimal(state.font_size);
+  }
+  return std::fabs(total - std::round(total)) < kWholeWithin ? std::round(total) : total;
 }
 
 }  // namespace

@@ -319,7 +319,13 @@ TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
                           {"/T 10.5 Tf", "33.25"},
                           {"/H 9.6 Tf", "12.2"},
                           {"/T 10 Tf", "20", "30 0 Td"},
-                          {"/H 10 Tf", "36.5", "(x) Tj [(y) -120.5 (z)] TJ"}};
+                          {"/H 10 Tf", "36.5", "(x) Tj [(y) -120.5 (z)] TJ"},
+                          {"/H 10 Tf 0.37 Tc", "36.5"},
+                          {"/T 9 Tf 0.37 Tc", "20"},
+                          {"/H 9 Tf 1.1 Tw", "20"},
+                          {"/T 10.5 Tf 1.1 Tw", "33.25"},
+                          {"/H 9 Tf 0.25 Tc 0.8 Tw", "20"},
+                          {"/T 9.6 Tf -0.2 Tc 0.5 Tw", "12.2"}};
   const CQX_RectF column(100, 120, 10, 220);
   std::mt19937 random(7);
   Sample sample;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -86,6 +87,33 @@ CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fract
 
 CQX_ByteTextBuffer& AppendNumber(CQX_ByteTextBuffer& out, float value) {
   return value == 0 ? out << '0' : AppendFixed(out, value, std::max(3, FractionDigits(value, 7)));
+}
+
+double ReadByDigits(double value) {
+  if (value == std::trunc(value) || !(std::fabs(value) < kMaxScaled))
+    return value;
+  // The fixed notation of any double below kMaxScaled, which is at least 1e-324.
+  std::array<char, 360> text;
+  const std::to_chars_result written =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (written.ec != std::errc())
+    return value;
+  double read = 0, weight = 1;
+  for (const char* c = text.data(); c < written.ptr; ++c) {
+    if (*c == '.') {
+      weight = 0.1;
+    } else if (*c != '-' && weight == 1) {
+      read = read * 10 + (*c - '0');
+    } else if (*c != '-') {
+      read += weight * (*c - '0');
+      weight *= 0.1;
+    }
+  }
+  return std::signbit(value) ? -read : read;
+}
+
+bool IsWrittenExactly(float value) {
+  return value == 0 || static_cast<float>(RoundToDigits(value, FractionDigits(value, 7))) == value;
 }
 
 double MatrixTerm(double term) {

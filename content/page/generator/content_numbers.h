@@ -17,6 +17,12 @@ PreciseMatrix Decimal(const CQX_AffineMatrix& matrix);
 CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fraction_digits);
 // Seven significant digits, of which at least three follow the point.
 CQX_ByteTextBuffer& AppendNumber(CQX_ByteTextBuffer& out, float value);
+// The double that a reader makes of the shortest decimal for `value` when it adds up the digits after the point one by
+// one, each weighted by a tenth taken to its place by multiplying on. Readers of double precision read content numbers
+// so, which for many decimals of four digits or more is not the double nearest to them.
+double ReadByDigits(double value);
+// Whether AppendNumber writes the number that Decimal gives for it, as it does for any float read from seven digits.
+bool IsWrittenExactly(float value);
 // "a b c d e f", with ten significant digits each.
 // The number that AppendMatrix writes for a term, as readers read it.
 double MatrixTerm(double term);

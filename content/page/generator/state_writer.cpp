@@ -141,17 +141,21 @@ void StateWriter::WriteExtGState(const VUZE_ExtStateData& general) {
 }
 
 void StateWriter::WriteTextStateOps(const VUZE_TextStateData& text) {
-  if (text.font && Changes(current_.font, {text.font.get(), text.missing_font_name, text.font_size})) {
-    if (text.missing_font_name.empty())
-      out_.AppendResource(*text.font->GetFontDict(), ResourceType::Font);
-    else
-      out_.AppendUsedName(text.missing_font_name);
-    AppendNumber(out_ << ' ', text.font_size) << " Tf ";
-  }
+  WriteFont(text, text.font_size);
   if (Changes(current_.char_spacing, text.char_spacing))
     AppendNumber(out_, text.char_spacing) << " Tc ";
   if (Changes(current_.word_spacing, text.word_spacing))
     AppendNumber(out_, text.word_spacing) << " Tw ";
+}
+
+void StateWriter::WriteFont(const VUZE_TextStateData& text, float size) {
+  if (!text.font || !Changes(current_.font, {text.font.get(), text.missing_font_name, size}))
+    return;
+  if (text.missing_font_name.empty())
+    out_.AppendResource(*text.font->GetFontDict(), ResourceType::Font);
+  else
+    out_.AppendUsedName(text.missing_font_name);
+  AppendNumber(out_ << ' ', size) << " Tf ";
 }
 
 void StateWriter::WriteRenderMode(TextRenderMode mode) {

@@ -26,6 +26,8 @@ class StateWriter {
   void WriteGeneralState(const VUZE_ExtStateRef& general);
   // Font, size and spacings.
   void WriteTextStateOps(const VUZE_TextStateData& text);
+  // The text's font at another size.
+  void WriteFont(const VUZE_TextStateData& text, float size);
   void WriteRenderMode(TextRenderMode mode);
   void ForgetFont() { current_.font.reset(); }
 

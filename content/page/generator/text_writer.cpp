@@ -17,8 +17,6 @@ constexpr int kOriginDigits = 7;
 constexpr float kThousandths = 1000;
 // Positions that a float holds agree within this many of its units at their size.
 constexpr float kRoundingUnits = 4;
-// A way between two sums of whole-thousandth widths is a whole number of thousandths within this much.
-constexpr double kWholeThousandth = 1e-3;
 // Farther than any page reaches, in thousandths of the font size.
 constexpr double kFarthest = 1e7;
 
@@ -186,6 +184,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const bool keeps_matrix =
       previous_ ? linear == previous_->text_state->matrix && !text.has_absolute_position : linear.IsIdentity();
   leading_adjustments_.clear();
+  leading_size_.reset();
   if (keeps_matrix && ContinuesPrevious(text, 0))
     return;
   if (keeps_matrix && text.adjustment_before != 0 && ContinuesPrevious(text, text.adjustment_before)) {
@@ -238,27 +237,26 @@ bool TextWriter::PlacesBySums(const VUZE_TextObject& text) const {
          !text.IsVertical() && std::isfinite(text.adjustment_before);
 }
 
-std::optional<std::vector<float>> TextWriter::AdjustmentsReaching(const VUZE_TextObject& text,
-                                                                  SummedPosition from) const {
+std::optional<SizedSplit> TextWriter::AdjustmentsReaching(const VUZE_TextObject& text, SummedPosition from) const {
   const float size = text.text_state->font_size;
-  // The run's own adjustments go in front as they stood, and the rest is the way from `from` to where the run's text
+  // The run's own adjustments go in front as they stood, and the rest is the way from there to where the run's text
   // ended before it.
-  std::vector<float> leading;
-  if (text.adjustment_before != 0) {
-    leading.push_back(text.adjustment_before);
-    from = from.AfterAdjustment(text.adjustment_before, size);
+  SummedPosition after = from;
+  if (text.adjustment_before != 0)
+    after = from.AfterAdjustment(text.adjustment_before, size);
+  std::optional<SizedSplit> split = SplitReachingSum(after, *text.summed_start, size);
+  if (split && split->size == size) {
+    if (text.adjustment_before != 0)
+      split->parts.insert(split->parts.begin(), text.adjustment_before);
+    return split;
   }
-  const SummedPosition to = *text.summed_start;
-  if (from == to)
-    return leading;
-  const double total = (from.in_double - to.in_double) * kThousandths / Decimal(size);
-  if (!(std::fabs(total) < kFarthest) || std::fabs(total - std::round(total)) > kWholeThousandth)
-    return std::nullopt;
-  const std::optional<std::vector<float>> split = SplitReachingSum(from, to, std::round(total), size);
-  if (!split)
-    return std::nullopt;
-  leading.insert(leading.end(), split->begin(), split->end());
-  return leading;
+  // In thousandths of another size, as after spacing, they all go in a TJ of their own.
+  return text.adjustment_before != 0 ? SplitReachingSum(from, *text.summed_start, size) : split;
+}
+
+void TextWriter::TakeLeading(SizedSplit split, float font_size) {
+  leading_adjustments_ = std::move(split.parts);
+  leading_size_ = split.size == font_size ? std::nullopt : std::optional(split.size);
 }
 
 // Only where the text stands on the line that the reader is on, which moves placed.
@@ -266,10 +264,10 @@ bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
   if (!PlacesBySums(text) || !summed_position_ ||
       std::fabs(Decimal(text.origin().y) - line_start_.y) > Rounding(std::max(std::fabs(text.origin().y), 1.0f)))
     return false;
-  std::optional<std::vector<float>> leading = AdjustmentsReaching(text, *summed_position_);
+  std::optional<SizedSplit> leading = AdjustmentsReaching(text, *summed_position_);
   if (!leading)
     return false;
-  leading_adjustments_ = std::move(*leading);
+  TakeLeading(std::move(*leading), text.text_state->font_size);
   return true;
 }
 
@@ -285,7 +283,7 @@ bool TextWriter::MovesToItsLineFirst(const VUZE_TextObject& text) {
   const double dy = RoundToDigits(Decimal(line.y) - line_start_.y, digits);
   SummedLine moved = *summed_line_;
   moved.Move(dx);
-  std::optional<std::vector<float>> leading = AdjustmentsReaching(text, moved.Start());
+  std::optional<SizedSplit> leading = AdjustmentsReaching(text, moved.Start());
   if (!leading)
     return false;
   AppendFixed(out_, dx, digits) << ' ';
@@ -293,7 +291,7 @@ bool TextWriter::MovesToItsLineFirst(const VUZE_TextObject& text) {
   line_start_ = {line_start_.x + dx, line_start_.y + dy};
   summed_line_ = moved;
   summed_position_ = moved.Start();
-  leading_adjustments_ = std::move(*leading);
+  TakeLeading(std::move(*leading), text.text_state->font_size);
   return true;
 }
 
@@ -315,7 +313,26 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   return true;
 }
 
+// Under their own size, with the font's size back after them.
+void TextWriter::WriteSizedLeading(const VUZE_TextObject& text) {
+  if (!leading_size_)
+    return;
+  const VUZE_TextStateData& state = *text.text_state;
+  states_.WriteFont(state, *leading_size_);
+  out_ << '[';
+  for (size_t i = 0; i < leading_adjustments_.size(); ++i) {
+    AppendNumber(i ? out_ << ' ' : out_, leading_adjustments_[i]);
+    if (summed_position_)
+      summed_position_ = summed_position_->AfterAdjustment(leading_adjustments_[i], *leading_size_);
+  }
+  out_ << "]TJ ";
+  states_.WriteFont(state, state.font_size);
+  leading_adjustments_.clear();
+  leading_size_.reset();
+}
+
 void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
+  WriteSizedLeading(text);
   const VUZE_Font& font = *text.font();
   const std::span<const TextItem> items = text.items();
   const bool has_kerning = text.CodeCount() != items.size() || !leading_adjustments_.empty();
@@ -364,7 +381,7 @@ void TextWriter::SumWritten(const VUZE_TextObject& text) {
     const std::span<const TextItem> items = text.items();
     for (size_t i = 0; i < items.size(); ++i) {
       if (!items[i].IsKerning())
-        summed_position_ = summed_position_->AfterWidth(text.font()->ExactCharWidth(items[i].code), size);
+        summed_position_ = AfterGlyphOf(text, *summed_position_, items[i]);
       else if (i + 1 < items.size())
         summed_position_ = summed_position_->AfterAdjustment(items[i].position, size);
     }

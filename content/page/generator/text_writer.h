@@ -51,7 +51,11 @@ class TextWriter {
   // Places a run whose line lost the text before it by the move to its line's start and adjustments on from there.
   bool MovesToItsLineFirst(const VUZE_TextObject& text);
   // The adjustments before the run and those that take both sums from `from` to where readers summed its start.
-  std::optional<std::vector<float>> AdjustmentsReaching(const VUZE_TextObject& text, SummedPosition from) const;
+  std::optional<SizedSplit> AdjustmentsReaching(const VUZE_TextObject& text, SummedPosition from) const;
+  // Makes them those written before the next run's strings.
+  void TakeLeading(SizedSplit split, float font_size);
+  // Writes those of another size than the run's font size in a TJ of their own.
+  void WriteSizedLeading(const VUZE_TextObject& text);
   void WriteTextCodes(const VUZE_TextObject& text);
   // Moves the reader's summed position past the text just written.
   void SumWritten(const VUZE_TextObject& text);
@@ -77,8 +81,9 @@ class TextWriter {
   // content written; none where that content does not tell them exactly.
   std::optional<SummedLine> summed_line_;
   std::optional<SummedPosition> summed_position_;
-  // Written in front of the next run's strings.
+  // Written in front of the next run's strings, or before them in thousandths of `leading_size_` where that is set.
   std::vector<float> leading_adjustments_;
+  std::optional<float> leading_size_;
   std::string string_bytes_;
   // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
   // only clip, with the next one to write.

@@ -10,20 +10,38 @@
 namespace {
 
 constexpr double kThousandth = 0.001;
+constexpr double kThousandths = 1000;
 constexpr float kSingleThousandth = 0.001f;
+constexpr uint32_t kWordSpaceCode = 32;
+// A way between two sums is a whole number of thousandths of a size within this much.
+constexpr double kWholeThousandth = 1e-3;
+// Farther than any page reaches, in thousandths of the font size; floats hold every whole number up to it.
+constexpr double kFarthest = 1e7;
+// The sizes other than the font's in whose thousandths the way past text cut out is tried, largest first.
+constexpr float kSplitSizes[] = {1, 0.1f, 0.01f};
+
+// As readers of double precision read it from the content.
+double Read(float value) {
+  return content::ReadByDigits(content::Decimal(value));
+}
 
 }  // namespace
 
 // Each product and sum is rounded to its type, as the readers compute them: keep every step a statement of its own.
-SummedPosition SummedPosition::AfterWidth(double width, float font_size) const {
-  const double wide_step = (width * kThousandth) * content::Decimal(font_size);
+// Spacing of 0 adds nothing, exactly. Single precision adds the word spacing to the position on its own.
+SummedPosition SummedPosition::AfterGlyph(double width, float font_size, float char_spacing, float word_spacing) const {
+  const double wide_width = (width * kThousandth) * Read(font_size);
+  const double wide_spaced = wide_width + Read(char_spacing);
+  const double wide_step = wide_spaced + Read(word_spacing);
   const float narrow_width = static_cast<float>(width) * kSingleThousandth;
-  const float narrow_step = narrow_width * font_size;
-  return {in_double + wide_step, in_single + narrow_step};
+  const float narrow_sized = narrow_width * font_size;
+  const float narrow_step = narrow_sized + char_spacing;
+  const float narrow_glyph = in_single + narrow_step;
+  return {in_double + wide_step, narrow_glyph + word_spacing};
 }
 
 SummedPosition SummedPosition::AfterAdjustment(double thousandths, float single, float font_size) const {
-  const double wide_step = (-thousandths * kThousandth) * content::Decimal(font_size);
+  const double wide_step = (-content::ReadByDigits(thousandths) * kThousandth) * Read(font_size);
   const float narrow_size = -single * font_size;
   const float narrow_step = narrow_size * kSingleThousandth;
   return {in_double + wide_step, in_single + narrow_step};
@@ -33,8 +51,12 @@ SummedPosition SummedPosition::AfterAdjustment(float thousandths, float font_siz
   return AfterAdjustment(content::Decimal(thousandths), thousandths, font_size);
 }
 
+SummedLine SummedLine::At(double origin) {
+  return {0, content::ReadByDigits(origin), static_cast<float>(origin)};
+}
+
 void SummedLine::Move(double dx) {
-  moved += dx;
+  moved += content::ReadByDigits(dx);
   in_single += static_cast<float>(dx);
 }
 
@@ -42,12 +64,20 @@ SummedPosition SummedLine::Start() const {
   return {moved + origin, in_single};
 }
 
+SummedPosition AfterGlyphOf(const VUZE_TextObject& text, SummedPosition sum, const TextItem& item) {
+  const VUZE_TextStateData& state = *text.text_state;
+  // ISO 32000-1, 9.3.3: of simple fonts, which alone are summed.
+  const float word_spacing = item.code == kWordSpaceCode ? state.word_spacing : 0;
+  return sum.AfterGlyph(text.font()->ExactCharWidth(item.code), state.font_size, state.char_spacing, word_spacing);
+}
+
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   const VUZE_Font* font = text.font();
   if (!font || text.IsVertical() || (font->GetKind() != FontKind::Type1 && font->GetKind() != FontKind::TrueType))
     return false;
   const VUZE_TextStateData& state = *text.text_state;
-  if (state.char_spacing != 0 || state.word_spacing != 0 || state.horizontal_scale != 1)
+  if (state.horizontal_scale != 1 || !content::IsWrittenExactly(state.char_spacing) ||
+      !content::IsWrittenExactly(state.word_spacing))
     return false;
   // Codes of widths that viewers are known to dispute too, though the layout has one for them.
   for (const TextItem& item : text.items()) {
@@ -67,12 +97,11 @@ template <typename Visit>
 bool VisitSums(const VUZE_TextObject& text, Visit&& visit) {
   if (!text.summed_start || !SumsAdvancesExactly(text))
     return false;
-  const float size = text.text_state->font_size;
   SummedPosition sum = *text.summed_start;
   visit(sum);
   for (const TextItem& item : text.items()) {
-    sum = item.IsKerning() ? sum.AfterAdjustment(item.position, size)
-                           : sum.AfterWidth(text.font()->ExactCharWidth(item.code), size);
+    sum = item.IsKerning() ? sum.AfterAdjustment(item.position, text.text_state->font_size)
+                           : AfterGlyphOf(text, sum, item);
     visit(sum);
   }
   return true;
@@ -178,6 +207,21 @@ std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPo
     rest -= part;
     if (split.EndsInPair(sum, rest, kPairsAfterSteps))
       return split.parts;
+  }
+  return std::nullopt;
+}
+
+std::optional<SizedSplit> SplitReachingSum(SummedPosition from, SummedPosition to, float size) {
+  std::vector<float> sizes = {size};
+  sizes.insert(sizes.end(), std::begin(kSplitSizes), std::end(kSplitSizes));
+  for (const float tried : sizes) {
+    const double total = (from.in_double - to.in_double) * kThousandths / content::Decimal(tried);
+    if (!(std::fabs(total) < kFarthest) || std::fabs(total - std::round(total)) > kWholeThousandth)
+      continue;
+    if (from == to)
+      return SizedSplit{{}, tried};
+    if (std::optional<std::vector<float>> parts = SplitReachingSum(from, to, std::round(total), tried))
+      return SizedSplit{std::move(*parts), tried};
   }
   return std::nullopt;
 }

@@ -99,7 +99,7 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // of disputed widths shown before it on the line.
   float least_shift_before = 0;
   float most_shift_before = 0;
-  // For a run that starts within its line: where the line starts, in the holder's space.
+  // Where the run's line starts, in the holder's space; also for the pieces of a run cut at its start.
   std::optional<PointF> line_origin;
 
  private:

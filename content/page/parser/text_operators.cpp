@@ -190,8 +190,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   adjusted_from_.reset();
   const PreciseMatrix to_holder = states_.text_matrix * ToHolder();
   const PointF origin = Rounded(to_holder.Transform({position.x, position.y + states_.rise}));
-  if (object->starts_within_line)
-    object->line_origin = Rounded(to_holder.Transform(states_.line_start));
+  object->line_origin = Rounded(to_holder.Transform(states_.line_start));
   object->MoveTo(origin.x, origin.y);
   object->SetSegments(segments);
   object->UpdateLayout();
