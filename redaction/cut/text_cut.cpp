@@ -154,7 +154,7 @@ std::unique_ptr<VUZE_TextObject> MakePiece(const VUZE_TextObject& blank, std::sp
                                            std::optional<SummedPosition> summed, bool keeps_start) {
   for (; !keeps_start && !items.empty() && items.front().IsKerning(); items = items.subspan(1)) {
     if (summed)
-      summed = summed->AfterAdjustment(items.front().position, blank.text_state->font_size);
+      summed = summed->AfterAdjustment(items.front().position, AdvanceNumbers::Of(*blank.text_state));
   }
   while (!items.empty() && items.back().IsKerning())
     items = items.first(items.size() - 1);
@@ -272,7 +272,7 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
     if (total == 0 || std::trunc(total) != total)
       return std::nullopt;
     const std::optional<std::vector<float>> split =
-        SplitReachingSum((*sums)[first], (*sums)[end], total, text.text_state->font_size);
+        SplitReachingSum((*sums)[first], (*sums)[end], total, AdvanceNumbers::Of(*text.text_state));
     if (!split)
       return std::nullopt;
     piece.resize(piece.size() - (start - first));

@@ -325,7 +325,11 @@ TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
                           {"/H 9 Tf 1.1 Tw", "20"},
                           {"/T 10.5 Tf 1.1 Tw", "33.25"},
                           {"/H 9 Tf 0.25 Tc 0.8 Tw", "20"},
-                          {"/T 9.6 Tf -0.2 Tc 0.5 Tw", "12.2"}};
+                          {"/T 9.6 Tf -0.2 Tc 0.5 Tw", "12.2"},
+                          {"/H 10 Tf 90 Tz", "36.5"},
+                          {"/T 9 Tf 0.3 Tc 85 Tz", "20"},
+                          {"/H 11.25 Tf 72 Tz 0.5 Tw", "33.25"},
+                          {"/T 10 Tf 110 Tz", "20", "30 0 Td"}};
   const CQX_RectF column(100, 120, 10, 220);
   std::mt19937 random(7);
   Sample sample;

@@ -158,6 +158,11 @@ void StateWriter::WriteFont(const VUZE_TextStateData& text, float size) {
   AppendNumber(out_ << ' ', size) << " Tf ";
 }
 
+void StateWriter::WriteHorizontalScale(float scale) {
+  if (std::exchange(current_.horizontal_scale, scale) != scale)
+    AppendNumber(out_, scale * 100) << " Tz ";
+}
+
 void StateWriter::WriteRenderMode(TextRenderMode mode) {
   if (Changes(current_.mode, mode))
     out_ << static_cast<int32_t>(mode) << " Tr ";

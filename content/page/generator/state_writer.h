@@ -28,6 +28,9 @@ class StateWriter {
   void WriteTextStateOps(const VUZE_TextStateData& text);
   // The text's font at another size.
   void WriteFont(const VUZE_TextStateData& text, float size);
+  // Tz, as a fraction. Generated content keeps it at 1 outside text blocks, where text objects have it in their
+  // matrices.
+  void WriteHorizontalScale(float scale);
   void WriteRenderMode(TextRenderMode mode);
   void ForgetFont() { current_.font.reset(); }
 
@@ -49,6 +52,7 @@ class StateWriter {
     std::optional<float> char_spacing;
     std::optional<float> word_spacing;
     std::optional<TextRenderMode> mode;
+    float horizontal_scale = 1;
   };
 
   void WriteColor(const VUZE_ColorValue& color, PaintTarget target);

@@ -27,6 +27,29 @@ PrecisePoint Shift(const VUZE_TextObject& text, float adjustment) {
   return text.IsVertical() ? PrecisePoint{0, distance} : PrecisePoint{distance, 0};
 }
 
+// The horizontal scale that the run is written with, in a Tz: where its number tells it exactly, readers scale the
+// advances as the content had them scaled. Otherwise it stays in the text matrix.
+float WrittenScale(const VUZE_TextObject& text) {
+  const float scale = text.text_state->horizontal_scale;
+  return scale != 0 && std::isfinite(scale) && IsWrittenExactly(scale * 100) ? scale : 1;
+}
+
+// The text matrix without the written horizontal scale, as the content set it.
+PreciseMatrix LineMatrix(const VUZE_TextObject& text) {
+  PreciseMatrix matrix = Decimal(text.TextMatrix());
+  if (const double scale = Decimal(WrittenScale(text)); scale != 1) {
+    matrix.a /= scale;
+    matrix.b /= scale;
+  }
+  return matrix;
+}
+
+// Whether the run's line matrix only moves it.
+bool MovesOnly(const VUZE_TextObject& text) {
+  const CQX_AffineMatrix& m = text.text_state->matrix;
+  return m.a == WrittenScale(text) && m.b == 0 && m.c == 0 && m.d == 1;
+}
+
 bool IsWritable(const VUZE_TextObject& text) {
   return text.font() && !text.items().empty();
 }
@@ -99,6 +122,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
   states_.WriteColorState(text.color_state);
   WriteTextPosition(text);
   states_.WriteTextStateOps(state);
+  states_.WriteHorizontalScale(WrittenScale(text));
   states_.WriteRenderMode(WrittenMode(text));
   WriteTextCodes(text);
   previous_object_ = &text;
@@ -124,6 +148,7 @@ void TextWriter::WriteClipTexts(const ClipTextGroup& texts) {
 void TextWriter::WriteClipText(const VUZE_TextObject& text) {
   WriteTextPosition(text);
   states_.WriteTextStateOps(*text.text_state);
+  states_.WriteHorizontalScale(WrittenScale(text));
   states_.WriteRenderMode(TextRenderMode::Clip);
   WriteTextCodes(text);
 }
@@ -161,6 +186,7 @@ void TextWriter::EndText() {
   is_clipping_block_ = false;
   if (!std::exchange(is_open_, false))
     return;
+  states_.WriteHorizontalScale(1);
   out_ << "ET ";
   previous_ = previous_object_ = nullptr;
   if (std::exchange(inverse_ctm_, std::nullopt))
@@ -181,8 +207,9 @@ bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text, float adjustment
 
 void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const CQX_AffineMatrix& linear = text.text_state->matrix;
-  const bool keeps_matrix =
-      previous_ ? linear == previous_->text_state->matrix && !text.has_absolute_position : linear.IsIdentity();
+  const bool keeps_matrix = previous_ ? linear == previous_->text_state->matrix && !text.has_absolute_position &&
+                                            WrittenScale(text) == WrittenScale(*previous_)
+                                      : LineMatrix(text).Linear().IsIdentity();
   leading_adjustments_.clear();
   leading_size_.reset();
   if (keeps_matrix && ContinuesPrevious(text, 0))
@@ -193,12 +220,13 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   }
   if (keeps_matrix && (ReachesBySums(text) || FollowsOnItsLine(text) || MovesToItsLineFirst(text)))
     return;
-  PreciseMatrix matrix = Decimal(text.TextMatrix());
+  PreciseMatrix matrix = LineMatrix(text);
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
   PrecisePoint start = to_text.value_or(PreciseMatrix()).Transform({matrix.e, matrix.f});
   // The position is that from which the run's adjustments move it on, as in the content.
   if (text.adjustment_before != 0 && std::isfinite(text.adjustment_before) && to_text) {
-    const PrecisePoint shift = Shift(text, text.adjustment_before);
+    PrecisePoint shift = Shift(text, text.adjustment_before);
+    shift.x *= Decimal(WrittenScale(text));
     start = {start.x - shift.x, start.y - shift.y};
     const PrecisePoint back = matrix.Linear().Transform(shift);
     matrix.e -= back.x;
@@ -233,25 +261,25 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
 }
 
 bool TextWriter::PlacesBySums(const VUZE_TextObject& text) const {
-  return text.starts_within_line && text.summed_start && !inverse_ctm_ && text.text_state->matrix.IsIdentity() &&
-         !text.IsVertical() && std::isfinite(text.adjustment_before);
+  return text.starts_within_line && text.summed_start && !inverse_ctm_ && MovesOnly(text) && !text.IsVertical() &&
+         std::isfinite(text.adjustment_before);
 }
 
 std::optional<SizedSplit> TextWriter::AdjustmentsReaching(const VUZE_TextObject& text, SummedPosition from) const {
-  const float size = text.text_state->font_size;
+  const AdvanceNumbers numbers = AdvanceNumbers::Of(*text.text_state);
   // The run's own adjustments go in front as they stood, and the rest is the way from there to where the run's text
   // ended before it.
   SummedPosition after = from;
   if (text.adjustment_before != 0)
-    after = from.AfterAdjustment(text.adjustment_before, size);
-  std::optional<SizedSplit> split = SplitReachingSum(after, *text.summed_start, size);
-  if (split && split->size == size) {
+    after = from.AfterAdjustment(text.adjustment_before, numbers);
+  std::optional<SizedSplit> split = SplitReachingSum(after, *text.summed_start, numbers);
+  if (split && split->size == numbers.narrow_size) {
     if (text.adjustment_before != 0)
       split->parts.insert(split->parts.begin(), text.adjustment_before);
     return split;
   }
   // In thousandths of another size, as after spacing, they all go in a TJ of their own.
-  return text.adjustment_before != 0 ? SplitReachingSum(from, *text.summed_start, size) : split;
+  return text.adjustment_before != 0 ? SplitReachingSum(from, *text.summed_start, numbers) : split;
 }
 
 void TextWriter::TakeLeading(SizedSplit split, float font_size) {
@@ -318,12 +346,13 @@ void TextWriter::WriteSizedLeading(const VUZE_TextObject& text) {
   if (!leading_size_)
     return;
   const VUZE_TextStateData& state = *text.text_state;
+  const AdvanceNumbers numbers = AdvanceNumbers::Of(state).WithSize(*leading_size_);
   states_.WriteFont(state, *leading_size_);
   out_ << '[';
   for (size_t i = 0; i < leading_adjustments_.size(); ++i) {
     AppendNumber(i ? out_ << ' ' : out_, leading_adjustments_[i]);
     if (summed_position_)
-      summed_position_ = summed_position_->AfterAdjustment(leading_adjustments_[i], *leading_size_);
+      summed_position_ = summed_position_->AfterAdjustment(leading_adjustments_[i], numbers);
   }
   out_ << "]TJ ";
   states_.WriteFont(state, state.font_size);
@@ -375,15 +404,15 @@ void TextWriter::SumWritten(const VUZE_TextObject& text) {
   if (!summed_position_ || !SumsAdvancesExactly(text)) {
     summed_position_.reset();
   } else {
-    const float size = text.text_state->font_size;
+    const AdvanceNumbers numbers = AdvanceNumbers::Of(*text.text_state);
     for (const float adjustment : leading_adjustments_)
-      summed_position_ = summed_position_->AfterAdjustment(adjustment, size);
+      summed_position_ = summed_position_->AfterAdjustment(adjustment, numbers);
     const std::span<const TextItem> items = text.items();
     for (size_t i = 0; i < items.size(); ++i) {
       if (!items[i].IsKerning())
-        summed_position_ = AfterGlyphOf(text, *summed_position_, items[i]);
+        summed_position_ = AfterGlyphOf(text, numbers, *summed_position_, items[i]);
       else if (i + 1 < items.size())
-        summed_position_ = summed_position_->AfterAdjustment(items[i].position, size);
+        summed_position_ = summed_position_->AfterAdjustment(items[i].position, numbers);
     }
   }
   leading_adjustments_.clear();

@@ -25,30 +25,75 @@ double Read(float value) {
   return content::ReadByDigits(content::Decimal(value));
 }
 
-}  // namespace
+// Readers read the horizontal scale as a percentage and take the fraction, the one multiplying by 0.01 and the other
+// dividing by 100.
+constexpr double kPerCent = 0.01;
+constexpr float kHundred = 100;
 
-// Each product and sum is rounded to its type, as the readers compute them: keep every step a statement of its own.
-// Spacing of 0 adds nothing, exactly. Single precision adds the word spacing to the position on its own.
-SummedPosition SummedPosition::AfterGlyph(double width, float font_size, float char_spacing, float word_spacing) const {
-  const double wide_width = (width * kThousandth) * Read(font_size);
-  const double wide_spaced = wide_width + Read(char_spacing);
-  const double wide_step = wide_spaced + Read(word_spacing);
-  const float narrow_width = static_cast<float>(width) * kSingleThousandth;
-  const float narrow_sized = narrow_width * font_size;
-  const float narrow_step = narrow_sized + char_spacing;
-  const float narrow_glyph = in_single + narrow_step;
-  return {in_double + wide_step, narrow_glyph + word_spacing};
+float Percentage(float scale) {
+  return scale * kHundred;
 }
 
-SummedPosition SummedPosition::AfterAdjustment(double thousandths, float single, float font_size) const {
-  const double wide_step = (-content::ReadByDigits(thousandths) * kThousandth) * Read(font_size);
-  const float narrow_size = -single * font_size;
-  const float narrow_step = narrow_size * kSingleThousandth;
+}  // namespace
+
+AdvanceNumbers AdvanceNumbers::Of(const VUZE_TextStateData& state) {
+  AdvanceNumbers numbers = ForAdjustments(state.font_size, state.horizontal_scale);
+  numbers.char_spacing = Read(state.char_spacing);
+  numbers.word_spacing = Read(state.word_spacing);
+  numbers.narrow_char_spacing = state.char_spacing;
+  numbers.narrow_word_spacing = state.word_spacing;
+  return numbers;
+}
+
+AdvanceNumbers AdvanceNumbers::ForAdjustments(float size, float scale) {
+  AdvanceNumbers numbers;
+  numbers.size = Read(size);
+  numbers.narrow_size = size;
+  if (scale != 1) {
+    const float percentage = Percentage(scale);
+    numbers.scale = Read(percentage) * kPerCent;
+    numbers.narrow_scale = percentage / kHundred;
+  }
+  return numbers;
+}
+
+AdvanceNumbers AdvanceNumbers::WithSize(float size) const {
+  AdvanceNumbers numbers = *this;
+  numbers.size = Read(size);
+  numbers.narrow_size = size;
+  return numbers;
+}
+
+// Each product and sum is rounded to its type, as the readers compute them: keep every step a statement of its own.
+// Spacing of 0 and a scale of 1 change nothing, exactly. Single precision adds the word spacing to the position on its
+// own.
+SummedPosition SummedPosition::AfterGlyph(double width, bool takes_word_spacing, const AdvanceNumbers& numbers) const {
+  const double wide_width = (width * kThousandth) * numbers.size;
+  const double wide_spaced = wide_width + numbers.char_spacing;
+  const double wide_unscaled = takes_word_spacing ? wide_spaced + numbers.word_spacing : wide_spaced;
+  const double wide_step = wide_unscaled * numbers.scale;
+  const float narrow_width = static_cast<float>(width) * kSingleThousandth;
+  const float narrow_sized = narrow_width * numbers.narrow_size;
+  const float narrow_spaced = narrow_sized + numbers.narrow_char_spacing;
+  const float narrow_step = narrow_spaced * numbers.narrow_scale;
+  const float narrow_glyph = in_single + narrow_step;
+  if (!takes_word_spacing)
+    return {in_double + wide_step, narrow_glyph};
+  const float narrow_word = numbers.narrow_word_spacing * numbers.narrow_scale;
+  return {in_double + wide_step, narrow_glyph + narrow_word};
+}
+
+SummedPosition SummedPosition::AfterAdjustment(double thousandths, float single, const AdvanceNumbers& numbers) const {
+  const double wide_unscaled = (-content::ReadByDigits(thousandths) * kThousandth) * numbers.size;
+  const double wide_step = wide_unscaled * numbers.scale;
+  const float narrow_size = -single * numbers.narrow_size;
+  const float narrow_unscaled = narrow_size * kSingleThousandth;
+  const float narrow_step = narrow_unscaled * numbers.narrow_scale;
   return {in_double + wide_step, in_single + narrow_step};
 }
 
-SummedPosition SummedPosition::AfterAdjustment(float thousandths, float font_size) const {
-  return AfterAdjustment(content::Decimal(thousandths), thousandths, font_size);
+SummedPosition SummedPosition::AfterAdjustment(float thousandths, const AdvanceNumbers& numbers) const {
+  return AfterAdjustment(content::Decimal(thousandths), thousandths, numbers);
 }
 
 SummedLine SummedLine::At(double origin) {
@@ -64,11 +109,10 @@ SummedPosition SummedLine::Start() const {
   return {moved + origin, in_single};
 }
 
-SummedPosition AfterGlyphOf(const VUZE_TextObject& text, SummedPosition sum, const TextItem& item) {
-  const VUZE_TextStateData& state = *text.text_state;
+SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
+                            const TextItem& item) {
   // ISO 32000-1, 9.3.3: of simple fonts, which alone are summed.
-  const float word_spacing = item.code == kWordSpaceCode ? state.word_spacing : 0;
-  return sum.AfterGlyph(text.font()->ExactCharWidth(item.code), state.font_size, state.char_spacing, word_spacing);
+  return sum.AfterGlyph(text.font()->ExactCharWidth(item.code), item.code == kWordSpaceCode, numbers);
 }
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
@@ -76,8 +120,8 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   if (!font || text.IsVertical() || (font->GetKind() != FontKind::Type1 && font->GetKind() != FontKind::TrueType))
     return false;
   const VUZE_TextStateData& state = *text.text_state;
-  if (state.horizontal_scale != 1 || !content::IsWrittenExactly(state.char_spacing) ||
-      !content::IsWrittenExactly(state.word_spacing))
+  if (!content::IsWrittenExactly(state.char_spacing) || !content::IsWrittenExactly(state.word_spacing) ||
+      !content::IsWrittenExactly(Percentage(state.horizontal_scale)))
     return false;
   // Codes of widths that viewers are known to dispute too, though the layout has one for them.
   for (const TextItem& item : text.items()) {
@@ -97,11 +141,11 @@ template <typename Visit>
 bool VisitSums(const VUZE_TextObject& text, Visit&& visit) {
   if (!text.summed_start || !SumsAdvancesExactly(text))
     return false;
+  const AdvanceNumbers numbers = AdvanceNumbers::Of(*text.text_state);
   SummedPosition sum = *text.summed_start;
   visit(sum);
   for (const TextItem& item : text.items()) {
-    sum = item.IsKerning() ? sum.AfterAdjustment(item.position, text.text_state->font_size)
-                           : AfterGlyphOf(text, sum, item);
+    sum = item.IsKerning() ? sum.AfterAdjustment(item.position, numbers) : AfterGlyphOf(text, numbers, sum, item);
     visit(sum);
   }
   return true;
@@ -137,17 +181,17 @@ constexpr int kReserve = 1024;
 // The adjustments of a split, with where both kinds of reader sum them to and where they must end.
 struct Split {
   SummedPosition to;
-  float size;
+  const AdvanceNumbers& numbers;
   std::vector<float> parts;
 
   SummedPosition After(SummedPosition sum, double part) const {
-    return sum.AfterAdjustment(part, static_cast<float>(part), size);
+    return sum.AfterAdjustment(part, static_cast<float>(part), numbers);
   }
 
   // How far `to` lies from where an adjustment of `rest` would take `sum` if its addition did not round, in units of
   // the last place of each reader's number, added. Below half a unit each, that addition lands on `to`.
   double Residual(SummedPosition sum, double rest) const {
-    const SummedPosition step = SummedPosition{}.AfterAdjustment(rest, static_cast<float>(rest), size);
+    const SummedPosition step = SummedPosition{}.AfterAdjustment(rest, static_cast<float>(rest), numbers);
     const double wide_unit = std::nextafter(std::abs(to.in_double), HUGE_VAL) - std::abs(to.in_double);
     const double narrow_unit = std::nextafter(std::abs(to.in_single), HUGE_VALF) - std::abs(to.in_single);
     return std::abs((to.in_double - sum.in_double) - step.in_double) / wide_unit +
@@ -190,8 +234,9 @@ struct Split {
 
 }  // namespace
 
-std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total, float size) {
-  Split split{to, size, {}};
+std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total,
+                                                   const AdvanceNumbers& numbers) {
+  Split split{to, numbers, {}};
   if (split.EndsInPair(from, total, kPairs))
     return split.parts;
   // Each addition rounds, and the sums over a long cut can lie further from its width than two additions reach. Most of
@@ -211,17 +256,18 @@ std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPo
   return std::nullopt;
 }
 
-std::optional<SizedSplit> SplitReachingSum(SummedPosition from, SummedPosition to, float size) {
-  std::vector<float> sizes = {size};
+std::optional<SizedSplit> SplitReachingSum(SummedPosition from, SummedPosition to, const AdvanceNumbers& numbers) {
+  std::vector<float> sizes = {numbers.narrow_size};
   sizes.insert(sizes.end(), std::begin(kSplitSizes), std::end(kSplitSizes));
-  for (const float tried : sizes) {
-    const double total = (from.in_double - to.in_double) * kThousandths / content::Decimal(tried);
+  for (const float size : sizes) {
+    const AdvanceNumbers sized = numbers.WithSize(size);
+    const double total = (from.in_double - to.in_double) * kThousandths / (sized.size * sized.scale);
     if (!(std::fabs(total) < kFarthest) || std::fabs(total - std::round(total)) > kWholeThousandth)
       continue;
     if (from == to)
-      return SizedSplit{{}, tried};
-    if (std::optional<std::vector<float>> parts = SplitReachingSum(from, to, std::round(total), tried))
-      return SizedSplit{std::move(*parts), tried};
+      return SizedSplit{{}, size};
+    if (std::optional<std::vector<float>> parts = SplitReachingSum(from, to, std::round(total), sized))
+      return SizedSplit{std::move(*parts), size};
   }
   return std::nullopt;
 }

@@ -4,25 +4,37 @@
 #include <vector>
 
 class VUZE_TextObject;
+struct TextItem;
+struct VUZE_TextStateData;
+
+// The numbers of the text state that scale and space advances along a line, as each kind of reader has them from the
+// content: double precision reads a number by adding up its digits, single precision as the nearest float.
+struct AdvanceNumbers {
+  double size = 1, char_spacing = 0, word_spacing = 0, scale = 1;
+  float narrow_size = 1, narrow_char_spacing = 0, narrow_word_spacing = 0, narrow_scale = 1;
+
+  static AdvanceNumbers Of(const VUZE_TextStateData& state);
+  // Of TJ adjustments alone, which take no spacing; `scale` is the horizontal scale as a fraction.
+  static AdvanceNumbers ForAdjustments(float size, float scale);
+  AdvanceNumbers WithSize(float size) const;
+};
 
 // Where readers put text along its line while its text matrix only moves it (ISO 32000-1, 9.4.4). They add each
-// glyph's width and each TJ adjustment to the position one at a time, some in double precision and others in single,
+// glyph's advance and each TJ adjustment to the position one at a time, some in double precision and others in single,
 // rounding at each step. Text that must land exactly where it stood after glyphs before it were taken out is placed by
-// additions that round to the same two sums. The numbers given are those of the content, which the readers of double
-// precision read by adding up their digits.
+// additions that round to the same two sums. The numbers given are those of the content.
 struct SummedPosition {
   double in_double = 0;
   float in_single = 0;
 
   bool operator==(const SummedPosition&) const = default;
 
-  // For a glyph's width in thousandths of the font size, with the character spacing and, for a glyph that takes it,
-  // the word spacing.
-  SummedPosition AfterGlyph(double width, float font_size, float char_spacing, float word_spacing) const;
+  // For a glyph's width in thousandths of the font size, and whether it takes the word spacing.
+  SummedPosition AfterGlyph(double width, bool takes_word_spacing, const AdvanceNumbers& numbers) const;
   // For a TJ adjustment, in thousandths of the font size, as a reader of double precision reads it and as one of single
   // precision does.
-  SummedPosition AfterAdjustment(double thousandths, float single, float font_size) const;
-  SummedPosition AfterAdjustment(float thousandths, float font_size) const;
+  SummedPosition AfterAdjustment(double thousandths, float single, const AdvanceNumbers& numbers) const;
+  SummedPosition AfterAdjustment(float thousandths, const AdvanceNumbers& numbers) const;
 };
 
 // The line start that Td, TD, T* and the quote operators move, as each kind of reader keeps it: the one adds the moves
@@ -37,12 +49,11 @@ struct SummedLine {
   SummedPosition Start() const;
 };
 
-struct TextItem;
-
 // Where readers sum the run's glyph `item` to from `sum`.
-SummedPosition AfterGlyphOf(const VUZE_TextObject& text, SummedPosition sum, const TextItem& item);
+SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
+                            const TextItem& item);
 // Whether readers sum the run's advances as SummedPosition does and agree on each: a font of Type 1 or TrueType whose
-// widths are whole thousandths, written horizontally without scaling, with spacing that its numbers tell exactly.
+// widths are whole thousandths, written horizontally, with spacing and scaling that its numbers tell exactly.
 // Adjustments within the run count too.
 bool SumsAdvancesExactly(const VUZE_TextObject& text);
 // The position before each item and after the last, from the run's start; none unless the run's start is known and its
@@ -53,7 +64,8 @@ std::optional<SummedPosition> SummedEnd(const VUZE_TextObject& text);
 // `from` to `to`: text shown after them lands where they summed it to before, to the last bit, and the adjustments tell
 // no more than where it stands. Two halves are tried first, then most of the width and a few small parts; none when no
 // split found reaches both sums.
-std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total, float size);
+std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total,
+                                                   const AdvanceNumbers& numbers);
 // TJ adjustments as above, and the font size in whose thousandths they are whole: `size` where the way from `from` to
 // `to` is whole thousandths of it, else the largest power of ten, 1 at most, in whose thousandths it is, as after
 // glyphs with character or word spacing. Adjustments in another size are written in a TJ of their own under that size.
@@ -61,4 +73,4 @@ struct SizedSplit {
   std::vector<float> parts;
   float size = 0;
 };
-std::optional<SizedSplit> SplitReachingSum(SummedPosition from, SummedPosition to, float size);
+std::optional<SizedSplit> SplitReachingSum(SummedPosition from, SummedPosition to, const AdvanceNumbers& numbers);

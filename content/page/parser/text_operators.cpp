@@ -152,9 +152,10 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
     adjusted_from_ = states_.text_position;
   adjustment_since_text_ += thousandths;
   const double distance = thousandths * text.font_size / 1000;
-  if (states_.summed_position && states_.horizontal_scale == 1 && !(text.font && text.font->IsVertical()))
-    states_.summed_position =
-        states_.summed_position->AfterAdjustment(thousandths, static_cast<float>(thousandths), text.font_size);
+  if (states_.summed_position && !(text.font && text.font->IsVertical()))
+    states_.summed_position = states_.summed_position->AfterAdjustment(
+        thousandths, static_cast<float>(thousandths),
+        AdvanceNumbers::ForAdjustments(text.font_size, static_cast<float>(states_.horizontal_scale)));
   else
     states_.summed_position.reset();
   if (text.font && text.font->IsVertical())
