@@ -367,11 +367,14 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
     const char* begin;
     // Shows one word; `%` stands for it.
     const char* show;
+    // Before the block, in a q level of its own.
+    const char* frame = "";
   };
   const Lines kLines[] = {{"/H 10 Tf 20 210 Td", "(% ) Tj"},
                           {"/T 10.5 Tf 33.25 210 Td", "(% ) Tj"},
                           {"/H 9 Tf 36.5 210 Td", "[(%) -250] TJ"},
-                          {"/T 11 Tf 12.2 210 Td", "[(%) -231] TJ"}};
+                          {"/T 11 Tf 12.2 210 Td", "[(%) -231] TJ"},
+                          {"/H 10 Tf 9.5 230 Td", "(% ) Tj", "1 0 0 1 10.5 -20 cm"}};
   // Those at 10 and 32 take the first words of some lines.
   const float kColumns[] = {10, 32, 60, 140, 220, 300};
   std::mt19937 random(11);
@@ -381,7 +384,8 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
   for (const Lines& lines : kLines) {
     for (const float column : kColumns) {
-      std::string content = "BT " + std::string(lines.begin);
+      const std::string frame = lines.frame;
+      std::string content = (frame.empty() ? "" : "q " + frame + " ") + "BT " + lines.begin;
       for (int n = 0; n < 16; ++n) {
         content += n ? " 0 -12 Td" : "";
         for (int i = 0; i < 14; ++i) {
@@ -391,18 +395,24 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
           content += " " + show.replace(show.find('%'), 1, word);
         }
       }
-      sample.contents.push_back(content + " ET q 0.6 g " + std::to_string(column) + " 10 20 210 re f Q");
+      sample.contents.push_back(content + " ET" + (frame.empty() ? "" : " Q") + " q 0.6 g " + std::to_string(column) +
+                                " 10 20 210 re f Q");
     }
   }
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
   constexpr float kHalfWidestGlyph = 5;
+  // Under a CTM the text is written in the page's space, where readers round their sums a little otherwise, as in any
+  // page written back: a glyph on a pixel's edge may be drawn a fraction of a pixel off, but no line moves.
+  constexpr size_t kRoundedInThePagesSpace = 20;
   for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
     const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
     for (size_t i = 0; i < sample.contents.size(); ++i) {
       SCOPED_TRACE(sample.contents[i].substr(0, 60));
       const CQX_RectF column(kColumns[i % std::size(kColumns)], kColumns[i % std::size(kColumns)] + 20, 10, 220);
-      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48), 0u);
+      const bool framed = *kLines[i / std::size(kColumns)].frame;
+      EXPECT_LE(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48),
+                framed ? kRoundedInThePagesSpace : 0u);
     }
   }
 }

@@ -195,6 +195,9 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->MoveTo(origin.x, origin.y);
   object->SetSegments(segments);
   object->UpdateLayout();
+  // Readers sum in the space of the CTM, and the text is written back in the holder's.
+  if (!ToHolder().IsIdentity())
+    states_.summed_position.reset();
   object->summed_start = states_.summed_position;
   states_.summed_position = SummedEnd(*object);
   object->least_shift_before = states_.least_shift;
