@@ -308,6 +308,9 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
     start = end;
   }
   end_piece(items.size());
+  // A Tm placed the run's start; the pieces after the first continue its line.
+  for (size_t i = 1; i < pieces.size(); ++i)
+    pieces[i]->has_absolute_position = false;
   return pieces;
 }
 

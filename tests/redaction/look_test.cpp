@@ -306,12 +306,15 @@ TEST(Redaction, TheRestOfACutLineIsDrawnWhereItWas) {
 }
 
 // Lines of proportional text from where the sums of their widths often fall on a pixel's edge, cut across by a column:
-// the rest of each line lands exactly where both renderers' own sums of the widths cut out put it.
+// the rest of each line lands exactly where both renderers' own sums of the advances cut out put it, with spacing,
+// scaling, a rise and text matrices that scale, slant or turn it.
 TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
   struct Lines {
     const char* state;
     const char* start;
     const char* move = "";
+    // Of the text matrix; lines turned upright are cut by a band.
+    const char* linear = "1 0 0 1";
   };
   const Lines kLines[] = {{"/T 10 Tf", "20"},
                           {"/H 10 Tf", "36.5"},
@@ -329,8 +332,14 @@ TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
                           {"/H 10 Tf 90 Tz", "36.5"},
                           {"/T 9 Tf 0.3 Tc 85 Tz", "20"},
                           {"/H 11.25 Tf 72 Tz 0.5 Tw", "33.25"},
-                          {"/T 10 Tf 110 Tz", "20", "30 0 Td"}};
-  const CQX_RectF column(100, 120, 10, 220);
+                          {"/T 10 Tf 110 Tz", "20", "30 0 Td"},
+                          {"/H 8 Tf", "20.5", "", "1.2 0 0 1.2"},
+                          {"/T 9 Tf 0.37 Tc", "33.25", "", "1 0 0.3 1"},
+                          {"/H 8 Tf 2 Ts", "20", "", "1.1 0 0 1.1"},
+                          {"/H 10 Tf", "20.5", "", "0 1 -1 0"},
+                          {"/T 9 Tf 1.1 Tw 90 Tz", "36.5", "", "0 1 -1 0"}};
+  const auto is_turned = [](const Lines& lines) { return lines.linear[0] == '0'; };
+  const CQX_RectF column(100, 120, 10, 220), band(10, 250, 100, 120);
   std::mt19937 random(7);
   Sample sample;
   sample.resources = "/Font << /T 5 0 R /H 6 0 R >>";
@@ -342,10 +351,13 @@ TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
       std::string text;
       for (int i = 0; i < 40; ++i)
         text += "abcdefghijklmnopqrstuvwxyz    "[random() % 30];
-      content += " 1 0 0 1 " + std::string(lines.start) + " " + std::to_string(210 - 12 * n) + " Tm " + lines.move +
-                 " [(" + text.substr(0, 20) + ") -" + std::to_string(random() % 300) + " (" + text.substr(20) + ")] TJ";
+      const std::string at = is_turned(lines) ? std::to_string(30 + 12 * n) + " " + lines.start
+                                              : lines.start + (" " + std::to_string(210 - 12 * n));
+      content += " " + std::string(lines.linear) + " " + at + " Tm " + lines.move + " [(" + text.substr(0, 20) + ") -" +
+                 std::to_string(random() % 300) + " (" + text.substr(20) + ")] TJ";
     }
-    sample.contents.push_back(content + " ET q 0.6 g 100 10 20 210 re f Q");
+    sample.contents.push_back(content + " ET q 0.6 g " + (is_turned(lines) ? "10 100 240 20" : "100 10 20 210") +
+                              " re f Q");
   }
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
@@ -355,7 +367,9 @@ TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
     const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
     for (size_t i = 0; i < sample.contents.size(); ++i) {
       SCOPED_TRACE(sample.contents[i].substr(0, 60));
-      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48), 0u);
+      EXPECT_EQ(
+          CountChangesOutside(before.at(i), after.at(i), is_turned(kLines[i]) ? band : column, kHalfWidestGlyph, 48),
+          0u);
     }
   }
 }

@@ -44,18 +44,27 @@ PreciseMatrix LineMatrix(const VUZE_TextObject& text) {
   return matrix;
 }
 
-// Whether the run's line matrix only moves it.
-bool MovesOnly(const VUZE_TextObject& text) {
-  const CQX_AffineMatrix& m = text.text_state->matrix;
-  return m.a == WrittenScale(text) && m.b == 0 && m.c == 0 && m.d == 1;
-}
-
 bool IsWritable(const VUZE_TextObject& text) {
   return text.font() && !text.items().empty();
 }
 
 float LargestCoordinate(PointF point) {
   return std::max({std::fabs(point.x), std::fabs(point.y)});
+}
+
+// A point of the holder's space in that of the run's line matrix.
+std::optional<PrecisePoint> InLineSpace(const VUZE_TextObject& text, PointF point) {
+  const std::optional<PreciseMatrix> to_line = LineMatrix(text).Linear().Inverse();
+  if (!to_line)
+    return std::nullopt;
+  return to_line->Transform({Decimal(point.x), Decimal(point.y)});
+}
+
+// For a move to `point`: as many digits as it has, seen from text space.
+int PositionDigits(const VUZE_TextObject& text, PointF point) {
+  const CQX_AffineMatrix& linear = text.text_state->matrix;
+  return kOriginDigits - 1 - DecimalExponent(std::max(LargestCoordinate(point), 1.0f)) +
+         DecimalExponent(std::max(linear.GetXUnit(), linear.GetYUnit()));
 }
 
 // How far apart two positions of about this size may lie and still be one, as floats round them.
@@ -220,6 +229,8 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   }
   if (keeps_matrix && (ReachesBySums(text) || FollowsOnItsLine(text) || MovesToItsLineFirst(text)))
     return;
+  if (!keeps_matrix && PlacesFromLineStart(text))
+    return;
   PreciseMatrix matrix = LineMatrix(text);
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
   PrecisePoint start = to_text.value_or(PreciseMatrix()).Transform({matrix.e, matrix.f});
@@ -239,29 +250,55 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const bool restates_line = line_start_moved_ && !text.starts_within_line;
   line_start_moved_ = text.starts_within_line;
   if (!keeps_matrix || !to_text || inverse_ctm_ || restates_line) {
-    const PreciseMatrix written = inverse_ctm_ ? matrix * *inverse_ctm_ : matrix;
-    AppendMatrix(out_, written) << " Tm ";
-    line_start_ = start;
-    const bool moves_only = written.a == 1 && written.b == 0 && written.c == 0 && written.d == 1;
-    summed_line_ = moves_only ? std::optional(SummedLine::At(MatrixTerm(written.e))) : std::nullopt;
-    summed_position_ = summed_line_ ? std::optional(summed_line_->Start()) : std::nullopt;
+    WriteLineMatrix(inverse_ctm_ ? matrix * *inverse_ctm_ : matrix, start);
     return;
   }
-  // As many digits as the origin has, seen from text space.
-  const int digits = kOriginDigits - 1 - DecimalExponent(std::max(LargestCoordinate(text.origin()), 1.0f)) +
-                     DecimalExponent(std::max(linear.GetXUnit(), linear.GetYUnit()));
+  const int digits = PositionDigits(text, text.origin());
   const double dx = RoundToDigits(start.x - line_start_.x, digits);
   const double dy = RoundToDigits(start.y - line_start_.y, digits);
   AppendFixed(out_, dx, digits) << ' ';
   AppendFixed(out_, dy, digits) << " Td ";
   line_start_ = {line_start_.x + dx, line_start_.y + dy};
   if (summed_line_)
-    summed_line_->Move(dx);
+    summed_line_->Move(dx, dy);
   summed_position_ = summed_line_ ? std::optional(summed_line_->Start()) : std::nullopt;
 }
 
+void TextWriter::WriteLineMatrix(const PreciseMatrix& written, PrecisePoint start) {
+  AppendMatrix(out_, written) << " Tm ";
+  line_start_ = start;
+  summed_line_ = SummedLine::At({MatrixTerm(written.a), MatrixTerm(written.b), MatrixTerm(written.c),
+                                 MatrixTerm(written.d), MatrixTerm(written.e), MatrixTerm(written.f)});
+  summed_position_ = summed_line_->Start();
+}
+
+// The Tm is the one that the line's first run, cut out, would have been written with.
+bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
+  if (!text.has_absolute_position || !PlacesBySums(text) || !text.line_origin)
+    return false;
+  PreciseMatrix matrix = LineMatrix(text);
+  matrix.e = Decimal(text.line_origin->x);
+  matrix.f = Decimal(text.line_origin->y);
+  const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
+  const std::optional<PrecisePoint> origin = InLineSpace(text, text.origin());
+  // A rise puts the run beside its line.
+  if (!to_text || !origin ||
+      std::fabs(origin->y - to_text->Transform({matrix.e, matrix.f}).y) >
+          Rounding(std::max(LargestCoordinate(text.origin()), 1.0f)))
+    return false;
+  const SummedLine line = SummedLine::At({MatrixTerm(matrix.a), MatrixTerm(matrix.b), MatrixTerm(matrix.c),
+                                          MatrixTerm(matrix.d), MatrixTerm(matrix.e), MatrixTerm(matrix.f)});
+  std::optional<SizedSplit> leading = AdjustmentsReaching(text, line.Start());
+  if (!leading)
+    return false;
+  WriteLineMatrix(matrix, to_text->Transform({matrix.e, matrix.f}));
+  line_start_moved_ = false;
+  TakeLeading(std::move(*leading), text.text_state->font_size);
+  return true;
+}
+
 bool TextWriter::PlacesBySums(const VUZE_TextObject& text) const {
-  return text.starts_within_line && text.summed_start && !inverse_ctm_ && MovesOnly(text) && !text.IsVertical() &&
+  return text.starts_within_line && text.summed_start && !inverse_ctm_ && !text.IsVertical() &&
          std::isfinite(text.adjustment_before);
 }
 
@@ -289,8 +326,9 @@ void TextWriter::TakeLeading(SizedSplit split, float font_size) {
 
 // Only where the text stands on the line that the reader is on, which moves placed.
 bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
-  if (!PlacesBySums(text) || !summed_position_ ||
-      std::fabs(Decimal(text.origin().y) - line_start_.y) > Rounding(std::max(std::fabs(text.origin().y), 1.0f)))
+  const std::optional<PrecisePoint> start = InLineSpace(text, text.origin());
+  if (!PlacesBySums(text) || !summed_position_ || !start ||
+      std::fabs(start->y - line_start_.y) > Rounding(std::max(LargestCoordinate(text.origin()), 1.0f)))
     return false;
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, *summed_position_);
   if (!leading)
@@ -304,13 +342,14 @@ bool TextWriter::MovesToItsLineFirst(const VUZE_TextObject& text) {
   if (!PlacesBySums(text) || !text.line_origin || !summed_line_ || line_start_moved_)
     return false;
   const PointF line = *text.line_origin;
-  if (std::fabs(Decimal(text.origin().y) - Decimal(line.y)) > Rounding(std::max(std::fabs(line.y), 1.0f)))
+  const std::optional<PrecisePoint> start = InLineSpace(text, line), origin = InLineSpace(text, text.origin());
+  if (!start || !origin || std::fabs(origin->y - start->y) > Rounding(std::max(LargestCoordinate(line), 1.0f)))
     return false;
-  const int digits = kOriginDigits - 1 - DecimalExponent(std::max(LargestCoordinate(line), 1.0f));
-  const double dx = RoundToDigits(Decimal(line.x) - line_start_.x, digits);
-  const double dy = RoundToDigits(Decimal(line.y) - line_start_.y, digits);
+  const int digits = PositionDigits(text, line);
+  const double dx = RoundToDigits(start->x - line_start_.x, digits);
+  const double dy = RoundToDigits(start->y - line_start_.y, digits);
   SummedLine moved = *summed_line_;
-  moved.Move(dx);
+  moved.Move(dx, dy);
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, moved.Start());
   if (!leading)
     return false;

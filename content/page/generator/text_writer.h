@@ -50,6 +50,10 @@ class TextWriter {
   bool FollowsOnItsLine(const VUZE_TextObject& text);
   // Places a run whose line lost the text before it by the move to its line's start and adjustments on from there.
   bool MovesToItsLineFirst(const VUZE_TextObject& text);
+  // The same for a run whose line a Tm started, by that Tm.
+  bool PlacesFromLineStart(const VUZE_TextObject& text);
+  // Writes a Tm, with the reader's line start and sums it sets.
+  void WriteLineMatrix(const PreciseMatrix& written, PrecisePoint start);
   // The adjustments before the run and those that take both sums from `from` to where readers summed its start.
   std::optional<SizedSplit> AdjustmentsReaching(const VUZE_TextObject& text, SummedPosition from) const;
   // Makes them those written before the next run's strings.

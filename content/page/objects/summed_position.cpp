@@ -37,7 +37,11 @@ float Percentage(float scale) {
 }  // namespace
 
 AdvanceNumbers AdvanceNumbers::Of(const VUZE_TextStateData& state) {
-  AdvanceNumbers numbers = ForAdjustments(state.font_size, state.horizontal_scale);
+  // The run's matrix holds the horizontal scale, which the content gave in a Tz.
+  const double scale = content::Decimal(state.horizontal_scale);
+  const PreciseMatrix line{content::MatrixTerm(content::Decimal(state.matrix.a) / scale),
+                           content::MatrixTerm(content::Decimal(state.matrix.b) / scale)};
+  AdvanceNumbers numbers = ForAdjustments(state.font_size, state.horizontal_scale, line);
   numbers.char_spacing = Read(state.char_spacing);
   numbers.word_spacing = Read(state.word_spacing);
   numbers.narrow_char_spacing = state.char_spacing;
@@ -45,7 +49,7 @@ AdvanceNumbers AdvanceNumbers::Of(const VUZE_TextStateData& state) {
   return numbers;
 }
 
-AdvanceNumbers AdvanceNumbers::ForAdjustments(float size, float scale) {
+AdvanceNumbers AdvanceNumbers::ForAdjustments(float size, float scale, const PreciseMatrix& matrix) {
   AdvanceNumbers numbers;
   numbers.size = Read(size);
   numbers.narrow_size = size;
@@ -54,6 +58,10 @@ AdvanceNumbers AdvanceNumbers::ForAdjustments(float size, float scale) {
     numbers.scale = Read(percentage) * kPerCent;
     numbers.narrow_scale = percentage / kHundred;
   }
+  numbers.along_x = content::ReadByDigits(matrix.a);
+  numbers.along_y = content::ReadByDigits(matrix.b);
+  numbers.narrow_along_x = static_cast<float>(matrix.a);
+  numbers.narrow_along_y = static_cast<float>(matrix.b);
   return numbers;
 }
 
@@ -65,8 +73,17 @@ AdvanceNumbers AdvanceNumbers::WithSize(float size) const {
 }
 
 // Each product and sum is rounded to its type, as the readers compute them: keep every step a statement of its own.
-// Spacing of 0 and a scale of 1 change nothing, exactly. Single precision adds the word spacing to the position on its
-// own.
+// Spacing of 0, a scale of 1 and a text matrix that only moves change nothing, exactly. Both kinds of reader take a
+// step along the line into the holder's space by the first row of the text matrix; single precision adds the word
+// spacing to the position as a step of its own.
+SummedPosition SummedPosition::Along(double wide_step, float narrow_step, const AdvanceNumbers& numbers) const {
+  const double wide_x = numbers.along_x * wide_step;
+  const double wide_y = numbers.along_y * wide_step;
+  const float narrow_x = narrow_step * numbers.narrow_along_x;
+  const float narrow_y = narrow_step * numbers.narrow_along_y;
+  return {x + wide_x, y + wide_y, single_x + narrow_x, single_y + narrow_y};
+}
+
 SummedPosition SummedPosition::AfterGlyph(double width, bool takes_word_spacing, const AdvanceNumbers& numbers) const {
   const double wide_width = (width * kThousandth) * numbers.size;
   const double wide_spaced = wide_width + numbers.char_spacing;
@@ -76,11 +93,12 @@ SummedPosition SummedPosition::AfterGlyph(double width, bool takes_word_spacing,
   const float narrow_sized = narrow_width * numbers.narrow_size;
   const float narrow_spaced = narrow_sized + numbers.narrow_char_spacing;
   const float narrow_step = narrow_spaced * numbers.narrow_scale;
-  const float narrow_glyph = in_single + narrow_step;
+  const SummedPosition glyph = Along(wide_step, narrow_step, numbers);
   if (!takes_word_spacing)
-    return {in_double + wide_step, narrow_glyph};
+    return glyph;
   const float narrow_word = numbers.narrow_word_spacing * numbers.narrow_scale;
-  return {in_double + wide_step, narrow_glyph + narrow_word};
+  const SummedPosition word = glyph.Along(0, narrow_word, numbers);
+  return {glyph.x, glyph.y, word.single_x, word.single_y};
 }
 
 SummedPosition SummedPosition::AfterAdjustment(double thousandths, float single, const AdvanceNumbers& numbers) const {
@@ -89,24 +107,39 @@ SummedPosition SummedPosition::AfterAdjustment(double thousandths, float single,
   const float narrow_size = -single * numbers.narrow_size;
   const float narrow_unscaled = narrow_size * kSingleThousandth;
   const float narrow_step = narrow_unscaled * numbers.narrow_scale;
-  return {in_double + wide_step, in_single + narrow_step};
+  return Along(wide_step, narrow_step, numbers);
 }
 
 SummedPosition SummedPosition::AfterAdjustment(float thousandths, const AdvanceNumbers& numbers) const {
   return AfterAdjustment(content::Decimal(thousandths), thousandths, numbers);
 }
 
-SummedLine SummedLine::At(double origin) {
-  return {0, content::ReadByDigits(origin), static_cast<float>(origin)};
+SummedLine SummedLine::At(const PreciseMatrix& matrix) {
+  SummedLine line;
+  line.matrix = {content::ReadByDigits(matrix.a), content::ReadByDigits(matrix.b), content::ReadByDigits(matrix.c),
+                 content::ReadByDigits(matrix.d), content::ReadByDigits(matrix.e), content::ReadByDigits(matrix.f)};
+  const double terms[] = {matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f};
+  for (size_t i = 0; i < std::size(terms); ++i)
+    line.single[i] = static_cast<float>(terms[i]);
+  return line;
 }
 
-void SummedLine::Move(double dx) {
-  moved += content::ReadByDigits(dx);
-  in_single += static_cast<float>(dx);
+void SummedLine::Move(double dx, double dy) {
+  moved_x += content::ReadByDigits(dx);
+  moved_y += content::ReadByDigits(dy);
+  const float narrow_dx = static_cast<float>(dx), narrow_dy = static_cast<float>(dy);
+  const float x_by_x = narrow_dx * single[0], y_by_x = narrow_dy * single[2];
+  const float x_by_y = narrow_dx * single[1], y_by_y = narrow_dy * single[3];
+  const float step_x = x_by_x + y_by_x, step_y = x_by_y + y_by_y;
+  single[4] += step_x;
+  single[5] += step_y;
 }
 
 SummedPosition SummedLine::Start() const {
-  return {moved + origin, in_single};
+  const double x_by_x = matrix.a * moved_x, y_by_x = matrix.c * moved_y;
+  const double x_by_y = matrix.b * moved_x, y_by_y = matrix.d * moved_y;
+  const double x = x_by_x + y_by_x, y = x_by_y + y_by_y;
+  return {x + matrix.e, y + matrix.f, single[4], single[5]};
 }
 
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
@@ -121,7 +154,7 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
     return false;
   const VUZE_TextStateData& state = *text.text_state;
   if (!content::IsWrittenExactly(state.char_spacing) || !content::IsWrittenExactly(state.word_spacing) ||
-      !content::IsWrittenExactly(Percentage(state.horizontal_scale)))
+      state.horizontal_scale == 0 || !content::IsWrittenExactly(Percentage(state.horizontal_scale)))
     return false;
   // Codes of widths that viewers are known to dispute too, though the layout has one for them.
   for (const TextItem& item : text.items()) {
@@ -189,13 +222,18 @@ struct Split {
   }
 
   // How far `to` lies from where an adjustment of `rest` would take `sum` if its addition did not round, in units of
-  // the last place of each reader's number, added. Below half a unit each, that addition lands on `to`.
+  // the last place of each reader's numbers, added. Below half a unit each, that addition lands on `to`.
   double Residual(SummedPosition sum, double rest) const {
     const SummedPosition step = SummedPosition{}.AfterAdjustment(rest, static_cast<float>(rest), numbers);
-    const double wide_unit = std::nextafter(std::abs(to.in_double), HUGE_VAL) - std::abs(to.in_double);
-    const double narrow_unit = std::nextafter(std::abs(to.in_single), HUGE_VALF) - std::abs(to.in_single);
-    return std::abs((to.in_double - sum.in_double) - step.in_double) / wide_unit +
-           std::abs((static_cast<double>(to.in_single) - sum.in_single) - step.in_single) / narrow_unit;
+    const auto wide = [](double end, double start, double by) {
+      return std::abs((end - start) - by) / (std::nextafter(std::abs(end), HUGE_VAL) - std::abs(end));
+    };
+    const auto narrow = [](float end, float start, float by) {
+      return std::abs((static_cast<double>(end) - start) - by) /
+             (std::nextafter(std::abs(end), HUGE_VALF) - std::abs(end));
+    };
+    return wide(to.x, sum.x, step.x) + wide(to.y, sum.y, step.y) + narrow(to.single_x, sum.single_x, step.single_x) +
+           narrow(to.single_y, sum.single_y, step.single_y);
   }
 
   // Ends the split with `rest` whole or in two, halves first: those look like any other adjustment between words.
@@ -261,7 +299,9 @@ std::optional<SizedSplit> SplitReachingSum(SummedPosition from, SummedPosition t
   sizes.insert(sizes.end(), std::begin(kSplitSizes), std::end(kSplitSizes));
   for (const float size : sizes) {
     const AdvanceNumbers sized = numbers.WithSize(size);
-    const double total = (from.in_double - to.in_double) * kThousandths / (sized.size * sized.scale);
+    const bool by_x = std::abs(sized.along_x) >= std::abs(sized.along_y);
+    const double way = by_x ? (from.x - to.x) / sized.along_x : (from.y - to.y) / sized.along_y;
+    const double total = way * kThousandths / (sized.size * sized.scale);
     if (!(std::fabs(total) < kFarthest) || std::fabs(total - std::round(total)) > kWholeThousandth)
       continue;
     if (from == to)

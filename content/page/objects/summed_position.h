@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/geometry/precise_matrix.h"
+
 class VUZE_TextObject;
 struct TextItem;
 struct VUZE_TextStateData;
@@ -12,10 +14,14 @@ struct VUZE_TextStateData;
 struct AdvanceNumbers {
   double size = 1, char_spacing = 0, word_spacing = 0, scale = 1;
   float narrow_size = 1, narrow_char_spacing = 0, narrow_word_spacing = 0, narrow_scale = 1;
+  // The first row of the text matrix, which takes a step along the line into the holder's space.
+  double along_x = 1, along_y = 0;
+  float narrow_along_x = 1, narrow_along_y = 0;
 
   static AdvanceNumbers Of(const VUZE_TextStateData& state);
-  // Of TJ adjustments alone, which take no spacing; `scale` is the horizontal scale as a fraction.
-  static AdvanceNumbers ForAdjustments(float size, float scale);
+  // Of TJ adjustments alone, which take no spacing; `scale` is the horizontal scale as a fraction, `matrix` the text
+  // matrix as the content gives it.
+  static AdvanceNumbers ForAdjustments(float size, float scale, const PreciseMatrix& matrix);
   AdvanceNumbers WithSize(float size) const;
 };
 
@@ -24,8 +30,8 @@ struct AdvanceNumbers {
 // rounding at each step. Text that must land exactly where it stood after glyphs before it were taken out is placed by
 // additions that round to the same two sums. The numbers given are those of the content.
 struct SummedPosition {
-  double in_double = 0;
-  float in_single = 0;
+  double x = 0, y = 0;
+  float single_x = 0, single_y = 0;
 
   bool operator==(const SummedPosition&) const = default;
 
@@ -35,17 +41,23 @@ struct SummedPosition {
   // precision does.
   SummedPosition AfterAdjustment(double thousandths, float single, const AdvanceNumbers& numbers) const;
   SummedPosition AfterAdjustment(float thousandths, const AdvanceNumbers& numbers) const;
+
+ private:
+  // A step along the line, in text space.
+  SummedPosition Along(double wide_step, float narrow_step, const AdvanceNumbers& numbers) const;
 };
 
 // The line start that Td, TD, T* and the quote operators move, as each kind of reader keeps it: the one adds the moves
 // since the text matrix and puts the sum where the matrix puts it, the other moves the matrix itself.
 struct SummedLine {
-  double moved = 0;
-  double origin = 0;
-  float in_single = 0;
+  double moved_x = 0, moved_y = 0;
+  // As read by each kind of reader; the single one's translation moves.
+  PreciseMatrix matrix;
+  float single[6] = {1, 0, 0, 1, 0, 0};
 
-  static SummedLine At(double origin);
-  void Move(double dx);
+  // The text matrix as the content gives it.
+  static SummedLine At(const PreciseMatrix& matrix);
+  void Move(double dx, double dy);
   SummedPosition Start() const;
 };
 

@@ -83,7 +83,7 @@ bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
 void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
   states_.text_position = states_.line_start = {states_.line_start.x + dx, states_.line_start.y + dy};
   if (states_.summed_line) {
-    states_.summed_line->Move(dx);
+    states_.summed_line->Move(dx, dy);
     states_.summed_position = states_.summed_line->Start();
   }
   states_.least_shift = states_.most_shift = 0;
@@ -100,12 +100,8 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   text_matrix_is_new_ = true;
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
-  const PreciseMatrix& matrix = states_.text_matrix;
-  if (matrix.a == 1 && matrix.b == 0 && matrix.c == 0 && matrix.d == 1)
-    states_.summed_line = SummedLine::At(matrix.e);
-  else
-    states_.summed_line.reset();
-  states_.summed_position = states_.summed_line ? std::optional(states_.summed_line->Start()) : std::nullopt;
+  states_.summed_line = SummedLine::At(states_.text_matrix);
+  states_.summed_position = states_.summed_line->Start();
   states_.least_shift = states_.most_shift = 0;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
@@ -155,7 +151,8 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
   if (states_.summed_position && !(text.font && text.font->IsVertical()))
     states_.summed_position = states_.summed_position->AfterAdjustment(
         thousandths, static_cast<float>(thousandths),
-        AdvanceNumbers::ForAdjustments(text.font_size, static_cast<float>(states_.horizontal_scale)));
+        AdvanceNumbers::ForAdjustments(text.font_size, static_cast<float>(states_.horizontal_scale),
+                                       states_.text_matrix));
   else
     states_.summed_position.reset();
   if (text.font && text.font->IsVertical())
