@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -370,6 +371,53 @@ TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
       EXPECT_EQ(
           CountChangesOutside(before.at(i), after.at(i), is_turned(kLines[i]) ? band : column, kHalfWidestGlyph, 48),
           0u);
+    }
+  }
+}
+
+// Lines of two-byte codes whose widths a CID font's W array gives, without and with spacing and scaling: the rest of
+// each cut line lands where both renderers summed it to.
+TEST(Redaction, TheRestOfACutLineOfCidTextIsDrawnWhereItWas) {
+  const char* const kStates[] = {"/C 10 Tf", "/C 10.5 Tf", "/C 9 Tf 0.37 Tc 90 Tz"};
+  constexpr int kFirstCid = 36, kCids = 54;
+  std::mt19937 random(3);
+  std::string widths;
+  for (int i = 0; i < kCids; ++i)
+    widths += " " + std::to_string(300 + random() % 600);
+  Sample sample;
+  sample.resources = "/Font << /C 5 0 R >>";
+  sample.more = {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-H /DescendantFonts [6 0 R] >>",
+                 "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Absent /W [" + std::to_string(kFirstCid) + " [" +
+                     widths +
+                     "]] /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                     " /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 32 >> >>"};
+  for (const char* state : kStates) {
+    std::string content = "BT " + std::string(state) + " 20.5 210 Td";
+    for (int n = 0; n < 16; ++n) {
+      content += n ? " 0 -12 Td [" : " [";
+      for (int run = 0; run < 8; ++run) {
+        char code[8];
+        content += "<";
+        for (size_t length = 2 + random() % 5; length > 0; --length) {
+          std::snprintf(code, sizeof(code), "%04x", kFirstCid + static_cast<int>(random() % kCids));
+          content += code;
+        }
+        content += "> -" + std::to_string(100 + random() % 200) + " ";
+      }
+      content += "] TJ";
+    }
+    sample.contents.push_back(content + " ET q 0.6 g 100 10 20 210 re f Q");
+  }
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  const CQX_RectF column(100, 120, 10, 220);
+  // A stand-in font draws some glyphs wider than their widths, and the ink of those cut out reaches further.
+  constexpr float kWidestInk = 9;
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i) {
+      SCOPED_TRACE(kStates[i]);
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kWidestInk, 48), 0u);
     }
   }
 }

@@ -144,13 +144,14 @@ SummedPosition SummedLine::Start() const {
 
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
                             const TextItem& item) {
-  // ISO 32000-1, 9.3.3: of simple fonts, which alone are summed.
-  return sum.AfterGlyph(text.font()->ExactCharWidth(item.code), item.code == kWordSpaceCode, numbers);
+  // ISO 32000-1, 9.3.3.
+  const bool takes_word_spacing = item.code == kWordSpaceCode && text.font()->CodeLength(item.code) == 1;
+  return sum.AfterGlyph(text.font()->ExactCharWidth(item.code), takes_word_spacing, numbers);
 }
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   const VUZE_Font* font = text.font();
-  if (!font || text.IsVertical() || (font->GetKind() != FontKind::Type1 && font->GetKind() != FontKind::TrueType))
+  if (!font || text.IsVertical() || font->GetKind() == FontKind::Type3)
     return false;
   const VUZE_TextStateData& state = *text.text_state;
   if (!content::IsWrittenExactly(state.char_spacing) || !content::IsWrittenExactly(state.word_spacing) ||

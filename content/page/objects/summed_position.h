@@ -64,7 +64,7 @@ struct SummedLine {
 // Where readers sum the run's glyph `item` to from `sum`.
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
                             const TextItem& item);
-// Whether readers sum the run's advances as SummedPosition does and agree on each: a font of Type 1 or TrueType whose
+// Whether readers sum the run's advances as SummedPosition does and agree on each: a font other than Type 3 whose
 // widths are whole thousandths, written horizontally, with spacing and scaling that its numbers tell exactly.
 // Adjustments within the run count too.
 bool SumsAdvancesExactly(const VUZE_TextObject& text);
