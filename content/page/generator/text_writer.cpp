@@ -274,7 +274,7 @@ void TextWriter::WriteLineMatrix(const PreciseMatrix& written, PrecisePoint star
 
 // The Tm is the one that the line's first run, cut out, would have been written with.
 bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
-  if (!text.has_absolute_position || !PlacesBySums(text) || !text.line_origin)
+  if (!text.line_at_text_matrix || !PlacesBySums(text) || !text.line_origin)
     return false;
   PreciseMatrix matrix = LineMatrix(text);
   matrix.e = Decimal(text.line_origin->x);

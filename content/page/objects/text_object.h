@@ -85,6 +85,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // The run was placed by a Tm, and is written with one. A sum of moves would come to the same only within rounding,
   // which is enough for a renderer to put a line that lies on a pixel boundary into the other pixel.
   bool has_absolute_position = false;
+  // The run's line starts where the Tm put it, with no move since.
+  bool line_at_text_matrix = false;
   // The run, before the adjustments below, does not start where its line does, but where text shown before it on the
   // line, or a rise, put it. A move to it would take the reader's line start along, and the moves of the lines after
   // it would add up differently.

@@ -181,6 +181,8 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->block_number = holder_.text_block_number();
   object->run_in_block = runs_in_block_++;
   object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
+  object->line_at_text_matrix = object->has_absolute_position && states_.summed_line &&
+                                states_.summed_line->moved_x == 0 && states_.summed_line->moved_y == 0;
 
   PrecisePoint& position = states_.text_position;
   object->starts_within_line = adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0;
