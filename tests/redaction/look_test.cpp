@@ -431,12 +431,16 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
     const char* show;
     // Before the block, in a q level of its own.
     const char* frame = "";
+    // Lines turned upright, which a band across them cuts.
+    bool turned = false;
   };
   const Lines kLines[] = {{"/H 10 Tf 20 210 Td", "(% ) Tj"},
                           {"/T 10.5 Tf 33.25 210 Td", "(% ) Tj"},
                           {"/H 9 Tf 36.5 210 Td", "[(%) -250] TJ"},
                           {"/T 11 Tf 12.2 210 Td", "[(%) -231] TJ"},
-                          {"/H 10 Tf 9.5 230 Td", "(% ) Tj", "1 0 0 1 10.5 -20 cm"}};
+                          {"/H 10 Tf 9.5 230 Td", "(% ) Tj", "1 0 0 1 10.5 -20 cm"},
+                          {"/H 10 Tf 2 Ts 0 1 -1 0 30 20.5 Tm", "(% ) Tj", "", true},
+                          {"/T 9 Tf -1.5 Ts 0.37 Tc 0 1 -1 0 30 33.25 Tm", "[(%) -250] TJ", "", true}};
   // Those at 10 and 32 take the first words of some lines.
   const float kColumns[] = {10, 32, 60, 140, 220, 300};
   std::mt19937 random(11);
@@ -457,8 +461,9 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
           content += " " + show.replace(show.find('%'), 1, word);
         }
       }
-      sample.contents.push_back(content + " ET" + (frame.empty() ? "" : " Q") + " q 0.6 g " + std::to_string(column) +
-                                " 10 20 210 re f Q");
+      const std::string marker =
+          lines.turned ? "10 " + std::to_string(column) + " 240 20" : std::to_string(column) + " 10 20 210";
+      sample.contents.push_back(content + " ET" + (frame.empty() ? "" : " Q") + " q 0.6 g " + marker + " re f Q");
     }
   }
   const Redacted result(sample.Build());
@@ -471,8 +476,10 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
     const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
     for (size_t i = 0; i < sample.contents.size(); ++i) {
       SCOPED_TRACE(sample.contents[i].substr(0, 60));
-      const CQX_RectF column(kColumns[i % std::size(kColumns)], kColumns[i % std::size(kColumns)] + 20, 10, 220);
-      const bool framed = *kLines[i / std::size(kColumns)].frame;
+      const float at = kColumns[i % std::size(kColumns)];
+      const Lines& lines = kLines[i / std::size(kColumns)];
+      const CQX_RectF column = lines.turned ? CQX_RectF(10, 250, at, at + 20) : CQX_RectF(at, at + 20, 10, 220);
+      const bool framed = *lines.frame;
       EXPECT_LE(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48),
                 framed ? kRoundedInThePagesSpace : 0u);
     }

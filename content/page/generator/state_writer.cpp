@@ -163,6 +163,11 @@ void StateWriter::WriteHorizontalScale(float scale) {
     AppendNumber(out_, scale * 100) << " Tz ";
 }
 
+void StateWriter::WriteRise(float rise) {
+  if (std::exchange(current_.rise, rise) != rise)
+    AppendNumber(out_, rise) << " Ts ";
+}
+
 void StateWriter::WriteRenderMode(TextRenderMode mode) {
   if (Changes(current_.mode, mode))
     out_ << static_cast<int32_t>(mode) << " Tr ";

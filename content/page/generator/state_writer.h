@@ -31,6 +31,8 @@ class StateWriter {
   // Tz, as a fraction. Generated content keeps it at 1 outside text blocks, where text objects have it in their
   // matrices.
   void WriteHorizontalScale(float scale);
+  // Ts, which generated content keeps at 0 outside text blocks too.
+  void WriteRise(float rise);
   void WriteRenderMode(TextRenderMode mode);
   void ForgetFont() { current_.font.reset(); }
 
@@ -53,6 +55,7 @@ class StateWriter {
     std::optional<float> word_spacing;
     std::optional<TextRenderMode> mode;
     float horizontal_scale = 1;
+    float rise = 0;
   };
 
   void WriteColor(const VUZE_ColorValue& color, PaintTarget target);

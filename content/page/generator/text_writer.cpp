@@ -34,12 +34,29 @@ float WrittenScale(const VUZE_TextObject& text) {
   return scale != 0 && std::isfinite(scale) && IsWrittenExactly(scale * 100) ? scale : 1;
 }
 
-// The text matrix without the written horizontal scale, as the content set it.
+// The rise that the run is written with, in a Ts; otherwise it stays in its origin.
+float WrittenRise(const VUZE_TextObject& text) {
+  const float rise = text.text_state->rise;
+  return std::isfinite(rise) && IsWrittenExactly(rise) ? rise : 0;
+}
+
+// Where the run starts on its line: its origin without the written rise.
+PointF LineOrigin(const VUZE_TextObject& text) {
+  const float rise = WrittenRise(text);
+  const CQX_AffineMatrix& linear = text.text_state->matrix;
+  return {text.origin().x - linear.c * rise, text.origin().y - linear.d * rise};
+}
+
+// The text matrix without the written horizontal scale, as the content set it, at the run's start on its line.
 PreciseMatrix LineMatrix(const VUZE_TextObject& text) {
   PreciseMatrix matrix = Decimal(text.TextMatrix());
   if (const double scale = Decimal(WrittenScale(text)); scale != 1) {
     matrix.a /= scale;
     matrix.b /= scale;
+  }
+  if (const double rise = Decimal(WrittenRise(text)); rise != 0) {
+    matrix.e -= matrix.c * rise;
+    matrix.f -= matrix.d * rise;
   }
   return matrix;
 }
@@ -132,6 +149,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
   WriteTextPosition(text);
   states_.WriteTextStateOps(state);
   states_.WriteHorizontalScale(WrittenScale(text));
+  states_.WriteRise(WrittenRise(text));
   states_.WriteRenderMode(WrittenMode(text));
   WriteTextCodes(text);
   previous_object_ = &text;
@@ -158,6 +176,7 @@ void TextWriter::WriteClipText(const VUZE_TextObject& text) {
   WriteTextPosition(text);
   states_.WriteTextStateOps(*text.text_state);
   states_.WriteHorizontalScale(WrittenScale(text));
+  states_.WriteRise(WrittenRise(text));
   states_.WriteRenderMode(TextRenderMode::Clip);
   WriteTextCodes(text);
 }
@@ -196,6 +215,7 @@ void TextWriter::EndText() {
   if (!std::exchange(is_open_, false))
     return;
   states_.WriteHorizontalScale(1);
+  states_.WriteRise(0);
   out_ << "ET ";
   previous_ = previous_object_ = nullptr;
   if (std::exchange(inverse_ctm_, std::nullopt))
@@ -205,13 +225,14 @@ void TextWriter::EndText() {
 // Such text needs no position, or only the adjustments that moved it on from there. The reader then places it by its
 // own glyph widths, as it did before.
 bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text, float adjustment) const {
-  if (!previous_ || previous_->origin() == text.origin() || previous_->items().back().IsKerning())
+  if (!previous_ || LineOrigin(*previous_) == LineOrigin(text) || previous_->items().back().IsKerning())
     return false;
   const PrecisePoint shift = Shift(text, adjustment);
   const PointF end = previous_->TextMatrix().Transform(
       {previous_->advance().x + float(shift.x), previous_->advance().y + float(shift.y)});
-  const float rounding = Rounding(std::max(LargestCoordinate(previous_->origin()), LargestCoordinate(end)));
-  return LargestCoordinate({text.origin().x - end.x, text.origin().y - end.y}) <= rounding;
+  const PointF origin = LineOrigin(text);
+  const float rounding = Rounding(std::max(LargestCoordinate(LineOrigin(*previous_)), LargestCoordinate(end)));
+  return LargestCoordinate({origin.x - end.x, origin.y - end.y}) <= rounding;
 }
 
 void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
@@ -253,7 +274,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
     WriteLineMatrix(inverse_ctm_ ? matrix * *inverse_ctm_ : matrix, start);
     return;
   }
-  const int digits = PositionDigits(text, text.origin());
+  const int digits = PositionDigits(text, LineOrigin(text));
   const double dx = RoundToDigits(start.x - line_start_.x, digits);
   const double dy = RoundToDigits(start.y - line_start_.y, digits);
   AppendFixed(out_, dx, digits) << ' ';
@@ -280,11 +301,11 @@ bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
   matrix.e = Decimal(text.line_origin->x);
   matrix.f = Decimal(text.line_origin->y);
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
-  const std::optional<PrecisePoint> origin = InLineSpace(text, text.origin());
-  // A rise puts the run beside its line.
+  const std::optional<PrecisePoint> origin = InLineSpace(text, LineOrigin(text));
+  // A rise written into the origin puts the run beside its line.
   if (!to_text || !origin ||
       std::fabs(origin->y - to_text->Transform({matrix.e, matrix.f}).y) >
-          Rounding(std::max(LargestCoordinate(text.origin()), 1.0f)))
+          Rounding(std::max(LargestCoordinate(LineOrigin(text)), 1.0f)))
     return false;
   const SummedLine line = SummedLine::At({MatrixTerm(matrix.a), MatrixTerm(matrix.b), MatrixTerm(matrix.c),
                                           MatrixTerm(matrix.d), MatrixTerm(matrix.e), MatrixTerm(matrix.f)});
@@ -326,9 +347,9 @@ void TextWriter::TakeLeading(SizedSplit split, float font_size) {
 
 // Only where the text stands on the line that the reader is on, which moves placed.
 bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
-  const std::optional<PrecisePoint> start = InLineSpace(text, text.origin());
+  const std::optional<PrecisePoint> start = InLineSpace(text, LineOrigin(text));
   if (!PlacesBySums(text) || !summed_position_ || !start ||
-      std::fabs(start->y - line_start_.y) > Rounding(std::max(LargestCoordinate(text.origin()), 1.0f)))
+      std::fabs(start->y - line_start_.y) > Rounding(std::max(LargestCoordinate(LineOrigin(text)), 1.0f)))
     return false;
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, *summed_position_);
   if (!leading)
@@ -342,7 +363,7 @@ bool TextWriter::MovesToItsLineFirst(const VUZE_TextObject& text) {
   if (!PlacesBySums(text) || !text.line_origin || !summed_line_ || line_start_moved_)
     return false;
   const PointF line = *text.line_origin;
-  const std::optional<PrecisePoint> start = InLineSpace(text, line), origin = InLineSpace(text, text.origin());
+  const std::optional<PrecisePoint> start = InLineSpace(text, line), origin = InLineSpace(text, LineOrigin(text));
   if (!start || !origin || std::fabs(origin->y - start->y) > Rounding(std::max(LargestCoordinate(line), 1.0f)))
     return false;
   const int digits = PositionDigits(text, line);
@@ -371,8 +392,9 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   const std::optional<PreciseMatrix> to_line = Decimal(previous_->TextMatrix()).Inverse();
   if (!to_line)
     return false;
-  const PrecisePoint at = to_line->Transform({Decimal(text.origin().x), Decimal(text.origin().y)});
-  const float size = std::max({LargestCoordinate(previous_->origin()), LargestCoordinate(text.origin()), 1.0f});
+  const PointF origin = LineOrigin(text);
+  const PrecisePoint at = to_line->Transform({Decimal(origin.x), Decimal(origin.y)});
+  const float size = std::max({LargestCoordinate(previous_->origin()), LargestCoordinate(origin), 1.0f});
   const double adjustment = -(at.x - previous_->advance().x) * kThousandths / text.text_state->font_size;
   if (std::fabs(at.y) > Rounding(size) || !(std::fabs(adjustment) < kFarthest))
     return false;

@@ -169,6 +169,7 @@ void VUZE_ContentInterpreter::UpdateTextMatrix() {
   Update(states_.text_state, &VUZE_TextStateData::ctm,
          ModeStrokes(states_.text_state->mode) ? Rounded(to_holder) : CQX_AffineMatrix());
   Update(states_.text_state, &VUZE_TextStateData::horizontal_scale, static_cast<float>(states_.horizontal_scale));
+  Update(states_.text_state, &VUZE_TextStateData::rise, static_cast<float>(states_.rise));
 }
 
 void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segments) {

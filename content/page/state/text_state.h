@@ -45,7 +45,8 @@ struct VUZE_TextStateData {
   // The space in which the line width is measured; the identity for modes that do not stroke.
   CQX_AffineMatrix ctm;
   TextRenderMode mode = TextRenderMode::Fill;
-  // Text objects have these three built into their matrix and origin. Only a form needs them, to pass them on.
+  // Text objects have these three built into their matrix and origin; the writer takes the scale and the rise out
+  // again to write them as Tz and Ts. A form needs them to pass them on.
   float horizontal_scale = 1;
   float leading = 0;
   float rise = 0;

@@ -33,9 +33,9 @@ TEST(ContentGenerator, WritesOnlyWhatChanges) {
       {"/I cs 1 sc " + box, "/I cs 1 scn " + box},
       {"BT /F1 9 Tf 1.5 2 Td (a\\)) Tj [(b) -120 (c) 5] TJ 0 -2 Td (d) Tj 0 0 Td (e) Tj ET",
        "BT 1.5 2 Td /F1 9 Tf (a\\))Tj [(b)-120(c)]TJ 0 -2 Td (d)Tj 0 0 Td (e)Tj ET "},
-      // Moves back from a run within a line would bring the next line only within rounding of its place.
+      // A rise is written as it was, so the run continues its line and the next line is moved to as before.
       {"BT /F1 9 Tf 20.1 780 Td (a) Tj 3 Ts (b) Tj 0 Ts 0 -7.2 Td (c) Tj 0 -7.2 Td (d) Tj ET",
-       "BT 20.1 780 Td /F1 9 Tf (a)Tj 5.004 3 Td (b)Tj 1 0 0 1 20.1 772.8 Tm (c)Tj 0 -7.2 Td (d)Tj ET "},
+       "BT 20.1 780 Td /F1 9 Tf (a)Tj 3 Ts (b)Tj 0 -7.2 Td 0 Ts (c)Tj 0 -7.2 Td (d)Tj ET "},
       // Adjustments are written where they were, and the reader places the run after them by its own widths.
       {"BT /F1 9 Tf 20 780 Td [(a) 35] TJ (b) Tj 0 -8 Td [-50 (c)] TJ [15.5] TJ (d) Tj 0 -8 Td (e) Tj ET",
        "BT 20 780 Td /F1 9 Tf (a)Tj [35(b)]TJ 0 -8 Td [-50(c)]TJ [15.5(d)]TJ 0 -8 Td (e)Tj ET "},
