@@ -15,8 +15,6 @@ namespace {
 constexpr float kNominalHeight = 0.7f;
 constexpr float kGrazedShare = 1.0f / 3;
 constexpr float kThousandths = 1000;
-// ISO 32000-1, 9.3.3: the code that takes word spacing, where it is of one byte.
-constexpr uint32_t kWordSpaceCode = 32;
 // Spacing turned into thousandths of the font size comes within this much of a whole number that it is.
 constexpr double kWholeWithin = 1e-6;
 // Where a glyph may paint anything, as far as a rectangle can tell.
@@ -197,8 +195,7 @@ double AdjustmentOf(const VUZE_TextObject& text, std::span<const TextItem> items
       total += content::Decimal(item.position);
       continue;
     }
-    const bool takes_word_spacing = item.code == kWordSpaceCode && text.font()->CodeLength(item.code) == 1;
-    const double spacing = char_spacing + (takes_word_spacing ? word_spacing : 0);
+    const double spacing = char_spacing + (text.TakesWordSpacing(item) ? word_spacing : 0);
     total -= text.font()->ExactCharWidth(item.code) + spacing * kThousandths / content::Decimal(state.font_size);
   }
   return std::fabs(total - std::round(total)) < kWholeWithin ? std::round(total) : total;

@@ -53,7 +53,7 @@ CQX_AffineMatrix SoftMaskMatrix(const VUZE_GraphicsObject& object) {
 // The text parameters that text objects have built in, and that generated content therefore leaves at their defaults.
 void WriteLineParameters(Output& out, const VUZE_TextStateData& current, const VUZE_TextStateData& next) {
   if (next.horizontal_scale != current.horizontal_scale)
-    AppendNumber(out, next.horizontal_scale * 100) << " Tz ";
+    AppendNumber(out, Percentage(next.horizontal_scale)) << " Tz ";
   if (next.leading != current.leading)
     AppendNumber(out, next.leading) << " TL ";
   if (next.rise != current.rise)

@@ -160,7 +160,7 @@ void StateWriter::WriteFont(const VUZE_TextStateData& text, float size) {
 
 void StateWriter::WriteHorizontalScale(float scale) {
   if (std::exchange(current_.horizontal_scale, scale) != scale)
-    AppendNumber(out_, scale * 100) << " Tz ";
+    AppendNumber(out_, Percentage(scale)) << " Tz ";
 }
 
 void StateWriter::WriteRise(float rise) {

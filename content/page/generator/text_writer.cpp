@@ -31,7 +31,7 @@ PrecisePoint Shift(const VUZE_TextObject& text, float adjustment) {
 // advances as the content had them scaled. Otherwise it stays in the text matrix.
 float WrittenScale(const VUZE_TextObject& text) {
   const float scale = text.text_state->horizontal_scale;
-  return scale != 0 && std::isfinite(scale) && IsWrittenExactly(scale * 100) ? scale : 1;
+  return scale != 0 && std::isfinite(scale) && IsWrittenExactly(Percentage(scale)) ? scale : 1;
 }
 
 // The rise that the run is written with, in a Ts; otherwise it stays in its origin.
@@ -82,6 +82,12 @@ int PositionDigits(const VUZE_TextObject& text, PointF point) {
   const CQX_AffineMatrix& linear = text.text_state->matrix;
   return kOriginDigits - 1 - DecimalExponent(std::max(LargestCoordinate(point), 1.0f)) +
          DecimalExponent(std::max(linear.GetXUnit(), linear.GetYUnit()));
+}
+
+// The reader's line after a Tm of `matrix`, as AppendMatrix writes it.
+SummedLine WrittenLine(const PreciseMatrix& matrix) {
+  return SummedLine::At({MatrixTerm(matrix.a), MatrixTerm(matrix.b), MatrixTerm(matrix.c), MatrixTerm(matrix.d),
+                         MatrixTerm(matrix.e), MatrixTerm(matrix.f)});
 }
 
 // How far apart two positions of about this size may lie and still be one, as floats round them.
@@ -288,8 +294,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
 void TextWriter::WriteLineMatrix(const PreciseMatrix& written, PrecisePoint start) {
   AppendMatrix(out_, written) << " Tm ";
   line_start_ = start;
-  summed_line_ = SummedLine::At({MatrixTerm(written.a), MatrixTerm(written.b), MatrixTerm(written.c),
-                                 MatrixTerm(written.d), MatrixTerm(written.e), MatrixTerm(written.f)});
+  summed_line_ = WrittenLine(written);
   summed_position_ = summed_line_->Start();
 }
 
@@ -307,8 +312,7 @@ bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
       std::fabs(origin->y - to_text->Transform({matrix.e, matrix.f}).y) >
           Rounding(std::max(LargestCoordinate(LineOrigin(text)), 1.0f)))
     return false;
-  const SummedLine line = SummedLine::At({MatrixTerm(matrix.a), MatrixTerm(matrix.b), MatrixTerm(matrix.c),
-                                          MatrixTerm(matrix.d), MatrixTerm(matrix.e), MatrixTerm(matrix.f)});
+  const SummedLine line = WrittenLine(matrix);
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, line.Start());
   if (!leading)
     return false;

@@ -12,7 +12,6 @@ namespace {
 constexpr double kThousandth = 0.001;
 constexpr double kThousandths = 1000;
 constexpr float kSingleThousandth = 0.001f;
-constexpr uint32_t kWordSpaceCode = 32;
 // A way between two sums is a whole number of thousandths of a size within this much.
 constexpr double kWholeThousandth = 1e-3;
 // Farther than any page reaches, in thousandths of the font size; floats hold every whole number up to it.
@@ -29,10 +28,6 @@ double Read(float value) {
 // dividing by 100.
 constexpr double kPerCent = 0.01;
 constexpr float kHundred = 100;
-
-float Percentage(float scale) {
-  return scale * kHundred;
-}
 
 }  // namespace
 
@@ -54,7 +49,7 @@ AdvanceNumbers AdvanceNumbers::ForAdjustments(float size, float scale, const Pre
   numbers.size = Read(size);
   numbers.narrow_size = size;
   if (scale != 1) {
-    const float percentage = Percentage(scale);
+    const float percentage = content::Percentage(scale);
     numbers.scale = Read(percentage) * kPerCent;
     numbers.narrow_scale = percentage / kHundred;
   }
@@ -144,9 +139,7 @@ SummedPosition SummedLine::Start() const {
 
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
                             const TextItem& item) {
-  // ISO 32000-1, 9.3.3.
-  const bool takes_word_spacing = item.code == kWordSpaceCode && text.font()->CodeLength(item.code) == 1;
-  return sum.AfterGlyph(text.font()->ExactCharWidth(item.code), takes_word_spacing, numbers);
+  return sum.AfterGlyph(text.font()->ExactCharWidth(item.code), text.TakesWordSpacing(item), numbers);
 }
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
@@ -155,7 +148,7 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
     return false;
   const VUZE_TextStateData& state = *text.text_state;
   if (!content::IsWrittenExactly(state.char_spacing) || !content::IsWrittenExactly(state.word_spacing) ||
-      state.horizontal_scale == 0 || !content::IsWrittenExactly(Percentage(state.horizontal_scale)))
+      state.horizontal_scale == 0 || !content::IsWrittenExactly(content::Percentage(state.horizontal_scale)))
     return false;
   // Codes of widths that viewers are known to dispute too, though the layout has one for them.
   for (const TextItem& item : text.items()) {

@@ -11,6 +11,11 @@ namespace {
 constexpr uint32_t kSpaceCode = 32;
 constexpr double kUnitsPerEm = 1000;
 
+// ISO 32000-1, 9.3.3.
+bool TakesWordSpacingIn(const VUZE_Font& font, uint32_t code) {
+  return code == kSpaceCode && font.CodeLength(code) == 1;
+}
+
 // The metrics of a font at one size, in text space.
 class ScaledFont {
  public:
@@ -41,8 +46,7 @@ class ScaledFont {
             float(y + Scale(box.top))};
   }
 
-  // ISO 32000-1, 9.3.3.
-  bool TakesWordSpacing(uint32_t code) const { return code == kSpaceCode && font_.CodeLength(code) == 1; }
+  bool TakesWordSpacing(uint32_t code) const { return TakesWordSpacingIn(font_, code); }
 
   bool IsSpace(uint32_t code) const {
     return font_.GetKind() != FontKind::Type3 && code != 0 && code == font_.CodeForUnicode(U' ');
@@ -192,6 +196,10 @@ std::optional<std::vector<CQX_RectF>> VUZE_TextObject::ItemPaint(const TextItem&
   for (const CQX_RectI& box : *painted)
     boxes.push_back(scaled.Place(box, item.code, item.position));
   return boxes;
+}
+
+bool VUZE_TextObject::TakesWordSpacing(const TextItem& item) const {
+  return font() && !item.IsKerning() && TakesWordSpacingIn(*font(), item.code);
 }
 
 float VUZE_TextObject::ItemAdvance(const TextItem& item) const {
