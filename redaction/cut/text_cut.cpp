@@ -160,7 +160,7 @@ std::unique_ptr<VUZE_TextObject> MakePiece(const VUZE_TextObject& blank, std::sp
     return nullptr;
   const float offset = keeps_start ? 0 : items.front().position;
   std::unique_ptr<VUZE_TextObject> piece = CloneKind(blank);
-  piece->SetItems(items, blank.TextMatrix().Transform(blank.IsVertical() ? PointF{0, offset} : PointF{offset, 0}));
+  piece->SetItems(items, blank.ContentMatrix().Transform(blank.IsVertical() ? PointF{0, offset} : PointF{offset, 0}));
   piece->summed_start = summed;
   if (offset != 0) {
     piece->starts_within_line = true;

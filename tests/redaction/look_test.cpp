@@ -439,6 +439,7 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
                           {"/H 9 Tf 36.5 210 Td", "[(%) -250] TJ"},
                           {"/T 11 Tf 12.2 210 Td", "[(%) -231] TJ"},
                           {"/H 10 Tf 9.5 230 Td", "(% ) Tj", "1 0 0 1 10.5 -20 cm"},
+                          {"/T 10 Tf 9.5 250 Td", "[(%) -250] TJ", ".75 0 0 .75 30.25 50 cm"},
                           {"/H 10 Tf 2 Ts 0 1 -1 0 30 20.5 Tm", "(% ) Tj", "", true},
                           {"/T 9 Tf -1.5 Ts 0.37 Tc 0 1 -1 0 30 33.25 Tm", "[(%) -250] TJ", "", true}};
   // Those at 10 and 32 take the first words of some lines.
@@ -469,9 +470,6 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
   constexpr float kHalfWidestGlyph = 5;
-  // Under a CTM the text is written in the page's space, where readers round their sums a little otherwise, as in any
-  // page written back: a glyph on a pixel's edge may be drawn a fraction of a pixel off, but no line moves.
-  constexpr size_t kRoundedInThePagesSpace = 20;
   for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
     const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
     for (size_t i = 0; i < sample.contents.size(); ++i) {
@@ -479,9 +477,7 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
       const float at = kColumns[i % std::size(kColumns)];
       const Lines& lines = kLines[i / std::size(kColumns)];
       const CQX_RectF column = lines.turned ? CQX_RectF(10, 250, at, at + 20) : CQX_RectF(at, at + 20, 10, 220);
-      const bool framed = *lines.frame;
-      EXPECT_LE(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48),
-                framed ? kRoundedInThePagesSpace : 0u);
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48), 0u);
     }
   }
 }
@@ -591,15 +587,11 @@ TEST_P(UntouchedLines, StayWherePopplerPutThem) {
     }
     return untouched;
   };
-  // Under a matrix of the content, the generator writes the text in the page's space, where the reader rounds the
-  // positions otherwise whatever is cut.
   const test::ScratchFolder folder;
   test::ToolOutput({test::ProgramPath("halvane-probe"), "regenerate", result.Input(), folder.Path("regenerated.pdf")});
   const std::vector<std::string> before = words(result.Input()), regenerated = words(folder.Path("regenerated.pdf"));
   EXPECT_GT(before.size(), kLines / 2 * 10u);
-  if (placed.before.empty()) {
-    EXPECT_EQ(regenerated, before);
-  }
+  EXPECT_EQ(regenerated, before);
   EXPECT_EQ(words(result.Output()), regenerated);
 }
 

@@ -49,7 +49,7 @@ PointF LineOrigin(const VUZE_TextObject& text) {
 
 // The text matrix without the written horizontal scale, as the content set it, at the run's start on its line.
 PreciseMatrix LineMatrix(const VUZE_TextObject& text) {
-  PreciseMatrix matrix = Decimal(text.TextMatrix());
+  PreciseMatrix matrix = Decimal(text.ContentMatrix());
   if (const double scale = Decimal(WrittenScale(text)); scale != 1) {
     matrix.a /= scale;
     matrix.b /= scale;
@@ -111,8 +111,13 @@ bool TextWriter::Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObjec
 }
 
 bool TextWriter::BeginClippingBlock(const ClipTextGroup* made, std::span<const VUZE_TextObject* const> run) {
-  // The CTM of stroked text lies in a q level of its own, which would take the clip away at its end.
-  if (is_open_ || run.empty() || !IsWritable(*run.front()) || !run.front()->text_state->ctm.IsIdentity())
+  if (is_open_ || run.empty() || !IsWritable(*run.front()))
+    return false;
+  // A q level for the CTM would take the clip away at its end, so the CTM goes into the text matrices, where the line
+  // width of stroked text cannot follow.
+  const bool folds_ctm = !run.front()->text_state->ctm.IsIdentity();
+  if (folds_ctm &&
+      std::ranges::any_of(run, [](const VUZE_TextObject* text) { return ModeStrokes(text->text_state->mode); }))
     return false;
   const std::span<const std::shared_ptr<const VUZE_TextObject>> made_texts =
       made ? std::span(*made) : std::span<const std::shared_ptr<const VUZE_TextObject>>();
@@ -135,6 +140,7 @@ bool TextWriter::BeginClippingBlock(const ClipTextGroup* made, std::span<const V
   }
   std::ranges::stable_sort(clip_texts_, {}, &VUZE_TextObject::run_in_block);
   is_clipping_block_ = true;
+  folds_ctm_ = folds_ctm;
   return true;
 }
 
@@ -144,7 +150,8 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
   const VUZE_TextStateData& state = *text.text_state;
   states_.WriteGeneralState(text.ext_state);
   if (!is_open_) {
-    WriteTextCTM(state.ctm);
+    if (!folds_ctm_)
+      WriteTextCTM(state.ctm);
     BeginText();
   }
   WriteClipTextsBefore(text.run_in_block);
@@ -169,6 +176,7 @@ TextRenderMode TextWriter::WrittenMode(const VUZE_TextObject& text) const {
 }
 
 void TextWriter::WriteClipTexts(const ClipTextGroup& texts) {
+  folds_ctm_ = true;
   BeginText();
   states_.WriteRenderMode(TextRenderMode::Clip);
   for (const auto& text : texts) {
@@ -197,11 +205,11 @@ void TextWriter::WriteClipTextsBefore(int32_t run) {
 }
 
 void TextWriter::WriteTextCTM(const CQX_AffineMatrix& ctm) {
-  inverse_ctm_ = ctm.IsIdentity() ? std::nullopt : Decimal(ctm).Inverse();
-  if (!inverse_ctm_)
+  if (ctm.IsIdentity())
     return;
   states_.PushState();
   AppendMatrix(out_, ctm) << " cm\n";
+  in_ctm_level_ = true;
 }
 
 void TextWriter::BeginText() {
@@ -218,13 +226,14 @@ void TextWriter::EndText() {
   if (is_open_)
     WriteClipTextsBefore(std::numeric_limits<int32_t>::max());
   is_clipping_block_ = false;
+  folds_ctm_ = false;
   if (!std::exchange(is_open_, false))
     return;
   states_.WriteHorizontalScale(1);
   states_.WriteRise(0);
   out_ << "ET ";
   previous_ = previous_object_ = nullptr;
-  if (std::exchange(inverse_ctm_, std::nullopt))
+  if (std::exchange(in_ctm_level_, false))
     states_.PopState();
 }
 
@@ -234,7 +243,7 @@ bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text, float adjustment
   if (!previous_ || LineOrigin(*previous_) == LineOrigin(text) || previous_->items().back().IsKerning())
     return false;
   const PrecisePoint shift = Shift(text, adjustment);
-  const PointF end = previous_->TextMatrix().Transform(
+  const PointF end = previous_->ContentMatrix().Transform(
       {previous_->advance().x + float(shift.x), previous_->advance().y + float(shift.y)});
   const PointF origin = LineOrigin(text);
   const float rounding = Rounding(std::max(LargestCoordinate(LineOrigin(*previous_)), LargestCoordinate(end)));
@@ -243,9 +252,14 @@ bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text, float adjustment
 
 void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const CQX_AffineMatrix& linear = text.text_state->matrix;
-  const bool keeps_matrix = previous_ ? linear == previous_->text_state->matrix && !text.has_absolute_position &&
-                                            WrittenScale(text) == WrittenScale(*previous_)
-                                      : LineMatrix(text).Linear().IsIdentity();
+  const CQX_AffineMatrix& ctm = text.text_state->ctm;
+  // Text whose CTM is folded into its matrix is placed by a Tm each time.
+  const bool folds_ctm = folds_ctm_ && !ctm.IsIdentity();
+  const bool keeps_matrix = folds_ctm ? false
+                            : previous_
+                                ? linear == previous_->text_state->matrix && ctm == previous_->text_state->ctm &&
+                                      !text.has_absolute_position && WrittenScale(text) == WrittenScale(*previous_)
+                                : LineMatrix(text).Linear().IsIdentity();
   leading_adjustments_.clear();
   leading_size_.reset();
   if (keeps_matrix && ContinuesPrevious(text, 0))
@@ -276,8 +290,15 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   // That line is placed absolutely; the moves after it are those of the content again.
   const bool restates_line = line_start_moved_ && !text.starts_within_line;
   line_start_moved_ = text.starts_within_line;
-  if (!keeps_matrix || !to_text || inverse_ctm_ || restates_line) {
-    WriteLineMatrix(inverse_ctm_ ? matrix * *inverse_ctm_ : matrix, start);
+  if (folds_ctm) {
+    AppendMatrix(out_, matrix * Decimal(ctm)) << " Tm ";
+    line_start_ = start;
+    summed_line_.reset();
+    summed_position_.reset();
+    return;
+  }
+  if (!keeps_matrix || !to_text || restates_line) {
+    WriteLineMatrix(matrix, start);
     return;
   }
   const int digits = PositionDigits(text, LineOrigin(text));
@@ -323,7 +344,7 @@ bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
 }
 
 bool TextWriter::PlacesBySums(const VUZE_TextObject& text) const {
-  return text.starts_within_line && text.summed_start && !inverse_ctm_ && !text.IsVertical() &&
+  return text.starts_within_line && text.summed_start && !folds_ctm_ && !text.IsVertical() &&
          std::isfinite(text.adjustment_before);
 }
 
@@ -393,7 +414,7 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   if ((text.least_shift_before == 0 && text.most_shift_before == 0) || !previous_ || !text.starts_within_line ||
       text.IsVertical() || text.text_state->font_size == 0)
     return false;
-  const std::optional<PreciseMatrix> to_line = Decimal(previous_->TextMatrix()).Inverse();
+  const std::optional<PreciseMatrix> to_line = Decimal(previous_->ContentMatrix()).Inverse();
   if (!to_line)
     return false;
   const PointF origin = LineOrigin(text);

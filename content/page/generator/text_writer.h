@@ -75,8 +75,10 @@ class TextWriter {
   // join; they differ after text that only clips.
   const VUZE_TextObject* previous_ = nullptr;
   const VUZE_TextObject* previous_object_ = nullptr;
-  // Undoes the CTM of a block of stroked text, which lies in a q level of its own.
-  std::optional<PreciseMatrix> inverse_ctm_;
+  // The open block is written under its texts' CTM, in a q level of its own; or, where that level would take away the
+  // clip that the block makes, with the CTM folded into each text matrix.
+  bool in_ctm_level_ = false;
+  bool folds_ctm_ = false;
   // As the reader will have it, in the space of the text matrix without its translation.
   PrecisePoint line_start_;
   // The reader's line start is that of a run within a line, where the content's own moves did not put it.

@@ -83,9 +83,16 @@ size_t VUZE_TextObject::CodeCount() const {
   return items_.size() - std::ranges::count_if(items_, &TextItem::IsKerning);
 }
 
-CQX_AffineMatrix VUZE_TextObject::TextMatrix() const {
+CQX_AffineMatrix VUZE_TextObject::ContentMatrix() const {
   const CQX_AffineMatrix linear = text_state ? text_state->matrix : CQX_AffineMatrix();
   return {linear.a, linear.b, linear.c, linear.d, origin_.x, origin_.y};
+}
+
+CQX_AffineMatrix VUZE_TextObject::TextMatrix() const {
+  const CQX_AffineMatrix content = ContentMatrix();
+  if (!text_state || text_state->ctm.IsIdentity())
+    return content;
+  return (PreciseMatrix::From(content) * PreciseMatrix::From(text_state->ctm)).Rounded();
 }
 
 void VUZE_TextObject::SetTextBytes(CQX_ByteStringView bytes) {
@@ -136,12 +143,8 @@ void VUZE_TextObject::MoveTo(float x, float y) {
 }
 
 void VUZE_TextObject::Transform(const CQX_AffineMatrix& transform) {
-  const CQX_AffineMatrix linear(transform.a, transform.b, transform.c, transform.d, 0, 0);
   VUZE_TextStateData& state = text_state.GetWritable();
-  state.matrix.Concat(linear);
-  if (ModeStrokes(state.mode))
-    state.ctm.Concat(linear);
-  origin_ = transform.Transform(origin_);
+  state.ctm = (PreciseMatrix::From(state.ctm) * PreciseMatrix::From(transform)).Rounded();
   UpdateLayout();
 }
 

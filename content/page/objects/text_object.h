@@ -39,11 +39,12 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   std::span<const TextItem> items() const { return items_; }
   // The items that are characters.
   size_t CodeCount() const;
-  // In the holder's space.
+  // In the space that the text state's CTM maps to the holder's, where the content placed the text.
   PointF origin() const { return origin_; }
   // How far the run moves the text position, in the space of TextMatrix(), which holds the horizontal scale.
   PointF advance() const { return advance_; }
-  // Text space to the holder's space.
+  // Text space to the space of origin(), and to the holder's space.
+  CQX_AffineMatrix ContentMatrix() const;
   CQX_AffineMatrix TextMatrix() const;
 
   // These lay the text out.
@@ -103,7 +104,7 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // of disputed widths shown before it on the line.
   float least_shift_before = 0;
   float most_shift_before = 0;
-  // Where the run's line starts, in the holder's space; also for the pieces of a run cut at its start.
+  // Where the run's line starts, in the space of origin(); also for the pieces of a run cut at its start.
   std::optional<PointF> line_origin;
 
  private:

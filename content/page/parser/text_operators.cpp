@@ -163,11 +163,11 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
 
 // Put off until text is shown: most changes of the CTM are for paths, and each would copy the text state.
 void VUZE_ContentInterpreter::UpdateTextMatrix() {
-  const PreciseMatrix to_holder = ToHolder().Linear();
-  const PreciseMatrix matrix = PreciseMatrix{states_.horizontal_scale} * states_.text_matrix.Linear() * to_holder;
+  const PreciseMatrix matrix = PreciseMatrix{states_.horizontal_scale} * states_.text_matrix.Linear();
   Update(states_.text_state, &VUZE_TextStateData::matrix, Rounded(matrix));
-  Update(states_.text_state, &VUZE_TextStateData::ctm,
-         ModeStrokes(states_.text_state->mode) ? Rounded(to_holder) : CQX_AffineMatrix());
+  Update(states_.text_state, &VUZE_TextStateData::ctm, Rounded(ToHolder()));
+  // Where the text is measured, in the holder's space, the product must keep its precision too.
+  static_cast<void>(Rounded(matrix * ToHolder().Linear()));
   Update(states_.text_state, &VUZE_TextStateData::horizontal_scale, static_cast<float>(states_.horizontal_scale));
   Update(states_.text_state, &VUZE_TextStateData::rise, static_cast<float>(states_.rise));
 }
@@ -189,15 +189,13 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->starts_within_line = adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0;
   object->adjustment_before = static_cast<float>(std::exchange(adjustment_since_text_, 0));
   adjusted_from_.reset();
-  const PreciseMatrix to_holder = states_.text_matrix * ToHolder();
-  const PointF origin = Rounded(to_holder.Transform({position.x, position.y + states_.rise}));
-  object->line_origin = Rounded(to_holder.Transform(states_.line_start));
+  const PreciseMatrix& to_content = states_.text_matrix;
+  const PointF origin = Rounded(to_content.Transform({position.x, position.y + states_.rise}));
+  object->line_origin = Rounded(to_content.Transform(states_.line_start));
+  static_cast<void>(Rounded((to_content * ToHolder()).Transform({position.x, position.y + states_.rise})));
   object->MoveTo(origin.x, origin.y);
   object->SetSegments(segments);
   object->UpdateLayout();
-  // Readers sum in the space of the CTM, and the text is written back in the holder's.
-  if (!ToHolder().IsIdentity())
-    states_.summed_position.reset();
   object->summed_start = states_.summed_position;
   states_.summed_position = SummedEnd(*object);
   object->least_shift_before = states_.least_shift;

@@ -40,9 +40,10 @@ struct VUZE_TextStateData {
   float font_size = 1;
   float char_spacing = 0;
   float word_spacing = 0;
-  // Text space to the holder's space, the horizontal scale included. Neither matrix has a translation.
+  // Text space to the space that the CTM maps, the horizontal scale included, without a translation.
   CQX_AffineMatrix matrix;
-  // The space in which the line width is measured; the identity for modes that do not stroke.
+  // The CTM that the text was shown under, to the holder's space: readers place the text in the space that it maps and
+  // measure the line width there, so the text is written back under it.
   CQX_AffineMatrix ctm;
   TextRenderMode mode = TextRenderMode::Fill;
   // Text objects have these three built into their matrix and origin; the writer takes the scale and the rise out

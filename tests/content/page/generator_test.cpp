@@ -39,8 +39,10 @@ TEST(ContentGenerator, WritesOnlyWhatChanges) {
       // Adjustments are written where they were, and the reader places the run after them by its own widths.
       {"BT /F1 9 Tf 20 780 Td [(a) 35] TJ (b) Tj 0 -8 Td [-50 (c)] TJ [15.5] TJ (d) Tj 0 -8 Td (e) Tj ET",
        "BT 20 780 Td /F1 9 Tf (a)Tj [35(b)]TJ 0 -8 Td [-50(c)]TJ [15.5(d)]TJ 0 -8 Td (e)Tj ET "},
-      {"1 2 3 4 0 0 cm BT /Gone 9 Tf 1 Tr (a) Tj ET",
-       "q 1 2 3 4 0 0 cm\nBT 1 0 0 1 0 0 Tm /Gone 9 Tf 1 Tr (a)Tj ET Q "},
+      // Under a CTM the text keeps its own numbers, so that readers sum its advances and moves as they did.
+      {"1 0 0 1 10.5 -20 cm BT /F1 9 Tf 20 780 Td (a) Tj 0 -8.5 Td (b) Tj ET",
+       "q 1 0 0 1 10.5 -20 cm\nBT 20 780 Td /F1 9 Tf (a)Tj 0 -8.5 Td (b)Tj ET Q "},
+      {"1 2 3 4 0 0 cm BT /Gone 9 Tf 1 Tr (a) Tj ET", "q 1 2 3 4 0 0 cm\nBT 0 0 Td /Gone 9 Tf 1 Tr (a)Tj ET Q "},
       {"BT /F1 9 Tf 7 Tr (a) Tj ET", "q BT 7 Tr 0 0 Td /F1 9 Tf (a)Tj ET Q "},
       {"0 0 5 5 re W n " + box + "q 0 0 m W* n " + box + "Q " + box,
        "q 0 0 5 5 re W n " + box + "q 0 0 m W n " + box + "Q " + box + "Q "},

@@ -72,15 +72,21 @@ TEST(ContentParser, LaysOutText) {
   // In Helvetica, A and B are 667 wide and the space 278.
   TestPage test("2 0 0 2 0 0 cm BT /F1 10 Tf 50 Tz 1 Tc 3 Tw 2 Ts 5 6 Td [-500 (A) -250 (B )] TJ (A) Tj 9 TL (B) ' ET");
   const auto& first = test.At<VUZE_TextObject>(0);
-  EXPECT_EQ(first.origin(), (PointF{15, 16}));
+  const auto holder_origin = [&](size_t n) {
+    const CQX_AffineMatrix matrix = test.At<VUZE_TextObject>(n).TextMatrix();
+    return PointF{matrix.e, matrix.f};
+  };
+  // The origin stays in the space of the CTM, where readers sum the text's advances.
+  EXPECT_EQ(first.origin(), (PointF{7.5, 8}));
+  EXPECT_EQ(holder_origin(0), (PointF{15, 16}));
   EXPECT_EQ(first.CodeCount(), 3u);
   EXPECT_NEAR(first.CharAdvances()[1].min, 6.67 + 1 + 2.5, 1e-4);
   EXPECT_NEAR(first.CharBox(1)->left, 10.17 + 0.75, 0.1);
   EXPECT_FALSE(first.CharBox(3));
   const float end = 15 + 2 * 6.67f + 2.5f + 2.78f + 3 + 3;
   EXPECT_NEAR(first.bbox.right, end, 1e-3);
-  EXPECT_NEAR(test.At<VUZE_TextObject>(1).origin().x, end, 1e-3);
-  EXPECT_EQ(test.At<VUZE_TextObject>(2).origin(), (PointF{10, -2}));
+  EXPECT_NEAR(holder_origin(1).x, end, 1e-3);
+  EXPECT_EQ(holder_origin(2), (PointF{10, -2}));
 }
 
 TEST(ContentParser, ClonesShareStatesUntilWritten) {
