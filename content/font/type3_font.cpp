@@ -1,6 +1,7 @@
 #include "content/font/type3_font.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/font/encoding/glyph_list.h"
 #include "content/page/form_xobject.h"
@@ -88,9 +89,32 @@ void VUZE_Type3Font::LoadFontBox() {
     font_box_ = box;
 }
 
+// Viewers scale a width by the font matrix; one of them multiplies in single precision and cuts the thousandths of text
+// space that it gets down to a whole number, so a width such as 55.6 under 0.01 advances it by 555 where the other
+// advances by 556.
 void VUZE_Type3Font::LoadScaledWidths() {
-  if (const VUZE_Array* widths = dict_->GetArray("Widths"))
-    ReadWidths(*widths, 0, font_matrix_.a * kThousandths);
+  const VUZE_Array* widths = dict_->GetArray("Widths");
+  if (!widths)
+    return;
+  ReadWidths(*widths, 0, 1);
+  declared_widths_ = widths_;
+  other_widths_.fill(std::nullopt);
+  has_disputed_widths_ = false;
+  ReadWidths(*widths, 0, font_matrix_.a * kThousandths);
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    if (!declared_widths_[code] || !widths_[code] || other_widths_[code])
+      continue;
+    const float in_text_space = *declared_widths_[code] * font_matrix_.a;
+    const float cut = std::trunc(in_text_space * kThousandths);
+    if (cut != *widths_[code]) {
+      other_widths_[code] = cut;
+      has_disputed_widths_ = true;
+    }
+  }
+}
+
+std::optional<float> VUZE_Type3Font::DeclaredWidth(uint32_t code) const {
+  return code < kSimpleCodeCount ? declared_widths_[code] : std::nullopt;
 }
 
 void VUZE_Type3Font::SetPageResources(VUZE_Dictionary* resources) {

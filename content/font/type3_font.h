@@ -41,6 +41,8 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
   // Null for a code without a procedure, for a glyph that draws itself, and beyond the nesting limit.
   std::shared_ptr<const VUZE_Type3Char> LoadChar(uint32_t code) const;
 
+  // The code's number in Widths, in glyph space; none where the array gives it none.
+  std::optional<float> DeclaredWidth(uint32_t code) const;
   float ExactCharWidth(uint32_t code) const override;
   int CharWidth(uint32_t code) const override { return QxRoundFloatToInt(ExactCharWidth(code)); }
   int GlyphAdvance(uint32_t code) const override { return CharWidth(code); }
@@ -65,6 +67,7 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
   VUZE_Dictionary* page_resources_ = nullptr;
   CQX_AffineMatrix font_matrix_;
   GlyphDifferences differences_;
+  std::array<std::optional<float>, kSimpleCodeCount> declared_widths_;
   mutable std::array<std::shared_ptr<VUZE_Type3Char>, kSimpleCodeCount> chars_;
   mutable std::bitset<kSimpleCodeCount> being_parsed_;
 };

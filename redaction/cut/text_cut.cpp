@@ -196,7 +196,7 @@ double AdjustmentOf(const VUZE_TextObject& text, std::span<const TextItem> items
       continue;
     }
     const double spacing = char_spacing + (text.TakesWordSpacing(item) ? word_spacing : 0);
-    total -= text.font()->ExactCharWidth(item.code) + spacing * kThousandths / content::Decimal(state.font_size);
+    total -= text.ItemThousandths(item) + spacing * kThousandths / content::Decimal(state.font_size);
   }
   return std::fabs(total - std::round(total)) < kWholeWithin ? std::round(total) : total;
 }

@@ -375,26 +375,39 @@ TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
   }
 }
 
-// Lines of two-byte codes whose widths a CID font's W array gives, without and with spacing and scaling: the rest of
-// each cut line lands where both renderers summed it to.
+// Lines of two-byte codes whose widths a CID font's W array gives, without and with spacing and scaling, and columns
+// of codes whose vertical advances its W2 array gives: the rest of each cut line lands where both renderers summed it
+// to.
 TEST(Redaction, TheRestOfACutLineOfCidTextIsDrawnWhereItWas) {
-  const char* const kStates[] = {"/C 10 Tf", "/C 10.5 Tf", "/C 9 Tf 0.37 Tc 90 Tz"};
+  struct Lines {
+    const char* state;
+    bool vertical = false;
+  };
+  const Lines kLines[] = {
+      {"/C 10 Tf"},           {"/C 10.5 Tf"}, {"/C 9 Tf 0.37 Tc 90 Tz"}, {"/V 10 Tf", true}, {"/V 9 Tf -0.5 Tc", true},
+      {"/V 10 Tf 2 Ts", true}};
   constexpr int kFirstCid = 36, kCids = 54;
   std::mt19937 random(3);
-  std::string widths;
-  for (int i = 0; i < kCids; ++i)
+  std::string widths, advances;
+  for (int i = 0; i < kCids; ++i) {
     widths += " " + std::to_string(300 + random() % 600);
+    advances += " -" + std::to_string(600 + random() % 500) + " 500 880";
+  }
+  const std::string descendant =
+      "/BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+      " /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 32 >>";
   Sample sample;
-  sample.resources = "/Font << /C 5 0 R >>";
+  sample.resources = "/Font << /C 5 0 R /V 7 0 R >>";
   sample.more = {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-H /DescendantFonts [6 0 R] >>",
-                 "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Absent /W [" + std::to_string(kFirstCid) + " [" +
-                     widths +
-                     "]] /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-                     " /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 32 >> >>"};
-  for (const char* state : kStates) {
-    std::string content = "BT " + std::string(state) + " 20.5 210 Td";
-    for (int n = 0; n < 16; ++n) {
-      content += n ? " 0 -12 Td [" : " [";
+                 "<< /Type /Font /Subtype /CIDFontType2 " + descendant + " /W [" + std::to_string(kFirstCid) + " [" +
+                     widths + "]] >>",
+                 "<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-V /DescendantFonts [8 0 R] >>",
+                 "<< /Type /Font /Subtype /CIDFontType2 " + descendant + " /W2 [" + std::to_string(kFirstCid) + " [" +
+                     advances + "]] >>"};
+  for (const Lines& lines : kLines) {
+    std::string content = "BT " + std::string(lines.state) + (lines.vertical ? " 30.5 220 Td" : " 20.5 210 Td");
+    for (int n = 0; n < (lines.vertical ? 14 : 16); ++n) {
+      content += n ? (lines.vertical ? " 16 0 Td [" : " 0 -12 Td [") : " [";
       for (int run = 0; run < 8; ++run) {
         char code[8];
         content += "<";
@@ -402,22 +415,76 @@ TEST(Redaction, TheRestOfACutLineOfCidTextIsDrawnWhereItWas) {
           std::snprintf(code, sizeof(code), "%04x", kFirstCid + static_cast<int>(random() % kCids));
           content += code;
         }
-        content += "> -" + std::to_string(100 + random() % 200) + " ";
+        content += "> " + std::string(lines.vertical ? "" : "-") + std::to_string(100 + random() % 200) + " ";
       }
       content += "] TJ";
     }
-    sample.contents.push_back(content + " ET q 0.6 g 100 10 20 210 re f Q");
+    sample.contents.push_back(content + " ET q 0.6 g " + (lines.vertical ? "10 100 240 20" : "100 10 20 210") +
+                              " re f Q");
   }
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
-  const CQX_RectF column(100, 120, 10, 220);
-  // A stand-in font draws some glyphs wider than their widths, and the ink of those cut out reaches further.
-  constexpr float kWidestInk = 9;
+  const CQX_RectF column(100, 120, 10, 220), band(10, 250, 100, 120);
+  // A stand-in font draws some glyphs wider than their widths, and the ink of those cut out reaches further; taller
+  // too, in columns.
+  constexpr float kWidestInk = 9, kTallestInk = 12;
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i) {
+      SCOPED_TRACE(kLines[i].state);
+      const bool vertical = kLines[i].vertical;
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), vertical ? band : column,
+                                    vertical ? kTallestInk : kWidestInk, 48),
+                0u);
+    }
+  }
+}
+
+// Lines of a Type 3 font whose glyphs are bars, under font matrices of 0.001 and 0.002: readers take a width as its
+// number in Widths times the matrix, and the rest of each cut line lands where both summed it to.
+TEST(Redaction, TheRestOfACutLineOfType3TextIsDrawnWhereItWas) {
+  const char* const kStates[] = {"/A 9 Tf", "/B 10.5 Tf", "/A 11.25 Tf 0.37 Tc 90 Tz", "/B 9 Tf 1.1 Tw"};
+  std::mt19937 random(5);
+  std::string thousandths, halves, glyphs;
+  for (int i = 0; i < 27; ++i) {
+    const int width = 2 * (150 + static_cast<int>(random() % 300));
+    thousandths += " " + std::to_string(width);
+    halves += " " + std::to_string(width / 2);
+    glyphs += " /g";
+  }
+  const auto font = [&](const std::string& scale, const std::string& widths) {
+    return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [" + scale + " 0 0 " + scale +
+           " 0 0] /CharProcs << /g 7 0 R >> /Encoding << /Differences [96" + glyphs +
+           "] >> /FirstChar 96 /LastChar 122 /Widths [" + widths + "] /Resources << >> >>";
+  };
+  Sample sample;
+  sample.page_entries = "/MediaBox [0 0 612 792]";
+  sample.resources = "/Font << /A 5 0 R /B 6 0 R >>";
+  sample.more = {font("0.001", thousandths), font("0.002", halves),
+                 StreamObject("", "300 0 0 0 300 700 d1 30 0 240 700 re f")};
+  for (const char* state : kStates) {
+    std::string content = "BT " + std::string(state) + " 33.25 770 Td";
+    for (int n = 0; n < 60; ++n) {
+      content += n ? " 0 -12 Td [" : " [";
+      for (int run = 0; run < 14; ++run) {
+        content += "(";
+        for (size_t length = 2 + random() % 5; length > 0; --length)
+          content += static_cast<char>('`' + random() % 27);
+        content += ") -" + std::to_string(100 + random() % 200) + " ";
+      }
+      content += "] TJ";
+    }
+    sample.contents.push_back(content + " ET q 0.6 g 100 10 20 770 re f Q");
+  }
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  const CQX_RectF column(100, 120, 10, 780);
+  constexpr float kHalfWidestGlyph = 5;
   for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
     const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
     for (size_t i = 0; i < sample.contents.size(); ++i) {
       SCOPED_TRACE(kStates[i]);
-      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kWidestInk, 48), 0u);
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48), 0u);
     }
   }
 }

@@ -65,6 +65,11 @@ bool IsWritable(const VUZE_TextObject& text) {
   return text.font() && !text.items().empty();
 }
 
+// A point's distance from the line, in the space of the line matrix: across a column for vertical text.
+double Across(const VUZE_TextObject& text, PrecisePoint point) {
+  return text.IsVertical() ? point.x : point.y;
+}
+
 float LargestCoordinate(PointF point) {
   return std::max({std::fabs(point.x), std::fabs(point.y)});
 }
@@ -330,7 +335,7 @@ bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
   const std::optional<PrecisePoint> origin = InLineSpace(text, LineOrigin(text));
   // A rise written into the origin puts the run beside its line.
   if (!to_text || !origin ||
-      std::fabs(origin->y - to_text->Transform({matrix.e, matrix.f}).y) >
+      std::fabs(Across(text, *origin) - Across(text, to_text->Transform({matrix.e, matrix.f}))) >
           Rounding(std::max(LargestCoordinate(LineOrigin(text)), 1.0f)))
     return false;
   const SummedLine line = WrittenLine(matrix);
@@ -344,8 +349,7 @@ bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
 }
 
 bool TextWriter::PlacesBySums(const VUZE_TextObject& text) const {
-  return text.starts_within_line && text.summed_start && !folds_ctm_ && !text.IsVertical() &&
-         std::isfinite(text.adjustment_before);
+  return text.starts_within_line && text.summed_start && !folds_ctm_ && std::isfinite(text.adjustment_before);
 }
 
 std::optional<SizedSplit> TextWriter::AdjustmentsReaching(const VUZE_TextObject& text, SummedPosition from) const {
@@ -374,7 +378,8 @@ void TextWriter::TakeLeading(SizedSplit split, float font_size) {
 bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
   const std::optional<PrecisePoint> start = InLineSpace(text, LineOrigin(text));
   if (!PlacesBySums(text) || !summed_position_ || !start ||
-      std::fabs(start->y - line_start_.y) > Rounding(std::max(LargestCoordinate(LineOrigin(text)), 1.0f)))
+      std::fabs(Across(text, *start) - Across(text, line_start_)) >
+          Rounding(std::max(LargestCoordinate(LineOrigin(text)), 1.0f)))
     return false;
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, *summed_position_);
   if (!leading)
@@ -389,7 +394,8 @@ bool TextWriter::MovesToItsLineFirst(const VUZE_TextObject& text) {
     return false;
   const PointF line = *text.line_origin;
   const std::optional<PrecisePoint> start = InLineSpace(text, line), origin = InLineSpace(text, LineOrigin(text));
-  if (!start || !origin || std::fabs(origin->y - start->y) > Rounding(std::max(LargestCoordinate(line), 1.0f)))
+  if (!start || !origin ||
+      std::fabs(Across(text, *origin) - Across(text, *start)) > Rounding(std::max(LargestCoordinate(line), 1.0f)))
     return false;
   const int digits = PositionDigits(text, line);
   const double dx = RoundToDigits(start->x - line_start_.x, digits);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/font/font.h"
+#include "content/font/type3_font.h"
 #include "content/page/generator/content_numbers.h"
 #include "content/page/objects/text_object.h"
 
@@ -35,8 +36,13 @@ AdvanceNumbers AdvanceNumbers::Of(const VUZE_TextStateData& state) {
   // The run's matrix holds the horizontal scale, which the content gave in a Tz.
   const double scale = content::Decimal(state.horizontal_scale);
   const PreciseMatrix line{content::MatrixTerm(content::Decimal(state.matrix.a) / scale),
-                           content::MatrixTerm(content::Decimal(state.matrix.b) / scale)};
-  AdvanceNumbers numbers = ForAdjustments(state.font_size, state.horizontal_scale, line);
+                           content::MatrixTerm(content::Decimal(state.matrix.b) / scale),
+                           content::MatrixTerm(content::Decimal(state.matrix.c)),
+                           content::MatrixTerm(content::Decimal(state.matrix.d)),
+                           0,
+                           0};
+  AdvanceNumbers numbers =
+      ForAdjustments(state.font_size, state.horizontal_scale, line, state.font && state.font->IsVertical());
   numbers.char_spacing = Read(state.char_spacing);
   numbers.word_spacing = Read(state.word_spacing);
   numbers.narrow_char_spacing = state.char_spacing;
@@ -44,10 +50,17 @@ AdvanceNumbers AdvanceNumbers::Of(const VUZE_TextStateData& state) {
   return numbers;
 }
 
-AdvanceNumbers AdvanceNumbers::ForAdjustments(float size, float scale, const PreciseMatrix& matrix) {
+AdvanceNumbers AdvanceNumbers::ForAdjustments(float size, float scale, const PreciseMatrix& matrix, bool vertical) {
   AdvanceNumbers numbers;
   numbers.size = Read(size);
   numbers.narrow_size = size;
+  if (vertical) {
+    numbers.along_x = content::ReadByDigits(matrix.c);
+    numbers.along_y = content::ReadByDigits(matrix.d);
+    numbers.narrow_along_x = static_cast<float>(matrix.c);
+    numbers.narrow_along_y = static_cast<float>(matrix.d);
+    return numbers;
+  }
   if (scale != 1) {
     const float percentage = content::Percentage(scale);
     numbers.scale = Read(percentage) * kPerCent;
@@ -79,12 +92,13 @@ SummedPosition SummedPosition::Along(double wide_step, float narrow_step, const 
   return {x + wide_x, y + wide_y, single_x + narrow_x, single_y + narrow_y};
 }
 
-SummedPosition SummedPosition::AfterGlyph(double width, bool takes_word_spacing, const AdvanceNumbers& numbers) const {
-  const double wide_width = (width * kThousandth) * numbers.size;
-  const double wide_spaced = wide_width + numbers.char_spacing;
+SummedPosition SummedPosition::AfterGlyph(double wide_width, float narrow_thousandths, bool takes_word_spacing,
+                                          const AdvanceNumbers& numbers) const {
+  const double wide_sized = wide_width * numbers.size;
+  const double wide_spaced = wide_sized + numbers.char_spacing;
   const double wide_unscaled = takes_word_spacing ? wide_spaced + numbers.word_spacing : wide_spaced;
   const double wide_step = wide_unscaled * numbers.scale;
-  const float narrow_width = static_cast<float>(width) * kSingleThousandth;
+  const float narrow_width = narrow_thousandths * kSingleThousandth;
   const float narrow_sized = narrow_width * numbers.narrow_size;
   const float narrow_spaced = narrow_sized + numbers.narrow_char_spacing;
   const float narrow_step = narrow_spaced * numbers.narrow_scale;
@@ -137,14 +151,26 @@ SummedPosition SummedLine::Start() const {
   return {x + matrix.e, y + matrix.f, single[4], single[5]};
 }
 
+// A reader of double precision takes a width in thousandths times 0.001, and one of Type 3 as its number in Widths
+// times the font matrix's first term, each number read as it reads the content's.
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
                             const TextItem& item) {
-  return sum.AfterGlyph(text.font()->ExactCharWidth(item.code), text.TakesWordSpacing(item), numbers);
+  VUZE_Font& font = *text.font();
+  const float width = text.ItemThousandths(item);
+  double wide_width = width * kThousandth;
+  if (const VUZE_Type3Font* type3 = font.AsType3()) {
+    const float declared = type3->DeclaredWidth(item.code).value_or(0);
+    wide_width = Read(declared) * Read(type3->GetFontMatrix().a);
+  }
+  return sum.AfterGlyph(wide_width, width, text.TakesWordSpacing(item), numbers);
 }
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
-  const VUZE_Font* font = text.font();
-  if (!font || text.IsVertical() || font->GetKind() == FontKind::Type3)
+  VUZE_Font* font = text.font();
+  if (!font || (text.IsVertical() && text.text_state->horizontal_scale != 1))
+    return false;
+  const VUZE_Type3Font* type3 = font->AsType3();
+  if (type3 && type3->GetFontMatrix().b != 0)
     return false;
   const VUZE_TextStateData& state = *text.text_state;
   if (!content::IsWrittenExactly(state.char_spacing) || !content::IsWrittenExactly(state.word_spacing) ||
@@ -154,9 +180,9 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   for (const TextItem& item : text.items()) {
     if (item.IsKerning())
       continue;
-    const float width = font->ExactCharWidth(item.code);
-    const WidthRange disputed = font->PlausibleWidths(item.code);
-    if (std::trunc(width) != width || disputed.least != disputed.most)
+    const float width = text.ItemThousandths(item);
+    const WidthRange disputed = text.IsVertical() ? WidthRange{width, width} : font->PlausibleWidths(item.code);
+    if (std::trunc(width) != width || disputed.least != disputed.most || (type3 && !type3->DeclaredWidth(item.code)))
       return false;
   }
   return true;

@@ -14,14 +14,15 @@ struct VUZE_TextStateData;
 struct AdvanceNumbers {
   double size = 1, char_spacing = 0, word_spacing = 0, scale = 1;
   float narrow_size = 1, narrow_char_spacing = 0, narrow_word_spacing = 0, narrow_scale = 1;
-  // The first row of the text matrix, which takes a step along the line into the holder's space.
+  // The row of the text matrix that takes a step along the line into the space of the CTM: the first, or the second
+  // for vertical text, which no horizontal scale stretches.
   double along_x = 1, along_y = 0;
   float narrow_along_x = 1, narrow_along_y = 0;
 
   static AdvanceNumbers Of(const VUZE_TextStateData& state);
   // Of TJ adjustments alone, which take no spacing; `scale` is the horizontal scale as a fraction, `matrix` the text
   // matrix as the content gives it.
-  static AdvanceNumbers ForAdjustments(float size, float scale, const PreciseMatrix& matrix);
+  static AdvanceNumbers ForAdjustments(float size, float scale, const PreciseMatrix& matrix, bool vertical);
   AdvanceNumbers WithSize(float size) const;
 };
 
@@ -35,8 +36,10 @@ struct SummedPosition {
 
   bool operator==(const SummedPosition&) const = default;
 
-  // For a glyph's width in thousandths of the font size, and whether it takes the word spacing.
-  SummedPosition AfterGlyph(double width, bool takes_word_spacing, const AdvanceNumbers& numbers) const;
+  // For a glyph's width, in units of the font size as a reader of double precision has it and in thousandths of it
+  // as one of single precision does, and whether it takes the word spacing.
+  SummedPosition AfterGlyph(double wide_width, float narrow_thousandths, bool takes_word_spacing,
+                            const AdvanceNumbers& numbers) const;
   // For a TJ adjustment, in thousandths of the font size, as a reader of double precision reads it and as one of single
   // precision does.
   SummedPosition AfterAdjustment(double thousandths, float single, const AdvanceNumbers& numbers) const;
@@ -64,8 +67,9 @@ struct SummedLine {
 // Where readers sum the run's glyph `item` to from `sum`.
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
                             const TextItem& item);
-// Whether readers sum the run's advances as SummedPosition does and agree on each: a font other than Type 3 whose
-// widths are whole thousandths, written horizontally, with spacing and scaling that its numbers tell exactly.
+// Whether readers sum the run's advances as SummedPosition does and agree on each: a font whose widths are whole
+// thousandths, with spacing and scaling that its numbers tell exactly; in Type 3, widths that its Widths array gives
+// under a font matrix that does not slant them; vertical text without a horizontal scale.
 // Adjustments within the run count too.
 bool SumsAdvancesExactly(const VUZE_TextObject& text);
 // The position before each item and after the last, from the run's start; none unless the run's start is known and its

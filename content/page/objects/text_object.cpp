@@ -209,15 +209,21 @@ float VUZE_TextObject::ItemAdvance(const TextItem& item) const {
   return font() ? static_cast<float>(ScaledFont(*text_state).Advance(item.code)) : 0;
 }
 
+float VUZE_TextObject::ItemThousandths(const TextItem& item) const {
+  if (!font())
+    return 0;
+  const VUZE_CIDFont* vertical = IsVertical() ? font()->AsCIDFont() : nullptr;
+  return vertical ? static_cast<float>(vertical->VerticalAdvance(vertical->CodeToCID(item.code)))
+                  : font()->ExactCharWidth(item.code);
+}
+
 std::optional<double> VUZE_TextObject::ItemAdjustment(const TextItem& item) const {
   if (!font())
     return std::nullopt;
   const ScaledFont scaled(*text_state);
   if (text_state->char_spacing != 0 || (text_state->word_spacing != 0 && scaled.TakesWordSpacing(item.code)))
     return std::nullopt;
-  const VUZE_CIDFont* vertical = IsVertical() ? font()->AsCIDFont() : nullptr;
-  return vertical ? -double(vertical->VerticalAdvance(vertical->CodeToCID(item.code)))
-                  : -font()->ExactCharWidth(item.code);
+  return -double(ItemThousandths(item));
 }
 
 ValueRange VUZE_TextObject::UncertainAdvance() const {

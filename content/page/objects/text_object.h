@@ -67,6 +67,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   std::optional<std::vector<CQX_RectF>> ItemPaint(const TextItem& item) const;
   // In text space: a character's width, or its signed vertical advance, without any spacing.
   float ItemAdvance(const TextItem& item) const;
+  // The same in thousandths of the font size.
+  float ItemThousandths(const TextItem& item) const;
   // Whether readers add the word spacing to the character (ISO 32000-1, 9.3.3): a code 32 of one byte.
   bool TakesWordSpacing(const TextItem& item) const;
   // The TJ adjustment, in thousandths of the font size, that moves the text position as far as a character does, and

@@ -148,11 +148,13 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
     adjusted_from_ = states_.text_position;
   adjustment_since_text_ += thousandths;
   const double distance = thousandths * text.font_size / 1000;
-  if (states_.summed_position && !(text.font && text.font->IsVertical()))
+  const bool vertical = text.font && text.font->IsVertical();
+  // Vertical text is summed only without a horizontal scale.
+  if (states_.summed_position && (!vertical || states_.horizontal_scale == 1))
     states_.summed_position = states_.summed_position->AfterAdjustment(
         thousandths, static_cast<float>(thousandths),
         AdvanceNumbers::ForAdjustments(text.font_size, static_cast<float>(states_.horizontal_scale),
-                                       states_.text_matrix));
+                                       states_.text_matrix, vertical));
   else
     states_.summed_position.reset();
   if (text.font && text.font->IsVertical())

@@ -155,6 +155,11 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       {"/Subtype /MMType1 /BaseFont /Quill", 65, 722, 722},
       {"/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 65 /Widths [900]", 65, 900, 0},
       {"/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 65 /LastChar 65 /Widths [900]", 66, 0, 0},
+      // One viewer cuts a Type 3 width down to whole thousandths of text space, as it gets them in single precision.
+      {"/Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FirstChar 65 /LastChar 65 /Widths [33.3]", 65, 333, 332},
+      {"/Subtype /Type3 /FontMatrix [0.002 0 0 0.002 0 0] /FirstChar 65 /LastChar 65 /Widths [278]", 65, 556, 556},
+      {"/Subtype /Type3 /FontMatrix [0.0125 0 0 0.0125 0 0] /FirstChar 65 /LastChar 65 /Widths [44.5]", 65, 556.25,
+       556},
       {"/Subtype /Type1 /BaseFont /Times-Roman" + notdef, ' ', 250, 250},
       {"/Subtype /Type1 /BaseFont /Times-Roman" + notdef, 'A', 0, 722},
       {"/Subtype /Type1 /BaseFont /Times-Roman" + notdef, 128, 0, 250},
