@@ -594,6 +594,8 @@ const PlacedLines kPlacedLines[] = {
        return (n ? "0 -8 Td [-50 " : "[-50 ") + Shown(first) + " -120 " + Shown(second) + " 35] TJ " + Shown(third) +
               " Tj";
      }},
+    {"ManyDigits", "20.0000022 780.000003 Td",
+     [](int n, const std::string& text, int) { return (n ? "0 -8.0000012 Td " : "") + Shown(text) + " Tj"; }},
     {"Spacing", "90 Tz .4 Tc 1.5 Tw 8 TL 20 780 Td",
      [](int n, const std::string& text, int) { return (n ? "T* " : "") + Shown(text) + " Tj"; }, "1 0 0 1 0 0", 4.14},
 };

@@ -12,8 +12,8 @@
 namespace content {
 namespace {
 
-// What a float holds.
-constexpr int kOriginDigits = 7;
+// As many as a matrix is written with: the content's positions are kept in double.
+constexpr int kOriginDigits = 10;
 constexpr float kThousandths = 1000;
 // Positions that a float holds agree within this many of its units at their size.
 constexpr float kRoundingUnits = 4;
@@ -49,7 +49,7 @@ PointF LineOrigin(const VUZE_TextObject& text) {
 
 // The text matrix without the written horizontal scale, as the content set it, at the run's start on its line.
 PreciseMatrix LineMatrix(const VUZE_TextObject& text) {
-  PreciseMatrix matrix = Decimal(text.ContentMatrix());
+  PreciseMatrix matrix = text.PreciseContentMatrix();
   if (const double scale = Decimal(WrittenScale(text)); scale != 1) {
     matrix.a /= scale;
     matrix.b /= scale;
@@ -74,19 +74,39 @@ float LargestCoordinate(PointF point) {
   return std::max({std::fabs(point.x), std::fabs(point.y)});
 }
 
-// A point of the holder's space in that of the run's line matrix.
-std::optional<PrecisePoint> InLineSpace(const VUZE_TextObject& text, PointF point) {
+// A point of the content's space in that of the run's line matrix.
+std::optional<PrecisePoint> InLineSpace(const VUZE_TextObject& text, PrecisePoint point) {
   const std::optional<PreciseMatrix> to_line = LineMatrix(text).Linear().Inverse();
   if (!to_line)
     return std::nullopt;
-  return to_line->Transform({Decimal(point.x), Decimal(point.y)});
+  return to_line->Transform(point);
 }
 
-// For a move to `point`: as many digits as it has, seen from text space.
-int PositionDigits(const VUZE_TextObject& text, PointF point) {
-  const CQX_AffineMatrix& linear = text.text_state->matrix;
-  return kOriginDigits - 1 - DecimalExponent(std::max(LargestCoordinate(point), 1.0f)) +
-         DecimalExponent(std::max(linear.GetXUnit(), linear.GetYUnit()));
+// Where the run starts on its line, as the content gave it.
+PrecisePoint PreciseLineOrigin(const VUZE_TextObject& text) {
+  const PreciseMatrix matrix = LineMatrix(text);
+  return {matrix.e, matrix.f};
+}
+
+// For a move in text space along one coordinate, from `from` to `to`: as many digits as positions there have.
+int MoveDigits(double from, double to) {
+  return kOriginDigits - 1 - DecimalExponent(std::max({std::fabs(from), std::fabs(to), 1.0}));
+}
+
+// A Td from `from` to `to`, with the digits of each of its numbers.
+struct Move {
+  double dx, dy;
+  int x_digits, y_digits;
+};
+
+Move MoveBetween(PrecisePoint from, PrecisePoint to) {
+  const int x_digits = MoveDigits(from.x, to.x), y_digits = MoveDigits(from.y, to.y);
+  return {RoundToDigits(to.x - from.x, x_digits), RoundToDigits(to.y - from.y, y_digits), x_digits, y_digits};
+}
+
+CQX_ByteTextBuffer& AppendMove(CQX_ByteTextBuffer& out, const Move& move) {
+  AppendFixed(out, move.dx, move.x_digits) << ' ';
+  return AppendFixed(out, move.dy, move.y_digits) << " Td ";
 }
 
 // The reader's line after a Tm of `matrix`, as AppendMatrix writes it.
@@ -156,7 +176,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
   states_.WriteGeneralState(text.ext_state);
   if (!is_open_) {
     if (!folds_ctm_)
-      WriteTextCTM(state.ctm);
+      WriteTextCTM(state.content_ctm);
     BeginText();
   }
   WriteClipTextsBefore(text.run_in_block);
@@ -209,7 +229,7 @@ void TextWriter::WriteClipTextsBefore(int32_t run) {
   }
 }
 
-void TextWriter::WriteTextCTM(const CQX_AffineMatrix& ctm) {
+void TextWriter::WriteTextCTM(const PreciseMatrix& ctm) {
   if (ctm.IsIdentity())
     return;
   states_.PushState();
@@ -296,7 +316,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const bool restates_line = line_start_moved_ && !text.starts_within_line;
   line_start_moved_ = text.starts_within_line;
   if (folds_ctm) {
-    AppendMatrix(out_, matrix * Decimal(ctm)) << " Tm ";
+    AppendMatrix(out_, matrix * text.text_state->content_ctm) << " Tm ";
     line_start_ = start;
     summed_line_.reset();
     summed_position_.reset();
@@ -306,14 +326,11 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
     WriteLineMatrix(matrix, start);
     return;
   }
-  const int digits = PositionDigits(text, LineOrigin(text));
-  const double dx = RoundToDigits(start.x - line_start_.x, digits);
-  const double dy = RoundToDigits(start.y - line_start_.y, digits);
-  AppendFixed(out_, dx, digits) << ' ';
-  AppendFixed(out_, dy, digits) << " Td ";
-  line_start_ = {line_start_.x + dx, line_start_.y + dy};
+  const Move move = MoveBetween(line_start_, start);
+  AppendMove(out_, move);
+  line_start_ = {line_start_.x + move.dx, line_start_.y + move.dy};
   if (summed_line_)
-    summed_line_->Move(dx, dy);
+    summed_line_->Move(move.dx, move.dy);
   summed_position_ = summed_line_ ? std::optional(summed_line_->Start()) : std::nullopt;
 }
 
@@ -329,10 +346,10 @@ bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
   if (!text.line_at_text_matrix || !PlacesBySums(text) || !text.line_origin)
     return false;
   PreciseMatrix matrix = LineMatrix(text);
-  matrix.e = Decimal(text.line_origin->x);
-  matrix.f = Decimal(text.line_origin->y);
+  matrix.e = text.line_origin->x;
+  matrix.f = text.line_origin->y;
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
-  const std::optional<PrecisePoint> origin = InLineSpace(text, LineOrigin(text));
+  const std::optional<PrecisePoint> origin = InLineSpace(text, PreciseLineOrigin(text));
   // A rise written into the origin puts the run beside its line.
   if (!to_text || !origin ||
       std::fabs(Across(text, *origin) - Across(text, to_text->Transform({matrix.e, matrix.f}))) >
@@ -376,7 +393,7 @@ void TextWriter::TakeLeading(SizedSplit split, float font_size) {
 
 // Only where the text stands on the line that the reader is on, which moves placed.
 bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
-  const std::optional<PrecisePoint> start = InLineSpace(text, LineOrigin(text));
+  const std::optional<PrecisePoint> start = InLineSpace(text, PreciseLineOrigin(text));
   if (!PlacesBySums(text) || !summed_position_ || !start ||
       std::fabs(Across(text, *start) - Across(text, line_start_)) >
           Rounding(std::max(LargestCoordinate(LineOrigin(text)), 1.0f)))
@@ -392,22 +409,20 @@ bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
 bool TextWriter::MovesToItsLineFirst(const VUZE_TextObject& text) {
   if (!PlacesBySums(text) || !text.line_origin || !summed_line_ || line_start_moved_)
     return false;
-  const PointF line = *text.line_origin;
-  const std::optional<PrecisePoint> start = InLineSpace(text, line), origin = InLineSpace(text, LineOrigin(text));
+  const PointF line = text.line_origin->Rounded();
+  const std::optional<PrecisePoint> start = InLineSpace(text, *text.line_origin),
+                                    origin = InLineSpace(text, PreciseLineOrigin(text));
   if (!start || !origin ||
       std::fabs(Across(text, *origin) - Across(text, *start)) > Rounding(std::max(LargestCoordinate(line), 1.0f)))
     return false;
-  const int digits = PositionDigits(text, line);
-  const double dx = RoundToDigits(start->x - line_start_.x, digits);
-  const double dy = RoundToDigits(start->y - line_start_.y, digits);
+  const Move move = MoveBetween(line_start_, *start);
   SummedLine moved = *summed_line_;
-  moved.Move(dx, dy);
+  moved.Move(move.dx, move.dy);
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, moved.Start());
   if (!leading)
     return false;
-  AppendFixed(out_, dx, digits) << ' ';
-  AppendFixed(out_, dy, digits) << " Td ";
-  line_start_ = {line_start_.x + dx, line_start_.y + dy};
+  AppendMove(out_, move);
+  line_start_ = {line_start_.x + move.dx, line_start_.y + move.dy};
   summed_line_ = moved;
   summed_position_ = moved.Start();
   TakeLeading(std::move(*leading), text.text_state->font_size);

@@ -37,7 +37,7 @@ class TextWriter {
   void EndText();
 
  private:
-  void WriteTextCTM(const CQX_AffineMatrix& ctm);
+  void WriteTextCTM(const PreciseMatrix& ctm);
   void BeginText();
   void WriteTextPosition(const VUZE_TextObject& text);
   // With the TJ adjustment, in thousandths of the font size, that the run would be written after.

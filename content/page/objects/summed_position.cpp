@@ -35,10 +35,11 @@ constexpr float kHundred = 100;
 AdvanceNumbers AdvanceNumbers::Of(const VUZE_TextStateData& state) {
   // The run's matrix holds the horizontal scale, which the content gave in a Tz.
   const double scale = content::Decimal(state.horizontal_scale);
-  const PreciseMatrix line{content::MatrixTerm(content::Decimal(state.matrix.a) / scale),
-                           content::MatrixTerm(content::Decimal(state.matrix.b) / scale),
-                           content::MatrixTerm(content::Decimal(state.matrix.c)),
-                           content::MatrixTerm(content::Decimal(state.matrix.d)),
+  const PreciseMatrix& matrix = state.content_matrix;
+  const PreciseMatrix line{content::MatrixTerm(matrix.a / scale),
+                           content::MatrixTerm(matrix.b / scale),
+                           content::MatrixTerm(matrix.c),
+                           content::MatrixTerm(matrix.d),
                            0,
                            0};
   AdvanceNumbers numbers =

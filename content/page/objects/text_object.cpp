@@ -5,6 +5,7 @@
 
 #include "content/font/cid_font.h"
 #include "content/font/type3_font.h"
+#include "content/page/generator/content_numbers.h"
 
 namespace {
 
@@ -88,6 +89,11 @@ CQX_AffineMatrix VUZE_TextObject::ContentMatrix() const {
   return {linear.a, linear.b, linear.c, linear.d, origin_.x, origin_.y};
 }
 
+PreciseMatrix VUZE_TextObject::PreciseContentMatrix() const {
+  const PreciseMatrix linear = text_state ? text_state->content_matrix : PreciseMatrix();
+  return {linear.a, linear.b, linear.c, linear.d, content_origin_.x, content_origin_.y};
+}
+
 CQX_AffineMatrix VUZE_TextObject::TextMatrix() const {
   const CQX_AffineMatrix content = ContentMatrix();
   if (!text_state || text_state->ctm.IsIdentity())
@@ -122,6 +128,8 @@ void VUZE_TextObject::SetSegments(std::span<const TextSegment> segments) {
 
 void VUZE_TextObject::SetItems(std::span<const TextItem> items, PointF origin) {
   items_ = std::vector<TextItem>(items.begin(), items.end());
+  if (origin != origin_)
+    content_origin_ = {content::Decimal(origin.x), content::Decimal(origin.y)};
   origin_ = origin;
   UpdateLayout();
 }
@@ -139,12 +147,21 @@ void VUZE_TextObject::MoveTo(float x, float y) {
   const float dx = x - origin_.x;
   const float dy = y - origin_.y;
   bbox = {bbox.left + dx, bbox.right + dx, bbox.bottom + dy, bbox.top + dy};
+  if (x != origin_.x || y != origin_.y)
+    content_origin_ = {content::Decimal(x), content::Decimal(y)};
   origin_ = {x, y};
+}
+
+void VUZE_TextObject::MoveTo(PrecisePoint origin) {
+  const PointF rounded = origin.Rounded();
+  MoveTo(rounded.x, rounded.y);
+  content_origin_ = origin;
 }
 
 void VUZE_TextObject::Transform(const CQX_AffineMatrix& transform) {
   VUZE_TextStateData& state = text_state.GetWritable();
-  state.ctm = (PreciseMatrix::From(state.ctm) * PreciseMatrix::From(transform)).Rounded();
+  state.content_ctm = state.content_ctm * PreciseMatrix::From(transform);
+  state.ctm = state.content_ctm.Rounded();
   UpdateLayout();
 }
 
@@ -285,5 +302,6 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   line_origin = other.line_origin;
   items_ = other.items_;
   origin_ = other.origin_;
+  content_origin_ = other.content_origin_;
   advance_ = other.advance_;
 }

@@ -43,8 +43,10 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   PointF origin() const { return origin_; }
   // How far the run moves the text position, in the space of TextMatrix(), which holds the horizontal scale.
   PointF advance() const { return advance_; }
-  // Text space to the space of origin(), and to the holder's space.
+  // Text space to the space of origin(), and to the holder's space; the first also as the content gave it, in double,
+  // with the short decimal of origin() where it gave none.
   CQX_AffineMatrix ContentMatrix() const;
+  PreciseMatrix PreciseContentMatrix() const;
   CQX_AffineMatrix TextMatrix() const;
 
   // These lay the text out.
@@ -57,7 +59,9 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // Does not lay out. The last segment's kerning makes no item.
   void SetSegments(std::span<const TextSegment> segments);
   void FreeItems();
+  // A move to where the run stands keeps its place as the content gave it.
   void MoveTo(float x, float y);
+  void MoveTo(PrecisePoint origin);
 
   // In text space: the glyph box of an item that is a character, and of the n-th character.
   CQX_RectF ItemBox(const TextItem& item) const;
@@ -107,7 +111,7 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   float least_shift_before = 0;
   float most_shift_before = 0;
   // Where the run's line starts, in the space of origin(); also for the pieces of a run cut at its start.
-  std::optional<PointF> line_origin;
+  std::optional<PrecisePoint> line_origin;
 
  private:
   void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;
@@ -116,5 +120,7 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
 
   std::vector<TextItem> items_;
   PointF origin_;
+  // As the content gave it.
+  PrecisePoint content_origin_;
   PointF advance_;
 };

@@ -167,7 +167,9 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
 void VUZE_ContentInterpreter::UpdateTextMatrix() {
   const PreciseMatrix matrix = PreciseMatrix{states_.horizontal_scale} * states_.text_matrix.Linear();
   Update(states_.text_state, &VUZE_TextStateData::matrix, Rounded(matrix));
+  Update(states_.text_state, &VUZE_TextStateData::content_matrix, matrix);
   Update(states_.text_state, &VUZE_TextStateData::ctm, Rounded(ToHolder()));
+  Update(states_.text_state, &VUZE_TextStateData::content_ctm, ToHolder());
   // Where the text is measured, in the holder's space, the product must keep its precision too.
   static_cast<void>(Rounded(matrix * ToHolder().Linear()));
   Update(states_.text_state, &VUZE_TextStateData::horizontal_scale, static_cast<float>(states_.horizontal_scale));
@@ -192,10 +194,13 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->adjustment_before = static_cast<float>(std::exchange(adjustment_since_text_, 0));
   adjusted_from_.reset();
   const PreciseMatrix& to_content = states_.text_matrix;
-  const PointF origin = Rounded(to_content.Transform({position.x, position.y + states_.rise}));
-  object->line_origin = Rounded(to_content.Transform(states_.line_start));
+  const PrecisePoint origin = to_content.Transform({position.x, position.y + states_.rise});
+  object->line_origin = to_content.Transform(states_.line_start);
+  // Each must keep its precision where it is measured too.
+  static_cast<void>(Rounded(origin));
+  static_cast<void>(Rounded(*object->line_origin));
   static_cast<void>(Rounded((to_content * ToHolder()).Transform({position.x, position.y + states_.rise})));
-  object->MoveTo(origin.x, origin.y);
+  object->MoveTo(origin);
   object->SetSegments(segments);
   object->UpdateLayout();
   object->summed_start = states_.summed_position;

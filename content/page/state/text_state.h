@@ -4,6 +4,7 @@
 
 #include "content/page/resource_ref.h"
 #include "core/geometry/affine_matrix.h"
+#include "core/geometry/precise_matrix.h"
 #include "core/memory/count_ref.h"
 #include "core/text/byte_string.h"
 
@@ -45,6 +46,10 @@ struct VUZE_TextStateData {
   // The CTM that the text was shown under, to the holder's space: readers place the text in the space that it maps and
   // measure the line width there, so the text is written back under it.
   CQX_AffineMatrix ctm;
+  // Both as the content gave them, in double: the writer writes these, so that readers place the text where they did
+  // where the content's numbers have more digits than a float holds.
+  PreciseMatrix content_matrix;
+  PreciseMatrix content_ctm;
   TextRenderMode mode = TextRenderMode::Fill;
   // Text objects have these three built into their matrix and origin; the writer takes the scale and the rise out
   // again to write them as Tz and Ts. A form needs them to pass them on.

@@ -42,6 +42,11 @@ TEST(ContentGenerator, WritesOnlyWhatChanges) {
       // Under a CTM the text keeps its own numbers, so that readers sum its advances and moves as they did.
       {"1 0 0 1 10.5 -20 cm BT /F1 9 Tf 20 780 Td (a) Tj 0 -8.5 Td (b) Tj ET",
        "q 1 0 0 1 10.5 -20 cm\nBT 20 780 Td /F1 9 Tf (a)Tj 0 -8.5 Td (b)Tj ET Q "},
+      // Positions and matrices of more digits than a float holds keep them.
+      {"0.0480000004 0 0 -0.0480000004 0 792 cm BT /F1 9 Tf 0.9659258263 0.2588190451 -0.2588190451 0.9659258263 "
+       "153.1210022 21.28700066 Tm (a) Tj 0 -11.9552002 Td (b) Tj ET",
+       "q 0.0480000004 0 0 -0.0480000004 0 792 cm\nBT 0.9659258263 0.2588190451 -0.2588190451 0.9659258263 "
+       "153.1210022 21.28700066 Tm /F1 9 Tf (a)Tj 0 -11.9552002 Td (b)Tj ET Q "},
       {"1 2 3 4 0 0 cm BT /Gone 9 Tf 1 Tr (a) Tj ET", "q 1 2 3 4 0 0 cm\nBT 0 0 Td /Gone 9 Tf 1 Tr (a)Tj ET Q "},
       {"BT /F1 9 Tf 7 Tr (a) Tj ET", "q BT 7 Tr 0 0 Td /F1 9 Tf (a)Tj ET Q "},
       {"0 0 5 5 re W n " + box + "q 0 0 m W* n " + box + "Q " + box,
