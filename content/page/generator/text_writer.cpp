@@ -290,6 +290,9 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   if (keeps_matrix && ContinuesPrevious(text, 0))
     return;
   if (keeps_matrix && text.adjustment_before != 0 && ContinuesPrevious(text, text.adjustment_before)) {
+    // The content may have given them as several numbers, which readers add one by one.
+    if (!AdjustmentReachesSum(text) && ReachesBySums(text))
+      return;
     leading_adjustments_.push_back(text.adjustment_before);
     return;
   }
@@ -389,6 +392,12 @@ std::optional<SizedSplit> TextWriter::AdjustmentsReaching(const VUZE_TextObject&
 void TextWriter::TakeLeading(SizedSplit split, float font_size) {
   leading_adjustments_ = std::move(split.parts);
   leading_size_ = split.size == font_size ? std::nullopt : std::optional(split.size);
+}
+
+bool TextWriter::AdjustmentReachesSum(const VUZE_TextObject& text) const {
+  return !summed_position_ || !text.summed_start ||
+         summed_position_->AfterAdjustment(text.adjustment_before, AdvanceNumbers::Of(*text.text_state)) ==
+             *text.summed_start;
 }
 
 // Only where the text stands on the line that the reader is on, which moves placed.

@@ -42,6 +42,9 @@ class TextWriter {
   void WriteTextPosition(const VUZE_TextObject& text);
   // With the TJ adjustment, in thousandths of the font size, that the run would be written after.
   bool ContinuesPrevious(const VUZE_TextObject& text, float adjustment) const;
+  // Whether the run's adjustments before it, written as one number, take readers' sums where they summed its start;
+  // true where the sums are not known.
+  bool AdjustmentReachesSum(const VUZE_TextObject& text) const;
   // Places a run that text before it on its line led to by adjustments that readers sum to where they summed it.
   bool ReachesBySums(const VUZE_TextObject& text);
   // Whether the run may be placed so: it continues a line that moves alone placed, and readers' sums of it are known.

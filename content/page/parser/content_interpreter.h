@@ -216,6 +216,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   Type3GlyphMetrics glyph_metrics_;
 
   std::vector<TextSegment> segments_;
+  // The numbers of a TJ array since its last string.
+  std::vector<double> numbers_after_string_;
   bool text_matrix_is_new_ = false;
   // In thousandths of the font size: what TJ adjustments moved the text position by since text was last shown on the
   // line, and where they moved it from.

@@ -128,18 +128,31 @@ void VUZE_ContentInterpreter::ShowTextWithAdjustments() {
   if (operands_.Get(0).kind != Operand::Kind::Array)
     return;
   segments_.clear();
+  numbers_after_string_.clear();
+  // Readers add each number on its own, so numbers in a row stay apart: those after the first stand in segments
+  // without bytes.
   OperandStack::ForEachMember(operands_.Get(0), [this](const Operand& member) {
-    if (member.IsString() && member.size != 0)
+    if (member.IsString() && member.size != 0) {
+      for (size_t i = 0; i < numbers_after_string_.size(); ++i) {
+        const auto number = static_cast<float>(numbers_after_string_[i]);
+        if (i == 0)
+          segments_.back().kerning = number;
+        else
+          segments_.push_back({{}, number});
+      }
+      numbers_after_string_.clear();
       segments_.push_back({operands_.BytesOf(member)});
-    else if (member.IsNumber() && segments_.empty())
+    } else if (member.IsNumber() && segments_.empty()) {
       ApplyAdjustment(member.number);
-    else if (member.IsNumber())
-      segments_.back().kerning += static_cast<float>(member.number);
+    } else if (member.IsNumber()) {
+      numbers_after_string_.push_back(member.number);
+    }
   });
   if (segments_.empty())
     return;
   AddTextObject(segments_);
-  ApplyAdjustment(segments_.back().kerning);
+  for (const double number : numbers_after_string_)
+    ApplyAdjustment(number);
 }
 
 void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {

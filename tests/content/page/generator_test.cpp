@@ -42,6 +42,9 @@ TEST(ContentGenerator, WritesOnlyWhatChanges) {
       // Under a CTM the text keeps its own numbers, so that readers sum its advances and moves as they did.
       {"1 0 0 1 10.5 -20 cm BT /F1 9 Tf 20 780 Td (a) Tj 0 -8.5 Td (b) Tj ET",
        "q 1 0 0 1 10.5 -20 cm\nBT 20 780 Td /F1 9 Tf (a)Tj 0 -8.5 Td (b)Tj ET Q "},
+      // Numbers in a row stay apart, as readers add them one by one; the empty string between two is no text.
+      {"BT /F1 9 Tf 20 780 Td [(a) -100 -50 (b) 30 () 40 (c)] TJ ET",
+       "BT 20 780 Td /F1 9 Tf [(a)-100 -50(b)30 40(c)]TJ ET "},
       // Positions and matrices of more digits than a float holds keep them.
       {"0.0480000004 0 0 -0.0480000004 0 792 cm BT /F1 9 Tf 0.9659258263 0.2588190451 -0.2588190451 0.9659258263 "
        "153.1210022 21.28700066 Tm (a) Tj 0 -11.9552002 Td (b) Tj ET",

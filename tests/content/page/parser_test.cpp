@@ -44,7 +44,8 @@ TEST(ContentParser, ReadsStrings) {
       {R"((a(b)\)\101\0053\q) Tj)", "a(b))A\0053q"},
       {"(a\\\r\nb)Tj", "ab"},
       {"<41 42 4>Tj", "AB@"},
-      {"[(a)-1 2()/N[(x)](b)3]TJ", "a|b"},
+      // Each number of a row is an adjustment of its own.
+      {"[(a)-1 2()/N[(x)](b)3]TJ", "a||b"},
       {"[(a) 1 Tc (b)]TJ", "a|b"},
       {"[ (open) Tj", "open"},
       {"(no) unknown % (comment) Tj\n(yes)\x80Tj", "yes"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "content/page/generator/content_generator.h"
@@ -178,26 +179,76 @@ std::string FileOf(const Stream& stream) {
 
 class StreamRoundTrip : public testing::TestWithParam<Stream> {};
 
-TEST_P(StreamRoundTrip, LooksAndReadsTheSame) {
-  const std::string original = FileOf(GetParam());
+// The file with its first page's content, and that of its forms, parsed and written back.
+std::string Regenerated(const std::string& original) {
   LibraryPdf pdf(original);
   VUZE_Page page;
   page.BindPageDict(pdf.Document(), pdf.Document().GetPage(0));
   page.ParseAll();
-  ASSERT_TRUE(page.IsComplete());
+  EXPECT_TRUE(page.IsComplete());
   for (VUZE_GraphicsObject& object : page.objects()) {
     if (const auto* form = object.As<VUZE_FormObject>()) {
-      ASSERT_TRUE(VUZE_ContentGenerator(form->form.get()).GenerateAll());
+      EXPECT_TRUE(VUZE_ContentGenerator(form->form.get()).GenerateAll());
     }
   }
-  ASSERT_TRUE(VUZE_ContentGenerator(&page).GenerateAll());
-
-  const test::ScratchFolder folder;
+  EXPECT_TRUE(VUZE_ContentGenerator(&page).GenerateAll());
   SCOPED_TRACE(StreamText(page.dict()->GetStream("Contents")));
-  ExpectSameDocuments(folder.Write("original.pdf", original), {folder.Write("regenerated.pdf", pdf.Save())});
+  return pdf.Save();
+}
+
+TEST_P(StreamRoundTrip, LooksAndReadsTheSame) {
+  const std::string original = FileOf(GetParam());
+  const test::ScratchFolder folder;
+  ExpectSameDocuments(folder.Write("original.pdf", original), {folder.Write("regenerated.pdf", Regenerated(original))});
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StreamRoundTrip, testing::ValuesIn(kStreams),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where mutool puts each glyph, as it reports it.
+std::vector<std::string> TracedGlyphs(const std::string& path) {
+  std::vector<std::string> glyphs;
+  std::istringstream lines(test::ToolOutput({"mutool", "trace", path}));
+  for (std::string line; std::getline(lines, line);) {
+    if (const size_t start = line.find("<g "); start != line.npos)
+      glyphs.push_back(line.substr(start));
+  }
+  return glyphs;
+}
+
+// Lines of words, each line started by `move` and each word shown by `show`, in which `%` stands for it.
+std::string Lines(const std::string& move, const std::string& show) {
+  std::mt19937 random(9);
+  std::string lines;
+  for (int n = 0; n < 30; ++n) {
+    lines += n ? " " + move : "";
+    for (int i = 0; i < 10; ++i) {
+      std::string word, shown = show;
+      for (size_t length = 2 + random() % 6; word.size() < length;)
+        word += static_cast<char>('a' + random() % 26);
+      lines += " " + shown.replace(shown.find('%'), 1, word);
+    }
+  }
+  return lines;
+}
+
+// A page only written back places every glyph where the reader put it before, to the last bit: text keeps its CTM,
+// the numbers that the content gave and each of the adjustments that it gave in a row.
+TEST(PageRoundTrip, GlyphsLieWhereTheyLay) {
+  const Stream kPages[] = {
+      {"UnderACtm", "0.75 0 0 0.75 30.25 50 cm BT /F1 9 Tf 33.25 700 Td" + Lines("0 -12 Td", "(% ) Tj") + " ET"},
+      {"ManyDigits", "BT /F1 9 Tf 0.9659258263 0.2588190451 -0.2588190451 0.9659258263 153.1210022 21.28700066 Tm" +
+                         Lines("0 -11.9552002 Td", "[(%) -120.5] TJ") + " ET"},
+      {"NumbersInARow", "BT /F1 9 Tf 33.25 780 Td" + Lines("0 -12.5 Td", "[(%) -33.3 -120.7] TJ") + " ET"},
+  };
+  for (const Stream& stream : kPages) {
+    SCOPED_TRACE(stream.name);
+    const std::string original = FileOf(stream);
+    const test::ScratchFolder folder;
+    const std::vector<std::string> before = TracedGlyphs(folder.Write("original.pdf", original));
+    EXPECT_GT(before.size(), 1000u);
+    EXPECT_EQ(TracedGlyphs(folder.Write("regenerated.pdf", Regenerated(original))), before);
+  }
+}
 
 }  // namespace
