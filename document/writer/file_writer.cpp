@@ -139,7 +139,7 @@ bool FileWriter::CopyFromFile(uint32_t number) {
   std::optional<RawObjectExtent> extent = parser_->FindRawObject(number);
   if (!extent)
     return false;
-  if (extent->is_file_structure)
+  if (extent->is_file_structure && number != parser_->GetRootObjNum())
     return true;
   NoteOffset(number);
   while (extent->start < extent->end && output_.Ok()) {
@@ -169,7 +169,9 @@ bool FileWriter::CopyFromObjectStream(uint32_t number) {
 }
 
 void FileWriter::WriteNewObject(uint32_t number, const VUZE_Object& object) {
-  if (object.Is<VUZE_Stream>() && PDF_IsFileStructureStream(*object.GetDict()))
+  // The trailer names the root, which damage can make look like a cross-reference or object stream.
+  if (object.Is<VUZE_Stream>() && PDF_IsFileStructureStream(*object.GetDict()) &&
+      object.GetDict() != document_.GetRoot())
     return;
   if (TryAddToObjectStream(number, object))
     return;

@@ -101,6 +101,22 @@ TEST(PdfDocument, CollectsResourcesThroughFormsPatternsMasksAndAnnotations) {
   EXPECT_EQ(pdf.Store().FindLoadedObject(9), nullptr);
 }
 
+// Damage can leave the catalog a stream whose dictionary says it is a cross-reference stream, which a save leaves out
+// elsewhere: the root is written all the same, so the saved file needs no repair.
+TEST(PdfDocument, SavesARootThatLooksLikeACrossReferenceStream) {
+  std::vector<std::string> objects = OnePageObjects();
+  objects[0] = StreamObject("/Type /XRef /Pages 2 0 R", "");
+  const std::string file = BuildPdf(objects);
+  for (const std::string& bytes : {file, Replaced(file, "startxref", "")}) {
+    TestPdf pdf(bytes);
+    ASSERT_EQ(pdf.Document().GetPageCount(), 1);
+    TestPdf saved(pdf.Save());
+    ASSERT_EQ(saved.Result(), ParseResult::Success);
+    EXPECT_FALSE(saved.Parser().IsRebuilt());
+    EXPECT_EQ(saved.Document().GetPageCount(), 1);
+  }
+}
+
 TEST(PdfDocument, MakeIndirectRecursiveEndsOnCycles) {
   TestPdf pdf(BuildPdf(OnePageObjects("", "", {"[5 0 R << /S " + StreamObject("", "x") + " >>]"})));
   pdf.Document().MakeIndirectRecursive(pdf.Object(5), /*streams=*/true, /*dictionaries=*/false);
