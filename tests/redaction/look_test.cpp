@@ -383,9 +383,14 @@ TEST(Redaction, TheRestOfACutLineOfCidTextIsDrawnWhereItWas) {
     const char* state;
     bool vertical = false;
   };
-  const Lines kLines[] = {
-      {"/C 10 Tf"},           {"/C 10.5 Tf"}, {"/C 9 Tf 0.37 Tc 90 Tz"}, {"/V 10 Tf", true}, {"/V 9 Tf -0.5 Tc", true},
-      {"/V 10 Tf 2 Ts", true}};
+  const Lines kLines[] = {{"/C 10 Tf"},
+                          {"/C 10.5 Tf"},
+                          {"/C 9 Tf 0.37 Tc 90 Tz"},
+                          {"/V 10 Tf", true},
+                          {"/V 9 Tf -0.5 Tc", true},
+                          {"/V 10 Tf 2 Ts", true},
+                          {"/V 9.5 Tf 120 Tz", true},
+                          {"/V 10 Tf 33.333333 Tz", true}};
   constexpr int kFirstCid = 36, kCids = 54;
   std::mt19937 random(3);
   std::string widths, advances;

@@ -21,9 +21,10 @@ CQX_ByteTextBuffer& AppendNumber(CQX_ByteTextBuffer& out, float value);
 // one, each weighted by a tenth taken to its place by multiplying on. Readers of double precision read content numbers
 // so, which for many decimals of four digits or more is not the double nearest to them.
 double ReadByDigits(double value);
-// The operand of Tz for a horizontal scale given as a fraction.
+// The operand of Tz for a horizontal scale given as a fraction: that of `120 Tz` is 120, where a float product would
+// make it 120.00001.
 inline float Percentage(float scale) {
-  return scale * 100;
+  return static_cast<float>(Decimal(scale) * 100);
 }
 // Whether AppendNumber writes the number that Decimal gives for it, as it does for any float read from seven digits.
 bool IsWrittenExactly(float value);

@@ -28,10 +28,11 @@ PrecisePoint Shift(const VUZE_TextObject& text, float adjustment) {
 }
 
 // The horizontal scale that the run is written with, in a Tz: where its number tells it exactly, readers scale the
-// advances as the content had them scaled. Otherwise it stays in the text matrix.
+// advances as the content had them scaled. Otherwise it stays in the text matrix, but for vertical text: readers do
+// not scale the offset of its glyphs' origins, which a text matrix would.
 float WrittenScale(const VUZE_TextObject& text) {
   const float scale = text.text_state->horizontal_scale;
-  return scale != 0 && std::isfinite(scale) && IsWrittenExactly(Percentage(scale)) ? scale : 1;
+  return scale != 0 && std::isfinite(scale) && (IsWrittenExactly(Percentage(scale)) || text.IsVertical()) ? scale : 1;
 }
 
 // The rise that the run is written with, in a Ts; otherwise it stays in its origin.

@@ -168,14 +168,16 @@ SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& n
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   VUZE_Font* font = text.font();
-  if (!font || (text.IsVertical() && text.text_state->horizontal_scale != 1))
+  if (!font)
     return false;
   const VUZE_Type3Font* type3 = font->AsType3();
   if (type3 && type3->GetFontMatrix().b != 0)
     return false;
   const VUZE_TextStateData& state = *text.text_state;
+  // No horizontal scale stretches vertical advances.
   if (!content::IsWrittenExactly(state.char_spacing) || !content::IsWrittenExactly(state.word_spacing) ||
-      state.horizontal_scale == 0 || !content::IsWrittenExactly(content::Percentage(state.horizontal_scale)))
+      state.horizontal_scale == 0 ||
+      (!text.IsVertical() && !content::IsWrittenExactly(content::Percentage(state.horizontal_scale))))
     return false;
   // Codes of widths that viewers are known to dispute too, though the layout has one for them.
   for (const TextItem& item : text.items()) {

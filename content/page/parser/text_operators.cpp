@@ -162,8 +162,7 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
   adjustment_since_text_ += thousandths;
   const double distance = thousandths * text.font_size / 1000;
   const bool vertical = text.font && text.font->IsVertical();
-  // Vertical text is summed only without a horizontal scale.
-  if (states_.summed_position && (!vertical || states_.horizontal_scale == 1))
+  if (states_.summed_position)
     states_.summed_position = states_.summed_position->AfterAdjustment(
         thousandths, static_cast<float>(thousandths),
         AdvanceNumbers::ForAdjustments(text.font_size, static_cast<float>(states_.horizontal_scale),
