@@ -281,11 +281,10 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const CQX_AffineMatrix& ctm = text.text_state->ctm;
   // Text whose CTM is folded into its matrix is placed by a Tm each time.
   const bool folds_ctm = folds_ctm_ && !ctm.IsIdentity();
-  const bool keeps_matrix = folds_ctm ? false
-                            : previous_
-                                ? linear == previous_->text_state->matrix && ctm == previous_->text_state->ctm &&
-                                      !text.has_absolute_position && WrittenScale(text) == WrittenScale(*previous_)
-                                : LineMatrix(text).Linear().IsIdentity();
+  const bool keeps_matrix =
+      !folds_ctm && (previous_ ? linear == previous_->text_state->matrix && ctm == previous_->text_state->ctm &&
+                                     !text.has_absolute_position && WrittenScale(text) == WrittenScale(*previous_)
+                               : LineMatrix(text).Linear().IsIdentity());
   leading_adjustments_.clear();
   leading_size_.reset();
   if (keeps_matrix && ContinuesPrevious(text, 0))
