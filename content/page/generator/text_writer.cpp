@@ -326,7 +326,8 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
     return;
   }
   if (!keeps_matrix || !to_text || restates_line) {
-    WriteLineMatrix(matrix, start);
+    if (!WritesMovedLine(text, matrix))
+      WriteLineMatrix(matrix, start);
     return;
   }
   const Move move = MoveBetween(line_start_, start);
@@ -342,6 +343,29 @@ void TextWriter::WriteLineMatrix(const PreciseMatrix& written, PrecisePoint star
   line_start_ = start;
   summed_line_ = WrittenLine(written);
   summed_position_ = summed_line_->Start();
+}
+
+// The sum of the Tm and the move would round otherwise than readers added the move.
+bool TextWriter::WritesMovedLine(const VUZE_TextObject& text, const PreciseMatrix& at_line) {
+  if (!text.has_absolute_position || !text.moved_line || !text.line_origin)
+    return false;
+  const PrecisePoint line = *text.line_origin;
+  const float rounding = Rounding(std::max(LargestCoordinate(line.Rounded()), 1.0f));
+  if (std::fabs(at_line.e - line.x) > rounding || std::fabs(at_line.f - line.y) > rounding)
+    return false;
+  PreciseMatrix matrix = at_line;
+  matrix.e = text.moved_line->matrix_origin.x;
+  matrix.f = text.moved_line->matrix_origin.y;
+  const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
+  if (!to_text)
+    return false;
+  WriteLineMatrix(matrix, to_text->Transform({matrix.e, matrix.f}));
+  const Move move = MoveBetween({}, text.moved_line->move);
+  AppendMove(out_, move);
+  line_start_ = {line_start_.x + move.dx, line_start_.y + move.dy};
+  summed_line_->Move(move.dx, move.dy);
+  summed_position_ = summed_line_->Start();
+  return true;
 }
 
 // The Tm is the one that the line's first run, cut out, would have been written with.

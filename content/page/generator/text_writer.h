@@ -57,6 +57,9 @@ class TextWriter {
   bool PlacesFromLineStart(const VUZE_TextObject& text);
   // Writes a Tm, with the reader's line start and sums it sets.
   void WriteLineMatrix(const PreciseMatrix& written, PrecisePoint start);
+  // Writes the Tm and the move that placed the line of a run at `at_line`, as the content gave them; false where the
+  // run is not the first after them.
+  bool WritesMovedLine(const VUZE_TextObject& text, const PreciseMatrix& at_line);
   // The adjustments before the run and those that take both sums from `from` to where readers summed its start.
   std::optional<SizedSplit> AdjustmentsReaching(const VUZE_TextObject& text, SummedPosition from) const;
   // Makes them those written before the next run's strings.

@@ -294,6 +294,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   run_in_block = other.run_in_block;
   has_absolute_position = other.has_absolute_position;
   line_at_text_matrix = other.line_at_text_matrix;
+  moved_line = other.moved_line;
   starts_within_line = other.starts_within_line;
   adjustment_before = other.adjustment_before;
   summed_start = other.summed_start;

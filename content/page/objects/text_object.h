@@ -96,6 +96,13 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   bool has_absolute_position = false;
   // The run's line starts where the Tm put it, with no move since.
   bool line_at_text_matrix = false;
+  // For the first run after a Tm whose line one move took on: the Tm's translation and the move, in text space, as the
+  // content gave them. Written so again, they take readers' line start where they took it.
+  struct MovedLine {
+    PrecisePoint matrix_origin;
+    PrecisePoint move;
+  };
+  std::optional<MovedLine> moved_line;
   // The run, before the adjustments below, does not start where its line does, but where text shown before it on the
   // line, or a rise, put it. A move to it would take the reader's line start along, and the moves of the lines after
   // it would add up differently.

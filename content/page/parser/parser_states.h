@@ -13,6 +13,8 @@ struct VUZE_ParserStates : VUZE_GraphicStates {
   // Both in the space of `text_matrix`.
   PrecisePoint text_position;
   PrecisePoint line_start;
+  // The line moves since the text matrix was set.
+  int moves_since_matrix = 0;
   double leading = 0;
   double rise = 0;
   double horizontal_scale = 1;

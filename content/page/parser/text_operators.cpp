@@ -12,6 +12,7 @@ void VUZE_ContentInterpreter::BeginText() {
   runs_in_block_ = 0;
   states_.text_matrix = {};
   states_.text_position = states_.line_start = {};
+  states_.moves_since_matrix = 0;
   states_.summed_line = SummedLine{};
   states_.summed_position = SummedPosition{};
   states_.least_shift = states_.most_shift = 0;
@@ -82,6 +83,7 @@ bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
 
 void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
   states_.text_position = states_.line_start = {states_.line_start.x + dx, states_.line_start.y + dy};
+  ++states_.moves_since_matrix;
   if (states_.summed_line) {
     states_.summed_line->Move(dx, dy);
     states_.summed_position = states_.summed_line->Start();
@@ -100,6 +102,7 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   text_matrix_is_new_ = true;
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
+  states_.moves_since_matrix = 0;
   states_.summed_line = SummedLine::At(states_.text_matrix);
   states_.summed_position = states_.summed_line->Start();
   states_.least_shift = states_.most_shift = 0;
@@ -200,6 +203,8 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
   object->line_at_text_matrix = object->has_absolute_position && states_.summed_line &&
                                 states_.summed_line->moved_x == 0 && states_.summed_line->moved_y == 0;
+  if (object->has_absolute_position && states_.moves_since_matrix == 1)
+    object->moved_line = {{states_.text_matrix.e, states_.text_matrix.f}, states_.line_start};
 
   PrecisePoint& position = states_.text_position;
   object->starts_within_line = adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -216,12 +217,12 @@ std::vector<std::string> TracedGlyphs(const std::string& path) {
   return glyphs;
 }
 
-// Lines of words, each line started by `move` and each word shown by `show`, in which `%` stands for it.
-std::string Lines(const std::string& move, const std::string& show) {
+// Lines of words, line n started by `start(n)` and each word shown by `show`, in which `%` stands for it.
+std::string Lines(const std::function<std::string(int)>& start, const std::string& show) {
   std::mt19937 random(9);
   std::string lines;
   for (int n = 0; n < 30; ++n) {
-    lines += n ? " " + move : "";
+    lines += " " + start(n);
     for (int i = 0; i < 10; ++i) {
       std::string word, shown = show;
       for (size_t length = 2 + random() % 6; word.size() < length;)
@@ -235,19 +236,32 @@ std::string Lines(const std::string& move, const std::string& show) {
 // A page only written back places every glyph where the reader put it before, to the last bit: text keeps its CTM,
 // the numbers that the content gave and each of the adjustments that it gave in a row.
 TEST(PageRoundTrip, GlyphsLieWhereTheyLay) {
+  const auto moved = [](const char* move) { return [move](int n) -> std::string { return n ? move : ""; }; };
   const Stream kPages[] = {
-      {"UnderACtm", "0.75 0 0 0.75 30.25 50 cm BT /F1 9 Tf 33.25 700 Td" + Lines("0 -12 Td", "(% ) Tj") + " ET"},
+      {"UnderACtm", "0.75 0 0 0.75 30.25 50 cm BT /F1 9 Tf 33.25 700 Td" + Lines(moved("0 -12 Td"), "(% ) Tj") + " ET"},
       {"ManyDigits", "BT /F1 9 Tf 0.9659258263 0.2588190451 -0.2588190451 0.9659258263 153.1210022 21.28700066 Tm" +
-                         Lines("0 -11.9552002 Td", "[(%) -120.5] TJ") + " ET"},
-      {"NumbersInARow", "BT /F1 9 Tf 33.25 780 Td" + Lines("0 -12.5 Td", "[(%) -33.3 -120.7] TJ") + " ET"},
+                         Lines(moved("0 -11.9552002 Td"), "[(%) -120.5] TJ") + " ET"},
+      {"NumbersInARow", "BT /F1 9 Tf 33.25 780 Td" + Lines(moved("0 -12.5 Td"), "[(%) -33.3 -120.7] TJ") + " ET"},
+      {"MovedAfterEachMatrix",
+       "BT /F1 1 Tf" +
+           Lines([](int n) { return "10.5 0 0 10.5 12.2 " + std::to_string(787 - 13 * n) + " Tm 0.05 -0.7 Td"; },
+                 "(% ) Tj") +
+           " ET"},
   };
   for (const Stream& stream : kPages) {
     SCOPED_TRACE(stream.name);
     const std::string original = FileOf(stream);
     const test::ScratchFolder folder;
-    const std::vector<std::string> before = TracedGlyphs(folder.Write("original.pdf", original));
+    const std::string original_path = folder.Write("original.pdf", original);
+    const std::string regenerated_path = folder.Write("regenerated.pdf", Regenerated(original));
+    const std::vector<std::string> before = TracedGlyphs(original_path);
     EXPECT_GT(before.size(), 1000u);
-    EXPECT_EQ(TracedGlyphs(folder.Write("regenerated.pdf", Regenerated(original))), before);
+    EXPECT_EQ(TracedGlyphs(regenerated_path), before);
+    // poppler reports no position to the last bit, but draws a glyph on a pixel's edge to one side or the other.
+    constexpr int kChanged = 48;
+    EXPECT_EQ(test::CountDifferentPixels(test::RenderWithPoppler(original_path).at(0),
+                                         test::RenderWithPoppler(regenerated_path).at(0), kChanged),
+              0u);
   }
 }
 
