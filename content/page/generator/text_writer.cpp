@@ -94,18 +94,13 @@ int MoveDigits(double from, double to) {
   return kOriginDigits - 1 - DecimalExponent(std::max({std::fabs(from), std::fabs(to), 1.0}));
 }
 
-// A Td from `from` to `to`, with the digits of each of its numbers.
-struct Move {
-  double dx, dy;
-  int x_digits, y_digits;
-};
-
-Move MoveBetween(PrecisePoint from, PrecisePoint to) {
+// The Td from `from` to `to`.
+TextMove MoveBetween(PrecisePoint from, PrecisePoint to) {
   const int x_digits = MoveDigits(from.x, to.x), y_digits = MoveDigits(from.y, to.y);
   return {RoundToDigits(to.x - from.x, x_digits), RoundToDigits(to.y - from.y, y_digits), x_digits, y_digits};
 }
 
-CQX_ByteTextBuffer& AppendMove(CQX_ByteTextBuffer& out, const Move& move) {
+CQX_ByteTextBuffer& AppendMove(CQX_ByteTextBuffer& out, const TextMove& move) {
   AppendFixed(out, move.dx, move.x_digits) << ' ';
   return AppendFixed(out, move.dy, move.y_digits) << " Td ";
 }
@@ -116,9 +111,14 @@ SummedLine WrittenLine(const PreciseMatrix& matrix) {
                          MatrixTerm(matrix.e), MatrixTerm(matrix.f)});
 }
 
-// How far apart two positions of about this size may lie and still be one, as floats round them.
+// How far two positions of about this size may lie apart and still be one, as floats round them.
 float Rounding(float size) {
   return kRoundingUnits * std::numeric_limits<float>::epsilon() * size;
+}
+
+// Whether two points of the line matrix's space lie on one line, within the rounding of positions near `near`.
+bool OnOneLine(const VUZE_TextObject& text, PrecisePoint a, PrecisePoint b, PointF near) {
+  return std::fabs(Across(text, a) - Across(text, b)) <= Rounding(std::max(LargestCoordinate(near), 1.0f));
 }
 
 // Neither a soft mask nor the knockout flag can be set inside a block.
@@ -330,7 +330,10 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
       WriteLineMatrix(matrix, start);
     return;
   }
-  const Move move = MoveBetween(line_start_, start);
+  WriteMove(MoveBetween(line_start_, start));
+}
+
+void TextWriter::WriteMove(const TextMove& move) {
   AppendMove(out_, move);
   line_start_ = {line_start_.x + move.dx, line_start_.y + move.dy};
   if (summed_line_)
@@ -360,11 +363,7 @@ bool TextWriter::WritesMovedLine(const VUZE_TextObject& text, const PreciseMatri
   if (!to_text)
     return false;
   WriteLineMatrix(matrix, to_text->Transform({matrix.e, matrix.f}));
-  const Move move = MoveBetween({}, text.moved_line->move);
-  AppendMove(out_, move);
-  line_start_ = {line_start_.x + move.dx, line_start_.y + move.dy};
-  summed_line_->Move(move.dx, move.dy);
-  summed_position_ = summed_line_->Start();
+  WriteMove(MoveBetween({}, text.moved_line->move));
   return true;
 }
 
@@ -378,9 +377,7 @@ bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
   const std::optional<PrecisePoint> origin = InLineSpace(text, PreciseLineOrigin(text));
   // A rise written into the origin puts the run beside its line.
-  if (!to_text || !origin ||
-      std::fabs(Across(text, *origin) - Across(text, to_text->Transform({matrix.e, matrix.f}))) >
-          Rounding(std::max(LargestCoordinate(LineOrigin(text)), 1.0f)))
+  if (!to_text || !origin || !OnOneLine(text, *origin, to_text->Transform({matrix.e, matrix.f}), LineOrigin(text)))
     return false;
   const SummedLine line = WrittenLine(matrix);
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, line.Start());
@@ -427,9 +424,7 @@ bool TextWriter::AdjustmentReachesSum(const VUZE_TextObject& text) const {
 // Only where the text stands on the line that the reader is on, which moves placed.
 bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
   const std::optional<PrecisePoint> start = InLineSpace(text, PreciseLineOrigin(text));
-  if (!PlacesBySums(text) || !summed_position_ || !start ||
-      std::fabs(Across(text, *start) - Across(text, line_start_)) >
-          Rounding(std::max(LargestCoordinate(LineOrigin(text)), 1.0f)))
+  if (!PlacesBySums(text) || !summed_position_ || !start || !OnOneLine(text, *start, line_start_, LineOrigin(text)))
     return false;
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, *summed_position_);
   if (!leading)
@@ -445,19 +440,15 @@ bool TextWriter::MovesToItsLineFirst(const VUZE_TextObject& text) {
   const PointF line = text.line_origin->Rounded();
   const std::optional<PrecisePoint> start = InLineSpace(text, *text.line_origin),
                                     origin = InLineSpace(text, PreciseLineOrigin(text));
-  if (!start || !origin ||
-      std::fabs(Across(text, *origin) - Across(text, *start)) > Rounding(std::max(LargestCoordinate(line), 1.0f)))
+  if (!start || !origin || !OnOneLine(text, *origin, *start, line))
     return false;
-  const Move move = MoveBetween(line_start_, *start);
+  const TextMove move = MoveBetween(line_start_, *start);
   SummedLine moved = *summed_line_;
   moved.Move(move.dx, move.dy);
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, moved.Start());
   if (!leading)
     return false;
-  AppendMove(out_, move);
-  line_start_ = {line_start_.x + move.dx, line_start_.y + move.dy};
-  summed_line_ = moved;
-  summed_position_ = moved.Start();
+  WriteMove(move);
   TakeLeading(std::move(*leading), text.text_state->font_size);
   return true;
 }

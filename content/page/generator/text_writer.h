@@ -12,6 +12,12 @@
 
 namespace content {
 
+// A Td, with the digits that each of its numbers is written with.
+struct TextMove {
+  double dx, dy;
+  int x_digits, y_digits;
+};
+
 // Writes text objects, keeping those of one parsed block in one BT ... ET. The block stays open after each object:
 // call EndText before writing anything that may not stand inside it.
 class TextWriter {
@@ -57,6 +63,8 @@ class TextWriter {
   bool PlacesFromLineStart(const VUZE_TextObject& text);
   // Writes a Tm, with the reader's line start and sums it sets.
   void WriteLineMatrix(const PreciseMatrix& written, PrecisePoint start);
+  // Writes a Td, and moves the reader's line start and sums with it.
+  void WriteMove(const TextMove& move);
   // Writes the Tm and the move that placed the line of a run at `at_line`, as the content gave them; false where the
   // run is not the first after them.
   bool WritesMovedLine(const VUZE_TextObject& text, const PreciseMatrix& at_line);
