@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "content/page/objects/text_object.h"
@@ -505,6 +507,8 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
     const char* frame = "";
     // Lines turned upright, which a band across them cuts.
     bool turned = false;
+    // Starts each line after the first; `%` stands for its height, from 210 down.
+    const char* next_line = " 0 -12 Td";
   };
   const Lines kLines[] = {{"/H 10 Tf 20 210 Td", "(% ) Tj"},
                           {"/T 10.5 Tf 33.25 210 Td", "(% ) Tj"},
@@ -513,7 +517,9 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
                           {"/H 10 Tf 9.5 230 Td", "(% ) Tj", "1 0 0 1 10.5 -20 cm"},
                           {"/T 10 Tf 9.5 250 Td", "[(%) -250] TJ", ".75 0 0 .75 30.25 50 cm"},
                           {"/H 10 Tf 2 Ts 0 1 -1 0 30 20.5 Tm", "(% ) Tj", "", true},
-                          {"/T 9 Tf -1.5 Ts 0.37 Tc 0 1 -1 0 30 33.25 Tm", "[(%) -250] TJ", "", true}};
+                          {"/T 9 Tf -1.5 Ts 0.37 Tc 0 1 -1 0 30 33.25 Tm", "[(%) -250] TJ", "", true},
+                          {"/H 1 Tf 10.5 0 0 10.5 12.2 217 Tm 0.05 -0.7 Td", "(% ) Tj", "", false,
+                           " 10.5 0 0 10.5 12.2 % Tm 0.05 -0.7 Td"}};
   // Those at 10 and 32 take the first words of some lines.
   const float kColumns[] = {10, 32, 60, 140, 220, 300};
   std::mt19937 random(11);
@@ -526,7 +532,8 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
       const std::string frame = lines.frame;
       std::string content = (frame.empty() ? "" : "q " + frame + " ") + "BT " + lines.begin;
       for (int n = 0; n < 16; ++n) {
-        content += n ? " 0 -12 Td" : "";
+        if (std::string next = lines.next_line; n > 0)
+          content += next.find('%') == next.npos ? next : next.replace(next.find('%'), 1, std::to_string(217 - 12 * n));
         for (int i = 0; i < 14; ++i) {
           std::string word, show = lines.show;
           for (size_t length = 2 + random() % 7; word.size() < length;)
@@ -552,6 +559,16 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
       EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48), 0u);
     }
   }
+  // mutool sums in single precision, where a glyph on no pixel's edge can still move: it places each glyph that stays
+  // where it did, to the last digit that it reports.
+  std::set<std::pair<int, std::string>> before;
+  for (const test::TracedGlyph& glyph : test::TraceGlyphs(result.Input()))
+    before.emplace(glyph.page, glyph.report);
+  std::vector<int> moved(sample.contents.size());
+  for (const test::TracedGlyph& glyph : test::TraceGlyphs(result.Output()))
+    moved.at(glyph.page - 1) += !before.contains({glyph.page, glyph.report});
+  for (size_t i = 0; i < sample.contents.size(); ++i)
+    EXPECT_EQ(moved[i], 0) << sample.contents[i].substr(0, 60);
 }
 
 // Lines of 7-point Courier from (20, 780) down, 8 apart in text space, each placed as one way of placing text does.
@@ -567,6 +584,8 @@ struct PlacedLines {
   // What the page writes before the lines.
   std::string before = "";
   bool in_form = false;
+  // The markers cover each marked line whole, rather than a few letters of it.
+  bool covers_marked_lines = false;
 };
 
 std::string Shown(const std::string& text) {
@@ -603,6 +622,12 @@ const PlacedLines kPlacedLines[] = {
      [](int n, const std::string& text, int) { return (n ? "0 -8.0000012 Td " : "") + Shown(text) + " Tj"; }},
     {"Spacing", "90 Tz .4 Tc 1.5 Tw 8 TL 20 780 Td",
      [](int n, const std::string& text, int) { return (n ? "T* " : "") + Shown(text) + " Tj"; }, "1 0 0 1 0 0", 4.14},
+    {"LeadingPastCutLines", ".9 0 0 .9 10.3 20.1 Tm 8 TL 20 780 Td",
+     [](int n, const std::string& text, int) { return (n ? "T* " : "") + Shown(text) + " Tj"; }, ".9 0 0 .9 10.3 20.1",
+     4.2, "", false, true},
+    {"MovesPastCutLines", ".9 0 0 .9 10.3 20.1 Tm 20 780 Td",
+     [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; },
+     ".9 0 0 .9 10.3 20.1", 4.2, "", false, true},
 };
 
 void PrintTo(const PlacedLines& lines, std::ostream* out) {
@@ -612,7 +637,8 @@ void PrintTo(const PlacedLines& lines, std::ostream* out) {
 class UntouchedLines : public testing::TestWithParam<PlacedLines> {};
 
 // The words of the lines that no marker touches lie where they were, to the last bit that poppler reports when it
-// reports a millionth of a point: every line after a cut is placed where the content's own moves put it.
+// reports a millionth of a point, and their glyphs where mutool put them: every line after a cut is placed where the
+// content's own moves put it, also past lines cut out whole.
 TEST_P(UntouchedLines, StayWherePopplerPutThem) {
   constexpr int kLines = 31, kMarkersPerLine = 6, kLength = 125;
   const PlacedLines& placed = GetParam();
@@ -625,8 +651,9 @@ TEST_P(UntouchedLines, StayWherePopplerPutThem) {
     const int y = 780 - 8 * n;
     lines += placed.line(n, text, y) + "\n";
     for (int i = 0; n % 2 == 0 && i < kMarkersPerLine; ++i) {
-      const double x = 20 + placed.advance * (random() % kLength) + 0.6;
-      markers += " q " + placed.frame + " cm 0.6 g " + std::to_string(x) + " " + std::to_string(y - 1) + " 3 5 re f Q";
+      const double x = placed.covers_marked_lines ? 15 : 20 + placed.advance * (random() % kLength) + 0.6;
+      markers += " q " + placed.frame + " cm 0.6 g " + std::to_string(x) + " " + std::to_string(y - 1) +
+                 (placed.covers_marked_lines ? " 540 5" : " 3 5") + " re f Q";
     }
   }
   lines += "ET";
@@ -659,7 +686,17 @@ TEST_P(UntouchedLines, StayWherePopplerPutThem) {
       if (std::lround((780 - center.y) / 8) % 2 != 0)
         untouched.push_back(it->str(0));
     }
+    // Lines cut out whole can change the order in which pdftotext reads the rest.
+    std::ranges::sort(untouched);
     return untouched;
+  };
+  // mutool sums in single precision, and reports where it places each glyph to the last bit that it computes.
+  const auto moved_glyphs = [](const std::string& from, const std::string& to) {
+    std::set<std::string> before;
+    for (const test::TracedGlyph& glyph : test::TraceGlyphs(from))
+      before.insert(glyph.report);
+    const std::vector<test::TracedGlyph> after = test::TraceGlyphs(to);
+    return std::ranges::count_if(after, [&](const test::TracedGlyph& glyph) { return !before.contains(glyph.report); });
   };
   const test::ScratchFolder folder;
   test::ToolOutput({test::ProgramPath("halvane-probe"), "regenerate", result.Input(), folder.Path("regenerated.pdf")});
@@ -667,6 +704,8 @@ TEST_P(UntouchedLines, StayWherePopplerPutThem) {
   EXPECT_GT(before.size(), kLines / 2 * 10u);
   EXPECT_EQ(regenerated, before);
   EXPECT_EQ(words(result.Output()), regenerated);
+  EXPECT_EQ(moved_glyphs(result.Input(), folder.Path("regenerated.pdf")), 0);
+  EXPECT_EQ(moved_glyphs(result.Input(), result.Output()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, UntouchedLines, testing::ValuesIn(kPlacedLines),

@@ -1,7 +1,9 @@
 #include "tests/support/picture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
@@ -125,6 +127,28 @@ std::vector<Picture> RenderSharpWithMutool(const std::string& pdf_path, int dpi)
 std::vector<Picture> RenderSharpWithPoppler(const std::string& pdf_path, int dpi) {
   return ParsePictures(
       RunTool({"pdftoppm", "-q", "-aa", "no", "-aaVector", "no", "-r", std::to_string(dpi), pdf_path}).out);
+}
+
+std::vector<TracedGlyph> TraceGlyphs(const std::string& pdf_path) {
+  std::vector<TracedGlyph> glyphs;
+  std::istringstream lines(RunTool({"mutool", "trace", pdf_path}).out);
+  int page = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (const size_t at = line.find("<page number=\""); at != line.npos)
+      page = std::atoi(&line[at + std::strlen("<page number=\"")]);
+    const size_t start = line.find("<g "), glyph = line.find("glyph=");
+    char name[64];
+    TracedGlyph traced;
+    if (start != line.npos && glyph != line.npos &&
+        std::sscanf(&line[glyph], R"(glyph="%63[^"]" x="%lf" y="%lf" adv="%lf")", name, &traced.x, &traced.y,
+                    &traced.advance) == 4) {
+      traced.page = page;
+      traced.name = name;
+      traced.report = line.substr(start);
+      glyphs.push_back(std::move(traced));
+    }
+  }
+  return glyphs;
 }
 
 size_t CountDifferentPixels(const Picture& a, const Picture& b, int tolerance) {

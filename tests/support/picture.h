@@ -32,6 +32,17 @@ std::vector<Picture> RenderWithPoppler(const std::string& pdf_path, int dpi = 72
 std::vector<Picture> RenderSharpWithMutool(const std::string& pdf_path, int dpi = 72);
 std::vector<Picture> RenderSharpWithPoppler(const std::string& pdf_path, int dpi = 72);
 
+// A glyph as mutool places it: its page, from 1, its name, or its number where it has none, its origin in points from
+// the page's top left, its advance in units of the font size, and the whole of mutool's report of it.
+struct TracedGlyph {
+  int page = 0;
+  std::string name;
+  double x = 0, y = 0;
+  double advance = 0;
+  std::string report;
+};
+std::vector<TracedGlyph> TraceGlyphs(const std::string& pdf_path);
+
 // The number of pixels in which a channel differs by more than `tolerance`. Throws when the shapes differ.
 size_t CountDifferentPixels(const Picture& a, const Picture& b, int tolerance = 0);
 

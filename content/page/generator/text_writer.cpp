@@ -19,6 +19,8 @@ constexpr float kThousandths = 1000;
 constexpr float kRoundingUnits = 4;
 // Farther than any page reaches, in thousandths of the font size.
 constexpr double kFarthest = 1e7;
+// A line start is reached by a Tm and at most this many of the content's line moves after it.
+constexpr size_t kMostMovesFromMatrix = 64;
 
 // How far a TJ adjustment in front of the text moves it, in the space of its TextMatrix(), which holds the horizontal
 // scale.
@@ -119,6 +121,17 @@ float Rounding(float size) {
 // Whether two points of the line matrix's space lie on one line, within the rounding of positions near `near`.
 bool OnOneLine(const VUZE_TextObject& text, PrecisePoint a, PrecisePoint b, PointF near) {
   return std::fabs(Across(text, a) - Across(text, b)) <= Rounding(std::max(LargestCoordinate(near), 1.0f));
+}
+
+// Whether two matrices differ by no more than a division and a multiplication by one number round.
+bool IsNearly(const PreciseMatrix& a, const PreciseMatrix& b) {
+  constexpr double kRelative = 1e-12;
+  const double terms_a[] = {a.a, a.b, a.c, a.d, a.e, a.f}, terms_b[] = {b.a, b.b, b.c, b.d, b.e, b.f};
+  for (size_t i = 0; i < std::size(terms_a); ++i) {
+    if (std::fabs(terms_a[i] - terms_b[i]) > kRelative * std::max(std::fabs(terms_a[i]), std::fabs(terms_b[i])))
+      return false;
+  }
+  return true;
 }
 
 // Neither a soft mask nor the knockout flag can be set inside a block.
@@ -243,6 +256,8 @@ void TextWriter::BeginText() {
   is_open_ = true;
   line_start_ = {};
   line_start_moved_ = false;
+  moves_on_ = nullptr;
+  at_block_start_ = true;
   summed_line_ = SummedLine{};
   summed_position_ = SummedPosition{};
   states_.ForgetFont();
@@ -296,9 +311,10 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
     leading_adjustments_.push_back(text.adjustment_before);
     return;
   }
-  if (keeps_matrix && (ReachesBySums(text) || FollowsOnItsLine(text) || MovesToItsLineFirst(text)))
+  if (keeps_matrix && (ReachesBySums(text) || FollowsOnItsLine(text)))
     return;
-  if (!keeps_matrix && PlacesFromLineStart(text))
+  // A line that a Tm started is reached by that Tm: a move there from another line would add up otherwise.
+  if (PlacesFromLineStart(text) || (keeps_matrix && MovesToItsLineFirst(text)))
     return;
   PreciseMatrix matrix = LineMatrix(text);
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
@@ -321,13 +337,20 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   if (folds_ctm) {
     AppendMatrix(out_, matrix * text.text_state->content_ctm) << " Tm ";
     line_start_ = start;
+    moves_on_ = nullptr;
     summed_line_.reset();
     summed_position_.reset();
     return;
   }
+  // A move for the sum of the content's moves, or a Tm where they took the line, would round otherwise.
+  if (!text.starts_within_line) {
+    if (const std::optional<LineByMoves> way = ByItsLineMoves(text); way && way->at_line_start) {
+      WriteLineByMoves(*way);
+      return;
+    }
+  }
   if (!keeps_matrix || !to_text || restates_line) {
-    if (!WritesMovedLine(text, matrix))
-      WriteLineMatrix(matrix, start);
+    WriteLineMatrix(matrix, start);
     return;
   }
   WriteMove(MoveBetween(line_start_, start));
@@ -335,6 +358,8 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
 
 void TextWriter::WriteMove(const TextMove& move) {
   AppendMove(out_, move);
+  moves_on_ = nullptr;
+  at_block_start_ = false;
   line_start_ = {line_start_.x + move.dx, line_start_.y + move.dy};
   if (summed_line_)
     summed_line_->Move(move.dx, move.dy);
@@ -343,47 +368,79 @@ void TextWriter::WriteMove(const TextMove& move) {
 
 void TextWriter::WriteLineMatrix(const PreciseMatrix& written, PrecisePoint start) {
   AppendMatrix(out_, written) << " Tm ";
+  moves_on_ = nullptr;
+  at_block_start_ = false;
   line_start_ = start;
   summed_line_ = WrittenLine(written);
   summed_position_ = summed_line_->Start();
 }
 
-// The sum of the Tm and the move would round otherwise than readers added the move.
-bool TextWriter::WritesMovedLine(const VUZE_TextObject& text, const PreciseMatrix& at_line) {
-  if (!text.has_absolute_position || !text.moved_line || !text.line_origin)
-    return false;
-  const PrecisePoint line = *text.line_origin;
-  const float rounding = Rounding(std::max(LargestCoordinate(line.Rounded()), 1.0f));
-  if (std::fabs(at_line.e - line.x) > rounding || std::fabs(at_line.f - line.y) > rounding)
-    return false;
-  PreciseMatrix matrix = at_line;
-  matrix.e = text.moved_line->matrix_origin.x;
-  matrix.f = text.moved_line->matrix_origin.y;
-  const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
-  if (!to_text)
-    return false;
-  WriteLineMatrix(matrix, to_text->Transform({matrix.e, matrix.f}));
-  WriteMove(MoveBetween({}, text.moved_line->move));
-  return true;
+std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_TextObject& text) const {
+  if (!text.line_moves || !text.line_origin || folds_ctm_ || text.moves_to_line > text.line_moves->moves.size())
+    return std::nullopt;
+  const VUZE_TextObject::LineMoves& kept = *text.line_moves;
+  LineByMoves way;
+  way.moves = &kept;
+  way.to = text.moves_to_line;
+  PreciseMatrix matrix = LineMatrix(text);
+  // The moves are in the space of the content's Tm, which a horizontal scale kept in the line matrix would stretch.
+  if (!IsNearly(matrix.Linear(), kept.matrix.Linear()))
+    return std::nullopt;
+  if (moves_on_ == &kept && moves_taken_ <= way.to) {
+    way.from = moves_taken_;
+    way.start = line_start_;
+    way.summed = summed_line_;
+    way.at_line_start = way.from < way.to;
+  } else if (at_block_start_ && kept.matrix.IsIdentity()) {
+    // The moves since BT.
+    way.summed = summed_line_;
+    way.at_line_start = true;
+  } else {
+    matrix.e = kept.matrix.e;
+    matrix.f = kept.matrix.f;
+    const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
+    if (way.to > kMostMovesFromMatrix || !to_text)
+      return std::nullopt;
+    way.matrix = matrix;
+    way.start = to_text->Transform({matrix.e, matrix.f});
+    way.summed = WrittenLine(matrix);
+    way.at_line_start = true;
+  }
+  for (size_t i = way.from; i < way.to; ++i) {
+    const TextMove move = MoveBetween({}, kept.moves[i]);
+    way.start = {way.start.x + move.dx, way.start.y + move.dy};
+    if (way.summed)
+      way.summed->Move(move.dx, move.dy);
+  }
+  const PrecisePoint line = matrix.Linear().Transform(way.start);
+  const float rounding = Rounding(std::max(LargestCoordinate(text.line_origin->Rounded()), 1.0f));
+  if (std::fabs(line.x - text.line_origin->x) > rounding || std::fabs(line.y - text.line_origin->y) > rounding)
+    return std::nullopt;
+  return way;
 }
 
-// The Tm is the one that the line's first run, cut out, would have been written with.
+void TextWriter::WriteLineByMoves(const LineByMoves& way) {
+  if (way.matrix)
+    WriteLineMatrix(*way.matrix, way.matrix->Linear().Inverse()->Transform({way.matrix->e, way.matrix->f}));
+  for (size_t i = way.from; i < way.to; ++i)
+    WriteMove(MoveBetween({}, way.moves->moves[i]));
+  moves_on_ = way.moves;
+  moves_taken_ = way.to;
+}
+
+// The way is the one that the line's first runs, cut out, would have been written with.
 bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
-  if (!text.line_at_text_matrix || !PlacesBySums(text) || !text.line_origin)
+  if (!PlacesBySums(text))
     return false;
-  PreciseMatrix matrix = LineMatrix(text);
-  matrix.e = text.line_origin->x;
-  matrix.f = text.line_origin->y;
-  const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
+  const std::optional<LineByMoves> way = ByItsLineMoves(text);
   const std::optional<PrecisePoint> origin = InLineSpace(text, PreciseLineOrigin(text));
   // A rise written into the origin puts the run beside its line.
-  if (!to_text || !origin || !OnOneLine(text, *origin, to_text->Transform({matrix.e, matrix.f}), LineOrigin(text)))
+  if (!way || !way->at_line_start || !way->summed || !origin || !OnOneLine(text, *origin, way->start, LineOrigin(text)))
     return false;
-  const SummedLine line = WrittenLine(matrix);
-  std::optional<SizedSplit> leading = AdjustmentsReaching(text, line.Start());
+  std::optional<SizedSplit> leading = AdjustmentsReaching(text, way->summed->Start());
   if (!leading)
     return false;
-  WriteLineMatrix(matrix, to_text->Transform({matrix.e, matrix.f}));
+  WriteLineByMoves(*way);
   line_start_moved_ = false;
   TakeLeading(std::move(*leading), text.text_state->font_size);
   return true;
@@ -526,6 +583,7 @@ void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
     }
   }
   out_ << (has_kerning ? "]TJ " : "Tj ");
+  at_block_start_ = false;
   previous_ = &text;
   SumWritten(text);
 }

@@ -59,15 +59,26 @@ class TextWriter {
   bool FollowsOnItsLine(const VUZE_TextObject& text);
   // Places a run whose line lost the text before it by the move to its line's start and adjustments on from there.
   bool MovesToItsLineFirst(const VUZE_TextObject& text);
-  // The same for a run whose line a Tm started, by that Tm.
+  // The same by the content's own Tm and line moves.
   bool PlacesFromLineStart(const VUZE_TextObject& text);
+  // The way to the run's line start by the content's own Tm and line moves: on from the line that the reader is on
+  // where it is one of theirs, else from their Tm. None where they are not known or lead elsewhere.
+  struct LineByMoves {
+    const VUZE_TextObject::LineMoves* moves = nullptr;
+    size_t from = 0, to = 0;
+    std::optional<PreciseMatrix> matrix;
+    // Where the reader then has the line start, in the space of the text matrix without its translation, and its sums.
+    PrecisePoint start;
+    std::optional<SummedLine> summed;
+    // The reader's text position is then at the line start.
+    bool at_line_start = false;
+  };
+  std::optional<LineByMoves> ByItsLineMoves(const VUZE_TextObject& text) const;
+  void WriteLineByMoves(const LineByMoves& way);
   // Writes a Tm, with the reader's line start and sums it sets.
   void WriteLineMatrix(const PreciseMatrix& written, PrecisePoint start);
   // Writes a Td, and moves the reader's line start and sums with it.
   void WriteMove(const TextMove& move);
-  // Writes the Tm and the move that placed the line of a run at `at_line`, as the content gave them; false where the
-  // run is not the first after them.
-  bool WritesMovedLine(const VUZE_TextObject& text, const PreciseMatrix& at_line);
   // The adjustments before the run and those that take both sums from `from` to where readers summed its start.
   std::optional<SizedSplit> AdjustmentsReaching(const VUZE_TextObject& text, SummedPosition from) const;
   // Makes them those written before the next run's strings.
@@ -97,6 +108,11 @@ class TextWriter {
   PrecisePoint line_start_;
   // The reader's line start is that of a run within a line, where the content's own moves did not put it.
   bool line_start_moved_ = false;
+  // The reader's line start is where the content's Tm and the first `moves_taken_` of its line moves put it.
+  const VUZE_TextObject::LineMoves* moves_on_ = nullptr;
+  size_t moves_taken_ = 0;
+  // Nothing has moved the reader's text position since BT.
+  bool at_block_start_ = false;
   // Where readers have the line start and the text position along a line that moves alone placed, as summed from the
   // content written; none where that content does not tell them exactly.
   std::optional<SummedLine> summed_line_;

@@ -293,8 +293,8 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   block_number = other.block_number;
   run_in_block = other.run_in_block;
   has_absolute_position = other.has_absolute_position;
-  line_at_text_matrix = other.line_at_text_matrix;
-  moved_line = other.moved_line;
+  line_moves = other.line_moves;
+  moves_to_line = other.moves_to_line;
   starts_within_line = other.starts_within_line;
   adjustment_before = other.adjustment_before;
   summed_start = other.summed_start;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -94,15 +95,16 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // The run was placed by a Tm, and is written with one. A sum of moves would come to the same only within rounding,
   // which is enough for a renderer to put a line that lies on a pixel boundary into the other pixel.
   bool has_absolute_position = false;
-  // The run's line starts where the Tm put it, with no move since.
-  bool line_at_text_matrix = false;
-  // For the first run after a Tm whose line one move took on: the Tm's translation and the move, in text space, as the
-  // content gave them. Written so again, they take readers' line start where they took it.
-  struct MovedLine {
-    PrecisePoint matrix_origin;
-    PrecisePoint move;
+  // The Tm that the run's line follows and the line moves that the content made since, in text space, as it gave
+  // them; shared by the runs after that Tm, and none after more moves than are kept. Written so again, they take
+  // readers' line start where they took it, where one move for their sum would round otherwise.
+  struct LineMoves {
+    PreciseMatrix matrix;
+    std::vector<PrecisePoint> moves;
   };
-  std::optional<MovedLine> moved_line;
+  std::shared_ptr<const LineMoves> line_moves;
+  // How many of them led to the run's line.
+  size_t moves_to_line = 0;
   // The run, before the adjustments below, does not start where its line does, but where text shown before it on the
   // line, or a rise, put it. A move to it would take the reader's line start along, and the moves of the lines after
   // it would add up differently.

@@ -24,6 +24,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
  public:
   // Forms nested deeper than this are not read.
   static constexpr int kMaxLevel = 45;
+  // Line moves after one Tm beyond this many are not kept for the runs that follow them.
+  static constexpr size_t kKeptLineMoves = 4096;
 
   struct Setup {
     // Where names are looked up, in this order; any may be null.
@@ -154,6 +156,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void FindFont(CQX_ByteStringView name);
   bool UseFont(VUZE_Dictionary* font_dict);
   void MoveLine(double dx, double dy);
+  void KeepLineMove(PrecisePoint move);
   void MoveText() { MoveLine(Number(1), Number(0)); }
   void MoveTextAndSetLeading();
   void NextLine() { MoveLine(0, -states_.leading); }

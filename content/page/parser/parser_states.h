@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/page/objects/summed_position.h"
+#include "content/page/objects/text_object.h"
 #include "content/page/state/graphic_states.h"
 #include "core/geometry/precise_matrix.h"
 
@@ -13,8 +14,9 @@ struct VUZE_ParserStates : VUZE_GraphicStates {
   // Both in the space of `text_matrix`.
   PrecisePoint text_position;
   PrecisePoint line_start;
-  // The line moves since the text matrix was set.
+  // The line moves since the text matrix was set, and those kept of them.
   int moves_since_matrix = 0;
+  std::shared_ptr<VUZE_TextObject::LineMoves> line_moves;
   double leading = 0;
   double rise = 0;
   double horizontal_scale = 1;

@@ -13,6 +13,7 @@ void VUZE_ContentInterpreter::BeginText() {
   states_.text_matrix = {};
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
+  states_.line_moves = std::make_shared<VUZE_TextObject::LineMoves>();
   states_.summed_line = SummedLine{};
   states_.summed_position = SummedPosition{};
   states_.least_shift = states_.most_shift = 0;
@@ -83,6 +84,7 @@ bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
 
 void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
   states_.text_position = states_.line_start = {states_.line_start.x + dx, states_.line_start.y + dy};
+  KeepLineMove({dx, dy});
   ++states_.moves_since_matrix;
   if (states_.summed_line) {
     states_.summed_line->Move(dx, dy);
@@ -91,6 +93,21 @@ void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
   states_.least_shift = states_.most_shift = 0;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
+}
+
+// A Q may have taken the count back to fewer moves than the runs after other moves share.
+void VUZE_ContentInterpreter::KeepLineMove(PrecisePoint move) {
+  std::shared_ptr<VUZE_TextObject::LineMoves>& kept = states_.line_moves;
+  const auto count = static_cast<size_t>(states_.moves_since_matrix);
+  if (!kept || count >= kKeptLineMoves) {
+    kept.reset();
+    return;
+  }
+  if (kept->moves.size() != count) {
+    kept = std::make_shared<VUZE_TextObject::LineMoves>(
+        VUZE_TextObject::LineMoves{kept->matrix, {kept->moves.begin(), kept->moves.begin() + count}});
+  }
+  kept->moves.push_back(move);
 }
 
 void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
@@ -103,6 +120,8 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
+  states_.line_moves =
+      std::make_shared<VUZE_TextObject::LineMoves>(VUZE_TextObject::LineMoves{states_.text_matrix, {}});
   states_.summed_line = SummedLine::At(states_.text_matrix);
   states_.summed_position = states_.summed_line->Start();
   states_.least_shift = states_.most_shift = 0;
@@ -201,10 +220,10 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->block_number = holder_.text_block_number();
   object->run_in_block = runs_in_block_++;
   object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
-  object->line_at_text_matrix = object->has_absolute_position && states_.summed_line &&
-                                states_.summed_line->moved_x == 0 && states_.summed_line->moved_y == 0;
-  if (object->has_absolute_position && states_.moves_since_matrix == 1)
-    object->moved_line = {{states_.text_matrix.e, states_.text_matrix.f}, states_.line_start};
+  if (states_.line_moves) {
+    object->line_moves = states_.line_moves;
+    object->moves_to_line = static_cast<size_t>(states_.moves_since_matrix);
+  }
 
   PrecisePoint& position = states_.text_position;
   object->starts_within_line = adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0;

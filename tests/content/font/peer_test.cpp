@@ -1,38 +1,18 @@
 // Glyphs, positions and text beside those of independent readers.
 
 #include <set>
-#include <sstream>
 
 #include "content/font/cid_font.h"
 #include "content/page/objects/text_object.h"
 #include "content/page/page.h"
 #include "tests/content/font/font_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/picture.h"
 #include "tests/support/tool.h"
 
 namespace {
 
 using PeerTest = FontTest;
-
-struct TracedGlyph {
-  std::string name;  // Or its number.
-  PointF position;
-  float advance;
-};
-
-std::vector<TracedGlyph> Trace(const std::string& path) {
-  std::vector<TracedGlyph> glyphs;
-  std::istringstream lines(test::ToolOutput({"mutool", "trace", path}));
-  for (std::string line; std::getline(lines, line);) {
-    char name[64];
-    float x = 0, y = 0, advance = 0;
-    if (const size_t start = line.find("glyph=");
-        start != line.npos &&
-        std::sscanf(&line[start], R"(glyph="%63[^"]" x="%f" y="%f" adv="%f")", name, &x, &y, &advance) == 4)
-      glyphs.push_back({name, {x, y}, advance});
-  }
-  return glyphs;
-}
 
 PointF GlyphPosition(const VUZE_TextObject& text, const TextItem& item) {
   constexpr float kSamplePointsPerUnit = 0.01f;
@@ -44,10 +24,10 @@ PointF GlyphPosition(const VUZE_TextObject& text, const TextItem& item) {
       {-origin.x * kSamplePointsPerUnit, item.position - origin.y * kSamplePointsPerUnit});
 }
 
-void ExpectSameGlyph(const VUZE_TextObject& text, const TextItem& item, const TracedGlyph& traced) {
+void ExpectSameGlyph(const VUZE_TextObject& text, const TextItem& item, const test::TracedGlyph& traced) {
   const VUZE_Font& font = *text.font();
-  EXPECT_NEAR(GlyphPosition(text, item).x, traced.position.x, 0.001);
-  EXPECT_NEAR(GlyphPosition(text, item).y, traced.position.y, 0.001);
+  EXPECT_NEAR(GlyphPosition(text, item).x, traced.x, 0.001);
+  EXPECT_NEAR(GlyphPosition(text, item).y, traced.y, 0.001);
   if (!text.IsVertical()) {
     EXPECT_NEAR(font.GlyphAdvance(item.code), traced.advance * 1000, 0.01);
   }
@@ -60,7 +40,7 @@ void ExpectSameGlyph(const VUZE_TextObject& text, const TextItem& item, const Tr
 
 TEST_F(PeerTest, GlyphsAndAdvancesAgreeWithMutool) {
   for (const char* sample : {"embedded.pdf", "substituted.pdf"}) {
-    const std::vector<TracedGlyph> traced = Trace(SamplePath(sample));
+    const std::vector<test::TracedGlyph> traced = test::TraceGlyphs(SamplePath(sample));
     TestPdf pdf(test::ReadWholeFile(SamplePath(sample)));
     size_t count = 0;
     for (int index = 0; index < pdf.Document().GetPageCount(); ++index) {

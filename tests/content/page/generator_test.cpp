@@ -50,7 +50,7 @@ TEST(ContentGenerator, WritesOnlyWhatChanges) {
        "153.1210022 21.28700066 Tm (a) Tj 0 -11.9552002 Td (b) Tj ET",
        "q 0.0480000004 0 0 -0.0480000004 0 792 cm\nBT 0.9659258263 0.2588190451 -0.2588190451 0.9659258263 "
        "153.1210022 21.28700066 Tm /F1 9 Tf (a)Tj 0 -11.9552002 Td (b)Tj ET Q "},
-      {"1 2 3 4 0 0 cm BT /Gone 9 Tf 1 Tr (a) Tj ET", "q 1 2 3 4 0 0 cm\nBT 0 0 Td /Gone 9 Tf 1 Tr (a)Tj ET Q "},
+      {"1 2 3 4 0 0 cm BT /Gone 9 Tf 1 Tr (a) Tj ET", "q 1 2 3 4 0 0 cm\nBT /Gone 9 Tf 1 Tr (a)Tj ET Q "},
       {"BT /F1 9 Tf 7 Tr (a) Tj ET", "q BT 7 Tr 0 0 Td /F1 9 Tf (a)Tj ET Q "},
       {"0 0 5 5 re W n " + box + "q 0 0 m W* n " + box + "Q " + box,
        "q 0 0 5 5 re W n " + box + "q 0 0 m W n " + box + "Q " + box + "Q "},

@@ -90,6 +90,21 @@ TEST(ContentParser, LaysOutText) {
   EXPECT_EQ(holder_origin(2), (PointF{10, -2}));
 }
 
+// Written again, they take readers to each line as the content did; a Q takes the count back, and the moves after it
+// are the line's own.
+TEST(ContentParser, KeepsTheMovesToEachLine) {
+  TestPage test("BT /F1 10 Tf 2 0 0 2 5 7 Tm (a) Tj 0 -10 Td (b) Tj q 0 -3 Td (c) Tj Q 0 -20 Td (d) Tj ET");
+  const auto moves = [&](size_t n) {
+    const VUZE_TextObject& text = test.At<VUZE_TextObject>(n);
+    EXPECT_EQ(text.line_moves->matrix, (PreciseMatrix{2, 0, 0, 2, 5, 7}));
+    return std::vector(text.line_moves->moves.begin(), text.line_moves->moves.begin() + text.moves_to_line);
+  };
+  EXPECT_EQ(moves(0), std::vector<PrecisePoint>{});
+  EXPECT_EQ(moves(1), (std::vector<PrecisePoint>{{0, -10}}));
+  EXPECT_EQ(moves(2), (std::vector<PrecisePoint>{{0, -10}, {0, -3}}));
+  EXPECT_EQ(moves(3), (std::vector<PrecisePoint>{{0, -10}, {0, -20}}));
+}
+
 TEST(ContentParser, ClonesShareStatesUntilWritten) {
   TestPage test("/T BMC 0 0 9 9 re W n 3 w 0 0 m 5 5 l S /Fm Do EMC", "/XObject <</Fm 5 0 R>>", {Form("0 0 2 2 re f")});
   const auto& path = test.At<VUZE_PathObject>(0);

@@ -209,11 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, StreamRoundTrip, testing::ValuesIn(kStreams),
 // Where mutool puts each glyph, as it reports it.
 std::vector<std::string> TracedGlyphs(const std::string& path) {
   std::vector<std::string> glyphs;
-  std::istringstream lines(test::ToolOutput({"mutool", "trace", path}));
-  for (std::string line; std::getline(lines, line);) {
-    if (const size_t start = line.find("<g "); start != line.npos)
-      glyphs.push_back(line.substr(start));
-  }
+  for (test::TracedGlyph& glyph : test::TraceGlyphs(path))
+    glyphs.push_back(std::move(glyph.report));
   return glyphs;
 }
 
