@@ -6,6 +6,7 @@
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
 
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -434,6 +435,22 @@ const SecretCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Content, Secret, testing::ValuesIn(kCases), [](const auto& row) { return row.param.name; });
+
+// Moves written again to the words of a line that was cut out whole, each placed by a move of its own, would tell where
+// each began, and so how long each was: the line after them is reached past them by one move.
+TEST(Redaction, TheMovesToTheWordsOfALineCutOutWholeAreNotWrittenAgain) {
+  const Redacted result(Sample{
+      {Text("100 140 Td (above) Tj 0 -28 Td (3141) Tj 30 0 Td (59) Tj 18 0 Td (26) Tj"
+            " -48 -27 Td (below) Tj") +
+       kMarker}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("above"), HasSubstr("below"), Not(HasSubstr("59"))));
+  EXPECT_THAT(result.Dump(), AllOf(Not(HasSubstr(" 30 0 Td")), Not(HasSubstr(" 18 0 Td"))));
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+  }
+}
 
 // Codes that the encoding leaves without a glyph stand before the secret, in its run or in one before it: one viewer
 // advances them by nothing and shows the secret under the area, the other by the space and puts it beyond the area,

@@ -19,8 +19,12 @@ constexpr float kThousandths = 1000;
 constexpr float kRoundingUnits = 4;
 // Farther than any page reaches, in thousandths of the font size.
 constexpr double kFarthest = 1e7;
-// A line start is reached by a Tm and at most this many of the content's line moves after it.
+// A line start is reached by a Tm and all of the content's line moves after it the first time, and later by at most
+// this many: each Tm's moves are written again once at most in full.
 constexpr size_t kMostMovesFromMatrix = 64;
+// A line start that no run written stands at is written again within this many ems, along the line, of one that a run
+// does.
+constexpr double kNearLineStart = 0.1;
 
 // How far a TJ adjustment in front of the text moves it, in the space of its TextMatrix(), which holds the horizontal
 // scale.
@@ -399,14 +403,21 @@ std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_Tex
     matrix.e = kept.matrix.e;
     matrix.f = kept.matrix.f;
     const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
-    if (way.to > kMostMovesFromMatrix || !to_text)
+    if ((way.to > kMostMovesFromMatrix && matrices_replayed_.contains(&kept)) || !to_text)
       return std::nullopt;
     way.matrix = matrix;
     way.start = to_text->Transform({matrix.e, matrix.f});
     way.summed = WrittenLine(matrix);
     way.at_line_start = true;
   }
+  // The starts of the lines on the way that showed text, none of which is written: from the Tm or BT where the way
+  // starts there, else after the line that the reader is on.
+  const PrecisePoint from_start = way.start;
+  const bool from_written_line = !way.matrix && moves_on_ == &kept;
+  std::vector<PrecisePoint> passed;
   for (size_t i = way.from; i < way.to; ++i) {
+    if ((i > way.from || !from_written_line) && kept.left_text[i])
+      passed.push_back(way.start);
     const TextMove move = MoveBetween({}, kept.moves[i]);
     way.start = {way.start.x + move.dx, way.start.y + move.dy};
     if (way.summed)
@@ -416,12 +427,25 @@ std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_Tex
   const float rounding = Rounding(std::max(LargestCoordinate(text.line_origin->Rounded()), 1.0f));
   if (std::fabs(line.x - text.line_origin->x) > rounding || std::fabs(line.y - text.line_origin->y) > rounding)
     return std::nullopt;
+  // Such a line start is where text cut out began, as where a move placed each word: written again, it would tell more
+  // than the lines written do. So each must lie, along the line, by the start of the run's line or of the line that
+  // the reader is on.
+  const double near = kNearLineStart * std::fabs(text.text_state->font_size);
+  const auto along = [&](PrecisePoint point) { return text.IsVertical() ? point.y : point.x; };
+  const bool tells_more = std::ranges::any_of(passed, [&](PrecisePoint start) {
+    return !(std::fabs(along(start) - along(way.start)) <= near) &&
+           (!from_written_line || !(std::fabs(along(start) - along(from_start)) <= near));
+  });
+  if (tells_more)
+    return std::nullopt;
   return way;
 }
 
 void TextWriter::WriteLineByMoves(const LineByMoves& way) {
-  if (way.matrix)
+  if (way.matrix) {
     WriteLineMatrix(*way.matrix, way.matrix->Linear().Inverse()->Transform({way.matrix->e, way.matrix->f}));
+    matrices_replayed_.insert(way.moves);
+  }
   for (size_t i = way.from; i < way.to; ++i)
     WriteMove(MoveBetween({}, way.moves->moves[i]));
   moves_on_ = way.moves;

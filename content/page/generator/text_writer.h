@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "content/page/generator/state_writer.h"
@@ -113,6 +114,8 @@ class TextWriter {
   size_t moves_taken_ = 0;
   // Nothing has moved the reader's text position since BT.
   bool at_block_start_ = false;
+  // Those whose moves have been written again after their Tm.
+  std::unordered_set<const VUZE_TextObject::LineMoves*> matrices_replayed_;
   // Where readers have the line start and the text position along a line that moves alone placed, as summed from the
   // content written; none where that content does not tell them exactly.
   std::optional<SummedLine> summed_line_;

@@ -101,6 +101,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   struct LineMoves {
     PreciseMatrix matrix;
     std::vector<PrecisePoint> moves;
+    // For each move, whether the line that it left showed text.
+    std::vector<bool> left_text;
   };
   std::shared_ptr<const LineMoves> line_moves;
   // How many of them led to the run's line.

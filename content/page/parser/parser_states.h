@@ -17,6 +17,8 @@ struct VUZE_ParserStates : VUZE_GraphicStates {
   // The line moves since the text matrix was set, and those kept of them.
   int moves_since_matrix = 0;
   std::shared_ptr<VUZE_TextObject::LineMoves> line_moves;
+  // Text was shown since the last of them.
+  bool line_shows_text = false;
   double leading = 0;
   double rise = 0;
   double horizontal_scale = 1;

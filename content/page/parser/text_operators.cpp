@@ -14,6 +14,7 @@ void VUZE_ContentInterpreter::BeginText() {
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
   states_.line_moves = std::make_shared<VUZE_TextObject::LineMoves>();
+  states_.line_shows_text = false;
   states_.summed_line = SummedLine{};
   states_.summed_position = SummedPosition{};
   states_.least_shift = states_.most_shift = 0;
@@ -86,6 +87,7 @@ void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
   states_.text_position = states_.line_start = {states_.line_start.x + dx, states_.line_start.y + dy};
   KeepLineMove({dx, dy});
   ++states_.moves_since_matrix;
+  states_.line_shows_text = false;
   if (states_.summed_line) {
     states_.summed_line->Move(dx, dy);
     states_.summed_position = states_.summed_line->Start();
@@ -105,9 +107,12 @@ void VUZE_ContentInterpreter::KeepLineMove(PrecisePoint move) {
   }
   if (kept->moves.size() != count) {
     kept = std::make_shared<VUZE_TextObject::LineMoves>(
-        VUZE_TextObject::LineMoves{kept->matrix, {kept->moves.begin(), kept->moves.begin() + count}});
+        VUZE_TextObject::LineMoves{kept->matrix,
+                                   {kept->moves.begin(), kept->moves.begin() + count},
+                                   {kept->left_text.begin(), kept->left_text.begin() + count}});
   }
   kept->moves.push_back(move);
+  kept->left_text.push_back(states_.line_shows_text);
 }
 
 void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
@@ -121,7 +126,8 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
   states_.line_moves =
-      std::make_shared<VUZE_TextObject::LineMoves>(VUZE_TextObject::LineMoves{states_.text_matrix, {}});
+      std::make_shared<VUZE_TextObject::LineMoves>(VUZE_TextObject::LineMoves{states_.text_matrix, {}, {}});
+  states_.line_shows_text = false;
   states_.summed_line = SummedLine::At(states_.text_matrix);
   states_.summed_position = states_.summed_line->Start();
   states_.least_shift = states_.most_shift = 0;
@@ -220,6 +226,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->block_number = holder_.text_block_number();
   object->run_in_block = runs_in_block_++;
   object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
+  states_.line_shows_text = true;
   if (states_.line_moves) {
     object->line_moves = states_.line_moves;
     object->moves_to_line = static_cast<size_t>(states_.moves_since_matrix);

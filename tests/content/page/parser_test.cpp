@@ -93,7 +93,9 @@ TEST(ContentParser, LaysOutText) {
 // Written again, they take readers to each line as the content did; a Q takes the count back, and the moves after it
 // are the line's own.
 TEST(ContentParser, KeepsTheMovesToEachLine) {
-  TestPage test("BT /F1 10 Tf 2 0 0 2 5 7 Tm (a) Tj 0 -10 Td (b) Tj q 0 -3 Td (c) Tj Q 0 -20 Td (d) Tj ET");
+  TestPage test(
+      "BT /F1 10 Tf 2 0 0 2 5 7 Tm (a) Tj 0 -10 Td (b) Tj q 0 -3 Td (c) Tj Q 0 -20 Td (d) Tj 0 -1 Td 0 -2 Td (e) Tj "
+      "ET");
   const auto moves = [&](size_t n) {
     const VUZE_TextObject& text = test.At<VUZE_TextObject>(n);
     EXPECT_EQ(text.line_moves->matrix, (PreciseMatrix{2, 0, 0, 2, 5, 7}));
@@ -103,6 +105,8 @@ TEST(ContentParser, KeepsTheMovesToEachLine) {
   EXPECT_EQ(moves(1), (std::vector<PrecisePoint>{{0, -10}}));
   EXPECT_EQ(moves(2), (std::vector<PrecisePoint>{{0, -10}, {0, -3}}));
   EXPECT_EQ(moves(3), (std::vector<PrecisePoint>{{0, -10}, {0, -20}}));
+  // Whether each line that a move left showed text.
+  EXPECT_EQ(test.At<VUZE_TextObject>(4).line_moves->left_text, (std::vector<bool>{true, true, true, false}));
 }
 
 TEST(ContentParser, ClonesShareStatesUntilWritten) {
