@@ -628,6 +628,12 @@ const PlacedLines kPlacedLines[] = {
     {"MovesPastCutLines", ".9 0 0 .9 10.3 20.1 Tm 20 780 Td",
      [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; },
      ".9 0 0 .9 10.3 20.1", 4.2, "", false, true},
+    {"ColumnsPastCutLines", ".9 0 0 .9 10.3 20.1 Tm 20 780 Td",
+     [](int n, const std::string& text, int) {
+       return (n ? "-336 -8 Td " : "") + Shown(text.substr(0, 40)) + " Tj 168 0 Td " + Shown(text.substr(40, 40)) +
+              " Tj 168 0 Td " + Shown(text.substr(80)) + " Tj";
+     },
+     ".9 0 0 .9 10.3 20.1", 4.2, "", false, true},
 };
 
 void PrintTo(const PlacedLines& lines, std::ostream* out) {

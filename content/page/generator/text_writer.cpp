@@ -7,6 +7,7 @@
 
 #include "content/font/font.h"
 #include "content/page/generator/content_numbers.h"
+#include "content/page/objects/object_list.h"
 #include "document/syntax/string_tokens.h"
 
 namespace content {
@@ -75,6 +76,11 @@ bool IsWritable(const VUZE_TextObject& text) {
 // A point's distance from the line, in the space of the line matrix: across a column for vertical text.
 double Across(const VUZE_TextObject& text, PrecisePoint point) {
   return text.IsVertical() ? point.x : point.y;
+}
+
+// And its place along the line.
+double Along(const VUZE_TextObject& text, PrecisePoint point) {
+  return text.IsVertical() ? point.y : point.x;
 }
 
 float LargestCoordinate(PointF point) {
@@ -287,6 +293,9 @@ void TextWriter::EndText() {
 bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text, float adjustment) const {
   if (!previous_ || LineOrigin(*previous_) == LineOrigin(text) || previous_->items().back().IsKerning())
     return false;
+  // A move to where the text before it ended put it there exactly, and the widths may add up otherwise.
+  if (text.line_moves && text.line_moves == previous_->line_moves && text.moves_to_line != previous_->moves_to_line)
+    return false;
   const PrecisePoint shift = Shift(text, adjustment);
   const PointF end = previous_->ContentMatrix().Transform(
       {previous_->advance().x + float(shift.x), previous_->advance().y + float(shift.y)});
@@ -379,7 +388,7 @@ void TextWriter::WriteLineMatrix(const PreciseMatrix& written, PrecisePoint star
   summed_position_ = summed_line_->Start();
 }
 
-std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_TextObject& text) const {
+std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_TextObject& text) {
   if (!text.line_moves || !text.line_origin || folds_ctm_ || text.moves_to_line > text.line_moves->moves.size())
     return std::nullopt;
   const VUZE_TextObject::LineMoves& kept = *text.line_moves;
@@ -412,7 +421,6 @@ std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_Tex
   }
   // The starts of the lines on the way that showed text, none of which is written: from the Tm or BT where the way
   // starts there, else after the line that the reader is on.
-  const PrecisePoint from_start = way.start;
   const bool from_written_line = !way.matrix && moves_on_ == &kept;
   std::vector<PrecisePoint> passed;
   for (size_t i = way.from; i < way.to; ++i) {
@@ -428,17 +436,51 @@ std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_Tex
   if (std::fabs(line.x - text.line_origin->x) > rounding || std::fabs(line.y - text.line_origin->y) > rounding)
     return std::nullopt;
   // Such a line start is where text cut out began, as where a move placed each word: written again, it would tell more
-  // than the lines written do. So each must lie, along the line, by the start of the run's line or of the line that
-  // the reader is on.
+  // than the lines written do. So each must lie, along the line, by the start of a line that a run of the block stands
+  // on.
   const double near = kNearLineStart * std::fabs(text.text_state->font_size);
-  const auto along = [&](PrecisePoint point) { return text.IsVertical() ? point.y : point.x; };
+  const std::set<double>* written = FindLineStarts(text);
   const bool tells_more = std::ranges::any_of(passed, [&](PrecisePoint start) {
-    return !(std::fabs(along(start) - along(way.start)) <= near) &&
-           (!from_written_line || !(std::fabs(along(start) - along(from_start)) <= near));
+    const double at = Along(text, start);
+    if (std::fabs(at - Along(text, way.start)) <= near)
+      return false;
+    const auto next = written ? written->lower_bound(at - near) : std::set<double>::const_iterator();
+    return !written || next == written->end() || !(*next <= at + near);
   });
   if (tells_more)
     return std::nullopt;
   return way;
+}
+
+TextWriter::LineStartsKey TextWriter::KeyOfLineStarts(const VUZE_TextObject& text) {
+  const PreciseMatrix linear = LineMatrix(text).Linear();
+  return {linear.a, linear.b, linear.c, linear.d, text.IsVertical()};
+}
+
+// Those of the runs of the block, which are written and which follow one another.
+const std::set<double>* TextWriter::FindLineStarts(const VUZE_TextObject& text) {
+  // Block numbers are those of the content that the run was parsed from.
+  if (!line_starts_runs_.contains(&text)) {
+    line_starts_runs_.clear();
+    line_starts_.clear();
+    const auto note = [&](const VUZE_GraphicsObject* object) {
+      const auto* run = object->As<VUZE_TextObject>();
+      if (!run || run->block_number != text.block_number)
+        return false;
+      line_starts_runs_.insert(run);
+      if (const std::optional<PrecisePoint> start =
+              run->line_origin ? InLineSpace(*run, *run->line_origin) : std::nullopt)
+        line_starts_[KeyOfLineStarts(*run)].insert(Along(*run, *start));
+      return true;
+    };
+    for (const VUZE_GraphicsObject* object = &text; object && note(object); object = PageObjectList::Next(object)) {
+    }
+    for (const VUZE_GraphicsObject* object = PageObjectList::Previous(&text); object && note(object);
+         object = PageObjectList::Previous(object)) {
+    }
+  }
+  const auto found = line_starts_.find(KeyOfLineStarts(text));
+  return found == line_starts_.end() ? nullptr : &found->second;
 }
 
 void TextWriter::WriteLineByMoves(const LineByMoves& way) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -74,8 +77,13 @@ class TextWriter {
     // The reader's text position is then at the line start.
     bool at_line_start = false;
   };
-  std::optional<LineByMoves> ByItsLineMoves(const VUZE_TextObject& text) const;
+  std::optional<LineByMoves> ByItsLineMoves(const VUZE_TextObject& text);
   void WriteLineByMoves(const LineByMoves& way);
+  // The places along their lines of the starts of the lines that the runs of a block stand on, in the space of a line
+  // matrix without its translation, for text along its lines or down its columns.
+  using LineStartsKey = std::tuple<double, double, double, double, bool>;
+  static LineStartsKey KeyOfLineStarts(const VUZE_TextObject& text);
+  const std::set<double>* FindLineStarts(const VUZE_TextObject& text);
   // Writes a Tm, with the reader's line start and sums it sets.
   void WriteLineMatrix(const PreciseMatrix& written, PrecisePoint start);
   // Writes a Td, and moves the reader's line start and sums with it.
@@ -116,6 +124,8 @@ class TextWriter {
   bool at_block_start_ = false;
   // Those whose moves have been written again after their Tm.
   std::unordered_set<const VUZE_TextObject::LineMoves*> matrices_replayed_;
+  std::unordered_set<const VUZE_TextObject*> line_starts_runs_;
+  std::map<LineStartsKey, std::set<double>> line_starts_;
   // Where readers have the line start and the text position along a line that moves alone placed, as summed from the
   // content written; none where that content does not tell them exactly.
   std::optional<SummedLine> summed_line_;
