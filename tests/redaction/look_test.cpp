@@ -565,7 +565,9 @@ TEST(Redaction, TheRestOfALineSetAWordPerRunIsDrawnWhereItWas) {
   for (const test::TracedGlyph& glyph : test::TraceGlyphs(result.Input()))
     before.emplace(glyph.page, glyph.report);
   std::vector<int> moved(sample.contents.size());
-  for (const test::TracedGlyph& glyph : test::TraceGlyphs(result.Output()))
+  const std::vector<test::TracedGlyph> after = test::TraceGlyphs(result.Output());
+  EXPECT_GT(after.size(), before.size() / 3);
+  for (const test::TracedGlyph& glyph : after)
     moved.at(glyph.page - 1) += !before.contains({glyph.page, glyph.report});
   for (size_t i = 0; i < sample.contents.size(); ++i)
     EXPECT_EQ(moved[i], 0) << sample.contents[i].substr(0, 60);
@@ -702,6 +704,7 @@ TEST_P(UntouchedLines, StayWherePopplerPutThem) {
     for (const test::TracedGlyph& glyph : test::TraceGlyphs(from))
       before.insert(glyph.report);
     const std::vector<test::TracedGlyph> after = test::TraceGlyphs(to);
+    EXPECT_GT(after.size(), before.size() / 3);
     return std::ranges::count_if(after, [&](const test::TracedGlyph& glyph) { return !before.contains(glyph.report); });
   };
   const test::ScratchFolder folder;

@@ -435,21 +435,27 @@ std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_Tex
   const float rounding = Rounding(std::max(LargestCoordinate(text.line_origin->Rounded()), 1.0f));
   if (std::fabs(line.x - text.line_origin->x) > rounding || std::fabs(line.y - text.line_origin->y) > rounding)
     return std::nullopt;
-  // Such a line start is where text cut out began, as where a move placed each word: written again, it would tell more
-  // than the lines written do. So each must lie, along the line, by the start of a line that a run of the block stands
-  // on.
-  const double near = kNearLineStart * std::fabs(text.text_state->font_size);
-  const std::set<double>* written = FindLineStarts(text);
-  const bool tells_more = std::ranges::any_of(passed, [&](PrecisePoint start) {
-    const double at = Along(text, start);
-    if (std::fabs(at - Along(text, way.start)) <= near)
-      return false;
-    const auto next = written ? written->lower_bound(at - near) : std::set<double>::const_iterator();
-    return !written || next == written->end() || !(*next <= at + near);
-  });
-  if (tells_more)
+  if (TellsOfTextCutOut(text, passed, way.start))
     return std::nullopt;
   return way;
+}
+
+// Such a line start is where text cut out began, as where a move placed each word: written again, it would tell more
+// than the lines written do. So each must lie, along the line, by the start of a line that a run of the block stands
+// on.
+bool TextWriter::TellsOfTextCutOut(const VUZE_TextObject& text, std::span<const PrecisePoint> passed,
+                                   PrecisePoint line_start) {
+  const double near = kNearLineStart * std::fabs(text.text_state->font_size);
+  const std::set<double>* written = FindLineStarts(text);
+  return std::ranges::any_of(passed, [&](PrecisePoint start) {
+    const double at = Along(text, start);
+    if (std::fabs(at - Along(text, line_start)) <= near)
+      return false;
+    if (!written)
+      return true;
+    const auto next = written->lower_bound(at - near);
+    return next == written->end() || !(*next <= at + near);
+  });
 }
 
 TextWriter::LineStartsKey TextWriter::KeyOfLineStarts(const VUZE_TextObject& text) {

@@ -84,6 +84,8 @@ class TextWriter {
   using LineStartsKey = std::tuple<double, double, double, double, bool>;
   static LineStartsKey KeyOfLineStarts(const VUZE_TextObject& text);
   const std::set<double>* FindLineStarts(const VUZE_TextObject& text);
+  // Whether any of the line starts `passed`, which no run written stands at, would tell where text cut out began.
+  bool TellsOfTextCutOut(const VUZE_TextObject& text, std::span<const PrecisePoint> passed, PrecisePoint line_start);
   // Writes a Tm, with the reader's line start and sums it sets.
   void WriteLineMatrix(const PreciseMatrix& written, PrecisePoint start);
   // Writes a Td, and moves the reader's line start and sums with it.
