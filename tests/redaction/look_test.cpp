@@ -594,6 +594,17 @@ std::string Shown(const std::string& text) {
   return "(" + text + ")";
 }
 
+// The move to word k of line n, in thousandths of a point, for lines of ten words each placed by a move: they differ
+// from line to line.
+int WordMove(int n, int k) {
+  return 50000 + (n * 31 + k * 17 + n * k * 7) % 41 * 83;
+}
+
+std::string InThousandths(int value) {
+  const std::string thousandths = std::to_string(1000 + std::abs(value) % 1000).substr(1);
+  return (value < 0 ? "-" : "") + std::to_string(std::abs(value) / 1000) + "." + thousandths;
+}
+
 const PlacedLines kPlacedLines[] = {
     {"Moves", "20 780 Td",
      [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; }},
@@ -634,6 +645,17 @@ const PlacedLines kPlacedLines[] = {
      [](int n, const std::string& text, int) {
        return (n ? "-336 -8 Td " : "") + Shown(text.substr(0, 40)) + " Tj 168 0 Td " + Shown(text.substr(40, 40)) +
               " Tj 168 0 Td " + Shown(text.substr(80)) + " Tj";
+     },
+     ".9 0 0 .9 10.3 20.1", 4.2, "", false, true},
+    {"WordsPastCutLines", ".9 0 0 .9 10.3 20.1 Tm 20 780 Td",
+     [](int n, const std::string& text, int) {
+       int back = 0;
+       for (int k = 0; n && k < 9; ++k)
+         back -= WordMove(n - 1, k);
+       std::string line = n ? InThousandths(back) + " -8 Td " : "";
+       for (int k = 0; k < 10; ++k)
+         line += (k ? InThousandths(WordMove(n, k - 1)) + " 0 Td " : "") + Shown(text.substr(12 * k, 12)) + " Tj ";
+       return line;
      },
      ".9 0 0 .9 10.3 20.1", 4.2, "", false, true},
 };

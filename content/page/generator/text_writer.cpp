@@ -422,6 +422,8 @@ std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_Tex
   // The starts of the lines on the way that showed text, none of which is written: from the Tm or BT where the way
   // starts there, else after the line that the reader is on.
   const bool from_written_line = !way.matrix && moves_on_ == &kept;
+  const PrecisePoint from = way.start;
+  const std::optional<SummedLine> summed_from = way.summed;
   std::vector<PrecisePoint> passed;
   for (size_t i = way.from; i < way.to; ++i) {
     if ((i > way.from || !from_written_line) && kept.left_text[i])
@@ -435,8 +437,13 @@ std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_Tex
   const float rounding = Rounding(std::max(LargestCoordinate(text.line_origin->Rounded()), 1.0f));
   if (std::fabs(line.x - text.line_origin->x) > rounding || std::fabs(line.y - text.line_origin->y) > rounding)
     return std::nullopt;
-  if (TellsOfTextCutOut(text, passed, way.start))
-    return std::nullopt;
+  if (TellsOfTextCutOut(text, passed, way.start)) {
+    std::optional<std::vector<TextMove>> moves =
+        summed_from ? MovesReachingLine(*summed_from, *way.summed, MoveBetween(from, way.start)) : std::nullopt;
+    if (!moves)
+      return std::nullopt;
+    way.in_place_of_moves = std::move(*moves);
+  }
   return way;
 }
 
@@ -494,8 +501,14 @@ void TextWriter::WriteLineByMoves(const LineByMoves& way) {
     WriteLineMatrix(*way.matrix, way.matrix->Linear().Inverse()->Transform({way.matrix->e, way.matrix->f}));
     matrices_replayed_.insert(way.moves);
   }
-  for (size_t i = way.from; i < way.to; ++i)
-    WriteMove(MoveBetween({}, way.moves->moves[i]));
+  if (way.in_place_of_moves.empty()) {
+    for (size_t i = way.from; i < way.to; ++i)
+      WriteMove(MoveBetween({}, way.moves->moves[i]));
+  } else {
+    for (const TextMove& move : way.in_place_of_moves)
+      WriteMove(move);
+    line_start_ = way.start;
+  }
   moves_on_ = way.moves;
   moves_taken_ = way.to;
 }

@@ -16,12 +16,6 @@
 
 namespace content {
 
-// A Td, with the digits that each of its numbers is written with.
-struct TextMove {
-  double dx, dy;
-  int x_digits, y_digits;
-};
-
 // Writes text objects, keeping those of one parsed block in one BT ... ET. The block stays open after each object:
 // call EndText before writing anything that may not stand inside it.
 class TextWriter {
@@ -76,6 +70,9 @@ class TextWriter {
     std::optional<SummedLine> summed;
     // The reader's text position is then at the line start.
     bool at_line_start = false;
+    // Where the content's moves would tell where text cut out began: those written in their place, which readers sum
+    // to where they summed the content's.
+    std::vector<TextMove> in_place_of_moves;
   };
   std::optional<LineByMoves> ByItsLineMoves(const VUZE_TextObject& text);
   void WriteLineByMoves(const LineByMoves& way);

@@ -217,6 +217,125 @@ std::optional<std::vector<SummedPosition>> SumAdvances(const VUZE_TextObject& te
   return sums;
 }
 
+namespace {
+
+// Float units that moves take each sum on, at most.
+constexpr int kMostUnits = 16;
+// Fractions of a unit: rounded to one, and not taken.
+constexpr double kUnitOn = 0.75;
+constexpr double kUnitBack = 0.375;
+// A double holds every whole number below 1e15: written numbers keep 15 significant digits, and 18 after the point.
+constexpr int kSignificantDigits = 15;
+constexpr int kMostFractionDigits = 18;
+// The last moves tried for each double sum, in half units of its last place either way.
+constexpr int kCorrections = 4;
+
+double WrittenNumber(double value, int* digits) {
+  *digits = std::clamp(kSignificantDigits - 1 - content::DecimalExponent(value), 0, kMostFractionDigits);
+  return content::RoundToDigits(value, *digits);
+}
+
+TextMove SmallMove(double dx, double dy) {
+  TextMove move{};
+  move.dx = WrittenNumber(dx, &move.x_digits);
+  move.dy = WrittenNumber(dy, &move.y_digits);
+  return move;
+}
+
+// The step in text space that takes a float sum at `at` a unit towards `to`, through the text matrix's `scale`.
+double UnitStep(float at, float to, float scale) {
+  return at == to ? 0 : (double(std::nextafter(at, to)) - at) / scale;
+}
+
+// The last move along one coordinate: a double sum at `at` that must reach `to`, and a float sum at `single`, times
+// `scale`, that must stay. A sum much smaller than the numbers summed into it is reached only as near as a written
+// number is read.
+double Correction(double at, double to, float single, float scale) {
+  const double half_unit = (std::nextafter(std::abs(to), HUGE_VAL) - std::abs(to)) / 2;
+  double best = 0, nearest = std::abs(to - at);
+  for (int i = 0; i <= 2 * kCorrections && nearest != 0; ++i) {
+    const int j = i % 2 ? (i + 1) / 2 : -i / 2;
+    int digits = 0;
+    const double move = WrittenNumber(to - at + j * half_unit, &digits);
+    const double distance = std::abs(to - (at + content::ReadByDigits(move)));
+    if (distance < nearest && single + static_cast<float>(move) * scale == single) {
+      best = move;
+      nearest = distance;
+    }
+  }
+  return best;
+}
+
+// Moves along one coordinate that round a float sum at `at` on a grid coarser than its own, so that it lies about
+// where it must be, `to`, while a double sum at `wide` that must reach `wide_to` lies where it did: `near`, to where
+// that grid rounds the sum by as much as the float must gain on the double, then `far` on and back, which the double
+// adds exactly, and `near` back. None, `far` 0, where the float lies within a few of its units of where it must be.
+struct Carried {
+  double near = 0, far = 0;
+};
+
+Carried Carry(float at, float to, double wide, double wide_to, float scale) {
+  constexpr double kFewUnits = 4;
+  // Float sums of this size round to whole numbers of the grid over its 24 bits.
+  constexpr int kFloatBits = 24;
+  constexpr double kHalfway = 1.5;
+  const double gain = double(to) - at - (wide_to - wide) * scale;
+  const double unit = std::abs(double(std::nextafter(at, HUGE_VALF)) - at);
+  if (!(std::abs(gain) > kFewUnits * unit) || !std::isfinite(gain))
+    return {};
+  const double grid = std::ldexp(1.0, std::ilogb(kFewUnits * std::abs(gain)) + 1);
+  const double rounded_to = std::round((at + gain) / grid) * grid;
+  Carried carried;
+  int digits = 0;
+  carried.near = WrittenNumber((rounded_to - gain - at) / scale, &digits);
+  carried.far = WrittenNumber(std::ldexp(kHalfway, std::ilogb(grid) + kFloatBits - 1) / scale, &digits);
+  return carried;
+}
+
+}  // namespace
+
+std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, const SummedLine& to,
+                                                       const TextMove& way) {
+  // Each coordinate of the float sums must move with one of the move's alone: the text matrix lays the line along an
+  // axis, or turns it a quarter.
+  const float* const terms = from.single;
+  const bool turned = terms[0] == 0 && terms[3] == 0;
+  if (turned ? terms[1] == 0 || terms[2] == 0 : terms[1] != 0 || terms[2] != 0 || terms[0] == 0 || terms[3] == 0)
+    return std::nullopt;
+  // The float sums that each of the move's numbers takes on, and the terms that scale it.
+  const int by_x = turned ? 5 : 4, by_y = turned ? 4 : 5;
+  const float x_scale = turned ? terms[1] : terms[0], y_scale = turned ? terms[2] : terms[3];
+  std::vector<TextMove> moves{way};
+  SummedLine line = from;
+  line.Move(way.dx, way.dy);
+  const auto take = [&](const TextMove& move) {
+    moves.push_back(move);
+    line.Move(move.dx, move.dy);
+  };
+  const auto reached = [&] { return line.single[4] == to.single[4] && line.single[5] == to.single[5]; };
+  // Far from where they must be, the floats are first rounded on a coarser grid that takes them most of the way.
+  const Carried x = Carry(line.single[by_x], to.single[by_x], line.moved_x, to.moved_x, x_scale);
+  const Carried y = Carry(line.single[by_y], to.single[by_y], line.moved_y, to.moved_y, y_scale);
+  if (x.far != 0 || y.far != 0) {
+    for (const auto& [dx, dy] : {std::pair{x.near, y.near}, {x.far, y.far}, {-x.far, -y.far}, {-x.near, -y.near}})
+      take(SmallMove(dx, dy));
+  }
+  for (int n = 0; n < kMostUnits && !reached(); ++n) {
+    const double x = UnitStep(line.single[by_x], to.single[by_x], x_scale);
+    const double y = UnitStep(line.single[by_y], to.single[by_y], y_scale);
+    take(SmallMove(kUnitOn * x, kUnitOn * y));
+    take(SmallMove(-kUnitBack * x, -kUnitBack * y));
+    take(SmallMove(-kUnitBack * x, -kUnitBack * y));
+  }
+  if (!reached())
+    return std::nullopt;
+  const double dx = Correction(line.moved_x, to.moved_x, line.single[by_x], x_scale);
+  const double dy = Correction(line.moved_y, to.moved_y, line.single[by_y], y_scale);
+  if (dx != 0 || dy != 0)
+    take(SmallMove(dx, dy));
+  return reached() ? std::optional(std::move(moves)) : std::nullopt;
+}
+
 std::optional<SummedPosition> SummedEnd(const VUZE_TextObject& text) {
   SummedPosition end;
   if (!VisitSums(text, [&end](const SummedPosition& sum) { end = sum; }))

@@ -50,6 +50,12 @@ struct SummedPosition {
   SummedPosition Along(double wide_step, float narrow_step, const AdvanceNumbers& numbers) const;
 };
 
+// A Td, with the digits that each of its numbers is written with.
+struct TextMove {
+  double dx, dy;
+  int x_digits, y_digits;
+};
+
 // The line start that Td, TD, T* and the quote operators move, as each kind of reader keeps it: the one adds the moves
 // since the text matrix and puts the sum where the matrix puts it, the other moves the matrix itself.
 struct SummedLine {
@@ -63,6 +69,16 @@ struct SummedLine {
   void Move(double dx, double dy);
   SummedPosition Start() const;
 };
+
+// Moves that both kinds of reader sum from the line `from` to the line `to`: `way`, the one move between the two as the
+// content's numbers give it, and after it moves that tell nothing, that take each reader's sums to the last bit. Four
+// round a float far off and back on a coarser grid, to within a few units of its place; each set of three takes it a
+// unit further: the first a fraction of a unit on, which the float rounds up to one, and two small ones back, which it
+// does not take; one last move, less than half a unit, takes the double sums there, as near as a written number is read
+// where they are much smaller than the numbers summed into them. None where a text matrix that slants or turns the line
+// but by a quarter couples the two coordinates, or where the float sums are not reached so.
+std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, const SummedLine& to,
+                                                       const TextMove& way);
 
 // Where readers sum the run's glyph `item` to from `sum`.
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,

@@ -2,8 +2,10 @@
 
 #include "content/font/font.h"
 #include "content/page/generator/content_generator.h"
+#include "content/page/generator/content_numbers.h"
 #include "content/page/generator/resource_naming.h"
 #include "content/page/objects/form_object.h"
+#include "content/page/objects/summed_position.h"
 #include "content/page/objects/text_object.h"
 #include "core/io/chunk_file_stream.h"
 #include "core/io/memory_stream.h"
@@ -20,6 +22,66 @@ std::vector<std::string> NamesOf(const VUZE_ContentHolder& holder) {
   for (const CQX_ByteString& name : holder.used_names())
     names.emplace_back(name.AsView());
   return names;
+}
+
+// Lines of words each placed by a move, in thousandths of a point: `lines` lines of the same moves, each ending with
+// one back to its start and down by `leading`.
+struct MovedWords {
+  PreciseMatrix matrix;
+  std::vector<int> words;
+  int leading, lines;
+};
+
+TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
+  const MovedWords cases[] = {
+      {{1, 0, 0, 1, 72.3, 760.15}, {53970, 28320, 65093, 43910, 56008, 57190}, 12700, 3},
+      {{.9, 0, 0, .9, 10.3, 20.1}, {50000, 51328, 52656, 50249, 53071, 50415, 51494, 52573, 50664}, 8000, 2},
+      {{.75, 0, 0, .75, 54.15, 700.07}, {31453, 31700, 31310, 35503, 54444}, 12350, 11},
+      {{0, .75, -.75, 0, 600, 0}, {53970, 28320, 65093, 43910, 56008, 57190}, 12700, 7},
+  };
+  for (const MovedWords& words : cases) {
+    const SummedLine from = SummedLine::At(words.matrix);
+    SummedLine to = from;
+    int down = 0;
+    for (int line = 0; line < words.lines; ++line) {
+      int back = 0;
+      for (const int word : words.words) {
+        to.Move(word / 1000.0, 0);
+        back -= word;
+      }
+      to.Move(back / 1000.0, -words.leading / 1000.0);
+      down -= words.leading;
+    }
+    // The way as one move, in exact decimals.
+    const TextMove way{0, down / 1000.0, 3, 3};
+    SummedLine in_one = from;
+    in_one.Move(way.dx, way.dy);
+    ASSERT_FALSE(in_one.single[4] == to.single[4] && in_one.single[5] == to.single[5]) << "one move reaches them";
+
+    const std::optional<std::vector<TextMove>> moves = MovesReachingLine(from, to, way);
+    ASSERT_TRUE(moves);
+    // Four carry a float most of the way, three take it each unit further, and one takes the doubles there.
+    EXPECT_LE(moves->size(), 1 + 4 + 3 * 4 + 1u);
+    EXPECT_EQ(moves->front().dx, way.dx);
+    EXPECT_EQ(moves->front().dy, way.dy);
+    SummedLine reached = from;
+    for (const TextMove& move : *moves) {
+      // Each is as it is written.
+      EXPECT_EQ(content::RoundToDigits(move.dx, move.x_digits), move.dx);
+      reached.Move(move.dx, move.dy);
+    }
+    EXPECT_EQ(reached.single[4], to.single[4]);
+    EXPECT_EQ(reached.single[5], to.single[5]);
+    // To the last bit, but where the sum is too small for a written number to reach it so.
+    EXPECT_NEAR(reached.moved_x, to.moved_x, 1e-17);
+    EXPECT_EQ(reached.moved_y, to.moved_y);
+  }
+  // A matrix that slants the line takes the moves along both coordinates of the float sums.
+  const SummedLine slanted = SummedLine::At({1, .2, 0, 1, 300, 400});
+  SummedLine to = slanted;
+  to.Move(53.97, 0);
+  to.Move(-53.97, -12.7);
+  EXPECT_FALSE(MovesReachingLine(slanted, to, {0, -12.7, 3, 3}));
 }
 
 TEST(ContentGenerator, WritesOnlyWhatChanges) {
