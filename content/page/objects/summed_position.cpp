@@ -229,6 +229,9 @@ constexpr int kSignificantDigits = 15;
 constexpr int kMostFractionDigits = 18;
 // The last moves tried for each double sum, in half units of its last place either way.
 constexpr int kCorrections = 4;
+// Floats within this many of their units of where they must be are taken there a unit at a time; the moves of a grid
+// are less than a unit of a quarter of it.
+constexpr double kFewUnits = 4;
 
 double WrittenNumber(double value, int* digits) {
   *digits = std::clamp(kSignificantDigits - 1 - content::DecimalExponent(value), 0, kMostFractionDigits);
@@ -247,49 +250,78 @@ double UnitStep(float at, float to, float scale) {
   return at == to ? 0 : (double(std::nextafter(at, to)) - at) / scale;
 }
 
-// The last move along one coordinate: a double sum at `at` that must reach `to`, and a float sum at `single`, times
-// `scale`, that must stay. A sum much smaller than the numbers summed into it is reached only as near as a written
-// number is read.
-double Correction(double at, double to, float single, float scale) {
-  const double half_unit = (std::nextafter(std::abs(to), HUGE_VAL) - std::abs(to)) / 2;
-  double best = 0, nearest = std::abs(to - at);
-  for (int i = 0; i <= 2 * kCorrections && nearest != 0; ++i) {
-    const int j = i % 2 ? (i + 1) / 2 : -i / 2;
-    int digits = 0;
-    const double move = WrittenNumber(to - at + j * half_unit, &digits);
-    const double distance = std::abs(to - (at + content::ReadByDigits(move)));
-    if (distance < nearest && single + static_cast<float>(move) * scale == single) {
-      best = move;
-      nearest = distance;
-    }
-  }
-  return best;
+// A move along one coordinate so far on that a float sum near 0 there, times `scale`, rounds to whole numbers of
+// `grid`, which is a power of two.
+double FarOn(double grid, float scale) {
+  // Floats of a size round to whole numbers of a grid over their 24 bits.
+  constexpr int kFloatBits = 24;
+  constexpr double kHalfway = 1.5;
+  int digits = 0;
+  return WrittenNumber(std::ldexp(kHalfway, std::ilogb(grid) + kFloatBits - 1) / scale, &digits);
 }
 
-// Moves along one coordinate that round a float sum at `at` on a grid coarser than its own, so that it lies about
-// where it must be, `to`, while a double sum at `wide` that must reach `wide_to` lies where it did: `near`, to where
-// that grid rounds the sum by as much as the float must gain on the double, then `far` on and back, which the double
-// adds exactly, and `near` back. None, `far` 0, where the float lies within a few of its units of where it must be.
+// The grid, a power of two, of whose units a step of `step` is less than a quarter.
+double GridAbove(double step) {
+  return std::ldexp(1.0, std::ilogb(kFewUnits * std::abs(step)) + 1);
+}
+
+// The last moves along one coordinate: a double sum at `at` that must reach `to`, and a float sum at `single`, times
+// `scale`, that must stay. Where the float takes any move that would do, as at 0, it is made while the float is
+// `far` off, on a grid that it lies on. A sum much smaller than the numbers summed into it is reached only as near as
+// a written number is read.
+struct Correction {
+  double move = 0, far = 0;
+};
+
+std::optional<Correction> Correct(double at, double to, float single, float scale) {
+  if (at == to)
+    return Correction{};
+  const double half_unit = (std::nextafter(std::abs(to), HUGE_VAL) - std::abs(to)) / 2;
+  for (const bool carried : {false, true}) {
+    Correction correction;
+    float stays = single;
+    if (carried) {
+      const double grid = GridAbove((to - at) * scale);
+      correction.far = FarOn(grid, scale);
+      stays = single + static_cast<float>(correction.far) * scale;
+      if (std::fmod(single, float(grid)) != 0 || stays + static_cast<float>(-correction.far) * scale != single)
+        return std::nullopt;
+    }
+    const double on = at + content::ReadByDigits(correction.far);
+    double nearest = HUGE_VAL;
+    for (int i = 0; i <= 2 * kCorrections; ++i) {
+      const int j = i % 2 ? (i + 1) / 2 : -i / 2;
+      int digits = 0;
+      const double move = WrittenNumber(to - at + j * half_unit, &digits);
+      const double end = on + content::ReadByDigits(move) - content::ReadByDigits(correction.far);
+      if (std::abs(to - end) < nearest && stays + static_cast<float>(move) * scale == stays) {
+        correction.move = move;
+        nearest = std::abs(to - end);
+      }
+    }
+    if (nearest != HUGE_VAL)
+      return correction;
+  }
+  return std::nullopt;
+}
+
+// Moves along one coordinate that round a float sum at `at` on a grid coarser than its own, so that it lies within a
+// few of its units of where it must be, `to`: `near`, to where that grid rounds the sum by as much as the float must
+// gain on the double, then `far` on and back, which the double adds exactly, and `near` back. None, `far` 0, where the
+// float lies that near already.
 struct Carried {
   double near = 0, far = 0;
 };
 
-Carried Carry(float at, float to, double wide, double wide_to, float scale) {
-  constexpr double kFewUnits = 4;
-  // Float sums of this size round to whole numbers of the grid over its 24 bits.
-  constexpr int kFloatBits = 24;
-  constexpr double kHalfway = 1.5;
-  const double gain = double(to) - at - (wide_to - wide) * scale;
+Carried Carry(float at, float to, float scale) {
+  const double gain = double(to) - at;
   const double unit = std::abs(double(std::nextafter(at, HUGE_VALF)) - at);
   if (!(std::abs(gain) > kFewUnits * unit) || !std::isfinite(gain))
     return {};
-  const double grid = std::ldexp(1.0, std::ilogb(kFewUnits * std::abs(gain)) + 1);
+  const double grid = GridAbove(gain);
   const double rounded_to = std::round((at + gain) / grid) * grid;
-  Carried carried;
   int digits = 0;
-  carried.near = WrittenNumber((rounded_to - gain - at) / scale, &digits);
-  carried.far = WrittenNumber(std::ldexp(kHalfway, std::ilogb(grid) + kFloatBits - 1) / scale, &digits);
-  return carried;
+  return {WrittenNumber((rounded_to - gain - at) / scale, &digits), FarOn(grid, scale)};
 }
 
 }  // namespace
@@ -314,8 +346,8 @@ std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, c
   };
   const auto reached = [&] { return line.single[4] == to.single[4] && line.single[5] == to.single[5]; };
   // Far from where they must be, the floats are first rounded on a coarser grid that takes them most of the way.
-  const Carried x = Carry(line.single[by_x], to.single[by_x], line.moved_x, to.moved_x, x_scale);
-  const Carried y = Carry(line.single[by_y], to.single[by_y], line.moved_y, to.moved_y, y_scale);
+  const Carried x = Carry(line.single[by_x], to.single[by_x], x_scale);
+  const Carried y = Carry(line.single[by_y], to.single[by_y], y_scale);
   if (x.far != 0 || y.far != 0) {
     for (const auto& [dx, dy] : {std::pair{x.near, y.near}, {x.far, y.far}, {-x.far, -y.far}, {-x.near, -y.near}})
       take(SmallMove(dx, dy));
@@ -329,10 +361,17 @@ std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, c
   }
   if (!reached())
     return std::nullopt;
-  const double dx = Correction(line.moved_x, to.moved_x, line.single[by_x], x_scale);
-  const double dy = Correction(line.moved_y, to.moved_y, line.single[by_y], y_scale);
-  if (dx != 0 || dy != 0)
-    take(SmallMove(dx, dy));
+  const std::optional<Correction> x_last = Correct(line.moved_x, to.moved_x, line.single[by_x], x_scale);
+  const std::optional<Correction> y_last = Correct(line.moved_y, to.moved_y, line.single[by_y], y_scale);
+  if (!x_last || !y_last)
+    return std::nullopt;
+  const bool carried = x_last->far != 0 || y_last->far != 0;
+  if (carried)
+    take(SmallMove(x_last->far, y_last->far));
+  if (x_last->move != 0 || y_last->move != 0)
+    take(SmallMove(x_last->move, y_last->move));
+  if (carried)
+    take(SmallMove(-x_last->far, -y_last->far));
   return reached() ? std::optional(std::move(moves)) : std::nullopt;
 }
 

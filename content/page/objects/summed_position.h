@@ -74,7 +74,8 @@ struct SummedLine {
 // content's numbers give it, and after it moves that tell nothing, that take each reader's sums to the last bit. Four
 // round a float far off and back on a coarser grid, to within a few units of its place; each set of three takes it a
 // unit further: the first a fraction of a unit on, which the float rounds up to one, and two small ones back, which it
-// does not take; one last move, less than half a unit, takes the double sums there, as near as a written number is read
+// does not take; one last move, less than half a unit, takes the double sums there (with the float carried off and
+// back where it lies at 0), as near as a written number is read
 // where they are much smaller than the numbers summed into them. None where a text matrix that slants or turns the line
 // but by a quarter couples the two coordinates, or where the float sums are not reached so.
 std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, const SummedLine& to,

@@ -38,6 +38,8 @@ TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
       {{.9, 0, 0, .9, 10.3, 20.1}, {50000, 51328, 52656, 50249, 53071, 50415, 51494, 52573, 50664}, 8000, 2},
       {{.75, 0, 0, .75, 54.15, 700.07}, {31453, 31700, 31310, 35503, 54444}, 12350, 11},
       {{0, .75, -.75, 0, 600, 0}, {53970, 28320, 65093, 43910, 56008, 57190}, 12700, 7},
+      // Only the doubles, which must move where the float lies at 0, as the start of a line does there.
+      {{0, 1.1, -1.1, 0, 541.7, 0}, {39164, 43460, 63730, 41555, 51790, 25285}, 14300, 1},
   };
   for (const MovedWords& words : cases) {
     const SummedLine from = SummedLine::At(words.matrix);
@@ -56,7 +58,9 @@ TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
     const TextMove way{0, down / 1000.0, 3, 3};
     SummedLine in_one = from;
     in_one.Move(way.dx, way.dy);
-    ASSERT_FALSE(in_one.single[4] == to.single[4] && in_one.single[5] == to.single[5]) << "one move reaches them";
+    ASSERT_FALSE(in_one.single[4] == to.single[4] && in_one.single[5] == to.single[5] && in_one.moved_x == to.moved_x &&
+                 in_one.moved_y == to.moved_y)
+        << "one move reaches them";
 
     const std::optional<std::vector<TextMove>> moves = MovesReachingLine(from, to, way);
     ASSERT_TRUE(moves);
