@@ -605,6 +605,17 @@ std::string InThousandths(int value) {
   return (value < 0 ? "-" : "") + std::to_string(std::abs(value) / 1000) + "." + thousandths;
 }
 
+// Line n, after a move back to the start of the line before it and down, of words each placed by a move.
+std::string WordsPlacedByMoves(int n, const std::string& text, int) {
+  int back = 0;
+  for (int k = 0; n && k < 9; ++k)
+    back -= WordMove(n - 1, k);
+  std::string line = n ? InThousandths(back) + " -8 Td " : "";
+  for (int k = 0; k < 10; ++k)
+    line += (k ? InThousandths(WordMove(n, k - 1)) + " 0 Td " : "") + Shown(text.substr(12 * k, 12)) + " Tj ";
+  return line;
+}
+
 const PlacedLines kPlacedLines[] = {
     {"Moves", "20 780 Td",
      [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; }},
@@ -647,17 +658,10 @@ const PlacedLines kPlacedLines[] = {
               " Tj 168 0 Td " + Shown(text.substr(80)) + " Tj";
      },
      ".9 0 0 .9 10.3 20.1", 4.2, "", false, true},
-    {"WordsPastCutLines", ".9 0 0 .9 10.3 20.1 Tm 20 780 Td",
-     [](int n, const std::string& text, int) {
-       int back = 0;
-       for (int k = 0; n && k < 9; ++k)
-         back -= WordMove(n - 1, k);
-       std::string line = n ? InThousandths(back) + " -8 Td " : "";
-       for (int k = 0; k < 10; ++k)
-         line += (k ? InThousandths(WordMove(n, k - 1)) + " 0 Td " : "") + Shown(text.substr(12 * k, 12)) + " Tj ";
-       return line;
-     },
-     ".9 0 0 .9 10.3 20.1", 4.2, "", false, true},
+    {"WordsPastCutLines", ".9 0 0 .9 10.3 20.1 Tm 20 780 Td", WordsPlacedByMoves, ".9 0 0 .9 10.3 20.1", 4.2, "", false,
+     true},
+    {"WordsPastTurnedCutLines", "0 .75 -.75 0 600 0 Tm 20 780 Td", WordsPlacedByMoves, "0 .75 -.75 0 600 0", 4.2, "",
+     false, true},
 };
 
 void PrintTo(const PlacedLines& lines, std::ostream* out) {

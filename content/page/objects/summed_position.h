@@ -71,13 +71,13 @@ struct SummedLine {
 };
 
 // Moves that both kinds of reader sum from the line `from` to the line `to`: `way`, the one move between the two as the
-// content's numbers give it, and after it moves that tell nothing, that take each reader's sums to the last bit. Four
-// round a float far off and back on a coarser grid, to within a few units of its place; each set of three takes it a
-// unit further: the first a fraction of a unit on, which the float rounds up to one, and two small ones back, which it
-// does not take; one last move, less than half a unit, takes the double sums there (with the float carried off and
-// back where it lies at 0), as near as a written number is read
-// where they are much smaller than the numbers summed into them. None where a text matrix that slants or turns the line
-// but by a quarter couples the two coordinates, or where the float sums are not reached so.
+// content's numbers give it, and after it moves that tell no more than how the sums rounded, that take each reader's
+// sums to the last bit. Four round a float far off and back on a coarser grid, to within a few units of its place;
+// each set of three takes it a unit further: the first a fraction of a unit on, which the float rounds up to one, and
+// two small ones back, which it does not take; one last move, less than half a unit, takes the double sums there (with
+// the float carried off and back where it lies at 0), as near as a written number is read where they are much smaller
+// than the numbers summed into them. None where a text matrix that slants or turns the line but by a quarter couples
+// the two coordinates, or where the float sums are not reached so.
 std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, const SummedLine& to,
                                                        const TextMove& way);
 
