@@ -229,9 +229,10 @@ constexpr int kSignificantDigits = 15;
 constexpr int kMostFractionDigits = 18;
 // The last moves tried for each double sum, in half units of its last place either way.
 constexpr int kCorrections = 4;
-// Floats within this many of their units of where they must be are taken there a unit at a time; the moves of a grid
-// are less than a unit of a quarter of it.
+// Floats within this many of their units of where they must be are taken there a unit at a time.
 constexpr double kFewUnits = 4;
+// Moves are written with five digits after the point at least, below this.
+constexpr double kFarthestMove = 1e9;
 
 double WrittenNumber(double value, int* digits) {
   *digits = std::clamp(kSignificantDigits - 1 - content::DecimalExponent(value), 0, kMostFractionDigits);
@@ -340,7 +341,9 @@ std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, c
   std::vector<TextMove> moves{way};
   SummedLine line = from;
   line.Move(way.dx, way.dy);
+  bool near_enough = true;
   const auto take = [&](const TextMove& move) {
+    near_enough = near_enough && std::abs(move.dx) < kFarthestMove && std::abs(move.dy) < kFarthestMove;
     moves.push_back(move);
     line.Move(move.dx, move.dy);
   };
@@ -372,7 +375,7 @@ std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, c
     take(SmallMove(x_last->move, y_last->move));
   if (carried)
     take(SmallMove(-x_last->far, -y_last->far));
-  return reached() ? std::optional(std::move(moves)) : std::nullopt;
+  return reached() && near_enough ? std::optional(std::move(moves)) : std::nullopt;
 }
 
 std::optional<SummedPosition> SummedEnd(const VUZE_TextObject& text) {
