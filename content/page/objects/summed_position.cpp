@@ -284,6 +284,8 @@ std::optional<Correction> Correct(double at, double to, float single, float scal
     if (carried) {
       const double grid = GridAbove((to - at) * scale);
       correction.far = FarOn(grid, scale);
+      if (!(std::abs(correction.far) < kFarthestMove))
+        return std::nullopt;
       stays = single + static_cast<float>(correction.far) * scale;
       if (std::fmod(single, float(grid)) != 0 || stays + static_cast<float>(-correction.far) * scale != single)
         return std::nullopt;
@@ -343,7 +345,10 @@ std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, c
   line.Move(way.dx, way.dy);
   bool near_enough = true;
   const auto take = [&](const TextMove& move) {
-    near_enough = near_enough && std::abs(move.dx) < kFarthestMove && std::abs(move.dy) < kFarthestMove;
+    if (!(std::abs(move.dx) < kFarthestMove && std::abs(move.dy) < kFarthestMove)) {
+      near_enough = false;
+      return;
+    }
     moves.push_back(move);
     line.Move(move.dx, move.dy);
   };
