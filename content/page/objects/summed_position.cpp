@@ -234,16 +234,17 @@ constexpr double kFewUnits = 4;
 // Moves are written with five digits after the point at least, below this.
 constexpr double kFarthestMove = 1e9;
 
-double WrittenNumber(double value, int* digits) {
-  *digits = std::clamp(kSignificantDigits - 1 - content::DecimalExponent(value), 0, kMostFractionDigits);
-  return content::RoundToDigits(value, *digits);
+int FractionDigits(double value) {
+  return std::clamp(kSignificantDigits - 1 - content::DecimalExponent(value), 0, kMostFractionDigits);
+}
+
+// A number as it is written, with FractionDigits.
+double WrittenNumber(double value) {
+  return content::RoundToDigits(value, FractionDigits(value));
 }
 
 TextMove SmallMove(double dx, double dy) {
-  TextMove move{};
-  move.dx = WrittenNumber(dx, &move.x_digits);
-  move.dy = WrittenNumber(dy, &move.y_digits);
-  return move;
+  return {WrittenNumber(dx), WrittenNumber(dy), FractionDigits(dx), FractionDigits(dy)};
 }
 
 // The step in text space that takes a float sum at `at` a unit towards `to`, through the text matrix's `scale`.
@@ -257,8 +258,7 @@ double FarOn(double grid, float scale) {
   // Floats of a size round to whole numbers of a grid over their 24 bits.
   constexpr int kFloatBits = 24;
   constexpr double kHalfway = 1.5;
-  int digits = 0;
-  return WrittenNumber(std::ldexp(kHalfway, std::ilogb(grid) + kFloatBits - 1) / scale, &digits);
+  return WrittenNumber(std::ldexp(kHalfway, std::ilogb(grid) + kFloatBits - 1) / scale);
 }
 
 // The grid, a power of two, of whose units a step of `step` is less than a quarter.
@@ -294,8 +294,7 @@ std::optional<Correction> Correct(double at, double to, float single, float scal
     double nearest = HUGE_VAL;
     for (int i = 0; i <= 2 * kCorrections; ++i) {
       const int j = i % 2 ? (i + 1) / 2 : -i / 2;
-      int digits = 0;
-      const double move = WrittenNumber(to - at + j * half_unit, &digits);
+      const double move = WrittenNumber(to - at + j * half_unit);
       const double end = on + content::ReadByDigits(move) - content::ReadByDigits(correction.far);
       if (std::abs(to - end) < nearest && stays + static_cast<float>(move) * scale == stays) {
         correction.move = move;
@@ -323,8 +322,7 @@ Carried Carry(float at, float to, float scale) {
     return {};
   const double grid = GridAbove(gain);
   const double rounded_to = std::round((at + gain) / grid) * grid;
-  int digits = 0;
-  return {WrittenNumber((rounded_to - gain - at) / scale, &digits), FarOn(grid, scale)};
+  return {WrittenNumber((rounded_to - gain - at) / scale), FarOn(grid, scale)};
 }
 
 }  // namespace
