@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -93,6 +94,11 @@ class VUZE_Font : public CQX_Object {
   virtual WidthRange PlausibleWidths(uint32_t code) const {
     const float width = ExactCharWidth(code);
     return {width, width};
+  }
+  // The width that a reader of single precision advances by, where it is known: a whole number of thousandths.
+  virtual std::optional<float> NarrowWidth(uint32_t code) const {
+    const float width = ExactCharWidth(code);
+    return std::trunc(width) == width ? std::optional(width) : std::nullopt;
   }
   // The advance that the font program gives the code's glyph.
   virtual int GlyphAdvance(uint32_t code) const;

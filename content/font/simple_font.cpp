@@ -12,6 +12,8 @@
 namespace {
 
 constexpr uint32_t kCaseDistance = 'a' - 'A';
+// Floats hold every whole number below it; a width beyond is no real one.
+constexpr float kLargestWholeWidth = 1e7f;
 
 // As in "ABCDEF+Name" (ISO 32000-1, 9.6.4).
 CQX_ByteString WithoutSubsetTag(const CQX_ByteString& name) {
@@ -147,8 +149,20 @@ void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float 
     const auto index = static_cast<size_t>(code - codes.first);
     return index < widths.size() ? widths.GetNumberAt(index) * scale : beyond_array;
   };
+  // Fitted on glyph positions that such a reader gave: 277.8 advances by 278, -2.7 by -2, MissingWidth 432.7 by 432.
+  const auto narrow = [&](int64_t code) -> std::optional<ReadWidth> {
+    const auto index = static_cast<size_t>(code - clamped.first);
+    const bool in_array = code >= clamped.first && code <= clamped.last && index < widths.size();
+    const float given = in_array ? widths.GetNumberAt(index) : missing;
+    constexpr float kHalf = 0.5f;
+    const float rounded = std::trunc(in_array ? given + kHalf : given);
+    if (scale != 1 || !std::isfinite(rounded) || !(std::fabs(rounded) < kLargestWholeWidth))
+      return std::nullopt;
+    return ReadWidth{given, rounded};
+  };
   for (int64_t code = 0; code < kSimpleCodeCount; ++code) {
     widths_[code] = width(clamped, code, missing);
+    narrow_widths_[code] = narrow(code);
     if (const float other = width(rounded, code, 0); other != widths_[code]) {
       other_widths_[code] = other;
       has_disputed_widths_ = true;
@@ -187,6 +201,14 @@ void VUZE_SimpleFont::LoadSubstitute() {
     widths_.fill(width_sources_.front() < kHelveticaFont ? std::optional(kCourierWidth) : std::nullopt);
   }
   face_.LoadSubst({name, GetKind() == FontKind::TrueType, flags_, weight, italic_angle_}, false);
+}
+
+std::optional<float> VUZE_SimpleFont::NarrowWidth(uint32_t code) const {
+  const std::optional<ReadWidth>& read = narrow_widths_[code < kSimpleCodeCount ? code : 0];
+  const float width = ExactCharWidth(code);
+  if (read && read->given == width)
+    return read->narrow;
+  return VUZE_Font::NarrowWidth(code);
 }
 
 WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {

@@ -25,6 +25,7 @@ class VUZE_SimpleFont : public VUZE_Font {
   CQX_RectI CharCellBox(uint32_t code) const override { return GetMetrics(code).cell; }
   bool HasUncertainWidths() const override { return width_sources_.size() > 1 || has_disputed_widths_; }
   WidthRange PlausibleWidths(uint32_t code) const override;
+  std::optional<float> NarrowWidth(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
   uint32_t CodeFromUnicode(char32_t unicode) const override;
 
@@ -54,6 +55,12 @@ class VUZE_SimpleFont : public VUZE_Font {
   // Where viewers do not agree on a code's width: the one that `widths_` does not give.
   std::array<std::optional<float>, kSimpleCodeCount> other_widths_;
   bool has_disputed_widths_ = false;
+  // Of a Widths array read at its own scale: each width as `widths_` has it, and as a reader of single precision
+  // advances by it, which rounds a number of the array to a whole one and cuts MissingWidth down to one.
+  struct ReadWidth {
+    float given = 0, narrow = 0;
+  };
+  std::array<std::optional<ReadWidth>, kSimpleCodeCount> narrow_widths_;
   BaseEncoding base_encoding_ = BaseEncoding::None;
 
  private:

@@ -377,6 +377,50 @@ TEST(Redaction, TheRestOfACutLineOfProportionalTextIsDrawnWhereItWas) {
   }
 }
 
+// Lines of words set apart by adjustments, in fonts whose Widths give fractions of a thousandth, as typesetters write
+// them: renderers of single precision round each width to a whole number, so they put the rest of a cut line elsewhere
+// than those of double precision, and the way past the cut must be summed apart for each.
+TEST(Redaction, TheRestOfACutLineInWidthsOfFractionsIsDrawnWhereItWas) {
+  struct Lines {
+    const char* state;
+    const char* start;
+  };
+  const Lines kLines[] = {{"/W 9.9626 Tf", "124.802"}, {"/W 10 Tf", "20"},          {"/W 10.5 Tf", "33.25"},
+                          {"/W 9 Tf 0.2 Tc", "20"},    {"/W 11 Tf 1.1 Tw", "36.5"}, {"/W 10 Tf 90 Tz", "20.5"}};
+  const CQX_RectF column(100, 120, 10, 220);
+  std::mt19937 random(11);
+  std::string widths;
+  for (int code = 32; code < 127; ++code)
+    widths += " " + std::to_string(250 + random() % 500) + "." + std::to_string(random() % 10);
+  Sample sample;
+  sample.resources = "/Font << /W 5 0 R >>";
+  sample.more = {"<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /FirstChar 32 /LastChar 126 /Widths [" +
+                 widths + "] >>"};
+  for (const Lines& lines : kLines) {
+    std::string content = "BT " + std::string(lines.state) + " " + lines.start + " 210 Td";
+    for (int n = 0; n < 16; ++n) {
+      content += n ? " 0 -12 Td [" : " [";
+      for (int word = 0; word < 9; ++word) {
+        content += "(";
+        for (int i = 3 + random() % 5; i > 0; --i)
+          content += "abcdefghijklmnopqrstuvwxyz"[random() % 26];
+        content += ") -" + std::to_string(300 + random() % 100) + " ";
+      }
+      content += "] TJ";
+    }
+    sample.contents.push_back(content + " ET q 0.6 g 100 10 20 210 re f Q");
+  }
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i) {
+      SCOPED_TRACE(sample.contents[i].substr(0, 40));
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, 3, 48), 0u);
+    }
+  }
+}
+
 // Lines of two-byte codes whose widths a CID font's W array gives, without and with spacing and scaling, and columns
 // of codes whose vertical advances its W2 array gives: the rest of each cut line lands where both renderers summed it
 // to.

@@ -327,7 +327,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   if (keeps_matrix && (ReachesBySums(text) || FollowsOnItsLine(text)))
     return;
   // A line that a Tm started is reached by that Tm: a move there from another line would add up otherwise.
-  if (PlacesFromLineStart(text) || (keeps_matrix && MovesToItsLineFirst(text)))
+  if (PlacesFromLineStart(text) || (keeps_matrix && (MovesToItsLineFirst(text) || MovesToItsSum(text))))
     return;
   PreciseMatrix matrix = LineMatrix(text);
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
@@ -592,6 +592,26 @@ bool TextWriter::MovesToItsLineFirst(const VUZE_TextObject& text) {
     return false;
   WriteMove(move);
   TakeLeading(std::move(*leading), text.text_state->font_size);
+  return true;
+}
+
+bool TextWriter::MovesToItsSum(const VUZE_TextObject& text) {
+  if (!PlacesBySums(text) || !summed_line_)
+    return false;
+  const PreciseMatrix matrix = LineMatrix(text);
+  const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
+  const std::optional<SummedLine> to = LineStartingAt(*summed_line_, *text.summed_start);
+  if (!to_text || !to)
+    return false;
+  const PrecisePoint start = to_text->Transform({matrix.e, matrix.f});
+  const std::optional<std::vector<TextMove>> moves =
+      MovesReachingLine(*summed_line_, *to, MoveBetween(line_start_, start));
+  if (!moves)
+    return false;
+  for (const TextMove& move : *moves)
+    WriteMove(move);
+  line_start_ = start;
+  line_start_moved_ = true;
   return true;
 }
 

@@ -59,6 +59,9 @@ class TextWriter {
   bool MovesToItsLineFirst(const VUZE_TextObject& text);
   // The same by the content's own Tm and line moves.
   bool PlacesFromLineStart(const VUZE_TextObject& text);
+  // Places a run by moves of the line start to where readers summed it, which no adjustments reach: past text cut out
+  // whose widths the two kinds of reader round apart.
+  bool MovesToItsSum(const VUZE_TextObject& text);
   // The way to the run's line start by the content's own Tm and line moves: on from the line that the reader is on
   // where it is one of theirs, else from their Tm. None where they are not known or lead elsewhere.
   struct LineByMoves {

@@ -153,17 +153,21 @@ SummedPosition SummedLine::Start() const {
 }
 
 // A reader of double precision takes a width in thousandths times 0.001, and one of Type 3 as its number in Widths
-// times the font matrix's first term, each number read as it reads the content's.
+// times the font matrix's first term, each number read as it reads the content's. One of single precision takes a
+// whole number of thousandths.
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
                             const TextItem& item) {
   VUZE_Font& font = *text.font();
   const float width = text.ItemThousandths(item);
-  double wide_width = width * kThousandth;
+  double wide_width = Read(width) * kThousandth;
+  float narrow_width = width;
   if (const VUZE_Type3Font* type3 = font.AsType3()) {
     const float declared = type3->DeclaredWidth(item.code).value_or(0);
     wide_width = Read(declared) * Read(type3->GetFontMatrix().a);
+  } else if (!text.IsVertical()) {
+    narrow_width = font.NarrowWidth(item.code).value_or(width);
   }
-  return sum.AfterGlyph(wide_width, width, text.TakesWordSpacing(item), numbers);
+  return sum.AfterGlyph(wide_width, narrow_width, text.TakesWordSpacing(item), numbers);
 }
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
@@ -185,7 +189,8 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
       continue;
     const float width = text.ItemThousandths(item);
     const WidthRange disputed = text.IsVertical() ? WidthRange{width, width} : font->PlausibleWidths(item.code);
-    if (std::trunc(width) != width || disputed.least != disputed.most || (type3 && !type3->DeclaredWidth(item.code)))
+    const bool whole = std::trunc(width) == width || (!type3 && !text.IsVertical() && font->NarrowWidth(item.code));
+    if (!whole || disputed.least != disputed.most || (type3 && !type3->DeclaredWidth(item.code)))
       return false;
   }
   return true;
@@ -229,6 +234,8 @@ constexpr int kSignificantDigits = 15;
 constexpr int kMostFractionDigits = 18;
 // The last moves tried for each double sum, in half units of its last place either way.
 constexpr int kCorrections = 4;
+// Moves, at most, that take the double sums nearer where the floats stay.
+constexpr int kMostCreeps = 16;
 // Floats within this many of their units of where they must be are taken there a unit at a time.
 constexpr double kFewUnits = 4;
 // Moves are written with five digits after the point at least, below this.
@@ -307,6 +314,16 @@ std::optional<Correction> Correct(double at, double to, float single, float scal
   return std::nullopt;
 }
 
+// A move along one coordinate that takes a double sum at `at` towards `to` by as much as a float sum at `single`, times
+// `scale`, does not take.
+double Creep(double at, double to, float single, float scale) {
+  const double unit = std::abs(double(std::nextafter(single, HUGE_VALF)) - single) / std::abs(scale);
+  const double gap = to - at;
+  if (!std::isfinite(gap) || !(unit > 0))
+    return 0;
+  return std::copysign(std::min(std::abs(gap), kUnitBack * unit), gap);
+}
+
 // Moves along one coordinate that round a float sum at `at` on a grid coarser than its own, so that it lies within a
 // few of its units of where it must be, `to`: `near`, to where that grid rounds the sum by as much as the float must
 // gain on the double, then `far` on and back, which the double adds exactly, and `near` back. None, `far` 0, where the
@@ -326,6 +343,35 @@ Carried Carry(float at, float to, float scale) {
 }
 
 }  // namespace
+
+std::optional<SummedLine> LineStartingAt(const SummedLine& line, const SummedPosition& at) {
+  const std::optional<PreciseMatrix> inverse = line.matrix.Inverse();
+  if (!inverse || !std::isfinite(at.x) || !std::isfinite(at.y))
+    return std::nullopt;
+  const PrecisePoint moved = inverse->Transform({at.x, at.y});
+  SummedLine start = line;
+  start.single[4] = at.single_x;
+  start.single[5] = at.single_y;
+  // The inverse is off by a few units of the last place at most.
+  constexpr int kUnits = 3;
+  const auto near = [](double value, int units) {
+    for (; units > 0; --units)
+      value = std::nextafter(value, HUGE_VAL);
+    for (; units < 0; ++units)
+      value = std::nextafter(value, -HUGE_VAL);
+    return value;
+  };
+  for (int i = -kUnits; i <= kUnits; ++i) {
+    for (int j = -kUnits; j <= kUnits; ++j) {
+      start.moved_x = near(moved.x, i);
+      start.moved_y = near(moved.y, j);
+      const SummedPosition reached = start.Start();
+      if (reached.x == at.x && reached.y == at.y)
+        return start;
+    }
+  }
+  return std::nullopt;
+}
 
 std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, const SummedLine& to,
                                                        const TextMove& way) {
@@ -367,8 +413,20 @@ std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, c
   }
   if (!reached())
     return std::nullopt;
-  const std::optional<Correction> x_last = Correct(line.moved_x, to.moved_x, line.single[by_x], x_scale);
-  const std::optional<Correction> y_last = Correct(line.moved_y, to.moved_y, line.single[by_y], y_scale);
+  std::optional<Correction> x_last = Correct(line.moved_x, to.moved_x, line.single[by_x], x_scale);
+  std::optional<Correction> y_last = Correct(line.moved_y, to.moved_y, line.single[by_y], y_scale);
+  // Doubles farther off than the last move can take them are first taken nearer by moves that the floats do not take.
+  for (int n = 0; n < kMostCreeps && (!x_last || !y_last); ++n) {
+    const double x = Creep(line.moved_x, to.moved_x, line.single[by_x], x_scale);
+    const double y = Creep(line.moved_y, to.moved_y, line.single[by_y], y_scale);
+    if (x == 0 && y == 0)
+      break;
+    take(SmallMove(x, y));
+    if (!reached())
+      return std::nullopt;
+    x_last = Correct(line.moved_x, to.moved_x, line.single[by_x], x_scale);
+    y_last = Correct(line.moved_y, to.moved_y, line.single[by_y], y_scale);
+  }
   if (!x_last || !y_last)
     return std::nullopt;
   const bool carried = x_last->far != 0 || y_last->far != 0;

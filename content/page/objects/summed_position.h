@@ -70,6 +70,10 @@ struct SummedLine {
   SummedPosition Start() const;
 };
 
+// The line of `line`'s matrices whose start each kind of reader has at `at`. None where no start that the double
+// matrix maps exactly to there is found.
+std::optional<SummedLine> LineStartingAt(const SummedLine& line, const SummedPosition& at);
+
 // Moves that both kinds of reader sum from the line `from` to the line `to`: `way`, the one move between the two as the
 // content's numbers give it, and after it moves that tell no more than how the sums rounded, that take each reader's
 // sums to the last bit. Four round a float far off and back on a coarser grid, to within a few units of its place;

@@ -186,6 +186,36 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
   }
 }
 
+// Readers of single precision advance by whole thousandths: a number of Widths rounded, half up and then towards 0,
+// and MissingWidth cut down. Those of Type 3 and of fractions without a Widths array are not known.
+TEST_F(SimpleFontTest, NarrowWidthsAreWholeThousandths) {
+  struct Case {
+    std::string entries;
+    uint32_t code;
+    std::optional<float> narrow;
+  };
+  const std::string widths = " /FirstChar 65 /LastChar 70 /Widths [277.8 562.5 -2.7 -7.5 600 0.49]";
+  const std::string missing = " /FontDescriptor << /Type /FontDescriptor /FontName /X /Flags 32 /MissingWidth 432.7 >>";
+  const std::string times = "/Subtype /Type1 /BaseFont /Times-Roman";
+  const std::vector<Case> cases = {
+      {times + widths, 'A', 278},
+      {times + widths, 'B', 563},
+      {times + widths, 'C', -2},
+      {times + widths, 'D', -7},
+      {times + widths, 'E', 600},
+      {times + widths, 'F', 0},
+      {"/Subtype /TrueType /BaseFont /Arial" + widths, 'A', 278},
+      {times + widths + missing, 'Z', 432},
+      {times, 'A', 722},
+      {"/Subtype /Type3 /FontMatrix [0.0125 0 0 0.0125 0 0] /FirstChar 65 /LastChar 65 /Widths [44.5]", 65,
+       std::nullopt},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.entries + " at " + std::to_string(row.code));
+    EXPECT_EQ(Load("/Type /Font " + row.entries)->NarrowWidth(row.code), row.narrow);
+  }
+}
+
 TEST_F(SimpleFontTest, CodesFindTheirGlyphsAndText) {
   Open({SampleFontStream("quill.ttf"), StreamObject("", test::AsText(QxGetBuiltinFontData(kSansMultipleMasterFont))),
         StreamObject("", "beginbfchar <41> <03A9> endbfchar")});
