@@ -390,8 +390,10 @@ TEST(Redaction, TheRestOfACutLineInWidthsOfFractionsIsDrawnWhereItWas) {
   const CQX_RectF column(100, 120, 10, 220);
   std::mt19937 random(11);
   std::string widths;
-  for (int code = 32; code < 127; ++code)
-    widths += " " + std::to_string(250 + random() % 500) + "." + std::to_string(random() % 10);
+  for (int code = 32; code < 127; ++code) {
+    widths += " " + std::to_string(250 + random() % 500);
+    widths += "." + std::to_string(random() % 10);
+  }
   Sample sample;
   sample.resources = "/Font << /W 5 0 R >>";
   sample.more = {"<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /FirstChar 32 /LastChar 126 /Widths [" +
@@ -412,11 +414,13 @@ TEST(Redaction, TheRestOfACutLineInWidthsOfFractionsIsDrawnWhereItWas) {
   }
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
+  // The glyphs cut out are drawn from Times, whose ink reaches beyond the narrower of these widths.
+  constexpr float kHalfWidestGlyph = 5;
   for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
     const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
     for (size_t i = 0; i < sample.contents.size(); ++i) {
       SCOPED_TRACE(sample.contents[i].substr(0, 40));
-      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, 3, 48), 0u);
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48), 0u);
     }
   }
 }
