@@ -40,6 +40,7 @@ class VUZE_CIDFont final : public VUZE_Font {
   uint32_t GlyphFromCode(uint32_t code, bool* is_vertical_form = nullptr) const override;
   const CQX_FontFace& GetFace(uint32_t glyph = 0) const override;
   float ExactCharWidth(uint32_t code) const override;
+  std::optional<float> NarrowWidth(uint32_t code) const override;
   CQX_RectI CharBBox(uint32_t code) const override;
   CQX_RectI CharCellBox(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;

@@ -440,25 +440,33 @@ TEST(Redaction, TheRestOfACutLineOfCidTextIsDrawnWhereItWas) {
                           {"/V 9 Tf -0.5 Tc", true},
                           {"/V 10 Tf 2 Ts", true},
                           {"/V 9.5 Tf 120 Tz", true},
-                          {"/V 10 Tf 33.333333 Tz", true}};
+                          {"/V 10 Tf 33.333333 Tz", true},
+                          {"/D 10 Tf"},
+                          {"/D 9 Tf 0.37 Tc 90 Tz"}};
   constexpr int kFirstCid = 36, kCids = 54;
   std::mt19937 random(3);
-  std::string widths, advances;
+  // /D has the widths of /C with fractions of a thousandth, which readers of single precision round.
+  std::string widths, fractions, advances;
   for (int i = 0; i < kCids; ++i) {
-    widths += " " + std::to_string(300 + random() % 600);
+    const std::string width = std::to_string(300 + random() % 600);
+    widths += " " + width;
+    fractions += " " + width + (i % 2 ? ".3" : ".6");
     advances += " -" + std::to_string(600 + random() % 500) + " 500 880";
   }
   const std::string descendant =
       "/BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
       " /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 32 >>";
   Sample sample;
-  sample.resources = "/Font << /C 5 0 R /V 7 0 R >>";
+  sample.resources = "/Font << /C 5 0 R /V 7 0 R /D 9 0 R >>";
   sample.more = {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-H /DescendantFonts [6 0 R] >>",
                  "<< /Type /Font /Subtype /CIDFontType2 " + descendant + " /W [" + std::to_string(kFirstCid) + " [" +
                      widths + "]] >>",
                  "<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-V /DescendantFonts [8 0 R] >>",
                  "<< /Type /Font /Subtype /CIDFontType2 " + descendant + " /W2 [" + std::to_string(kFirstCid) + " [" +
-                     advances + "]] >>"};
+                     advances + "]] >>",
+                 "<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-H /DescendantFonts [10 0 R] >>",
+                 "<< /Type /Font /Subtype /CIDFontType2 " + descendant + " /W [" + std::to_string(kFirstCid) + " [" +
+                     fractions + "]] >>"};
   for (const Lines& lines : kLines) {
     std::string content = "BT " + std::string(lines.state) + (lines.vertical ? " 30.5 220 Td" : " 20.5 210 Td");
     for (int n = 0; n < (lines.vertical ? 14 : 16); ++n) {
