@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "content/font/charmap_lookup.h"
 #include "content/font/cmap/cid_to_unicode_map.h"
@@ -230,14 +229,8 @@ float VUZE_CIDFont::ExactCharWidth(uint32_t code) const {
   return metrics_.Width(CodeToCID(code));
 }
 
-// Fitted on glyph positions that such a reader gave: a width of W or DW rounded half up and then towards 0, 277.8 to
-// 278 and -2.7 to -2.
 std::optional<float> VUZE_CIDFont::NarrowWidth(uint32_t code) const {
-  // Floats hold every whole number below it; a width beyond is no real one.
-  constexpr float kLargestWholeWidth = 1e7f;
-  constexpr float kHalf = 0.5f;
-  const float rounded = std::trunc(ExactCharWidth(code) + kHalf);
-  return std::isfinite(rounded) && std::fabs(rounded) < kLargestWholeWidth ? std::optional(rounded) : std::nullopt;
+  return WholeThousandths(ExactCharWidth(code));
 }
 
 char32_t VUZE_CIDFont::UnicodeFromCID(uint16_t cid) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "content/font/cid_font.h"
@@ -56,6 +57,15 @@ bool IsComplete(const VUZE_Dictionary& descriptor) {
 }
 
 }  // namespace
+
+std::optional<float> WholeThousandths(float width, bool rounds) {
+  // Floats hold every whole number below it; a width beyond is no real one.
+  constexpr float kLargestWholeWidth = 1e7f;
+  constexpr float kHalf = 0.5f;
+  // A whole number is read as an integer, which is taken as it stands.
+  const float whole = std::trunc(rounds && std::trunc(width) != width ? width + kHalf : width);
+  return std::isfinite(whole) && std::fabs(whole) < kLargestWholeWidth ? std::optional(whole) : std::nullopt;
+}
 
 std::unique_ptr<VUZE_Font> VUZE_Font::FromDict(VUZE_Document* document, VUZE_Dictionary* dict) {
   std::unique_ptr<VUZE_Font> font = dict ? NewFont(document, *dict) : nullptr;

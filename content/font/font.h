@@ -34,6 +34,11 @@ struct WidthRange {
   float most = 0;
 };
 
+// A width of Widths or W as a reader of single precision advances by it, in whole thousandths: a fraction rounded
+// half up and then towards 0 (277.8 by 278, -2.7 by -2, -1000.6 by -1000), or only cut down towards 0 where it does not
+// round (as MissingWidth). Fitted on that reader's glyph positions. None for what is no real width.
+std::optional<float> WholeThousandths(float width, bool rounds = true);
+
 // A font of a PDF document (ISO 32000-1, 9.5): splits strings into codes and gives each code's glyph, metrics and
 // text. Metrics are in thousandths of the em, and a box's top is its upper edge. Threads may share a font; its
 // dictionary and its document must outlive it.

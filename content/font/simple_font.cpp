@@ -12,8 +12,6 @@
 namespace {
 
 constexpr uint32_t kCaseDistance = 'a' - 'A';
-// Floats hold every whole number below it; a width beyond is no real one.
-constexpr float kLargestWholeWidth = 1e7f;
 
 // As in "ABCDEF+Name" (ISO 32000-1, 9.6.4).
 CQX_ByteString WithoutSubsetTag(const CQX_ByteString& name) {
@@ -149,16 +147,15 @@ void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float 
     const auto index = static_cast<size_t>(code - codes.first);
     return index < widths.size() ? widths.GetNumberAt(index) * scale : beyond_array;
   };
-  // Fitted on glyph positions that such a reader gave: 277.8 advances by 278, -2.7 by -2, MissingWidth 432.7 by 432.
+  // A reader of single precision rounds a number of the array, and cuts MissingWidth down (432.7 advances by 432).
   const auto narrow = [&](int64_t code) -> std::optional<ReadWidth> {
     const auto index = static_cast<size_t>(code - clamped.first);
     const bool in_array = code >= clamped.first && code <= clamped.last && index < widths.size();
     const float given = in_array ? widths.GetNumberAt(index) : missing;
-    constexpr float kHalf = 0.5f;
-    const float rounded = std::trunc(in_array ? given + kHalf : given);
-    if (scale != 1 || !std::isfinite(rounded) || !(std::fabs(rounded) < kLargestWholeWidth))
+    const std::optional<float> whole = WholeThousandths(given, in_array);
+    if (scale != 1 || !whole)
       return std::nullopt;
-    return ReadWidth{given, rounded};
+    return ReadWidth{given, *whole};
   };
   for (int64_t code = 0; code < kSimpleCodeCount; ++code) {
     widths_[code] = width(clamped, code, missing);

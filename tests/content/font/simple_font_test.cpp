@@ -186,15 +186,15 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
   }
 }
 
-// Readers of single precision advance by whole thousandths: a number of Widths rounded, half up and then towards 0,
-// and MissingWidth cut down. Those of Type 3 and of fractions without a Widths array are not known.
+// Readers of single precision advance by whole thousandths: a fraction in Widths rounded, half up and then towards 0,
+// a whole number as it stands, and MissingWidth cut down. Those of Type 3 and of fractions without a Widths array are not known.
 TEST_F(SimpleFontTest, NarrowWidthsAreWholeThousandths) {
   struct Case {
     std::string entries;
     uint32_t code;
     std::optional<float> narrow;
   };
-  const std::string widths = " /FirstChar 65 /LastChar 70 /Widths [277.8 562.5 -2.7 -7.5 600 0.49]";
+  const std::string widths = " /FirstChar 65 /LastChar 71 /Widths [277.8 562.5 -2.7 -7.5 600 0.49 -3]";
   const std::string missing = " /FontDescriptor << /Type /FontDescriptor /FontName /X /Flags 32 /MissingWidth 432.7 >>";
   const std::string times = "/Subtype /Type1 /BaseFont /Times-Roman";
   const std::vector<Case> cases = {
@@ -204,6 +204,7 @@ TEST_F(SimpleFontTest, NarrowWidthsAreWholeThousandths) {
       {times + widths, 'D', -7},
       {times + widths, 'E', 600},
       {times + widths, 'F', 0},
+      {times + widths, 'G', -3},
       {"/Subtype /TrueType /BaseFont /Arial" + widths, 'A', 278},
       {times + widths + missing, 'Z', 432},
       {times, 'A', 722},
