@@ -207,10 +207,54 @@ class HolderCutter {
     if (result != CutResult::Changed)
       return result;
     const VUZE_Stream& old_stream = *form.form_stream();
-    if (!form.DetachStream() || !WriteBack(form, page_.resources))
+    if (!form.DetachStream())
+      throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
+    if (!placements)
+      TakeMatrixIntoContent(form);
+    if (!WriteBack(form, page_.resources))
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     page_.log.NoteReplacement(old_stream, form.form_stream());
     return CutResult::Changed;
+  }
+
+  // The objects of a form hold its matrix, and are written back under its inverse, which viewers multiply out in
+  // floats or in doubles: every glyph of the copy would land a rounding off, and a fraction of a pixel where it lies
+  // on a pixel's edge. A copy that paints with no pattern, whose space would go with the matrix, is given the identity
+  // instead, and a box that holds its own as the matrix placed it; its content clips to that as it did.
+  static void TakeMatrixIntoContent(VUZE_FormXObject& form) {
+    VUZE_Dictionary& dict = *form.dict();
+    const CQX_AffineMatrix matrix = dict.GetMatrix("Matrix");
+    const float determinant = matrix.a * matrix.d - matrix.b * matrix.c;
+    if (matrix.IsIdentity() || !AllFinite({determinant, matrix.e, matrix.f}) || determinant == 0 ||
+        PaintsWithPattern(form))
+      return;
+    if (dict.GetArray("BBox")) {
+      CQX_RectF box = dict.GetRect("BBox");
+      box.Normalize();
+      box = matrix.MapRect(box);
+      box.Inflate(1, 1);
+      if (!AllFinite({box.left, box.bottom, box.right, box.top}))
+        return;
+      dict.SetAtRect("BBox", box);
+    }
+    dict.RemoveAt("Matrix");
+  }
+
+  static bool AllFinite(std::initializer_list<float> values) {
+    return std::ranges::all_of(values, [](float value) { return std::isfinite(value); });
+  }
+
+  static bool PaintsWithPattern(const VUZE_FormXObject& form) {
+    const auto with_pattern = [](const VUZE_ColorStateRef& colors) {
+      return colors && (colors->fill.value.IsPattern() || colors->stroke.value.IsPattern());
+    };
+    if (with_pattern(form.inherited_states().color_state))
+      return true;
+    for (ObjectPosition position = form.FirstPosition(); position;) {
+      if (with_pattern(form.NextObject(position)->color_state))
+        return true;
+    }
+    return false;
   }
 
   // Text that clips is written back with the clip, and can be extracted like any other.

@@ -644,6 +644,8 @@ struct PlacedLines {
   bool in_form = false;
   // The markers cover each marked line whole, rather than a few letters of it.
   bool covers_marked_lines = false;
+  // The form's own matrix, which is then the frame.
+  std::string form_matrix = "";
 };
 
 std::string Shown(const std::string& text) {
@@ -692,6 +694,12 @@ const PlacedLines kPlacedLines[] = {
     {"InAForm", "20 780 Td",
      [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; }, "1 0 0 1 0 0",
      4.2, "", true},
+    {"InAScaledForm", "20 780 Td",
+     [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; },
+     ".8 0 0 .8 30.5 60", 4.2, "", true, false, ".8 0 0 .8 30.5 60"},
+    {"InATurnedForm", "20 780 Td",
+     [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; },
+     ".9 .05 -.05 .9 45 -20", 4.2, "", true, false, ".9 .05 -.05 .9 45 -20"},
     {"KernedAndInRuns", "20 780 Td",
      [](int n, const std::string& text, int) {
        const std::string first = text.substr(0, 40), second = text.substr(40, 40), third = text.substr(80);
@@ -751,7 +759,9 @@ TEST_P(UntouchedLines, StayWherePopplerPutThem) {
   sample.page_entries = "/MediaBox [0 0 612 792]";
   if (placed.in_form) {
     sample.resources = "/Font << /F 4 0 R >> /XObject << /Fm 5 0 R >>";
-    sample.more = {StreamObject("/Subtype /Form /BBox [0 0 612 792] /Resources << /Font << /F 4 0 R >> >>", lines)};
+    const std::string matrix = placed.form_matrix.empty() ? "" : " /Matrix [" + placed.form_matrix + "]";
+    sample.more = {
+        StreamObject("/Subtype /Form /BBox [0 0 612 792]" + matrix + " /Resources << /Font << /F 4 0 R >> >>", lines)};
     sample.contents = {"/Fm Do" + markers};
   } else {
     sample.contents = {"q " + placed.before + " " + lines + " Q" + markers};

@@ -229,6 +229,26 @@ TEST(ContentParser, EntersFormsAsObjectsOrInPlace) {
       2u);
 }
 
+// A real of a dictionary is held as a float that can lie a unit off its decimals; the objects of a form are placed by
+// its matrix as viewers read those, so that content written back under it lands where it was.
+TEST(ContentParser, PlacesAFormByItsMatrixAsWritten) {
+  const struct {
+    const char* written;
+    PreciseMatrix read;
+  } matrices[] = {
+      {"0.9 0.05 -0.05 0.9 5 3", {0.9, 0.05, -0.05, 0.9, 5, 3}},
+      {".8512345 .0312 -.0312 .8512345 7.123456 -3.5", {0.8512345, 0.0312, -0.0312, 0.8512345, 7.123456, -3.5}},
+      {"1.1 0 0 1.1 -10.3 60.7", {1.1, 0, 0, 1.1, -10.3, 60.7}},
+  };
+  for (const auto& matrix : matrices) {
+    TestPage test("/Fm Do", "/XObject <</Fm 5 0 R>>",
+                  {Form("BT /F1 10 Tf (A) Tj ET", "/Matrix ["s + matrix.written + "]")});
+    const VUZE_FormXObject& form = *test.At<VUZE_FormObject>(0).form;
+    ASSERT_EQ(form.ObjectCount(), 1u);
+    EXPECT_EQ(form.FirstPosition()->As<VUZE_TextObject>()->text_state->content_ctm, matrix.read) << matrix.written;
+  }
+}
+
 // Each form draws the next one `times` times.
 std::vector<std::string> ChainOfForms(int length, size_t times) {
   std::vector<std::string> forms;
