@@ -164,7 +164,9 @@ bool TextWriter::BeginClippingBlock(const ClipTextGroup* made, std::span<const V
     return false;
   // A q level for the CTM would take the clip away at its end, so the CTM goes into the text matrices, where the line
   // width of stroked text cannot follow.
-  const bool folds_ctm = !run.front()->text_state->ctm.IsIdentity();
+  const PreciseMatrix& ctm = run.front()->text_state->content_ctm;
+  const bool keeps_ctm = !ctm.IsIdentity() && ctm.Inverse().has_value();
+  const bool folds_ctm = !keeps_ctm && !run.front()->text_state->ctm.IsIdentity();
   if (folds_ctm &&
       std::ranges::any_of(run, [](const VUZE_TextObject* text) { return ModeStrokes(text->text_state->mode); }))
     return false;
@@ -190,6 +192,8 @@ bool TextWriter::BeginClippingBlock(const ClipTextGroup* made, std::span<const V
   std::ranges::stable_sort(clip_texts_, {}, &VUZE_TextObject::run_in_block);
   is_clipping_block_ = true;
   folds_ctm_ = folds_ctm;
+  if (keeps_ctm)
+    clip_ctm_ = ctm;
   return true;
 }
 
@@ -199,7 +203,9 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
   const VUZE_TextStateData& state = *text.text_state;
   states_.WriteGeneralState(text.ext_state);
   if (!is_open_) {
-    if (!folds_ctm_)
+    if (clip_ctm_)
+      WriteClipCTM(*std::exchange(clip_ctm_, std::nullopt));
+    else if (!folds_ctm_)
       WriteTextCTM(state.content_ctm);
     BeginText();
   }
@@ -225,7 +231,13 @@ TextRenderMode TextWriter::WrittenMode(const VUZE_TextObject& text) const {
 }
 
 void TextWriter::WriteClipTexts(const ClipTextGroup& texts) {
-  folds_ctm_ = true;
+  const PreciseMatrix ctm = texts.empty() ? PreciseMatrix() : texts.front()->text_state->content_ctm;
+  const bool keeps_ctm =
+      !ctm.IsIdentity() && ctm.Inverse().has_value() &&
+      std::ranges::all_of(texts, [&](const auto& text) { return text->text_state->content_ctm == ctm; });
+  folds_ctm_ = !keeps_ctm;
+  if (keeps_ctm)
+    WriteClipCTM(ctm);
   BeginText();
   states_.WriteRenderMode(TextRenderMode::Clip);
   for (const auto& text : texts) {
@@ -261,6 +273,11 @@ void TextWriter::WriteTextCTM(const PreciseMatrix& ctm) {
   in_ctm_level_ = true;
 }
 
+void TextWriter::WriteClipCTM(const PreciseMatrix& ctm) {
+  AppendMatrix(out_, ctm) << " cm\n";
+  undoes_ctm_ = ctm.Inverse();
+}
+
 void TextWriter::BeginText() {
   out_ << "BT ";
   is_open_ = true;
@@ -278,11 +295,14 @@ void TextWriter::EndText() {
     WriteClipTextsBefore(std::numeric_limits<int32_t>::max());
   is_clipping_block_ = false;
   folds_ctm_ = false;
+  clip_ctm_.reset();
   if (!std::exchange(is_open_, false))
     return;
   states_.WriteHorizontalScale(1);
   states_.WriteRise(0);
   out_ << "ET ";
+  if (undoes_ctm_)
+    AppendMatrix(out_, *std::exchange(undoes_ctm_, std::nullopt)) << " cm ";
   previous_ = previous_object_ = nullptr;
   if (std::exchange(in_ctm_level_, false))
     states_.PopState();

@@ -42,6 +42,7 @@ class TextWriter {
 
  private:
   void WriteTextCTM(const PreciseMatrix& ctm);
+  void WriteClipCTM(const PreciseMatrix& ctm);
   void BeginText();
   void WriteTextPosition(const VUZE_TextObject& text);
   // With the TJ adjustment, in thousandths of the font size, that the run would be written after.
@@ -115,6 +116,9 @@ class TextWriter {
   // clip that the block makes, with the CTM folded into each text matrix.
   bool in_ctm_level_ = false;
   bool folds_ctm_ = false;
+  // A block that clips under a CTM is written under it, without a level of its own, and the inverse follows its end.
+  std::optional<PreciseMatrix> clip_ctm_;
+  std::optional<PreciseMatrix> undoes_ctm_;
   // As the reader will have it, in the space of the text matrix without its translation.
   PrecisePoint line_start_;
   // The reader's line start is that of a run within a line, where the content's own moves did not put it.
