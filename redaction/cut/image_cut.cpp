@@ -42,16 +42,20 @@ class Cover {
     return is_empty;
   }
 
-  // `value` is a pixel as the bitmap stores it; of one bit, its first byte.
-  void Paint(CQX_DIBitmap& bitmap, const PixelBytes& value) const {
+  // `value` is a pixel as the bitmap stores it; of one bit, its first byte. With `mask`, also every pixel that meets a
+  // touched pixel of it.
+  void Paint(CQX_DIBitmap& bitmap, const PixelBytes& value, const CQX_DIBitmap* mask = nullptr) const {
     const int size = BytesPerPixel(bitmap.GetFormat());
-    ForEachRun(bitmap.GetWidth(), bitmap.GetHeight(), [&](int y, int first, int end) {
+    const auto paint = [&](int y, int first, int end) {
       uint8_t* row = bitmap.GetWritableScanline(y);
       if (size > 0)
         return FillPixels(row + static_cast<size_t>(first) * size, value, size, end - first);
       for (int x = first; x < end; ++x)
         SetRowBit(row, x, value[0]);
-    });
+    };
+    ForEachRun(bitmap.GetWidth(), bitmap.GetHeight(), paint);
+    if (mask)
+      ForEachRunUnderMask(bitmap.GetWidth(), bitmap.GetHeight(), mask->GetWidth(), mask->GetHeight(), paint);
   }
 
   // Calls visit(row, first, end) for runs that together are every touched pixel of a `width` by `height` image.
@@ -60,6 +64,24 @@ class Cover {
     const PreciseMatrix to_pixels = page_to_image_ * PreciseMatrix{1.0 * width, 0, 0, -1.0 * height, 0, 1.0 * height};
     for (const std::vector<Figure>& outline : outlines_)
       ForEachTouchedRun(outline, to_pixels, width, height, visit);
+  }
+
+  // Calls visit(row, first, end) for runs of a `width` by `height` image that together are every pixel that meets a
+  // touched pixel of a `mask_width` by `mask_height` mask over the same unit square.
+  void ForEachRunUnderMask(int width, int height, int mask_width, int mask_height,
+                           const std::function<void(int, int, int)>& visit) const {
+    // The first pixel of the image that meets pixel `index` of the mask, and the one after the last.
+    const auto first_meeting = [](int64_t index, int64_t size, int64_t mask_size) {
+      return static_cast<int>(index * size / mask_size);
+    };
+    const auto end_meeting = [](int64_t end, int64_t size, int64_t mask_size) {
+      return static_cast<int>((end * size + mask_size - 1) / mask_size);
+    };
+    ForEachRun(mask_width, mask_height, [&](int y, int first, int end) {
+      const int x_first = first_meeting(first, width, mask_width), x_end = end_meeting(end, width, mask_width);
+      for (int row = first_meeting(y, height, mask_height); row < end_meeting(y + 1, height, mask_height); ++row)
+        visit(row, x_first, x_end);
+    });
   }
 
  private:
@@ -261,11 +283,17 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image) {
   // A soft mask is written as one again, of as many bits, with 1 as opaque.
   const bool has_stencil = info.mask && !info.is_soft_mask && info.mask->GetBpp() == 1;
   const uint32_t flags = (as_jpeg ? uint32_t{kImageLossy} : 0) | kImageFlate;
+  // Viewers smooth a mask that asks for it, which the writer asks for in a mask of one bit: the one written keeps the
+  // request of the one it replaces.
+  const VUZE_Dictionary* old_soft_mask = image.stream()->GetDict()->GetDict("SMask");
+  const bool interpolates_mask = old_soft_mask && old_soft_mask->GetBoolean("Interpolate");
   if (!image.WriteBitmap(pixels, flags, has_stencil ? nullptr : info.mask.get(), info.color_key))
     return false;
   image.MakeStreamIndirect();
 
   VUZE_Dictionary& dict = *image.stream()->GetDict();
+  if (VUZE_Dictionary* soft_mask = dict.GetDict("SMask"); soft_mask && !interpolates_mask)
+    soft_mask->RemoveAt("Interpolate");
   if (VUZE_Dictionary* soft_mask = dict.GetDict("SMask"); soft_mask && info.matte) {
     VUZE_Array& matte = *soft_mask->SetAt("Matte", PDF_NewArray());
     const ArgbComponents color = QxSplitArgb(*info.matte);
@@ -289,12 +317,15 @@ ResourceRef<VUZE_ImageXObject> EmptyCopy(const VUZE_ImageXObject& image) {
   return copy;
 }
 
-// Images of 16 bits a sample are painted in their own samples, and their masks with them, and written back with their
-// own colour space, decode array and colour key: eight bits of colour would lose what a decode array such as
-// [-254 1] shows of the low byte.
+// Images whose data no image filter codes are painted in their own samples, and their masks with them, and written
+// back with their own depth, colour space, decode array and colour key: eight bits of RGB would lose what a decode
+// array such as [-254 1] shows of the low byte of 16, and would draw CMYK, Lab or a spot colour otherwise than the
+// image's own space, as viewers convert each in their own way.
 constexpr int kDeepBits = 16;
 // Up to this many components, every corner of the sample space is tried as the paint; beyond it, only the two ends.
 constexpr int kMostCornerComponents = 8;
+// A single component of up to this many bits, as an index into a palette is, has every value tried.
+constexpr int kMostEveryValueBits = 8;
 
 // The samples of an image or mask stream as its filters give them, in rows of whole bytes.
 struct StoredSamples {
@@ -322,16 +353,19 @@ struct StoredSamples {
     row[bit / 8] = static_cast<uint8_t>((row[bit / 8] & ~mask) | ((value << shift) & mask));
   }
 
-  // `value` has a sample for each component.
-  void Paint(const Cover& cover, std::span<const uint32_t> value) {
+  // `value` has a sample for each component. With `mask`, also every sample that meets a touched sample of it.
+  void Paint(const Cover& cover, std::span<const uint32_t> value, const StoredSamples* mask = nullptr) {
     const size_t row_bytes = RowBytes().Value();
-    cover.ForEachRun(width, height, [&](int y, int first, int end) {
+    const auto paint = [&](int y, int first, int end) {
       uint8_t* row = &data[static_cast<size_t>(y) * row_bytes];
       for (int x = first; x < end; ++x) {
         for (int component = 0; component < components; ++component)
           Set(row, static_cast<size_t>(x) * components + component, value[component]);
       }
-    });
+    };
+    cover.ForEachRun(width, height, paint);
+    if (mask)
+      cover.ForEachRunUnderMask(width, height, mask->width, mask->height, paint);
   }
 };
 
@@ -365,15 +399,23 @@ bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image) {
 
 // The samples of the image's colour space and decode array whose colour lies nearest to the paint, found by decoding
 // candidates as the image would be. A candidate that the colour key hides is passed over.
-std::optional<std::vector<uint32_t>> DeepPaintValue(const VUZE_ImageXObject& image, const ImageLoadOptions& options,
-                                                    int components, Rgb255 color) {
-  const bool takes_corners = components <= kMostCornerComponents;
-  const int candidates = takes_corners ? 1 << components : 2;
-  const auto sample = [&](int candidate, int component) -> uint32_t {
-    return (takes_corners ? candidate >> component & 1 : candidate) ? 0xFFFF : 0;
-  };
+std::optional<std::vector<uint32_t>> OwnPaintValue(const VUZE_ImageXObject& image, const ImageLoadOptions& options,
+                                                   const SampleLayout& layout, Rgb255 color) {
+  const int components = layout.components, bits = layout.bits;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
-  StoredSamples probe_samples = {nullptr, candidates, 1, components, kDeepBits, {}};
+  const uint32_t most = (uint32_t{1} << bits) - 1;
+  const bool takes_values = components == 1 && bits <= kMostEveryValueBits;
+  const bool takes_corners = components <= kMostCornerComponents;
+  int candidates = takes_values ? 1 << bits : takes_corners ? 1 << components : 2;
+  // An index beyond the palette is one that viewers read differently.
+  if (takes_values && layout.space && layout.space->family() == ColorFamily::Indexed && !dict.KeyExist("Decode"))
+    candidates = std::clamp(static_cast<int>(layout.space->GetDefaultComponent(0).range.max) + 1, 1, candidates);
+  const auto sample = [&](int candidate, int component) -> uint32_t {
+    if (takes_values)
+      return static_cast<uint32_t>(candidate);
+    return (takes_corners ? candidate >> component & 1 : candidate) ? most : 0;
+  };
+  StoredSamples probe_samples = {nullptr, candidates, 1, components, bits, {}};
   if (!probe_samples.data.Allocate(probe_samples.Size()))
     return std::nullopt;
   for (int candidate = 0; candidate < candidates; ++candidate) {
@@ -441,6 +483,18 @@ uint32_t TransparentSample(const StoredSamples& mask, bool is_soft) {
   return static_cast<uint32_t>(std::clamp(std::isfinite(sample) ? sample : 0, 0.0, most));
 }
 
+// The sample of a mask that shows all of the image: of a soft mask, the one that its decode array takes nearest to 1;
+// of a stencil, the one that does not mask out (ISO 32000-1, 8.9.6.2).
+uint32_t OpaqueSample(const StoredSamples& mask, bool is_soft) {
+  const VUZE_Array* decode = mask.stream->GetDict()->GetArray("Decode");
+  const double low = decode ? decode->GetNumberAt(0) : 0, high = decode ? decode->GetNumberAt(1) : 1;
+  if (!is_soft)
+    return low == 0 ? 0 : 1;
+  const double most = (1u << mask.bits) - 1;
+  const double sample = high == low ? 0 : std::round((1 - low) / (high - low) * most);
+  return static_cast<uint32_t>(std::clamp(std::isfinite(sample) ? sample : 0, 0.0, most));
+}
+
 // The dictionary of an image or mask for its painted samples, which are deflated. As for a bitmap written back, the
 // entries that are not about the samples go, but for those that writing keeps.
 std::unique_ptr<VUZE_Dictionary> DeflatedDict(const VUZE_Dictionary& dict) {
@@ -454,19 +508,20 @@ std::unique_ptr<VUZE_Dictionary> DeflatedDict(const VUZE_Dictionary& dict) {
   return written;
 }
 
-// Nothing when the image is not one of 16 bits, or it or a mask is coded by an image filter: those take the bitmap
-// route. The object gets an image of its own when the options say so.
-std::optional<CutResult> RedactDeepImage(VUZE_ImageObject& object, const VUZE_ContentHolder& holder, const Cover& cover,
-                                         const PaintOptions& options) {
+// Nothing for a stencil, and when the image or a mask is coded by an image filter: those take the bitmap route. The
+// object gets an image of its own when the options say so.
+std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE_ContentHolder& holder,
+                                            const Cover& cover, const PaintOptions& options) {
   const VUZE_ImageXObject& image = *object.image;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const ImageLoadOptions load = {.form_resources = holder.resources(), .page_resources = holder.page_resources()};
   const std::optional<SampleLayout> layout =
-      image.is_stencil() || dict.GetInteger("BitsPerComponent") != kDeepBits
-          ? std::nullopt
-          : LoadColorInfo(image.document(), *image.stream(), image.WithOwnColorSpace(load));
+      image.is_stencil() ? std::nullopt
+                         : LoadColorInfo(image.document(), *image.stream(), image.WithOwnColorSpace(load));
   std::optional<StoredSamples> pixels =
-      layout && layout->bits == kDeepBits ? PlainShape(image.stream(), layout->components, kDeepBits) : std::nullopt;
+      layout && layout->bits == layout->declared_bits && layout->bits == dict.GetInteger("BitsPerComponent")
+          ? PlainShape(image.stream(), layout->components, layout->bits)
+          : std::nullopt;
   if (!pixels)
     return std::nullopt;
   const VUZE_Stream* soft_mask = dict.GetStream("SMask");
@@ -478,7 +533,7 @@ std::optional<CutResult> RedactDeepImage(VUZE_ImageObject& object, const VUZE_Co
     if (!mask)
       return std::nullopt;
   }
-  const std::optional<std::vector<uint32_t>> paint = DeepPaintValue(image, load, pixels->components, options.color);
+  const std::optional<std::vector<uint32_t>> paint = OwnPaintValue(image, load, *layout, options.color);
   if (!paint)
     return std::nullopt;
 
@@ -488,11 +543,16 @@ std::optional<CutResult> RedactDeepImage(VUZE_ImageObject& object, const VUZE_Co
     throw ImageRefusal(kOverBudget, image);
   if (!LoadSamples(*pixels, image) || (mask && !LoadSamples(*mask, image)))
     return std::nullopt;
-  if (!IsSinglePixel(pixels->width, pixels->height))
-    pixels->Paint(cover, *paint);
-  if (mask && !IsSinglePixel(mask->width, mask->height)) {
-    const uint32_t transparent = TransparentSample(*mask, soft_mask);
-    mask->Paint(cover, std::span(&transparent, 1));
+  // A touched pixel of a mask shows the paint, as one of the image does: a mask pixel made transparent would show
+  // what lies behind the image beside the box, as far as the pixel reaches. Over an image of one pixel, which cannot
+  // be painted, it is made transparent.
+  const bool paints_pixels = !IsSinglePixel(pixels->width, pixels->height);
+  const bool paints_mask = mask && !IsSinglePixel(mask->width, mask->height);
+  if (paints_pixels)
+    pixels->Paint(cover, *paint, paints_mask ? &*mask : nullptr);
+  if (paints_mask) {
+    const uint32_t sample = paints_pixels ? OpaqueSample(*mask, soft_mask) : TransparentSample(*mask, soft_mask);
+    mask->Paint(cover, std::span(&sample, 1));
   }
 
   VUZE_IndirectObjectStore& store = image.document().GetStore();
@@ -546,8 +606,8 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
 
   if (HasPixelsOutOfProportion(image, PreciseMatrix::From(object.matrix * at.to_page)))
     throw ImageRefusal(kOutOfProportion, image);
-  if (const std::optional<CutResult> deep = RedactDeepImage(object, holder, cover, options))
-    return *deep;
+  if (const std::optional<CutResult> own = RedactInOwnSamples(object, holder, cover, options))
+    return *own;
   const std::optional<CRedactImageInfo> info = Decode(image, holder, options.budget);
   if (!info)
     throw ImageRefusal("an image under a marker cannot be decoded", image);
@@ -555,10 +615,13 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
   const bool paints_mask = info->mask && !IsSinglePixel(info->mask->GetWidth(), info->mask->GetHeight());
   if (!paints_pixels && !paints_mask)
     return CutResult::Untouched;
+  // As in own samples, a touched pixel of the mask shows the paint where the image can be painted.
   if (paints_pixels)
-    cover.Paint(*info->pixels, PaintValue(*info->pixels, options.color));
-  if (paints_mask)
-    cover.Paint(*info->mask, {0});
+    cover.Paint(*info->pixels, PaintValue(*info->pixels, options.color), paints_mask ? info->mask.get() : nullptr);
+  if (paints_mask) {
+    const uint8_t opaque = info->mask->GetBpp() == 1 ? 1 : 0xFF;
+    cover.Paint(*info->mask, {static_cast<uint8_t>(paints_pixels ? opaque : 0)});
+  }
 
   // Decoding is over, but its bitmaps stay until they are written.
   const BudgetReservation written(options.budget, WrittenBytes(*info));

@@ -45,6 +45,17 @@ std::string Bits(S secret) {
   return bits;
 }
 
+// The samples at `bits` each, from the top bits of those above; rows of 128 samples end on whole bytes.
+std::string Packed(S secret, int bits, int channels = 1) {
+  const std::string samples = Samples(secret, channels);
+  std::string packed(samples.size() * bits / 8, '\0');
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const unsigned value = static_cast<uint8_t>(samples[i]) >> (8 - bits);
+    packed[i * bits / 8] |= static_cast<char>(value << (8 - bits - i * bits % 8));
+  }
+  return packed;
+}
+
 std::string Encoded(S filter, S data) {
   const test::ScratchFolder folder;
   const std::string program = "/out (" + folder.Path("out") + ") (w) file " + filter + " filter def /in (" +
@@ -113,6 +124,28 @@ const SecretCase kCases[] = {
      }},
     {"StencilMask",
      [](S s) { return WithImage(Image(kRgb + "/Mask 6 0 R", Samples(s, 3)), Image("/ImageMask true", Bits(s))); }},
+    {"CmykWithACoarseSoftMask",
+     [](S s) {
+       return WithImage(Image("/ColorSpace /DeviceCMYK /BitsPerComponent 8 /SMask 6 0 R", Samples(s, 4)),
+                        StreamObject("/Subtype /Image /Width 16 /Height 10" + kBilevel, std::string(20, '\x5A')));
+     }},
+    {"LabOfFourBits",
+     [](S s) {
+       return WithImage(
+           Image("/ColorSpace [/Lab << /WhitePoint [.9505 1 1.089] >>] /BitsPerComponent 4", Packed(s, 4, 3)));
+     }},
+    {"SpotOfTwoBits",
+     [](S s) {
+       return WithImage(
+           Image("/ColorSpace [/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0]"
+                 " /C1 [.2 .9 .1 .05] /N 1 >>] /BitsPerComponent 2 /Decode [1 0]",
+                 Packed(s, 2)));
+     }},
+    {"CmykPaletteOfOneBit",
+     [](S s) {
+       return WithImage(
+           Image("/ColorSpace [/Indexed /DeviceCMYK 1 <00ff000010203040>] /BitsPerComponent 1", Packed(s, 1)));
+     }},
     {"SixteenBitsWithASoftMask",
      [](S s) {
        return WithImage(Image("/ColorSpace /DeviceCMYK /BitsPerComponent 16 /SMask 6 0 R", Samples(s, 8)),
@@ -237,32 +270,116 @@ TEST(ImageRedaction, DamagedDataIsUsedAsFarAsItHoldsRowsAndMissingRowsFailTheRun
   EXPECT_FALSE(Redacted(WithImage(Image(kGray + "/Filter /DCTDecode", jpeg.substr(0, jpeg.size() / 2))).Build()).ok());
 }
 
+// "type color bits" of each image that pdfimages lists on the first page.
+std::vector<std::string> ListedImages(const std::string& file) {
+  std::istringstream listing(test::ToolOutput({"pdfimages", "-list", file}));
+  std::vector<std::string> images;
+  for (std::string line; std::getline(listing, line);) {
+    std::istringstream fields(line);
+    std::string page, number, type, width, height, color, components, bits;
+    fields >> page >> number >> type >> width >> height >> color >> components >> bits;
+    if (page == "1")
+      images.push_back(type + " " + color + " " + bits);
+  }
+  return images;
+}
+
 // A soft mask of one bit is painted and written at one bit, with the meaning of its decode array, so that the rest of
-// the image shows through it as before; one whose decode array gives partial opacity takes eight.
+// the image shows through it as before, and asks viewers to smooth it only where it did. Over samples of its own it
+// keeps its decode array; over a JPEG, one whose decode array gives partial opacity takes eight bits.
 TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
+  const std::string jpeg = EncodedByProbe("jpg", Samples("123456"), 1);
   const struct {
+    bool is_jpeg;
     const char* decode;
     const char* depth;
-  } kCases[] = {{"", "1"}, {"/Decode [1 0]", "1"}, {"/Decode [.2 .8]", "8"}};
-  for (const auto& [decode, depth] : kCases) {
-    SCOPED_TRACE(decode);
+  } kCases[] = {
+      {false, "", "1"}, {false, "/Decode [1 0]", "1"}, {false, "/Decode [.2 .8]", "1"},
+      {true, "", "1"},  {true, "/Decode [1 0]", "1"},  {true, "/Decode [.2 .8]", "8"},
+  };
+  for (const auto& [is_jpeg, decode, depth] : kCases) {
+    SCOPED_TRACE(testing::Message() << is_jpeg << " " << decode);
+    const std::string image = is_jpeg ? Image(kGray + "/Filter /DCTDecode /SMask 6 0 R", jpeg)
+                                      : Image(kGray + "/SMask 6 0 R", Samples("123456"));
+    // Drawn large, where smoothing shows.
     const Sample sample =
-        WithImage(Image(kGray + "/SMask 6 0 R", Samples("123456")), Image(kBilevel + decode, Bits("123456")));
+        WithImage(image, Image(kBilevel + decode, Bits("123456")), "q 512 0 0 320 -105 -58 cm /I Do Q");
     const Redacted result(sample.Build());
     ASSERT_TRUE(result.ok());
-    std::vector<std::string> depths;
-    std::istringstream listing(test::ToolOutput({"pdfimages", "-list", result.Output()}));
-    for (std::string line; std::getline(listing, line);) {
-      std::istringstream fields(line);
-      std::string page, number, type, width, height, color, components, bits;
-      fields >> page >> number >> type >> width >> height >> color >> components >> bits;
-      if (type == "smask")
-        depths.push_back(bits);
-    }
-    EXPECT_THAT(depths, testing::ElementsAre(depth));
+    EXPECT_THAT(ListedImages(result.Output()), testing::Contains("smask gray " + std::string(depth)));
     for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
-      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 1, 8),
+      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 4,
+                                    is_jpeg ? 48 : 8),
                 0u);
+  }
+}
+
+// An image whose data no image filter codes keeps its colour space, depth and decode array, at every depth: viewers
+// convert CMYK, Lab and spot colours each in their own way, so the rest of it would otherwise look different.
+TEST(ImageRedaction, ImagesOfEveryDepthKeepTheirColourSpace) {
+  const struct {
+    const char* space;
+    const char* listed;
+    int components;
+  } kSpaces[] = {
+      {"/DeviceCMYK /Decode [1 0 0 1 .2 .9 0 .5]", "cmyk", 4},
+      {"[/Lab << /WhitePoint [.9505 1 1.089] >>]", "lab", 3},
+      {"[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [.2 .9 .1 .05] /N 1 >>]",
+       "sep", 1},
+      {"[/Indexed /DeviceCMYK 1 <00ff000010203040>]", "index", 1},
+      {"/DeviceRGB /Decode [1 0 0 .5 .2 .9]", "rgb", 3},
+  };
+  for (const auto& [space, listed, components] : kSpaces) {
+    for (const int bits : {1, 2, 4, 8}) {
+      SCOPED_TRACE(testing::Message() << space << " " << bits);
+      const std::string entries = "/ColorSpace " + std::string(space) + " /BitsPerComponent " + std::to_string(bits);
+      const Redacted result(WithImage(Image(entries, Packed("123456", bits, components))).Build());
+      ASSERT_TRUE(result.ok());
+      EXPECT_THAT(ListedImages(result.Output()),
+                  testing::ElementsAre("image " + std::string(listed) + " " + std::to_string(bits)));
+      for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+        EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, 8),
+                  0u);
+    }
+  }
+}
+
+// A pixel of a mask that reaches beyond the area shows the paint there, as a pixel of the image does, and not what
+// lies behind the image: beside the box the page is as before or darker.
+TEST(ImageRedaction, ACoarseMaskShowsThePaintBesideTheBox) {
+  // Drawn a point a pixel, under a mask of 8 by 8 points, whose pixels at the area's edges reach 4 to 6 points beyond
+  // it: all edges lie on those of the pixels drawn.
+  const std::string coarse = "/Subtype /Image /Width 16 /Height 10 ";
+  const std::string mask_bits(20, '\xFF');
+  const struct {
+    const char* name;
+    std::string image;
+    std::string mask;
+  } kCases[] = {
+      {"soft", Image(kRgb + "/SMask 6 0 R", Samples("123456", 3)), StreamObject(coarse + kBilevel, mask_bits)},
+      {"stencil", Image(kRgb + "/Mask 6 0 R", Samples("123456", 3)),
+       StreamObject(coarse + "/ImageMask true /Decode [1 0]", mask_bits)},
+      {"over a JPEG", Image(kGray + "/Filter /DCTDecode /SMask 6 0 R", EncodedByProbe("jpg", Samples("123456"), 1)),
+       StreamObject(coarse + kGray, std::string(160, '\xFF'))},
+  };
+  for (const auto& [name, image, mask] : kCases) {
+    SCOPED_TRACE(name);
+    const Redacted result(WithImage(image, mask, "q 128 0 0 80 54 70 cm /I Do Q").Build());
+    ASSERT_TRUE(result.ok());
+    for (const auto render : {test::RenderSharpWithMutool, test::RenderSharpWithPoppler}) {
+      const test::Picture before = render(result.Input(), 72).at(0);
+      test::Picture after = render(result.Output(), 72).at(0);
+      for (int y = 0; y < after.height; ++y) {
+        for (int x = 0; x < after.width; ++x) {
+          // Darkened towards the paint, as where a renderer smooths the mask's edge, counts as black.
+          uint8_t* pixel = after.At(x, y);
+          const uint8_t* old_pixel = before.At(x, y);
+          if (std::equal(pixel, pixel + after.channels, old_pixel, [](int now, int then) { return now <= then + 16; }))
+            std::copy_n(old_pixel, before.channels, pixel);
+        }
+      }
+      EXPECT_EQ(CountChangesOutside(before, after, kArea, 2, 16), 0u);
+    }
   }
 }
 
