@@ -287,11 +287,17 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image) {
   // request of the one it replaces.
   const VUZE_Dictionary* old_soft_mask = image.stream()->GetDict()->GetDict("SMask");
   const bool interpolates_mask = old_soft_mask && old_soft_mask->GetBoolean("Interpolate");
+  // A stencil that claims another depth is read at one bit by some viewers and not drawn by others; it keeps its claim,
+  // so that each still does as before.
+  const VUZE_Dictionary& old_dict = *image.stream()->GetDict();
+  const int claimed_bits = old_dict.KeyExist("BitsPerComponent") ? old_dict.GetInteger("BitsPerComponent") : 1;
   if (!image.WriteBitmap(pixels, flags, has_stencil ? nullptr : info.mask.get(), info.color_key))
     return false;
   image.MakeStreamIndirect();
 
   VUZE_Dictionary& dict = *image.stream()->GetDict();
+  if (image.is_stencil() && claimed_bits != 1)
+    dict.SetAtInteger("BitsPerComponent", claimed_bits);
   if (VUZE_Dictionary* soft_mask = dict.GetDict("SMask"); soft_mask && !interpolates_mask)
     soft_mask->RemoveAt("Interpolate");
   if (VUZE_Dictionary* soft_mask = dict.GetDict("SMask"); soft_mask && info.matte) {

@@ -122,6 +122,20 @@ const SecretCase kCases[] = {
      [](S s) {
        return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)), Image(kBilevel + "/Decode [1 0]", Bits(s)));
      }},
+    // Which poppler does not draw, and mutool reads at one bit.
+    {"StencilClaimingEightBits",
+     [](S s) { return WithImage(Image("/ImageMask true /BitsPerComponent 8", Bits(s))); },
+     {},
+     kArea,
+     true},
+    {"InlineStencilGivenTwice",
+     [](S s) {
+       return Sample{{"q" + kPlacement + "BI /W 128 /H 80 /IM false /BPC 8 /CS /G /ImageMask true /F /AHx ID " +
+                      test::ToHex(test::AsBytes(Bits(s))) + "> EI Q" + kMarker}};
+     },
+     {},
+     kArea,
+     true},
     {"StencilMask",
      [](S s) { return WithImage(Image(kRgb + "/Mask 6 0 R", Samples(s, 3)), Image("/ImageMask true", Bits(s))); }},
     {"CmykWithACoarseSoftMask",
