@@ -92,7 +92,10 @@ std::optional<DecodedData> CCodec_FlateModule::DecodeFlateOrLzw(bool lzw, std::s
                                                                 size_t estimated_size) {
   constexpr size_t kTypicalRatio = 4;
   const size_t estimate = estimated_size ? estimated_size : source.size() * kTypicalRatio;
-  const size_t limit = output_limit_ < 0 ? GrowingOutput::kMaxSize : static_cast<size_t>(output_limit_);
+  size_t limit = output_limit_ < 0 ? GrowingOutput::kMaxSize : static_cast<size_t>(output_limit_);
+  // The limit is on what the predictor gives, without the tag byte that PNG puts before each row.
+  if (const size_t row_size = predictor.RowSize(); output_limit_ >= 0 && predictor.IsPng() && row_size > 0)
+    limit += limit / row_size + 1;
   std::optional<DecodedData> decoded =
       lzw ? DecodeLzw(source, early_change, estimate, limit) : QxFlateUncompress(source, estimate, limit);
   if (!decoded || (predictor.IsPng() && !QxPngPredictorDecode(decoded->bytes, predictor)) ||

@@ -8,6 +8,7 @@
 #include "content/page/image/sample_layout.h"
 #include "document/document.h"
 #include "document/filters/filter_list.h"
+#include "document/filters/stream_decoding.h"
 #include "document/objects/stream_reader.h"
 #include "graphics/bitmap/dib_bitmap.h"
 #include "redaction/cut/memory_budget.h"
@@ -501,9 +502,21 @@ uint32_t OpaqueSample(const StoredSamples& mask, bool is_soft) {
   return static_cast<uint32_t>(std::clamp(std::isfinite(sample) ? sample : 0, 0.0, most));
 }
 
-// The dictionary of an image or mask for its painted samples, which are deflated. As for a bitmap written back, the
-// entries that are not about the samples go, but for those that writing keeps.
-std::unique_ptr<VUZE_Dictionary> DeflatedDict(const VUZE_Dictionary& dict) {
+// The predictor that the last of a stream's filters undoes, if it is one of Flate or LZW.
+std::optional<PredictorParams> LastPredictor(const VUZE_Stream& stream) {
+  const std::optional<FilterList> filters = PDF_GetFilterList(*stream.GetDict());
+  if (!filters || filters->empty() ||
+      (filters->back().kind != FilterKind::Flate && filters->back().kind != FilterKind::Lzw))
+    return std::nullopt;
+  const std::optional<PredictorParams> predictor = PDF_ReadPredictorParams(filters->back().params);
+  return predictor && (predictor->IsTiff() || predictor->IsPng()) ? predictor : std::nullopt;
+}
+
+// The painted samples of an image or mask, deflated, with the dictionary for them. As for a bitmap written back, the
+// entries that are not about the samples go, but for those that writing keeps. The samples keep the predictor that
+// their data had, which viewers then undo as they did: not all of them undo the TIFF predictor at 16 bits alike.
+std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
+  const VUZE_Dictionary& dict = *samples.stream->GetDict();
   std::unique_ptr<VUZE_Dictionary> written = PDF_NewDictionary();
   for (const CQX_ByteStringView key : {"Type", "Subtype", "Width", "Height", "ColorSpace", "BitsPerComponent", "Decode",
                                        "ImageMask", "Mask", "Matte"}) {
@@ -511,7 +524,21 @@ std::unique_ptr<VUZE_Dictionary> DeflatedDict(const VUZE_Dictionary& dict) {
       written->SetAt(key, value->Clone());
   }
   written->SetAtName("Filter", "FlateDecode");
-  return written;
+  const std::optional<PredictorParams> predictor = LastPredictor(*samples.stream);
+  std::optional<HeapBytes> data =
+      predictor ? PDF_FlateEncodeWithPredictor(samples.Rows(), predictor->predictor, predictor->colors,
+                                               predictor->bits_per_component, predictor->columns)
+                : PDF_FlateEncode(samples.Rows());
+  if (!data)
+    return std::nullopt;
+  if (predictor) {
+    VUZE_Dictionary& params = *written->SetAt("DecodeParms", PDF_NewDictionary());
+    params.SetAtInteger("Predictor", predictor->predictor);
+    params.SetAtInteger("Colors", predictor->colors);
+    params.SetAtInteger("BitsPerComponent", predictor->bits_per_component);
+    params.SetAtInteger("Columns", predictor->columns);
+  }
+  return EncodedImage{std::move(written), std::move(*data)};
 }
 
 // Nothing for a stencil, and when the image or a mask is coded by an image filter: those take the bitmap route. The
@@ -562,26 +589,25 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   }
 
   VUZE_IndirectObjectStore& store = image.document().GetStore();
-  std::unique_ptr<VUZE_Dictionary> new_dict = DeflatedDict(dict);
+  std::optional<EncodedImage> written = Deflated(*pixels);
+  if (!written)
+    return CutResult::Failed;
   if (VUZE_Object* space = image.inline_color_space())
-    new_dict->SetAt("ColorSpace", *space, store);
+    written->dict->SetAt("ColorSpace", *space, store);
   // A soft mask wins over a stencil, which then goes unpainted.
   if (soft_mask && dict.GetStream("Mask"))
-    new_dict->RemoveAt("Mask");
-  std::optional<HeapBytes> data = PDF_FlateEncode(pixels->Rows());
+    written->dict->RemoveAt("Mask");
   if (mask) {
-    std::optional<HeapBytes> mask_data = PDF_FlateEncode(mask->Rows());
-    if (!mask_data)
+    std::optional<EncodedImage> written_mask = Deflated(*mask);
+    if (!written_mask)
       return CutResult::Failed;
-    VUZE_Stream& written =
-        *store.Adopt(std::make_unique<VUZE_Stream>(std::move(*mask_data), DeflatedDict(*mask->stream->GetDict())));
-    new_dict->SetAt(soft_mask ? "SMask" : "Mask", written, store);
+    VUZE_Stream& mask_stream =
+        *store.Adopt(std::make_unique<VUZE_Stream>(std::move(written_mask->data), std::move(written_mask->dict)));
+    written->dict->SetAt(soft_mask ? "SMask" : "Mask", mask_stream, store);
   }
-  if (!data)
-    return CutResult::Failed;
   if (options.copy_images)
     object.image = EmptyCopy(image);
-  if (!object.image->WriteEncoded({std::move(new_dict), std::move(*data)}))
+  if (!object.image->WriteEncoded(std::move(*written)))
     return CutResult::Failed;
   object.image->MakeStreamIndirect();
   KeepReplacement(*object.image, image, options.budget);

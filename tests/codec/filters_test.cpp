@@ -160,6 +160,15 @@ TEST_F(Filters, OutputLimitHoldsForFlateAndLzw) {
       EXPECT_TRUE(Decode(lzw, AsBytes(encoded[lzw])) == (fits ? data : "(failed)")) << lzw << " " << limit;
     }
   }
+  // The limit is on what the predictor gives, without the tag byte before each row of PNG.
+  for (const PredictorParams& params : {PredictorParams{2, 1, 8, 1024}, PredictorParams{12, 1, 8, 1024}}) {
+    const std::string predicted = TextOr(flate.EncodeWithPredictor(AsBytes(data), params));
+    for (const int64_t limit : {int64_t{(1 << 20) - 1}, int64_t{1 << 20}}) {
+      flate.SetOutputLimit(limit);
+      EXPECT_TRUE(Decode(false, AsBytes(predicted), params) == (limit >= 1 << 20 ? data : "(failed)"))
+          << params.predictor << " " << limit;
+    }
+  }
 }
 
 TEST_F(Filters, DamagedFlateYieldsWhatWasDecoded) {

@@ -469,26 +469,28 @@ TEST(ImageRedaction, SixteenBitImagesKeepTheirDepthAndDecodeArray) {
   for (const auto& [space, components, masking, mask] : kCases) {
     SCOPED_TRACE(testing::Message() << space << " " << masking);
     const std::string entries = "/ColorSpace " + std::string(space) + decode(components, "-254 1 ") + masking;
-    const Sample xobject = WithImage(Image(entries, deep_samples(components)), mask);
-    const Sample inline_image = {{"q" + kPlacement + "BI /W 128 /H 80 " + entries + " /F /AHx ID " +
-                                  test::ToHex(test::AsBytes(deep_samples(components))) + "> EI Q" + kMarker}};
-    for (const Sample* sample : {&xobject, &inline_image}) {
-      if (sample == &inline_image && mask != "null")
-        continue;
-      const Redacted result(sample->Build());
+    std::vector<Sample> samples = {WithImage(Image(entries, deep_samples(components)), mask)};
+    if (mask == "null") {
+      samples.push_back({{"q" + kPlacement + "BI /W 128 /H 80 " + entries + " /F /AHx ID " +
+                          test::ToHex(test::AsBytes(deep_samples(components))) + "> EI Q" + kMarker}});
+    }
+    // Through predictors, which poppler undoes otherwise than mutool at 16 bits for TIFF's.
+    for (const std::string predictor : {"12", "2"}) {
+      const std::string params = "<< /Predictor " + predictor + " /Colors " + std::to_string(components) +
+                                 " /BitsPerComponent 16 /Columns 128 >>";
+      samples.push_back(WithImage(Image(entries + " /Filter /FlateDecode /DecodeParms " + params,
+                                        Encoded(params + " /FlateEncode", deep_samples(components))),
+                                  mask));
+    }
+    for (const Sample& sample : samples) {
+      const Redacted result(sample.Build());
       ASSERT_TRUE(result.ok());
-      std::istringstream listing(test::ToolOutput({"pdfimages", "-list", result.Output()}));
-      std::vector<std::string> depths;
-      for (std::string line; std::getline(listing, line);) {
-        std::istringstream fields(line);
-        std::string page, number, type, width, height, color, image_components, bits;
-        fields >> page >> number >> type >> width >> height >> color >> image_components >> bits;
-        if (page == "1")
-          depths.push_back(type + " " + bits);
-      }
       std::vector<std::string> expected = {"image 16"};
       if (mask != "null")
         expected.push_back(mask == deep_mask ? "smask 16" : masking == stencil ? "mask 1" : "smask 8");
+      std::vector<std::string> depths;
+      for (const std::string& listed : ListedImages(result.Output()))
+        depths.push_back(listed.substr(0, listed.find(' ')) + listed.substr(listed.rfind(' ')));
       EXPECT_EQ(depths, expected);
       for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
         EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, 8),
