@@ -13,6 +13,8 @@
 namespace {
 
 constexpr uint64_t kMaxRunLengthOutput = (20 << 20) - 1;
+constexpr int64_t kMostCodingGrowth = 3;
+constexpr int64_t kMostLimit = INT64_MAX / 2;
 
 std::optional<DecodedBlock> ToBlock(std::optional<DecodedData> decoded) {
   if (!decoded)
@@ -63,8 +65,13 @@ std::optional<DecodedStream> PDF_DecodeAllFilters(std::span<const uint8_t> sourc
       result.image_params = filter.params;
       break;
     }
-    std::optional<DecodedBlock> block = Decode(filter, source, is_last ? estimated_size : 0, size_limit);
-    if (!block || (size_limit >= 0 && std::ssize(block->data) > size_limit))
+    // The limit is on what the last filter gives. What a filter before it gives is coded data for those after it,
+    // which may take more bytes than it codes: up to three times as many, but for white space in ASCII data.
+    int64_t limit = size_limit;
+    for (const FilterEntry* later = &filter + 1; limit >= 0 && later != filters->data() + filters->size(); ++later)
+      limit = limit > kMostLimit / kMostCodingGrowth ? kMostLimit : limit * kMostCodingGrowth;
+    std::optional<DecodedBlock> block = Decode(filter, source, is_last ? estimated_size : 0, limit);
+    if (!block || (limit >= 0 && std::ssize(block->data) > limit))
       return std::nullopt;
     result.data = std::move(block->data);
     source = result.data->Span();

@@ -134,6 +134,22 @@ TEST_F(PdfFilters, UnusableParametersAndOversizedResultsFail) {
   }
 }
 
+// The limit holds for what the last filter gives: what a filter before it gives, run-length data here, may take more.
+TEST_F(PdfFilters, TheSizeLimitHoldsForWhatTheLastFilterGives) {
+  std::string text, runs;
+  for (int i = 0; i < 5000; ++i)
+    text += static_cast<char>(i * 7 % 251);
+  for (size_t i = 0; i < text.size(); i += 128)
+    runs += static_cast<char>(std::min<size_t>(128, text.size() - i) - 1) + text.substr(i, 128);
+  runs += '\x80';
+  const VUZE_Stream& stream = Stream("/Filter [/AHx /RL]", ToHex(AsBytes(runs)) + ">");
+  for (const int64_t limit : {4999, 5000}) {
+    VUZE_StreamReader limited;
+    limited.SetSizeLimit(limit);
+    EXPECT_EQ(limited.LoadAllData(&stream) && AsText(limited.Span()) == text, limit == 5000) << limit;
+  }
+}
+
 TEST_F(PdfFilters, APieceOfAHugeStreamCostsLittle) {
   const std::string data = Deflated(Deflated(std::string(8 << 20, '\x81')));
   const auto filter = VUZE_StreamFilter::Create(Stream("/Filter [/Fl /Fl /RL /RL /RL]", data));

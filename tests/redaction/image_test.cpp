@@ -482,6 +482,11 @@ TEST(ImageRedaction, SixteenBitImagesKeepTheirDepthAndDecodeArray) {
                                         Encoded(params + " /FlateEncode", deep_samples(components))),
                                   mask));
     }
+    // Run-length data, which takes more bytes than the samples, under a filter before it.
+    samples.push_back(
+        WithImage(Image(entries + " /Filter [/AHx /RL]",
+                        test::ToHex(test::AsBytes(Encoded("0 /RunLengthEncode", deep_samples(components)))) + ">"),
+                  mask));
     for (const Sample& sample : samples) {
       const Redacted result(sample.Build());
       ASSERT_TRUE(result.ok());
