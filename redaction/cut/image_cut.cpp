@@ -133,6 +133,7 @@ struct CRedactImageInfo {
   bool is_soft_mask = false;
   std::optional<uint32_t> matte;
   bool was_jpeg = false;
+  bool was_jpeg2000 = false;
 };
 
 bool IsSinglePixel(int width, int height) {
@@ -262,6 +263,7 @@ std::optional<CRedactImageInfo> Decode(const VUZE_ImageXObject& image, const VUZ
   info.matte = decoded->matte;
   const FilterList filters = PDF_GetFilterList(dict).value_or(FilterList());
   info.was_jpeg = std::ranges::count(filters, FilterKind::Jpeg, &FilterEntry::kind) > 0;
+  info.was_jpeg2000 = std::ranges::count(filters, CQX_ByteStringView("JPXDecode"), &FilterEntry::name) > 0;
   return info;
 }
 
@@ -277,13 +279,20 @@ PixelBytes PaintValue(const CQX_DIBitmap& bitmap, Rgb255 color) {
   return {static_cast<uint8_t>(GrayOfArgb(argb) >> (8 - bitmap.GetBpp()))};
 }
 
-bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image) {
+// Of a JPEG 2000 image coded again, what the encoder holds, and the most pixels for which it is.
+constexpr size_t kJpeg2000EncoderBytesPerPixel = 32;
+constexpr double kMostJpeg2000Pixels = 4 << 20;
+
+bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image, bool may_code_jpeg2000) {
   const CQX_DIBitmap& pixels = *info.pixels;
   const bool as_jpeg = info.was_jpeg && pixels.GetBpp() > 1 && info.color_key.empty() &&
                        std::max(pixels.GetWidth(), pixels.GetHeight()) >= kSmallestJpeg;
   // A soft mask is written as one again, of as many bits, with 1 as opaque.
   const bool has_stencil = info.mask && !info.is_soft_mask && info.mask->GetBpp() == 1;
-  const uint32_t flags = (as_jpeg ? uint32_t{kImageLossy} : 0) | kImageFlate;
+  // JPEG 2000 stays JPEG 2000, losslessly: viewers draw it otherwise than other images, mutool smoothing it whatever it
+  // asks for.
+  const bool as_jpeg2000 = may_code_jpeg2000 && pixels.GetBpp() > 1 && info.color_key.empty();
+  const uint32_t flags = (as_jpeg ? uint32_t{kImageLossy} : as_jpeg2000 ? uint32_t{kImageLossless} : 0) | kImageFlate;
   // Viewers smooth a mask that asks for it, which the writer asks for in a mask of one bit: the one written keeps the
   // request of the one it replaces.
   const VUZE_Dictionary* old_soft_mask = image.stream()->GetDict()->GetDict("SMask");
@@ -659,9 +668,14 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
   const BudgetReservation written(options.budget, WrittenBytes(*info));
   if (!written.granted())
     throw ImageRefusal(kOverBudget, image);
+  // JPEG 2000 is coded again while its encoder's copy fits in the budget and stays small; else the image is deflated.
+  const double pixels = PixelCount(info->pixels->GetWidth(), info->pixels->GetHeight());
+  const bool codes_jpeg2000 = info->was_jpeg2000 && pixels <= kMostJpeg2000Pixels;
+  const BudgetReservation encoding(
+      options.budget, CheckedSize(codes_jpeg2000 ? static_cast<size_t>(pixels) : 0) * kJpeg2000EncoderBytesPerPixel);
   if (options.copy_images)
     object.image = EmptyCopy(image);
-  if (!Write(*info, *object.image))
+  if (!Write(*info, *object.image, codes_jpeg2000 && encoding.granted()))
     throw ImageRefusal("an image under a marker cannot be written again", image);
   KeepReplacement(*object.image, image, options.budget);
   return CutResult::Changed;

@@ -328,6 +328,22 @@ TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
   }
 }
 
+// A JPEG 2000 image is written as one again, losslessly: mutool smooths JPEG 2000 whatever the image asks for, and the
+// rest of it, drawn large, would otherwise lose that smoothing.
+TEST(ImageRedaction, JpegTwoThousandStaysJpegTwoThousand) {
+  const std::string jpx = EncodedByProbe("jp2", Samples("123456", 3), 3);
+  for (const char* interpolate : {"", "/Interpolate false"}) {
+    SCOPED_TRACE(interpolate);
+    const Redacted result(WithImage(Image("/Filter /JPXDecode " + std::string(interpolate), jpx), "null",
+                                    "q 320 0 0 200 -30 30 cm /I Do Q")
+                              .Build());
+    ASSERT_TRUE(result.ok());
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 4, 8),
+                0u);
+  }
+}
+
 // An image whose data no image filter codes keeps its colour space, depth and decode array, at every depth: viewers
 // convert CMYK, Lab and spot colours each in their own way, so the rest of it would otherwise look different.
 TEST(ImageRedaction, ImagesOfEveryDepthKeepTheirColourSpace) {
