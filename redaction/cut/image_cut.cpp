@@ -289,7 +289,7 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image, bool may_code
                        std::max(pixels.GetWidth(), pixels.GetHeight()) >= kSmallestJpeg;
   // A soft mask is written as one again, of as many bits, with 1 as opaque.
   const bool has_stencil = info.mask && !info.is_soft_mask && info.mask->GetBpp() == 1;
-  // JPEG 2000 stays JPEG 2000, losslessly: viewers draw it otherwise than other images, mutool smoothing it whatever it
+  // JPEG 2000 stays JPEG 2000, losslessly: viewers draw it otherwise than other images, one smoothing it whatever it
   // asks for.
   const bool as_jpeg2000 = may_code_jpeg2000 && pixels.GetBpp() > 1 && info.color_key.empty();
   const uint32_t flags = (as_jpeg ? uint32_t{kImageLossy} : as_jpeg2000 ? uint32_t{kImageLossless} : 0) | kImageFlate;
