@@ -93,6 +93,36 @@ GlyphDifferences ReadDifferences(const VUZE_Array& array) {
   return names;
 }
 
+// The glyphs whose widths viewers know for a standard font that is not embedded: those of its encodings, and for the
+// text fonts the Central European letters and signs of their metrics.
+bool IsMeasuredGlyph(int standard_font, CQX_ByteStringView name) {
+  if (standard_font == kSymbolFont || standard_font == kZapfDingbatsFont) {
+    const BaseEncoding own = standard_font == kSymbolFont ? BaseEncoding::Symbol : BaseEncoding::ZapfDingbats;
+    for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+      if (PDF_EncodingGlyphName(own, code) == name)
+        return true;
+    }
+    return false;
+  }
+  for (const BaseEncoding encoding :
+       {BaseEncoding::Standard, BaseEncoding::WinAnsi, BaseEncoding::MacRoman, BaseEncoding::PdfDoc}) {
+    for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+      if (PDF_EncodingGlyphName(encoding, code) == name)
+        return true;
+    }
+  }
+  constexpr std::string_view kCentralEuropean =
+      " Abreve abreve Amacron amacron Aogonek aogonek Cacute cacute Ccaron ccaron Dcaron dcaron Dcroat dcroat Ecaron "
+      "ecaron Edotaccent edotaccent Emacron emacron Eogonek eogonek Gbreve gbreve Gcommaaccent gcommaaccent Idotaccent "
+      "Imacron imacron Iogonek iogonek Kcommaaccent kcommaaccent Lacute lacute Lcaron lcaron Lcommaaccent lcommaaccent "
+      "Nacute nacute Ncaron ncaron Ncommaaccent ncommaaccent Ohungarumlaut ohungarumlaut Omacron omacron Racute racute "
+      "Rcaron rcaron Rcommaaccent rcommaaccent Sacute sacute Scedilla scedilla Scommaaccent scommaaccent Tcaron tcaron "
+      "Tcommaaccent tcommaaccent Uhungarumlaut uhungarumlaut Umacron umacron Uogonek uogonek Uring uring Zacute zacute "
+      "Zdotaccent zdotaccent commaaccent Delta greaterequal lessequal lozenge notequal partialdiff radical summation ";
+  const std::string word = " " + std::string(name.data(), name.size()) + " ";
+  return !name.empty() && kCentralEuropean.find(word) != std::string_view::npos;
+}
+
 }  // namespace
 
 VUZE_SimpleFont::VUZE_SimpleFont(FontKind kind, VUZE_Document* document, VUZE_Dictionary& dict)
@@ -240,6 +270,15 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
     return glyph ? static_cast<float>(glyph->advance) : 0;
   };
   const float space = widths_[' '].value_or(width_of("space"));
+  // The symbol fonts fall back on their own encodings.
+  const int source = width_sources_.empty() ? kNoStandardFont : width_sources_.front();
+  const BaseEncoding fallback = source == kSymbolFont         ? BaseEncoding::Symbol
+                                : source == kZapfDingbatsFont ? BaseEncoding::ZapfDingbats
+                                                              : BaseEncoding::Standard;
+  const auto standard_width = [&](uint32_t code) {
+    const CQX_ByteStringView standard = PDF_EncodingGlyphName(fallback, code);
+    return standard.empty() ? space : width_of(standard);
+  };
   for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
     // A code that the encoding of a Type 1 font leaves without a glyph: one viewer advances it by the space's width,
     // as the layout then does, and the other by nothing.
@@ -248,14 +287,17 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
       other_widths_[code] = 0;
       has_disputed_widths_ |= space != 0;
     }
-    if (code >= differences.size() || differences[code] != ".notdef")
+    // A glyph that the standard font's metrics lack: one viewer advances by nothing, the other by the glyph of that
+    // name in its font, or else as it would at .notdef.
+    const CQX_ByteStringView name = PDF_CodeGlyphName(base_encoding_, differences, code);
+    if (name != ".notdef" && (name.empty() || source == kNoStandardFont || IsMeasuredGlyph(source, name)))
       continue;
-    if (code == ' ') {
+    if (code == ' ' && name == ".notdef") {
       widths_[code] = space;
       continue;
     }
-    const CQX_ByteStringView standard = PDF_EncodingGlyphName(BaseEncoding::Standard, code);
-    other_widths_[code] = widths_[code].value_or(standard.empty() ? space : width_of(standard));
+    const float own = name == ".notdef" ? 0 : width_of(name);
+    other_widths_[code] = widths_[code].value_or(std::max(own, standard_width(code)));
     widths_[code] = 0;
     has_disputed_widths_ |= *other_widths_[code] != 0;
   }

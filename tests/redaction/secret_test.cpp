@@ -452,17 +452,21 @@ TEST(Redaction, TheMovesToTheWordsOfALineCutOutWholeAreNotWrittenAgain) {
   }
 }
 
-// Codes that the encoding leaves without a glyph stand before the secret, in its run or in one before it: one viewer
-// advances them by nothing and shows the secret under the area, the other by the space and puts it beyond the area,
-// where the secret is gone from.
+// Codes that the encoding leaves without a glyph, or names by a glyph that the standard font lacks, stand before the
+// secret, in its run or in one before it: one viewer advances them by nothing and shows the secret under the area, the
+// other by the space and puts it beyond the area, where the secret is gone from.
 TEST(Redaction, TextThatOneViewerShowsUnderAnAreaGoesWhenCodesBeforeItAreDisputed) {
   struct Case {
     const char* font;
     int codes;
     bool own_run;
+    const char* encoding = "";
   };
-  for (const Case& row : {Case{"Courier", 10, false}, Case{"Helvetica", 20, true}, Case{"Times-Roman", 24, true}}) {
-    SCOPED_TRACE(row.font);
+  for (const Case& row : {Case{"Courier", 10, false}, Case{"Helvetica", 20, true}, Case{"Times-Roman", 24, true},
+                          Case{"Times-Roman", 24, false, " /Encoding << /Differences [1 /foo] >>"},
+                          Case{"Helvetica", 20, true, " /Encoding << /Differences [1 /uni0041] >>"},
+                          Case{"Symbol", 24, false, " /Encoding << /Differences [1 /A] >>"}}) {
+    SCOPED_TRACE(std::string(row.font) + row.encoding);
     std::string undefined;
     for (int i = 0; i < row.codes; ++i)
       undefined += "\\001";
@@ -470,11 +474,11 @@ TEST(Redaction, TextThatOneViewerShowsUnderAnAreaGoesWhenCodesBeforeItAreDispute
     const Redacted result(Sample{
         {"BT /U 12 Tf 100 108 Td " + shown + " ET" + kWitness + kMarker},
         "/Font << /F 4 0 R /U 5 0 R >>",
-        {"<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(row.font) +
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(row.font) + row.encoding +
          " >>"}}.Build());
     ASSERT_TRUE(result.ok());
     EXPECT_THAT(test::ReadWholeFile(result.Output()), Not(HasSubstr("314159")));
-    EXPECT_THAT(result.Text(), HasSubstr("witness"));
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr("witness"), Not(HasSubstr("314159"))));
     const std::vector<test::Picture> before = test::RenderWithPoppler(result.Input());
     const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output());
     EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);

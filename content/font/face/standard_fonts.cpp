@@ -43,7 +43,8 @@ constexpr std::array<StandardFont, kStandardFontCount> kStandardFonts = {{
      "TimesBoldItalic TimesNewRomanBoldItalic TimesNewRomanPSMT,BoldItalic"},
     {"Times-Italic", "TimesNewRoman,Italic TimesNewRoman-Italic TimesNewRomanPS-Italic TimesNewRomanPS-ItalicMT",
      "TimesItalic TimesNewRomanItalic TimesNewRomanPSMT,Italic"},
-    {"Symbol", "SymbolMT"},
+    {"Symbol",
+     "SymbolMT Symbol,Bold Symbol,Italic Symbol,BoldItalic SymbolMT,Bold SymbolMT,Italic SymbolMT,BoldItalic"},
     {"ZapfDingbats", ""},
 }};
 

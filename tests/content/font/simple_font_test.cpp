@@ -175,6 +175,17 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       {"/Subtype /Type1 /BaseFont /Courier", 31, 600, 0},
       {"/Subtype /Type1 /BaseFont /Symbol", 128, 250, 0},
       {"/Subtype /Type1 /BaseFont /Symbol", 'A', 722, 722},
+      // Names that the standard font's metrics lack: one viewer advances by nothing, the other by the glyph that the
+      // name or the code gives.
+      {"/Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [68 /foo] >>", 'D', 0, 722},
+      {"/Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [1 /foo] >>", 1, 0, 250},
+      {"/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [68 /uni0041 69 /A.sc] >>", 'E', 0, 667},
+      {"/Subtype /TrueType /BaseFont /Arial,Bold /Encoding << /Differences [32 /g3] >>", ' ', 0, 278},
+      {"/Subtype /Type1 /BaseFont /Times-Roman /Encoding /MacExpertEncoding", 'a', 0, 444},
+      {"/Subtype /Type1 /BaseFont /Symbol /Encoding << /Differences [65 /B] >>", 'A', 0, 722},
+      {"/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [68 /Abreve /Euro /ydieresis] >>", 'D', 667,
+       667},
+      {"/Subtype /Type1 /BaseFont /Courier /Encoding << /Differences [68 /Zdotaccent] >>", 'D', 600, 600},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.entries + " at " + std::to_string(row.code));
@@ -336,6 +347,9 @@ TEST_F(SimpleFontTest, FontsWithoutWidthsAreMeasuredAsViewersMeasureThem) {
       {"/BaseFont /Courier-Italic", {"Times-Roman", "Courier-Oblique"}, 778},
       {"/BaseFont /ABCDEF+Helvetica-Bold", {"Times-Roman", "Helvetica-Bold"}, 778},
       {"/BaseFont /Quill", {"Times-Roman"}, 778},
+      {"/BaseFont /Symbol,BoldItalic", {"Symbol"}, 576},
+      {"/BaseFont /SymbolMT,Bold", {"Symbol"}, 576},
+      {"/BaseFont /Symbol-Bold", {"Times-Roman", "Symbol"}, 778},
       {"/BaseFont /Quill /Subtype /TrueType", {"Times-Roman"}, 778},
       {"/BaseFont /Quill /FontDescriptor << /Flags 32 >>", {"Helvetica"}, 833},
       {"/BaseFont /Quill /FontDescriptor << /Flags 35 >>", {"Courier"}, 600},
