@@ -166,7 +166,7 @@ void VUZE_SimpleFont::LoadWidths(const VUZE_Dictionary* descriptor) {
 
 // Viewers give every code a width once there is a Widths array, MissingWidth (or 0) to those that the array leaves out;
 // they differ on bounds that are missing, out of order, outside the codes or no integers, and one gives 0 rather than
-// MissingWidth to a code within the bounds beyond the array's end.
+// MissingWidth to a code within the bounds beyond the array's end or whose element is no number.
 void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float scale) {
   const VUZE_Object* first = dict_->GetElementValue("FirstChar");
   const VUZE_Object* last = dict_->GetElementValue("LastChar");
@@ -174,14 +174,18 @@ void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float 
   const auto width = [&](const WidthCodes& codes, int64_t code, float beyond_array) {
     if (code < codes.first || code > codes.last)
       return missing;
+    // An element that is no number counts as one beyond the array's end.
     const auto index = static_cast<size_t>(code - codes.first);
-    return index < widths.size() ? widths.GetNumberAt(index) * scale : beyond_array;
+    const VUZE_Object* element = widths.GetElementValue(index);
+    return ObjectCast<VUZE_Number>(element) ? element->GetNumber() * scale : beyond_array;
   };
   // A reader of single precision rounds a number of the array, and cuts MissingWidth down (432.7 advances by 432).
   const auto narrow = [&](int64_t code) -> std::optional<ReadWidth> {
     const auto index = static_cast<size_t>(code - clamped.first);
-    const bool in_array = code >= clamped.first && code <= clamped.last && index < widths.size();
-    const float given = in_array ? widths.GetNumberAt(index) : missing;
+    const VUZE_Object* element =
+        code >= clamped.first && code <= clamped.last ? widths.GetElementValue(index) : nullptr;
+    const bool in_array = ObjectCast<VUZE_Number>(element) != nullptr;
+    const float given = in_array ? element->GetNumber() : missing;
     const std::optional<float> whole = WholeThousandths(given, in_array);
     if (scale != 1 || !whole)
       return std::nullopt;

@@ -461,18 +461,23 @@ TEST(Redaction, TextThatOneViewerShowsUnderAnAreaGoesWhenCodesBeforeItAreDispute
     int codes;
     bool own_run;
     const char* encoding = "";
+    const char* start = "100";
   };
-  for (const Case& row : {Case{"Courier", 10, false}, Case{"Helvetica", 20, true}, Case{"Times-Roman", 24, true},
-                          Case{"Times-Roman", 24, false, " /Encoding << /Differences [1 /foo] >>"},
-                          Case{"Helvetica", 20, true, " /Encoding << /Differences [1 /uni0041] >>"},
-                          Case{"Symbol", 24, false, " /Encoding << /Differences [1 /A] >>"}}) {
+  for (const Case& row :
+       {Case{"Courier", 10, false}, Case{"Helvetica", 20, true}, Case{"Times-Roman", 24, true},
+        Case{"Times-Roman", 24, false, " /Encoding << /Differences [1 /foo] >>"},
+        Case{"Helvetica", 20, true, " /Encoding << /Differences [1 /uni0041] >>"},
+        Case{"Symbol", 24, false, " /Encoding << /Differences [1 /A] >>"},
+        // Here the other viewer advances them by nothing, and puts the secret before the area.
+        Case{"Helvetica", 20, false,
+             " /FirstChar 1 /LastChar 2 /Widths [null (1)] /FontDescriptor << /MissingWidth 250 >>", "40"}}) {
     SCOPED_TRACE(std::string(row.font) + row.encoding);
     std::string undefined;
     for (int i = 0; i < row.codes; ++i)
       undefined += "\\001";
     const std::string shown = row.own_run ? "(" + undefined + ") Tj (314159) Tj" : "(" + undefined + "314159) Tj";
     const Redacted result(Sample{
-        {"BT /U 12 Tf 100 108 Td " + shown + " ET" + kWitness + kMarker},
+        {"BT /U 12 Tf " + std::string(row.start) + " 108 Td " + shown + " ET" + kWitness + kMarker},
         "/Font << /F 4 0 R /U 5 0 R >>",
         {"<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(row.font) + row.encoding +
          " >>"}}.Build());
