@@ -159,9 +159,20 @@ void VUZE_SimpleFont::LoadCommon() {
 void VUZE_SimpleFont::LoadWidths(const VUZE_Dictionary* descriptor) {
   const VUZE_Array* widths = dict_->GetArray("Widths");
   has_widths_ = widths != nullptr;
-  if (!widths)
+  const float missing = descriptor ? descriptor->GetNumber("MissingWidth") : 0;
+  if (widths) {
+    ReadWidths(*widths, missing, 1);
     return;
-  ReadWidths(*widths, descriptor ? descriptor->GetNumber("MissingWidth") : 0, 1);
+  }
+  // Widths that are no array: one viewer measures the font as if it had none, the other gives the codes within its
+  // bounds nothing and the others MissingWidth.
+  const VUZE_Object* entry = dict_->GetElementValue("Widths");
+  if (!entry || ObjectCast<VUZE_Null>(entry))
+    return;
+  const WidthCodes rounded = RoundedWidthCodes(dict_->GetElementValue("FirstChar"), dict_->GetElementValue("LastChar"));
+  for (int64_t code = 0; code < kSimpleCodeCount; ++code)
+    other_widths_[code] = code >= rounded.first && code <= rounded.last ? 0 : missing;
+  has_disputed_widths_ = true;
 }
 
 // Viewers give every code a width once there is a Widths array, MissingWidth (or 0) to those that the array leaves out;

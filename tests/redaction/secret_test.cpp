@@ -350,6 +350,8 @@ const SecretCase kCases[] = {
     // Only mutool stacks them: what the other viewer shows of the secret beside the area goes.
     OddWidths("WidthsWithoutLastChar",
               "<< /Subtype /TrueType /BaseFont /Helvetica /FirstChar 48 " + kDigitWidths + " >>", false),
+    OddWidths("WidthsThatAreNoArray", "<< /Subtype /Type1 /BaseFont /Helvetica /FirstChar 48 /LastChar 57 /Widths 0 >>",
+              false),
     {"PatternCell",
      [](S s) {
        return Sample{
