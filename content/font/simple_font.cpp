@@ -443,7 +443,7 @@ VUZE_SimpleFont::CharMetrics VUZE_SimpleFont::LoadCharMetrics(uint32_t code) con
     return {};
   if (glyphs_[code] == kUnmapped) {
     const CharMetrics& space = GetMetrics(' ');
-    return {space.box, space.cell, has_widths_ ? 0 : CharWidth(' ')};
+    return {space.box, space.cell, has_widths_ ? 0 : CharWidth(' '), std::nullopt};
   }
 
   const font::EngineLock lock;
@@ -452,12 +452,24 @@ VUZE_SimpleFont::CharMetrics VUZE_SimpleFont::LoadCharMetrics(uint32_t code) con
       font::LoadFittedGlyphMetrics(face_, glyphs_[code], IsKnownWidth(widths_[code]) ? given_width : 0);
   if (!glyph)
     return {};
-  CharMetrics metrics = {.box = glyph->box, .cell = {}};
+  CharMetrics metrics = {.box = glyph->box, .cell = {}, .width = 0, .unstretched = std::nullopt};
   metrics.cell = {0, std::max(PDF_FontUnitsTo1000(face->ascender, face), glyph->box.top),
                   std::max(glyph->advance, widths_[code] ? given_width : glyph->box.right),
                   std::min(PDF_FontUnitsTo1000(face->descender, face), glyph->box.bottom)};
   if (!has_widths_)
     metrics.width = glyph->advance;
+  // Viewers draw a substitute's glyph at its own width, one of them narrowed to the given width where that is less.
+  if (IsKnownWidth(widths_[code]) && given_width > 0 && face_.HasSubstituteFlag(substitute_flag::kMultipleMaster)) {
+    if (const std::optional<font::GlyphMetrics> own = font::LoadFittedGlyphMetrics(face_, glyphs_[code], 0);
+        own && own->advance > 0 && own->advance != given_width) {
+      CQX_RectI box = own->box;
+      if (own->advance > given_width) {
+        for (int32_t* edge : {&box.left, &box.right})
+          *edge = SaturateToInt(double{1} * *edge * given_width / own->advance);
+      }
+      metrics.unstretched = box;
+    }
+  }
   // A standard font's width, which the substitute's glyph is stretched to.
   if (!has_widths_ && widths_[code] && !IsEmbedded() && glyph->advance != 0) {
     for (int32_t* edge : {&metrics.box.left, &metrics.box.right})

@@ -22,6 +22,7 @@ class VUZE_SimpleFont : public VUZE_Font {
   uint32_t GlyphFromCode(uint32_t code, bool* is_vertical_form = nullptr) const override;
   float ExactCharWidth(uint32_t code) const override;
   CQX_RectI CharBBox(uint32_t code) const override { return GetMetrics(code).box; }
+  std::optional<CQX_RectI> UnstretchedCharBBox(uint32_t code) const override { return GetMetrics(code).unstretched; }
   CQX_RectI CharCellBox(uint32_t code) const override { return GetMetrics(code).cell; }
   bool HasUncertainWidths() const override { return width_sources_.size() > 1 || has_disputed_widths_; }
   WidthRange PlausibleWidths(uint32_t code) const override;
@@ -68,6 +69,7 @@ class VUZE_SimpleFont : public VUZE_Font {
     CQX_RectI box;
     CQX_RectI cell;
     int width = 0;  // Of a code that `widths_` lacks.
+    std::optional<CQX_RectI> unstretched;
   };
 
   void LoadWidths(const VUZE_Dictionary* descriptor);

@@ -350,6 +350,18 @@ const SecretCase kCases[] = {
     // Only mutool stacks them: what the other viewer shows of the secret beside the area goes.
     OddWidths("WidthsWithoutLastChar",
               "<< /Subtype /TrueType /BaseFont /Helvetica /FirstChar 48 " + kDigitWidths + " >>", false),
+    // Viewers draw the substitute's digits at their own width, at the left of wider cells: the last one shows under the
+    // area, though the middle of its cell lies beyond it.
+    {"SubstituteGlyphsNarrowerThanTheirWidths",
+     [](S s) {
+       return Sample{{"BT /U 6 Tf 111.5 108 Td (" + s + ") Tj ET" + kWitness + kMarker},
+                     "/Font << /F 4 0 R /U 5 0 R >>",
+                     {"<< /Type /Font /Subtype /Type1 /BaseFont /Quill /FirstChar 48 /LastChar 57 /Widths [1500 1500 "
+                      "1500 1500 1500 1500 1500 1500 1500 1500] >>"}};
+     },
+     {"witness"},
+     kArea,
+     true},
     OddWidths("WidthsThatAreNoArray", "<< /Subtype /Type1 /BaseFont /Helvetica /FirstChar 48 /LastChar 57 /Widths 0 >>",
               false),
     {"PatternCell",

@@ -206,8 +206,12 @@ CQX_RectF VUZE_TextObject::ItemBox(const TextItem& item) const {
 
 std::optional<std::vector<CQX_RectF>> VUZE_TextObject::ItemPaint(const TextItem& item) const {
   VUZE_Type3Font* type3 = font() ? font()->AsType3() : nullptr;
-  if (!type3)
-    return std::vector<CQX_RectF>();
+  if (!type3) {
+    const std::optional<CQX_RectI> unstretched = font() ? font()->UnstretchedCharBBox(item.code) : std::nullopt;
+    if (!unstretched)
+      return std::vector<CQX_RectF>();
+    return std::vector{ScaledFont(*text_state).Place(*unstretched, item.code, item.position)};
+  }
   const std::optional<std::vector<CQX_RectI>> painted = type3->PaintedBoxes(item.code);
   if (!painted)
     return std::nullopt;

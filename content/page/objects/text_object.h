@@ -67,8 +67,9 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // In text space: the glyph box of an item that is a character, and of the n-th character.
   CQX_RectF ItemBox(const TextItem& item) const;
   std::optional<CQX_RectF> CharBox(size_t n) const;
-  // In text space: the boxes of what a Type 3 glyph's procedure paints, which may lie beyond its declared box; none
-  // for other fonts. No value when the painting cannot be bounded.
+  // In text space: the boxes of what a Type 3 glyph's procedure paints, which may lie beyond its declared box, or the
+  // box of a substitute's glyph as viewers draw it where ours is stretched to the font's width; none for other fonts.
+  // No value when the painting cannot be bounded.
   std::optional<std::vector<CQX_RectF>> ItemPaint(const TextItem& item) const;
   // In text space: a character's width, or its signed vertical advance, without any spacing.
   float ItemAdvance(const TextItem& item) const;

@@ -289,6 +289,10 @@ TEST_F(SimpleFontTest, SubstituteGlyphsHaveBoxesOfTheGivenWidths) {
   EXPECT_NEAR(font->CharBBox('B').right, 890, 20);
   EXPECT_GT(font->CharBBox('C').right, 400) << "a character that the substitute lacks";
   EXPECT_EQ(font->GlyphAdvance('A'), 722);
+  // As viewers draw them: at their own width, or narrowed to a smaller one.
+  EXPECT_NEAR(font->UnstretchedCharBBox('A')->right, 270, 10);
+  EXPECT_NEAR(font->UnstretchedCharBBox('B')->right, 650, 60);
+  EXPECT_EQ(Load("/BaseFont /Helvetica")->UnstretchedCharBBox('A'), std::nullopt);
 }
 
 TEST_F(SimpleFontTest, ThreadsShareTheMultipleMasterFace) {
