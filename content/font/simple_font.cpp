@@ -135,10 +135,22 @@ void VUZE_SimpleFont::LoadCommon() {
   if (descriptor)
     LoadFontDescriptor(*descriptor);
   LoadWidths(descriptor);
-  if (IsEmbedded())
+  if (IsEmbedded()) {
     base_font_ = WithoutSubsetTag(base_font_);
-  else
+    // Without widths one viewer advances by the program and the other by the standard font of the name or the flags.
+    if (!has_widths_ && GetKind() != FontKind::Type3) {
+      width_sources_ = {kNoStandardFont};
+      const VUZE_Object* flags = descriptor ? descriptor->GetElementValue("Flags") : nullptr;
+      for (const int source :
+           font::StandardFontsForWidths({.name = base_font_.AsView(),
+           .has_descriptor = descriptor != nullptr,
+           .flags = ObjectCast<VUZE_Number>(flags) ? std::optional(static_cast<uint32_t>(flags->GetInteger()))
+                                                   : std::nullopt}))
+        width_sources_.push_back(source);
+    }
+  } else {
     LoadSubstitute();
+  }
   if (!(flags_ & font_flag::kSymbolic))
     base_encoding_ = BaseEncoding::Standard;
   const GlyphDifferences differences = LoadEncoding(face_.IsSfnt());

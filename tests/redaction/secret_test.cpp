@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "content/font/face/standard_fonts.h"
 #include "tests/redaction/secret_case.h"
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
@@ -502,6 +503,22 @@ TEST(Redaction, TextThatOneViewerShowsUnderAnAreaGoesWhenCodesBeforeItAreDispute
     const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output());
     EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
   }
+}
+
+// An embedded font without widths: one viewer advances by the program, Helvetica's digits of 6.672 at size 12, which
+// put the last digit beyond the area; the other by the standard font that the flags choose, Times' digits of 6.
+TEST(Redaction, TextOfAnEmbeddedFontWithoutWidthsGoesWhereEitherViewerShowsItUnderAnArea) {
+  const Redacted result(
+      Sample{{"BT /U 12 Tf 124 108 Td (314159) Tj ET" + kWitness + kMarker},
+             "/Font << /F 4 0 R /U 5 0 R >>",
+             {"<< /Type /Font /Subtype /Type1 /BaseFont /Embedded /FontDescriptor << /Flags 34 /FontFile3 6 0 R >> >>",
+              StreamObject("/Subtype /Type1C", test::AsText(QxGetBuiltinFontData(kHelveticaFont)))}}
+          .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("witness"), Not(HasSubstr("9"))));
+  const std::vector<test::Picture> before = test::RenderWithPoppler(result.Input());
+  const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output());
+  EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
 }
 
 TEST(Redaction, KeepsWhatOnlyGrazesAnArea) {

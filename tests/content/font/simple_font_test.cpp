@@ -205,7 +205,7 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
 }
 
 // Readers of single precision advance by whole thousandths: a fraction in Widths rounded, half up and then towards 0,
-// a whole number as it stands, and MissingWidth cut down. Those of Type 3 and of fractions without a Widths array are not known.
+// a whole number as it stands, and MissingWidth cut down. Those of Type 3 are not known.
 TEST_F(SimpleFontTest, NarrowWidthsAreWholeThousandths) {
   struct Case {
     std::string entries;
@@ -233,6 +233,17 @@ TEST_F(SimpleFontTest, NarrowWidthsAreWholeThousandths) {
     SCOPED_TRACE(row.entries + " at " + std::to_string(row.code));
     EXPECT_EQ(Load("/Type /Font " + row.entries)->NarrowWidth(row.code), row.narrow);
   }
+}
+
+// One viewer advances by the program, the other by the standard font that the flags choose.
+TEST_F(SimpleFontTest, EmbeddedFontsWithoutWidthsMayBeMeasuredByTheFlags) {
+  Open({StreamObject("/Subtype /Type1C", test::AsText(QxGetBuiltinFontData(kHelveticaFont)))});
+  const std::string entries = "/Subtype /Type1 /BaseFont /Embedded /FontDescriptor << /Flags 34 /FontFile3 5 0 R >>";
+  const VUZE_Font& font = *Load(entries);
+  EXPECT_EQ(font.ExactCharWidth('1'), 556);
+  EXPECT_EQ(font.PlausibleWidths('1').least, 500);
+  EXPECT_EQ(font.PlausibleWidths('1').most, 556);
+  EXPECT_FALSE(Load(entries + " /FirstChar 49 /LastChar 49 /Widths [556]")->HasUncertainWidths());
 }
 
 TEST_F(SimpleFontTest, CodesFindTheirGlyphsAndText) {
