@@ -224,6 +224,12 @@ void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float 
   }
 }
 
+void VUZE_SimpleFont::AddWidthSource(int standard_font) {
+  if (width_sources_.empty())
+    width_sources_.push_back(kNoStandardFont);
+  width_sources_.push_back(standard_font);
+}
+
 void VUZE_SimpleFont::LoadSubstitute() {
   const auto sample = std::ranges::find_if(widths_, IsKnownWidth);
   const auto differs = [&](std::optional<float> width) {

@@ -48,6 +48,8 @@ class VUZE_SimpleFont : public VUZE_Font {
   bool HasAnyGlyph() const;
   // Fills `widths_` from a Widths array, each element times `scale`, as viewers read it with FirstChar and LastChar.
   void ReadWidths(const VUZE_Array& widths, float missing, float scale);
+  // Lets a viewer measure the font by a standard one too.
+  void AddWidthSource(int standard_font);
 
   VUZE_EncodingTable encoding_;
   std::bitset<kSimpleCodeCount> reliable_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/font/encoding/glyph_list.h"
+#include "content/font/face/standard_fonts.h"
 #include "content/page/form_xobject.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/text_object.h"
@@ -94,8 +95,13 @@ void VUZE_Type3Font::LoadFontBox() {
 // advances by 556.
 void VUZE_Type3Font::LoadScaledWidths() {
   const VUZE_Array* widths = dict_->GetArray("Widths");
-  if (!widths)
+  // Without widths one viewer advances by nothing and the other draws the text in Times instead.
+  if (!widths) {
+    other_widths_.fill(0);
+    has_disputed_widths_ = true;
+    AddWidthSource(kTimesFont);
     return;
+  }
   ReadWidths(*widths, 0, 1);
   declared_widths_ = widths_;
   other_widths_.fill(std::nullopt);

@@ -344,6 +344,8 @@ const SecretCase kCases[] = {
     OddWidths("Type3FirstCharBeyondTheCodes", OddType3Widths("/FirstChar 65536 /LastChar 65545 " + kDigitWidths)),
     OddWidths("Type3FirstCharOf31Bits", OddType3Widths("/FirstChar 2147483647 /LastChar 2147483647 " + kDigitWidths)),
     OddWidths("Type3CodesBeyondTheWidths", OddType3Widths("/FirstChar 48 /LastChar 57 /Widths [0]")),
+    // One viewer advances by nothing, the other draws the digits in Times.
+    OddWidths("Type3WithoutWidths", OddType3Widths("")),
     OddWidths("CodesBeyondTheWidths",
               "<< /Subtype /Type1 /BaseFont /Helvetica /FirstChar 48 /LastChar 57 /Widths [0] >>"),
     OddWidths("CodesOutsideCouriersWidths",

@@ -162,6 +162,7 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       {"/Subtype /MMType1 /BaseFont /Quill", 65, 722, 722},
       {"/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 65 /Widths [900]", 65, 900, 0},
       {"/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 65 /LastChar 65 /Widths [900]", 66, 0, 0},
+      {"/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << /Differences [65 /A] >>", 65, 0, 722},
       // One viewer cuts a Type 3 width down to whole thousandths of text space, as it gets them in single precision.
       {"/Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FirstChar 65 /LastChar 65 /Widths [33.3]", 65, 333, 332},
       {"/Subtype /Type3 /FontMatrix [0.002 0 0 0.002 0 0] /FirstChar 65 /LastChar 65 /Widths [278]", 65, 556, 556},
