@@ -259,6 +259,16 @@ void VUZE_SimpleFont::LoadSubstitute() {
       name = QxGetStandardFontName(width_sources_.front());
     constexpr float kCourierWidth = 600;
     widths_.fill(width_sources_.front() < kHelveticaFont ? std::optional(kCourierWidth) : std::nullopt);
+    // A TrueType font gets a substitute that lacks the symbol fonts' glyphs; viewers measure it by their metrics, by
+    // the code where no encoding is given.
+    const int source = width_sources_.front();
+    if (GetKind() == FontKind::TrueType && (source == kSymbolFont || source == kZapfDingbatsFont) &&
+        !dict_->KeyExist("Encoding")) {
+      if (const std::shared_ptr<VUZE_Font> stock = VUZE_FontRegistry::Get().GetStockFont(document_, source)) {
+        for (uint32_t code = 0; code < kSimpleCodeCount; ++code)
+          widths_[code] = stock->ExactCharWidth(code);
+      }
+    }
   }
   face_.LoadSubst({name, GetKind() == FontKind::TrueType, flags_, weight, italic_angle_}, false);
 }

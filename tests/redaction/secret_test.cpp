@@ -338,6 +338,7 @@ const SecretCase kCases[] = {
     Unmeasured("UnmeasuredUnknownName", "/Subtype /Type1 /BaseFont /Quill"),
     Unmeasured("UnmeasuredTrueType", "/Subtype /TrueType /BaseFont /Arial,Bold#20Italics"),
     Unmeasured("UnmeasuredMultipleMaster", "/Subtype /MMType1 /BaseFont /Quill"),
+    Unmeasured("UnmeasuredTrueTypeSymbol", "/Subtype /TrueType /BaseFont /Symbol"),
     UndefinedSpaces("UndefinedSpacesOfTimes", "Times-Roman"),
     UndefinedSpaces("UndefinedSpacesOfHelvetica", "Helvetica"),
     OddWidths("Type3FirstCharBeyondLastChar", OddType3Widths("/FirstChar 48 /LastChar 47 " + kDigitWidths)),

@@ -183,6 +183,9 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       {"/Subtype /Type1 /BaseFont /Courier", 31, 600, 0},
       {"/Subtype /Type1 /BaseFont /Symbol", 128, 250, 0},
       {"/Subtype /Type1 /BaseFont /Symbol", 'A', 722, 722},
+      // A TrueType font's substitute lacks the symbol glyphs, which viewers measure it by all the same.
+      {"/Subtype /TrueType /BaseFont /Symbol", 'G', 603, 603},
+      {"/Subtype /TrueType /BaseFont /Symbol", ' ', 250, 250},
       // Names that the standard font's metrics lack: one viewer advances by nothing, the other by the glyph that the
       // name or the code gives.
       {"/Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [68 /foo] >>", 'D', 0, 722},
