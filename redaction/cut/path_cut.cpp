@@ -92,11 +92,7 @@ void AddStrokePieces(const VUZE_PathObject& original, std::span<const StrokeRun>
   AddPiece(original, PaintTarget::Stroke, in_phase, pieces);
 }
 
-// The stretches of a matrix: how far it takes unit vectors at most and at least.
-struct Stretch {
-  double most;
-  double least;
-};
+}  // namespace
 
 Stretch StretchOf(const CQX_AffineMatrix& m) {
   const double a = m.a, b = m.b, c = m.c, d = m.d;
@@ -105,6 +101,8 @@ Stretch StretchOf(const CQX_AffineMatrix& m) {
   const double most = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4 * area * area, 0.0))) / 2);
   return {most, most > 0 ? area / most : 0};
 }
+
+namespace {
 
 const CQX_StrokeState& PenOf(const VUZE_PathObject& path) {
   static const CQX_StrokeState kDefaultPen;

@@ -8,6 +8,13 @@
 
 namespace redaction {
 
+// The stretches of a matrix: how far it takes unit vectors at most and at least.
+struct Stretch {
+  double most;
+  double least;
+};
+Stretch StretchOf(const CQX_AffineMatrix& m);
+
 // Takes the work that a cut has done, in tests of a glyph against an area; throws when a page may do no more.
 using SpendWork = std::function<void(uint64_t)>;
 

@@ -5,6 +5,8 @@
 #include <compare>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <numeric>
 #include <set>
@@ -17,7 +19,9 @@
 #include "content/page/pattern/pattern.h"
 #include "core/geometry/precise_matrix.h"
 #include "document/document.h"
+#include "graphics/path/polygon_clipper.h"
 #include "graphics/raster/path_conversion.h"
+#include "redaction/cut/path_cut.h"
 #include "redaction/refusal.h"
 
 namespace redaction {
@@ -41,6 +45,9 @@ constexpr double kMaxDashPeriods = 64;
 constexpr size_t kMaxDashes = 256;
 // Beyond this many tests of an object's boxes against the points of its clip paths, the rest count by their box.
 constexpr size_t kMaxClipTests = size_t{1} << 20;
+// How many points of the shapes of what paints with a pattern may be visited in laying out its cell; beyond, the boxes
+// of what they paint stand in.
+constexpr size_t kMaxShapeWork = size_t{1} << 26;
 // A line of width 0 is drawn as thin as the device can.
 constexpr float kHairlineMargin = 0.5f;
 // How far, as a share of a line's length and place, renderers may end its dashes elsewhere than exact arithmetic.
@@ -371,6 +378,223 @@ std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::opti
   return boxes;
 }
 
+// Fill modes of the polygon clipper.
+constexpr uint32_t kEvenOddMode = 1, kWindingMode = 2;
+
+// What one object paints with one of its colours, within its clip, as polygons of lines, in the holder's space
+// magnified so that a unit of the page spans many units: a fill by its rule, a stroke by its outline. Tells which
+// copies of a cell a path really shows, where the boxes of its subpaths and of the pieces of its line may hold copies
+// that it passes by.
+class PaintedShape {
+ public:
+  // None where the boxes must stand in: text, images and forms, a line that paints wider than its outline, a path
+  // beyond the limits, or polygons that the clipper cannot give.
+  static std::unique_ptr<const PaintedShape> Of(const VUZE_GraphicsObject& object, PaintTarget paint,
+                                                const CQX_AffineMatrix& to_page);
+
+  // Whether the shape paints anything in the rectangle of the holder's space, grown by a margin, beyond the areas.
+  // Each point visited counts towards `work`, and when it has run out the answer is yes.
+  bool Shows(const CQX_RectF& rect, const CQX_AffineMatrix& to_page, std::span<const CRedactionArea* const> areas,
+             size_t& work) const;
+
+ private:
+  PaintedShape(CQX_Path polygons, double scale, double margin)
+      : polygons_(std::move(polygons)), box_(polygons_.GetBoundingBox()), scale_(scale), margin_(margin) {}
+
+  CQX_RectF Magnified(const CQX_RectF& rect) const;
+  // Whether an edge of the polygons crosses the rectangle or the rectangle lies within them.
+  bool Meets(const CQX_RectF& rect) const;
+
+  CQX_Path polygons_;
+  CQX_RectF box_;
+  double scale_;
+  // In the holder's space.
+  double margin_;
+};
+
+// How far beyond a box, in the page's units, renderers may let what a shape paints reach: a pixel at 72 dpi, in which
+// both may show.
+constexpr double kShapeMargin = 1;
+// Each unit of the page spans this many units of a shape, so that the polygons of curves and outlines lie close.
+constexpr double kShapeDetail = 16;
+// Coordinates of a shape stay within this, where the clipper computes in integers exactly.
+constexpr double kShapeLimit = 1e8;
+// Beyond this many points in the outline of a stroke, its boxes stand in.
+constexpr size_t kMaxOutlinePoints = size_t{1} << 18;
+// A part of a shape beyond the areas that is narrower than this, in the page's units, is a seam of arithmetic.
+constexpr double kShapeSeam = 0.01;
+
+std::vector<const VUZE_ClipPathData*> ClipElements(const VUZE_ClipPathRef& clip) {
+  return clip ? clip.Elements() : std::vector<const VUZE_ClipPathData*>();
+}
+
+CQX_Path RectPath(const CQX_RectF& rect) {
+  CQX_Path path;
+  if (!path.AppendRect(rect.left, rect.bottom, rect.right, rect.top))
+    throw std::bad_alloc();
+  return path;
+}
+
+std::unique_ptr<const PaintedShape> PaintedShape::Of(const VUZE_GraphicsObject& object, PaintTarget paint,
+                                                     const CQX_AffineMatrix& to_page) {
+  const auto* path = object.As<VUZE_PathObject>();
+  if (!path || !path->path || path->path->GetPointCount() > static_cast<int>(kMaxBoxesFollowed))
+    return nullptr;
+  const Stretch stretch = StretchOf(path->matrix * to_page);
+  const Stretch on_page = StretchOf(to_page);
+  const double scale = kShapeDetail * on_page.most;
+  if (!std::isfinite(scale) || !(on_page.least > 0) || !(stretch.least > 0))
+    return nullptr;
+  CQX_Path shape;
+  uint32_t mode = kWindingMode;
+  if (paint == PaintTarget::Fill) {
+    if (path->fill_type == FillType::None || !shape.Copy(*path->path))
+      return nullptr;
+    mode = path->fill_type == FillType::EvenOdd ? kEvenOddMode : kWindingMode;
+  } else {
+    static const CQX_StrokeState kDefaultPen;
+    CQX_StrokeState pen = path->stroke_state ? *path->stroke_state : kDefaultPen;
+    if (!path->stroke || !std::isfinite(pen.line_width))
+      return nullptr;
+    // Viewers draw a line at least a pixel wide, a unit of the page at 72 dpi, in every direction.
+    pen.line_width = static_cast<float>(std::max(std::abs(double{pen.line_width}), 1 / stretch.least));
+    // Dashes that viewers lay out alike are followed; any others count as solid, as the boxes take them.
+    const bool curved = std::ranges::any_of(path->path->GetPoints(), &CQX_PathPoint::IsBezier);
+    if (!pen.dashes.empty() && (curved || !DashWalk::Of(pen)))
+      pen.dashes.clear();
+    const double outline_scale = std::min(kShapeDetail * stretch.most, double{kDeviceLimit} / std::abs(pen.line_width));
+    std::optional<CQX_Path> outline =
+        QxStrokeOutline(*path->path, pen, static_cast<float>(outline_scale), kMaxOutlinePoints);
+    if (!outline)
+      return nullptr;
+    shape = std::move(*outline);
+  }
+  CQX_AffineMatrix magnify = path->matrix;
+  magnify.Concat(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
+  shape.Transform(&magnify);
+  const auto within_limits = [](const CQX_RectF& box) {
+    return std::max({std::abs(box.left), std::abs(box.right), std::abs(box.bottom), std::abs(box.top)}) < kShapeLimit;
+  };
+  // The clipper gives polygons of lines that fill alike by either rule. Where it gives nothing for paths whose boxes
+  // meet, it may have failed, and the boxes stand in.
+  CQX_RectF box = shape.GetBoundingBox();
+  if (box.IsEmpty() || !within_limits(box))
+    return nullptr;
+  box.Inflate(1, 1);
+  CQX_Path polygons;
+  if (!CQX_GraphicsClipperImp().CombinePaths(shape, RectPath(box), {.intersection = &polygons}, mode, kWindingMode))
+    return nullptr;
+  const CQX_AffineMatrix magnify_clip(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
+  for (const VUZE_ClipPathData* element : ClipElements(object.clip_path)) {
+    // Text that clips is left out, which only makes the shape larger.
+    if (element->IsText() || !element->path)
+      continue;
+    CQX_Path clip;
+    if (!clip.Append(*element->path, &magnify_clip))
+      throw std::bad_alloc();
+    const CQX_RectF clip_box = clip.GetBoundingBox();
+    if (!within_limits(clip_box))
+      return nullptr;
+    CQX_Path clipped;
+    const uint32_t clip_mode = element->fill_type == FillType::EvenOdd ? kEvenOddMode : kWindingMode;
+    if (!CQX_GraphicsClipperImp().CombinePaths(polygons, clip, {.intersection = &clipped}, kWindingMode, clip_mode))
+      return nullptr;
+    polygons = std::move(clipped);
+  }
+  return std::unique_ptr<const PaintedShape>(
+      new PaintedShape(std::move(polygons), scale, kShapeMargin / on_page.least));
+}
+
+CQX_RectF PaintedShape::Magnified(const CQX_RectF& rect) const {
+  const auto times = [&](float value) { return static_cast<float>(value * scale_); };
+  return {times(rect.left), times(rect.right), times(rect.bottom), times(rect.top)};
+}
+
+bool PaintedShape::Meets(const CQX_RectF& rect) const {
+  if (!RectsMeet(rect, box_))
+    return false;
+  const double center_x = (double{rect.left} + rect.right) / 2;
+  const double center_y = (double{rect.bottom} + rect.top) / 2;
+  // Whether the line from `from` to `to` passes through the rectangle, by clipping its parameter to each side.
+  const auto crosses = [&](PointF from, PointF to) {
+    const double dx = double{to.x} - from.x;
+    const double dy = double{to.y} - from.y;
+    double enter = 0, leave = 1;
+    const auto side = [&](double towards, double distance) {
+      if (towards == 0)
+        return distance >= 0;
+      const double t = distance / towards;
+      towards < 0 ? enter = std::max(enter, t) : leave = std::min(leave, t);
+      return enter <= leave;
+    };
+    return side(-dx, from.x - rect.left) && side(dx, rect.right - from.x) && side(-dy, from.y - rect.bottom) &&
+           side(dy, rect.top - from.y);
+  };
+  bool inside = false;
+  const std::span<const CQX_PathPoint> points = polygons_.GetPoints();
+  for (size_t start = 0, end = 0; start < points.size(); start = end) {
+    end = start + 1;
+    while (end < points.size() && !points[end].IsMove())
+      ++end;
+    for (size_t i = start; i < end; ++i) {
+      const PointF from = points[i].Position();
+      const PointF to = points[i + 1 < end ? i + 1 : start].Position();
+      if (crosses(from, to))
+        return true;
+      // Crossings of the line leftwards from the centre tell whether it lies inside.
+      if ((from.y > center_y) != (to.y > center_y) &&
+          center_x > from.x + (center_y - from.y) * (double{to.x} - from.x) / (double{to.y} - from.y))
+        inside = !inside;
+    }
+  }
+  return inside;
+}
+
+bool PaintedShape::Shows(const CQX_RectF& rect, const CQX_AffineMatrix& to_page,
+                         std::span<const CRedactionArea* const> areas, size_t& work) const {
+  const size_t points = static_cast<size_t>(polygons_.GetPointCount());
+  if (work < points)
+    return true;
+  work -= points;
+  CQX_RectF grown = rect;
+  grown.Inflate(static_cast<float>(margin_), static_cast<float>(margin_));
+  const CQX_RectF magnified = Magnified(grown);
+  if (!Meets(magnified))
+    return false;
+  std::vector<const CRedactionArea*> near;
+  for (const CRedactionArea* area : areas) {
+    if (area->Meets(grown, to_page))
+      near.push_back(area);
+  }
+  if (near.empty())
+    return true;
+  // What lies beyond the areas, each of which is a polygon on the page.
+  if (work < points * near.size())
+    return true;
+  work -= points * near.size();
+  CQX_Path left;
+  if (!CQX_GraphicsClipperImp().CombinePaths(polygons_, RectPath(magnified), {.intersection = &left}, kWindingMode,
+                                             kWindingMode))
+    return true;
+  CQX_AffineMatrix from_page = to_page.Inverse();
+  from_page.Concat(static_cast<float>(scale_), 0, 0, static_cast<float>(scale_), 0, 0);
+  for (const CRedactionArea* area : near) {
+    CQX_Path outline;
+    if (!outline.AppendPoints(area->outline))
+      throw std::bad_alloc();
+    outline.Transform(&from_page);
+    CQX_Path beyond;
+    (void)CQX_GraphicsClipperImp().CombinePaths(left, outline, {.first_minus_second = &beyond}, kWindingMode,
+                                                kWindingMode);
+    if (beyond.IsEmpty())
+      return false;
+    left = std::move(beyond);
+  }
+  const CQX_RectF rest = left.GetBoundingBox();
+  const double seam = kShapeSeam * scale_ / StretchOf(to_page).most;
+  return rest.Width() > seam && rest.Height() > seam;
+}
+
 VUZE_Stream* TilingStream(const PaintColor& color) {
   const VUZE_Pattern* pattern = color.value.GetPattern();
   return pattern && pattern->type() == PatternType::Tiling ? ObjectCast<VUZE_Stream>(pattern->object()) : nullptr;
@@ -424,13 +648,31 @@ bool MeetsAny(const CQX_RectF& rect, const CQX_AffineMatrix& to_page, std::span<
 struct Region {
   CQX_RectF box;
   CQX_AffineMatrix shift;
+  // Of the painted object's sources.
+  size_t source = 0;
+};
+
+// An object that paints with a pattern, with one of its colours, and the shape of what it paints once that is needed.
+struct PaintSource {
+  const VUZE_GraphicsObject* object;
+  PaintTarget paint;
+  std::optional<std::unique_ptr<const PaintedShape>> shape = {};
 };
 
 // One tiling pattern as the objects of one holder, placed alike, paint with it.
 struct Painted {
+  // None where the boxes of what the source paints stand in.
+  const PaintedShape* ShapeOf(size_t source) {
+    PaintSource& painting = sources[source];
+    if (!painting.shape)
+      painting.shape = PaintedShape::Of(*painting.object, painting.paint, to_page);
+    return painting.shape->get();
+  }
+
   VUZE_Stream* stream;
   CQX_AffineMatrix to_page;
   std::vector<Region> regions;
+  std::vector<PaintSource> sources = {};
 };
 
 std::vector<Painted> FindPainted(const PatternPainters& painters) {
@@ -448,15 +690,17 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
           found, [&](const Painted& known) { return known.stream == stream && known.to_page == *to_page; });
       if (painted == found.end())
         painted = found.insert(found.end(), {stream, *to_page, {}});
+      const size_t source = painted->sources.size();
+      painted->sources.push_back({&object, target});
       for (const CQX_RectF& box : PaintedBoxes(object, target)) {
         // What has no area paints nothing.
         if (box.IsEmpty())
           continue;
-        painted->regions.push_back({box, {}});
+        painted->regions.push_back({box, {}, source});
         // Within a cell that repeats, some viewers lay out a pattern from the cell's first position, and others from
         // the position at hand, as ISO 32000-1 does. Both count.
         if (painters.placements && *to_page != painters.to_page)
-          painted->regions.push_back({box, Product(painters.to_page, to_page->Inverse())});
+          painted->regions.push_back({box, Product(painters.to_page, to_page->Inverse()), source});
       }
     }
   }
@@ -568,17 +812,20 @@ class Lattice {
 struct Shown {
   CQX_AffineMatrix to_holder;
   CQX_RectF part;
+  // What paints the region, where it is known more closely than by its box.
+  const PaintedShape* shape;
 };
 
 // None when everything in the cell counts as shown beside the areas.
-std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Painted& painted, const Lattice& lattice,
-                                            std::span<const CRedactionArea* const> areas) {
+std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, Painted& painted, const Lattice& lattice,
+                                            std::span<const CRedactionArea* const> areas, size_t& shape_work) {
   std::vector<Shown> shown;
   std::vector<CQX_AffineMatrix> positions_shown;
   size_t tests = 0;
-  for (const auto& [region, shift] : painted.regions) {
+  for (const auto& [region, shift, source] : painted.regions) {
     if (IsCovered(region, painted.to_page, areas))
       continue;
+    const PaintedShape* shape = painted.ShapeOf(source);
     const std::optional<std::vector<Position>> positions = lattice.Meeting(cell_box, shift.Inverse().MapRect(region));
     tests += (positions ? positions->size() : 0) * areas.size();
     if (!positions || tests > kMaxTests)
@@ -588,17 +835,18 @@ std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Pai
       const CQX_RectF placed = to_holder.MapRect(cell_box);
       CQX_RectF part = placed;
       part.Intersect(region);
-      if (part.IsEmpty() || IsCovered(part, painted.to_page, areas))
+      if (part.IsEmpty() || IsCovered(part, painted.to_page, areas) ||
+          (shape && !shape->Shows(part, painted.to_page, areas, shape_work)))
         continue;
-      // A whole copy of the cell beside the areas shows all that is in it.
-      if (region.Contains(placed) && !MeetsAny(placed, painted.to_page, areas))
+      // A whole copy of the cell beside the areas shows all that is in it, unless the shape may pass some of it by.
+      if (!shape && region.Contains(placed) && !MeetsAny(placed, painted.to_page, areas))
         return std::nullopt;
       if (std::ranges::find(positions_shown, to_holder) == positions_shown.end()) {
         positions_shown.push_back(to_holder);
         if (positions_shown.size() > kMaxShownPositions)
           return std::nullopt;
       }
-      shown.push_back({to_holder, part});
+      shown.push_back({to_holder, part, shape});
     }
   }
   return shown;
@@ -607,7 +855,7 @@ std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, const Pai
 // An object that shows beside the areas at one position only is cut there, and one that shows nowhere beside them goes.
 // Nothing is placed when that takes too many tests.
 CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown, const Lattice& lattice,
-                     std::span<const CRedactionArea* const> areas) {
+                     std::span<const CRedactionArea* const> areas, size_t& shape_work) {
   CellPlacements placements;
   std::vector<std::vector<CQX_RectF>> painted;
   size_t boxes = 0;
@@ -622,9 +870,11 @@ CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown,
     bool several = false;
     for (const Shown& at : shown) {
       const auto shows = [&](const CQX_RectF& box) {
-        CQX_RectF part = at.to_holder.MapRect(box);
+        const CQX_RectF placed = at.to_holder.MapRect(box);
+        CQX_RectF part = placed;
         part.Intersect(at.part);
-        return !part.IsEmpty() && !IsCovered(part, lattice.to_page(), areas);
+        return !part.IsEmpty() && !IsCovered(part, lattice.to_page(), areas) &&
+               (!at.shape || at.shape->Shows(placed, lattice.to_page(), areas, shape_work));
       };
       if (only == at.to_holder || std::ranges::none_of(in_cell, shows))
         continue;
@@ -678,7 +928,7 @@ void Repaint(const PatternPainters& painters, const Painted& painted, const Reso
   }
 }
 
-CutResult RedactPainted(const PatternPainters& painters, const Painted& painted, std::span<const CRedactionArea> areas,
+CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::span<const CRedactionArea> areas,
                         PatternWork& work, const CellCut& cut) {
   std::vector<const CRedactionArea*> near;
   for (const CRedactionArea& area : areas) {
@@ -709,8 +959,9 @@ CutResult RedactPainted(const PatternPainters& painters, const Painted& painted,
     Unite(cell_box, ShownBox(object));
   if (!cell_box)
     return CutResult::Untouched;
-  const std::optional<std::vector<Shown>> shown = FindShown(*cell_box, painted, *lattice, near);
-  const CellPlacements placements = shown ? Place(cell, *shown, *lattice, near) : CellPlacements();
+  size_t shape_work = kMaxShapeWork;
+  const std::optional<std::vector<Shown>> shown = FindShown(*cell_box, painted, *lattice, near, shape_work);
+  const CellPlacements placements = shown ? Place(cell, *shown, *lattice, near, shape_work) : CellPlacements();
   if (placements.empty())
     return CutResult::Untouched;
   const CutResult result = cut(cell, lattice->ToPage({}), placements);
@@ -728,7 +979,7 @@ CutResult RedactPainted(const PatternPainters& painters, const Painted& painted,
 CutResult RedactTilingPatterns(const PatternPainters& painters, std::span<const CRedactionArea> areas,
                                PatternWork& work, const CellCut& cut) {
   bool changed = false;
-  for (const Painted& painted : FindPainted(painters)) {
+  for (Painted& painted : FindPainted(painters)) {
     const CutResult result = RedactPainted(painters, painted, areas, work, cut);
     if (result == CutResult::Failed)
       return result;

@@ -426,6 +426,17 @@ const SecretCase kCases[] = {
     PaintsApart("PatternDashesInTheAreaOnly", "/Pattern CS /T SCN 10 w [40 300] 0 d 110 113 m 260 113 l S"),
     PaintsApart("PatternClippedToTheArea",
                 "q 100 100 60 30 re 0 0 20 20 re W n /Pattern cs /T scn" + kRectangleAndStrip + "f Q"),
+    // Each of these passes the copies of the secret beside the area by, where the box of a subpath or of the line
+    // takes them in.
+    PaintsApart(
+        "PatternFillingAnLShape",
+        "/Pattern cs /T scn 105 105 m 155 105 l 155 163 l 260 163 l 260 165 l 150 165 l 150 125 l 105 125 l h f"),
+    PaintsApart("PatternFillingAroundHoles",
+                "/Pattern cs /T scn 0 0 260 230 re 2 5 42 18 re 102 5 42 18 re 202 5 42 18 re 2 105 42 18 re"
+                " 202 105 42 18 re 2 205 42 18 re 102 205 42 18 re 202 205 42 18 re f*"),
+    PaintsApart("PatternClippedToTwoRectangles",
+                "q 105 105 50 20 re 0 163 260 2 re W n /Pattern cs /T scn 0 0 260 230 re f Q"),
+    PaintsApart("PatternStrokingAThinSlantedLine", "/Pattern CS /T SCN .5 w 110 113 m 250 180 l S"),
     PaintsApart("PatternFillingTextApart", "/Pattern cs /T scn" + Text("110 110 Td [(xxxx) -10900 (xx)] TJ")),
     {"PatternInAFormFillingApart",
      [](S s) {
@@ -662,6 +673,25 @@ TEST(Redaction, APatternKeepsWhatItsStrokesPaintBesideTheArea) {
       EXPECT_EQ(CountChangesOutside(before[0], after[0], kArea, 1, 40), 0u) << stroke;
     }
   }
+}
+
+// A path that paints with a pattern whose matrix turns its cells is written back in the space that it was drawn in:
+// poppler would lay the cells out a fraction of a pixel elsewhere behind a translation.
+TEST(Redaction, APatternUnderATurnedMatrixIsDrawnWhereItWas) {
+  const std::string turned = ".939693 .34202 -.34202 .939693 60 -20";
+  Sample sample{{"q " + turned + " cm /Pattern cs /T scn 130 110 150 150 re f Q q 0.6 g 20 20 30 30 re f Q"},
+                "/Pattern << /T 5 0 R >>",
+                {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100"
+                              " /Matrix [" +
+                                  turned + "] " + kOwnFont,
+                              "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (public) Tj"))}};
+  sample.page_entries = "/MediaBox [0 0 400 400]";
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  const std::vector<test::Picture> before = test::RenderWithPoppler(result.Input(), 72);
+  const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output(), 72);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(CountChangesOutside(before[0], after[0], {20, 50, 20, 50}, 1, 40), 0u);
 }
 
 }  // namespace

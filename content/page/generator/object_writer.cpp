@@ -28,8 +28,18 @@ CQX_ByteStringView PaintOperator(FillType fill_type, bool stroke) {
 }
 
 // The first point, unless it lies far off the page: viewers that reckon in floats would then misplace all the others.
+// A path that paints with a pattern is written in the space that it was drawn in: a translation in front of it moves
+// where poppler lays out the pattern's cells under a turned matrix, by a fraction of a pixel.
+bool PaintsWithPattern(const VUZE_PathObject& object) {
+  const VUZE_ColorStateData* colors = object.color_state.Get();
+  return colors && ((object.fill_type != FillType::None && colors->fill.value.IsPattern()) ||
+                    (object.stroke && colors->stroke.value.IsPattern()));
+}
+
 PointF PathOrigin(const VUZE_PathObject& object) {
   constexpr float kLargestPage = 14400;  // ISO 32000-1, C.2.
+  if (PaintsWithPattern(object))
+    return {};
   const PointF first = object.path->GetPoints().front().Position();
   const PointF placed = object.matrix.Transform(first);
   return std::fabs(placed.x) <= kLargestPage && std::fabs(placed.y) <= kLargestPage ? first : PointF();
