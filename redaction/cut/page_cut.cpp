@@ -67,7 +67,7 @@ class HolderCutter {
  public:
   HolderCutter(const PageCut& page, VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_page, int depth,
                const CellPlacements* placements = nullptr)
-      : page_(page), holder_(holder), at_{{}, to_page}, depth_(depth), placements_(placements) {}
+      : page_(page), holder_(holder), at_{{}, to_page}, to_page_(to_page), depth_(depth), placements_(placements) {}
 
   CutResult RedactObjects() {
     RequirePrecise(holder_);
@@ -87,6 +87,13 @@ class HolderCutter {
     // Backwards, so that the pieces, which go in after their object, are not met again.
     for (ObjectPosition position = holder_.LastPosition(); position;) {
       VUZE_GraphicsObject& object = *holder_.PrevObject(position);
+      if (placements_ && IsPlacedInside(object)) {
+        const CutResult result = RedactFormInside(*object.As<VUZE_FormObject>());
+        if (result == CutResult::Failed)
+          return result;
+        changed |= result == CutResult::Changed;
+        continue;
+      }
       if (placements_ && !TakePlacement(object, changed))
         continue;
       for (const CutResult result : {RedactClip(object), RedactObject(object)}) {
@@ -177,18 +184,33 @@ class HolderCutter {
     const auto found = placements_->find(&object);
     if (found == placements_->end())
       return false;
-    if (!found->second) {
+    const std::optional<CQX_AffineMatrix>& at = found->second.at;
+    if (!at) {
       NoteCut(object);
       holder_.RemoveAt(&object);
       changed = true;
       return false;
     }
-    RequireFinite(*found->second);
+    RequireFinite(*at);
     // A clip that is cut at one position is not the cut at another.
-    if (at_.to_page != *found->second)
+    if (at_.to_page != *at)
       cut_clips_.clear();
-    at_.to_page = *found->second;
+    at_.to_page = *at;
     return true;
+  }
+
+  bool IsPlacedInside(const VUZE_GraphicsObject& object) const {
+    const auto found = placements_->find(&object);
+    const auto* form = object.As<VUZE_FormObject>();
+    return found != placements_->end() && found->second.inside && form && form->form;
+  }
+
+  // A form of a cell that shows at several positions keeps what it shows there, and its objects are cut as listed.
+  CutResult RedactFormInside(VUZE_FormObject& object) {
+    const CutResult result = RedactForm(*object.form, RoundedProduct(object.matrix, to_page_), placements_);
+    if (result == CutResult::Changed)
+      NoteCut(object);
+    return result;
   }
 
   // The form's own box is no reason to skip it: text that its BBox hides can still be extracted.
@@ -312,6 +334,8 @@ class HolderCutter {
   const PageCut& page_;
   VUZE_ContentHolder& holder_;
   AreasAt at_;
+  // The holder's own, which the placements of a cell's objects do not change.
+  const CQX_AffineMatrix to_page_;
   const int depth_;
   const CellPlacements* placements_;
   std::map<const VUZE_ClipPathData*, CutClip> cut_clips_;

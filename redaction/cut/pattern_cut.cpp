@@ -34,6 +34,8 @@ constexpr double kMaxPositions = 65536;
 // Likewise when laying out a cell over its users would take more tests of a box against an area than this.
 constexpr size_t kMaxTests = size_t{1} << 26;
 constexpr int kUncolouredPaintType = 2;
+// Forms in a cell are looked into no deeper than the cut goes.
+constexpr int kMaxFormDepth = 45;
 // Steps further from the origin than this are taken for positions beyond counting.
 constexpr double kMaxStepIndex = 1 << 24;
 // Beyond this many boxes of what one object paints, neighbouring ones are merged; beyond the second, its box stands in.
@@ -624,7 +626,7 @@ std::optional<CQX_AffineMatrix> PlacementOf(const PatternPainters& painters, con
   if (!painters.placements)
     return painters.to_page;
   const auto found = painters.placements->find(&object);
-  return found == painters.placements->end() ? std::nullopt : found->second;
+  return found == painters.placements->end() ? std::nullopt : found->second.at;
 }
 
 bool IsCovered(const CQX_RectF& rect, const CQX_AffineMatrix& to_page, std::span<const CRedactionArea* const> areas) {
@@ -853,19 +855,20 @@ std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, Painted& 
 }
 
 // An object that shows beside the areas at one position only is cut there, and one that shows nowhere beside them goes.
-// Nothing is placed when that takes too many tests.
-CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown, const Lattice& lattice,
-                     std::span<const CRedactionArea* const> areas, size_t& shape_work) {
-  CellPlacements placements;
-  std::vector<std::vector<CQX_RectF>> painted;
-  size_t boxes = 0;
-  for (const VUZE_GraphicsObject& object : cell.objects())
-    boxes += painted.emplace_back(PaintedBoxes(object)).size();
-  if (boxes * shown.size() * areas.size() > kMaxTests)
-    return placements;
-  auto object_boxes = painted.begin();
-  for (const VUZE_GraphicsObject& object : cell.objects()) {
-    const std::vector<CQX_RectF>& in_cell = *object_boxes++;
+// The objects of a form that shows at several positions are placed in turn, taken to the cell's space by `to_cell`.
+// Nothing more is placed once that takes too many tests.
+void PlaceObjects(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_cell, std::span<const Shown> shown,
+                  const Lattice& lattice, std::span<const CRedactionArea* const> areas, size_t& tests,
+                  size_t& shape_work, int depth, CellPlacements& placements) {
+  for (const VUZE_GraphicsObject& object : holder.objects()) {
+    std::vector<CQX_RectF> in_cell = PaintedBoxes(object);
+    if (depth > 0) {
+      for (CQX_RectF& box : in_cell)
+        box = to_cell.MapRect(box);
+    }
+    tests += in_cell.size() * shown.size() * areas.size();
+    if (tests > kMaxTests)
+      return;
     std::optional<CQX_AffineMatrix> only;
     bool several = false;
     for (const Shown& at : shown) {
@@ -884,11 +887,27 @@ CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown,
       only = at.to_holder;
     }
     const auto meets = [&](const CQX_RectF& box) { return MeetsAny(only->MapRect(box), lattice.to_page(), areas); };
-    if (!only)
-      placements.emplace(&object, std::nullopt);
-    else if (!several && std::ranges::any_of(in_cell, meets))
-      placements.emplace(&object, Product(*only, lattice.to_page()));
+    const auto* form = object.As<VUZE_FormObject>();
+    if (!only) {
+      placements.emplace(&object, CellPlacement{});
+    } else if (!several) {
+      if (std::ranges::any_of(in_cell, meets))
+        placements.emplace(&object, CellPlacement{Product(to_cell, Product(*only, lattice.to_page()))});
+    } else if (form && form->form && depth < kMaxFormDepth) {
+      const size_t placed = placements.size();
+      PlaceObjects(*form->form, Product(form->matrix, to_cell), shown, lattice, areas, tests, shape_work, depth + 1,
+                   placements);
+      if (placements.size() > placed)
+        placements.emplace(&object, CellPlacement{.at = std::nullopt, .inside = true});
+    }
   }
+}
+
+CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown, const Lattice& lattice,
+                     std::span<const CRedactionArea* const> areas, size_t& shape_work) {
+  CellPlacements placements;
+  size_t tests = 0;
+  PlaceObjects(cell, {}, shown, lattice, areas, tests, shape_work, 0, placements);
   return placements;
 }
 

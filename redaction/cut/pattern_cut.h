@@ -11,10 +11,17 @@
 
 namespace redaction {
 
-// How the objects of a tiling pattern's cell are cut. A listed object is cut in the frame of the one cell position
-// where it shows beside the areas, given by the matrix from the cell's space to the page, or, without a matrix, taken
-// out whole. An object that is not listed shows beside the areas in several positions and is kept.
-using CellPlacements = std::map<const VUZE_GraphicsObject*, std::optional<CQX_AffineMatrix>>;
+// How an object of a tiling pattern's cell, or of a form in it, is cut.
+struct CellPlacement {
+  // In the frame of the one cell position where it shows beside the areas, given by the matrix from its holder's space
+  // to the page; without one, it is taken out whole.
+  std::optional<CQX_AffineMatrix> at;
+  // A form that shows beside the areas at several positions is kept, and its own objects are cut as they are listed.
+  bool inside = false;
+};
+
+// An object that is not listed shows beside the areas in several positions and is kept.
+using CellPlacements = std::map<const VUZE_GraphicsObject*, CellPlacement>;
 
 // What the cells of one page's patterns may cost together. Every cell is parsed anew for each page or form that
 // paints with it, and patterns may paint with patterns.

@@ -149,6 +149,9 @@ SecretCase PaintsApart(const char* name, const std::string& content) {
 // A rectangle in the area, and in the same path a strip 40 below it across the page.
 const std::string kRectangleAndStrip = " 105 105 50 20 re 0 63 260 2 re ";
 
+// A rectangle in the area, and in the same subpath an arm that leaves it and crosses the page 40 above it.
+const std::string kLShape = " 105 105 m 155 105 l 155 163 l 260 163 l 260 165 l 150 165 l 150 125 l 105 125 l h ";
+
 // A form whose Matrix holds an integer beyond 32 or 64 bits, drawn at its inverse: a viewer reads the integer as a
 // real.
 Sample ScaledByLongInteger(S secret, const std::string& integer, const std::string& inverse) {
@@ -428,15 +431,25 @@ const SecretCase kCases[] = {
                 "q 100 100 60 30 re 0 0 20 20 re W n /Pattern cs /T scn" + kRectangleAndStrip + "f Q"),
     // Each of these passes the copies of the secret beside the area by, where the box of a subpath or of the line
     // takes them in.
-    PaintsApart(
-        "PatternFillingAnLShape",
-        "/Pattern cs /T scn 105 105 m 155 105 l 155 163 l 260 163 l 260 165 l 150 165 l 150 125 l 105 125 l h f"),
+    PaintsApart("PatternFillingAnLShape", "/Pattern cs /T scn" + kLShape + "f"),
     PaintsApart("PatternFillingAroundHoles",
                 "/Pattern cs /T scn 0 0 260 230 re 2 5 42 18 re 102 5 42 18 re 202 5 42 18 re 2 105 42 18 re"
                 " 202 105 42 18 re 2 205 42 18 re 102 205 42 18 re 202 205 42 18 re f*"),
     PaintsApart("PatternClippedToTwoRectangles",
                 "q 105 105 50 20 re 0 163 260 2 re W n /Pattern cs /T scn 0 0 260 230 re f Q"),
     PaintsApart("PatternStrokingAThinSlantedLine", "/Pattern CS /T SCN .5 w 110 113 m 250 180 l S"),
+    {"PatternCellDrawingAForm",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn" + kLShape + "f" + kMarker},
+                     "/Pattern << /T 5 0 R >>",
+                     {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100"
+                                   " /Resources << /XObject << /X 6 0 R >> >>",
+                                   "q 1 0 0 1 0 0 cm /X Do Q"),
+                      Form(kOwnFont, "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj"))}};
+     },
+     {},
+     kArea,
+     true},
     PaintsApart("PatternFillingTextApart", "/Pattern cs /T scn" + Text("110 110 Td [(xxxx) -10900 (xx)] TJ")),
     {"PatternInAFormFillingApart",
      [](S s) {
