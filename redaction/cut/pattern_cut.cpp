@@ -19,6 +19,7 @@
 #include "content/page/pattern/pattern.h"
 #include "core/geometry/precise_matrix.h"
 #include "document/document.h"
+#include "graphics/path/bezier.h"
 #include "graphics/path/polygon_clipper.h"
 #include "graphics/raster/path_conversion.h"
 #include "redaction/cut/path_cut.h"
@@ -383,52 +384,58 @@ std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::opti
 // Fill modes of the polygon clipper.
 constexpr uint32_t kEvenOddMode = 1, kWindingMode = 2;
 
-// What one object paints with one of its colours, within its clip, as polygons of lines, in the holder's space
-// magnified so that a unit of the page spans many units: a fill by its rule, a stroke by its outline. Tells which
-// copies of a cell a path really shows, where the boxes of its subpaths and of the pieces of its line may hold copies
-// that it passes by.
+// What one object paints with one of its colours, within its clip, as polygons of lines in the holder's space,
+// magnified so that a unit of the page spans many units: a fill by its rule, a stroke by its outline, and each path of
+// its clip. Tells which copies of a cell a path really shows, where the boxes of its subpaths and of the pieces of its
+// line may hold copies that it passes by.
 class PaintedShape {
  public:
-  // None where the boxes must stand in: text, images and forms, a line that paints wider than its outline, a path
-  // beyond the limits, or polygons that the clipper cannot give.
+  // None where the boxes must stand in: text, images and forms, and paths beyond the limits.
   static std::unique_ptr<const PaintedShape> Of(const VUZE_GraphicsObject& object, PaintTarget paint,
                                                 const CQX_AffineMatrix& to_page);
 
-  // Whether the shape paints anything in the rectangle of the holder's space, grown by a margin, beyond the areas.
+  // Whether the shape may paint anything in the rectangle of the holder's space, grown by a margin, beyond the areas.
   // Each point visited counts towards `work`, and when it has run out the answer is yes.
   bool Shows(const CQX_RectF& rect, const CQX_AffineMatrix& to_page, std::span<const CRedactionArea* const> areas,
              size_t& work) const;
 
  private:
-  PaintedShape(CQX_Path polygons, double scale, double margin)
-      : polygons_(std::move(polygons)), box_(polygons_.GetBoundingBox()), scale_(scale), margin_(margin) {}
+  // Lines that fill by a rule: the painted outline, then each clip path.
+  struct Layer {
+    CQX_Path lines;
+    bool even_odd;
+    CQX_RectF box;
+  };
+
+  PaintedShape(std::vector<Layer> layers, double scale, double margin)
+      : layers_(std::move(layers)), scale_(scale), margin_(margin) {}
 
   CQX_RectF Magnified(const CQX_RectF& rect) const;
-  // Whether an edge of the polygons crosses the rectangle or the rectangle lies within them.
-  bool Meets(const CQX_RectF& rect) const;
 
-  CQX_Path polygons_;
-  CQX_RectF box_;
+  std::vector<Layer> layers_;
+  size_t points_ = 0;
   double scale_;
   // In the holder's space.
   double margin_;
+
+  friend class ShapeBuilder;
 };
 
 // How far beyond a box, in the page's units, renderers may let what a shape paints reach: a pixel at 72 dpi, in which
 // both may show.
 constexpr double kShapeMargin = 1;
-// Each unit of the page spans this many units of a shape, so that the polygons of curves and outlines lie close.
+// Each unit of the page spans this many units of a shape, so that the lines of curves and outlines lie close.
 constexpr double kShapeDetail = 16;
 // Coordinates of a shape stay within this, where the clipper computes in integers exactly.
 constexpr double kShapeLimit = 1e8;
-// Beyond this many points in the outline of a stroke, its boxes stand in.
+// Beyond this many points in the outline of a stroke, or in all the layers of a shape, its boxes stand in.
 constexpr size_t kMaxOutlinePoints = size_t{1} << 18;
+constexpr size_t kMaxShapePoints = size_t{1} << 18;
+// A shape of more points than this is not cut at the areas by the clipper, whose time may grow with the square of
+// them; where an area meets the box, the shape counts as shown there.
+constexpr size_t kMaxClippedPoints = 256;
 // A part of a shape beyond the areas that is narrower than this, in the page's units, is a seam of arithmetic.
 constexpr double kShapeSeam = 0.01;
-
-std::vector<const VUZE_ClipPathData*> ClipElements(const VUZE_ClipPathRef& clip) {
-  return clip ? clip.Elements() : std::vector<const VUZE_ClipPathData*>();
-}
 
 CQX_Path RectPath(const CQX_RectF& rect) {
   CQX_Path path;
@@ -437,74 +444,105 @@ CQX_Path RectPath(const CQX_RectF& rect) {
   return path;
 }
 
+// The points of a path under a matrix, with its curves followed by lines.
+std::optional<CQX_Path> Flattened(const CQX_Path& path, const CQX_AffineMatrix& matrix) {
+  CQX_Path lines;
+  const std::span<const CQX_PathPoint> points = path.GetPoints();
+  std::vector<PointF> polyline;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const PointF at = matrix.Transform(points[i].Position());
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) ||
+        std::max(std::abs(double{at.x}), std::abs(double{at.y})) >= kShapeLimit)
+      return std::nullopt;
+    if (points[i].IsBezier() && i > 0 && i + 2 < points.size()) {
+      polyline.clear();
+      QxFlattenCurve({matrix.Transform(points[i - 1].Position()), at, matrix.Transform(points[i + 1].Position()),
+                      matrix.Transform(points[i + 2].Position())},
+                     polyline);
+      for (size_t k = 1; k < polyline.size(); ++k) {
+        if (!lines.AppendPoint(polyline[k].x, polyline[k].y, kPathLineTo))
+          throw std::bad_alloc();
+      }
+      i += 2;
+      continue;
+    }
+    if (!lines.AppendPoint(at.x, at.y, points[i].IsMove() || i == 0 ? kPathMoveTo : kPathLineTo))
+      throw std::bad_alloc();
+  }
+  if (lines.GetPointCount() > static_cast<int>(kMaxShapePoints))
+    return std::nullopt;
+  return lines;
+}
+
+class ShapeBuilder {
+ public:
+  static std::unique_ptr<const PaintedShape> Build(const VUZE_GraphicsObject& object, PaintTarget paint,
+                                                   const CQX_AffineMatrix& to_page) {
+    const auto* path = object.As<VUZE_PathObject>();
+    if (!path || !path->path || path->path->GetPointCount() > static_cast<int>(kMaxBoxesFollowed))
+      return nullptr;
+    const Stretch stretch = StretchOf(path->matrix * to_page);
+    const Stretch on_page = StretchOf(to_page);
+    const double scale = kShapeDetail * on_page.most;
+    if (!std::isfinite(scale) || !(on_page.least > 0) || !(stretch.least > 0))
+      return nullptr;
+    const CQX_AffineMatrix magnify(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
+    CQX_AffineMatrix path_to_shape = path->matrix;
+    path_to_shape.Concat(magnify);
+    std::vector<PaintedShape::Layer> layers;
+    std::optional<CQX_Path> painted;
+    bool even_odd = false;
+    if (paint == PaintTarget::Fill) {
+      if (path->fill_type == FillType::None)
+        return nullptr;
+      painted = Flattened(*path->path, path_to_shape);
+      even_odd = path->fill_type == FillType::EvenOdd;
+    } else {
+      static const CQX_StrokeState kDefaultPen;
+      CQX_StrokeState pen = path->stroke_state ? *path->stroke_state : kDefaultPen;
+      if (!path->stroke || !std::isfinite(pen.line_width))
+        return nullptr;
+      // Viewers draw a line at least a pixel wide, a unit of the page at 72 dpi, in every direction.
+      pen.line_width = static_cast<float>(std::max(std::abs(double{pen.line_width}), 1 / stretch.least));
+      // Dashes that viewers lay out alike are followed; any others count as solid, as the boxes take them.
+      const bool curved = std::ranges::any_of(path->path->GetPoints(), &CQX_PathPoint::IsBezier);
+      if (!pen.dashes.empty() && (curved || !DashWalk::Of(pen)))
+        pen.dashes.clear();
+      const double outline_scale =
+          std::min(kShapeDetail * stretch.most, double{kDeviceLimit} / std::abs(pen.line_width));
+      const std::optional<CQX_Path> outline =
+          QxStrokeOutline(*path->path, pen, static_cast<float>(outline_scale), kMaxOutlinePoints);
+      if (!outline)
+        return nullptr;
+      painted = Flattened(*outline, path_to_shape);
+    }
+    if (!painted || painted->IsEmpty())
+      return nullptr;
+    size_t points = static_cast<size_t>(painted->GetPointCount());
+    layers.push_back({std::move(*painted), even_odd, {}});
+    if (object.clip_path) {
+      for (const VUZE_ClipPathData* element : object.clip_path.Elements()) {
+        // Text that clips is left out, which only makes the shape larger.
+        if (element->IsText() || !element->path)
+          continue;
+        std::optional<CQX_Path> clip = Flattened(*element->path, magnify);
+        if (!clip || clip->IsEmpty() || (points += static_cast<size_t>(clip->GetPointCount())) > kMaxShapePoints)
+          return nullptr;
+        layers.push_back({std::move(*clip), element->fill_type == FillType::EvenOdd, {}});
+      }
+    }
+    for (PaintedShape::Layer& layer : layers)
+      layer.box = layer.lines.GetBoundingBox();
+    auto shape =
+        std::unique_ptr<PaintedShape>(new PaintedShape(std::move(layers), scale, kShapeMargin / on_page.least));
+    shape->points_ = points;
+    return shape;
+  }
+};
+
 std::unique_ptr<const PaintedShape> PaintedShape::Of(const VUZE_GraphicsObject& object, PaintTarget paint,
                                                      const CQX_AffineMatrix& to_page) {
-  const auto* path = object.As<VUZE_PathObject>();
-  if (!path || !path->path || path->path->GetPointCount() > static_cast<int>(kMaxBoxesFollowed))
-    return nullptr;
-  const Stretch stretch = StretchOf(path->matrix * to_page);
-  const Stretch on_page = StretchOf(to_page);
-  const double scale = kShapeDetail * on_page.most;
-  if (!std::isfinite(scale) || !(on_page.least > 0) || !(stretch.least > 0))
-    return nullptr;
-  CQX_Path shape;
-  uint32_t mode = kWindingMode;
-  if (paint == PaintTarget::Fill) {
-    if (path->fill_type == FillType::None || !shape.Copy(*path->path))
-      return nullptr;
-    mode = path->fill_type == FillType::EvenOdd ? kEvenOddMode : kWindingMode;
-  } else {
-    static const CQX_StrokeState kDefaultPen;
-    CQX_StrokeState pen = path->stroke_state ? *path->stroke_state : kDefaultPen;
-    if (!path->stroke || !std::isfinite(pen.line_width))
-      return nullptr;
-    // Viewers draw a line at least a pixel wide, a unit of the page at 72 dpi, in every direction.
-    pen.line_width = static_cast<float>(std::max(std::abs(double{pen.line_width}), 1 / stretch.least));
-    // Dashes that viewers lay out alike are followed; any others count as solid, as the boxes take them.
-    const bool curved = std::ranges::any_of(path->path->GetPoints(), &CQX_PathPoint::IsBezier);
-    if (!pen.dashes.empty() && (curved || !DashWalk::Of(pen)))
-      pen.dashes.clear();
-    const double outline_scale = std::min(kShapeDetail * stretch.most, double{kDeviceLimit} / std::abs(pen.line_width));
-    std::optional<CQX_Path> outline =
-        QxStrokeOutline(*path->path, pen, static_cast<float>(outline_scale), kMaxOutlinePoints);
-    if (!outline)
-      return nullptr;
-    shape = std::move(*outline);
-  }
-  CQX_AffineMatrix magnify = path->matrix;
-  magnify.Concat(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
-  shape.Transform(&magnify);
-  const auto within_limits = [](const CQX_RectF& box) {
-    return std::max({std::abs(box.left), std::abs(box.right), std::abs(box.bottom), std::abs(box.top)}) < kShapeLimit;
-  };
-  // The clipper gives polygons of lines that fill alike by either rule. Where it gives nothing for paths whose boxes
-  // meet, it may have failed, and the boxes stand in.
-  CQX_RectF box = shape.GetBoundingBox();
-  if (box.IsEmpty() || !within_limits(box))
-    return nullptr;
-  box.Inflate(1, 1);
-  CQX_Path polygons;
-  if (!CQX_GraphicsClipperImp().CombinePaths(shape, RectPath(box), {.intersection = &polygons}, mode, kWindingMode))
-    return nullptr;
-  const CQX_AffineMatrix magnify_clip(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
-  for (const VUZE_ClipPathData* element : ClipElements(object.clip_path)) {
-    // Text that clips is left out, which only makes the shape larger.
-    if (element->IsText() || !element->path)
-      continue;
-    CQX_Path clip;
-    if (!clip.Append(*element->path, &magnify_clip))
-      throw std::bad_alloc();
-    const CQX_RectF clip_box = clip.GetBoundingBox();
-    if (!within_limits(clip_box))
-      return nullptr;
-    CQX_Path clipped;
-    const uint32_t clip_mode = element->fill_type == FillType::EvenOdd ? kEvenOddMode : kWindingMode;
-    if (!CQX_GraphicsClipperImp().CombinePaths(polygons, clip, {.intersection = &clipped}, kWindingMode, clip_mode))
-      return nullptr;
-    polygons = std::move(clipped);
-  }
-  return std::unique_ptr<const PaintedShape>(
-      new PaintedShape(std::move(polygons), scale, kShapeMargin / on_page.least));
+  return ShapeBuilder::Build(object, paint, to_page);
 }
 
 CQX_RectF PaintedShape::Magnified(const CQX_RectF& rect) const {
@@ -512,12 +550,12 @@ CQX_RectF PaintedShape::Magnified(const CQX_RectF& rect) const {
   return {times(rect.left), times(rect.right), times(rect.bottom), times(rect.top)};
 }
 
-bool PaintedShape::Meets(const CQX_RectF& rect) const {
-  if (!RectsMeet(rect, box_))
-    return false;
+// Whether lines that fill by a rule paint anything in the rectangle: an edge that passes through it has paint on one
+// side, and without one, the whole rectangle lies as its centre does.
+bool FillMeets(const CQX_Path& lines, bool even_odd, const CQX_RectF& rect) {
   const double center_x = (double{rect.left} + rect.right) / 2;
   const double center_y = (double{rect.bottom} + rect.top) / 2;
-  // Whether the line from `from` to `to` passes through the rectangle, by clipping its parameter to each side.
+  // By clipping the line's parameter to each side.
   const auto crosses = [&](PointF from, PointF to) {
     const double dx = double{to.x} - from.x;
     const double dy = double{to.y} - from.y;
@@ -532,8 +570,8 @@ bool PaintedShape::Meets(const CQX_RectF& rect) const {
     return side(-dx, from.x - rect.left) && side(dx, rect.right - from.x) && side(-dy, from.y - rect.bottom) &&
            side(dy, rect.top - from.y);
   };
-  bool inside = false;
-  const std::span<const CQX_PathPoint> points = polygons_.GetPoints();
+  int winding = 0;
+  const std::span<const CQX_PathPoint> points = lines.GetPoints();
   for (size_t start = 0, end = 0; start < points.size(); start = end) {
     end = start + 1;
     while (end < points.size() && !points[end].IsMove())
@@ -543,26 +581,27 @@ bool PaintedShape::Meets(const CQX_RectF& rect) const {
       const PointF to = points[i + 1 < end ? i + 1 : start].Position();
       if (crosses(from, to))
         return true;
-      // Crossings of the line leftwards from the centre tell whether it lies inside.
+      // Crossings of the ray leftwards from the centre, by direction.
       if ((from.y > center_y) != (to.y > center_y) &&
           center_x > from.x + (center_y - from.y) * (double{to.x} - from.x) / (double{to.y} - from.y))
-        inside = !inside;
+        winding += to.y > from.y ? 1 : -1;
     }
   }
-  return inside;
+  return even_odd ? winding % 2 != 0 : winding != 0;
 }
 
 bool PaintedShape::Shows(const CQX_RectF& rect, const CQX_AffineMatrix& to_page,
                          std::span<const CRedactionArea* const> areas, size_t& work) const {
-  const size_t points = static_cast<size_t>(polygons_.GetPointCount());
-  if (work < points)
+  if (work < points_)
     return true;
-  work -= points;
+  work -= points_;
   CQX_RectF grown = rect;
   grown.Inflate(static_cast<float>(margin_), static_cast<float>(margin_));
   const CQX_RectF magnified = Magnified(grown);
-  if (!Meets(magnified))
-    return false;
+  for (const Layer& layer : layers_) {
+    if (!RectsMeet(magnified, layer.box) || !FillMeets(layer.lines, layer.even_odd, magnified))
+      return false;
+  }
   std::vector<const CRedactionArea*> near;
   for (const CRedactionArea* area : areas) {
     if (area->Meets(grown, to_page))
@@ -570,14 +609,17 @@ bool PaintedShape::Shows(const CQX_RectF& rect, const CQX_AffineMatrix& to_page,
   }
   if (near.empty())
     return true;
-  // What lies beyond the areas, each of which is a polygon on the page.
-  if (work < points * near.size())
+  if (points_ > kMaxClippedPoints)
     return true;
-  work -= points * near.size();
-  CQX_Path left;
-  if (!CQX_GraphicsClipperImp().CombinePaths(polygons_, RectPath(magnified), {.intersection = &left}, kWindingMode,
-                                             kWindingMode))
-    return true;
+  // What the layers together paint in the rectangle, then what of it lies beyond the areas, each a polygon on the page.
+  CQX_Path left = RectPath(magnified);
+  for (const Layer& layer : layers_) {
+    CQX_Path common;
+    if (!CQX_GraphicsClipperImp().CombinePaths(left, layer.lines, {.intersection = &common}, kWindingMode,
+                                               layer.even_odd ? kEvenOddMode : kWindingMode))
+      return true;
+    left = std::move(common);
+  }
   CQX_AffineMatrix from_page = to_page.Inverse();
   from_page.Concat(static_cast<float>(scale_), 0, 0, static_cast<float>(scale_), 0, 0);
   for (const CRedactionArea* area : near) {
