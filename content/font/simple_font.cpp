@@ -217,6 +217,9 @@ void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float 
   for (int64_t code = 0; code < kSimpleCodeCount; ++code) {
     widths_[code] = width(clamped, code, missing);
     narrow_widths_[code] = narrow(code);
+    width_elements_[code] = code >= clamped.first && code <= clamped.last
+                                ? widths.GetElementValue(static_cast<size_t>(code - clamped.first))
+                                : nullptr;
     if (const float other = width(rounded, code, 0); other != widths_[code]) {
       other_widths_[code] = other;
       has_disputed_widths_ = true;

@@ -6,6 +6,7 @@
 #include "content/font/encoding/glyph_list.h"
 #include "content/font/face/standard_fonts.h"
 #include "content/page/form_xobject.h"
+#include "content/page/generator/content_numbers.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/text_object.h"
 #include "document/objects/objects.h"
@@ -110,10 +111,8 @@ void VUZE_Type3Font::LoadScaledWidths() {
   for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
     if (!declared_widths_[code] || !widths_[code] || other_widths_[code])
       continue;
-    const float in_text_space = *declared_widths_[code] * font_matrix_.a;
-    const float cut = std::trunc(in_text_space * kThousandths);
-    if (cut != *widths_[code]) {
-      other_widths_[code] = cut;
+    if (const std::optional<float> cut = NarrowWidth(code); cut && *cut != *widths_[code]) {
+      other_widths_[code] = *cut;
       has_disputed_widths_ = true;
     }
   }
@@ -121,6 +120,18 @@ void VUZE_Type3Font::LoadScaledWidths() {
 
 std::optional<float> VUZE_Type3Font::DeclaredWidth(uint32_t code) const {
   return code < kSimpleCodeCount ? declared_widths_[code] : std::nullopt;
+}
+
+// The reader of dictionaries may make a float of a number a unit off the nearest, where that viewer is not: its
+// numbers are taken again from their decimals.
+std::optional<float> VUZE_Type3Font::NarrowWidth(uint32_t code) const {
+  if (!DeclaredWidth(code))
+    return std::nullopt;
+  const VUZE_Object* element = code < kSimpleCodeCount ? width_elements_[code] : nullptr;
+  const auto declared = static_cast<float>(content::DecimalNumber(element));
+  const auto scale = static_cast<float>(content::DecimalMatrix(*dict_, "FontMatrix").a);
+  const float in_text_space = declared * scale;
+  return WholeThousandths(in_text_space * kThousandths, false);
 }
 
 void VUZE_Type3Font::SetPageResources(VUZE_Dictionary* resources) {

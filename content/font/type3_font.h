@@ -43,6 +43,9 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
 
   // The code's number in Widths, in glyph space; none where the array gives it none.
   std::optional<float> DeclaredWidth(uint32_t code) const;
+  // The width in Widths times the font matrix's first term, multiplied in single precision and cut down to whole
+  // thousandths of text space.
+  std::optional<float> NarrowWidth(uint32_t code) const override;
   float ExactCharWidth(uint32_t code) const override;
   int CharWidth(uint32_t code) const override { return QxRoundFloatToInt(ExactCharWidth(code)); }
   int GlyphAdvance(uint32_t code) const override { return CharWidth(code); }

@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "content/page/objects/text_object.h"
 #include "content/page/page.h"
@@ -503,53 +504,79 @@ TEST(Redaction, TheRestOfACutLineOfCidTextIsDrawnWhereItWas) {
   }
 }
 
-// Lines of a Type 3 font whose glyphs are bars, under font matrices of 0.001 and 0.002: readers take a width as its
-// number in Widths times the matrix, and the rest of each cut line lands where both summed it to.
+// Lines of a Type 3 font whose glyphs are bars, under font matrices of 0.001 and 0.002, and of 0.01 and 0.0125, under
+// which one kind of reader cuts the products down to whole thousandths: readers take a width as its number in Widths
+// times the matrix, and the rest of each cut line lands where both summed it to.
 TEST(Redaction, TheRestOfACutLineOfType3TextIsDrawnWhereItWas) {
   const char* const kStates[] = {"/A 9 Tf", "/B 10.5 Tf", "/A 11.25 Tf 0.37 Tc 90 Tz", "/B 9 Tf 1.1 Tw"};
   std::mt19937 random(5);
-  std::string thousandths, halves, glyphs;
+  std::string thousandths, halves, tenths, eighths, glyphs;
   for (int i = 0; i < 27; ++i) {
     const int width = 2 * (150 + static_cast<int>(random() % 300));
     thousandths += " " + std::to_string(width);
     halves += " " + std::to_string(width / 2);
+    tenths += " " + std::to_string(width / 10) + "." + std::to_string(width % 10);
+    eighths += " " + std::to_string(width * 8 / 100) + "." + std::to_string(width * 8 % 100 / 10) +
+               std::to_string(width * 8 % 10);
     glyphs += " /g";
   }
-  const auto font = [&](const std::string& scale, const std::string& widths) {
+  // The bars of the coarser matrices are drawn in glyph spaces of their own.
+  const auto font = [&](const std::string& scale, const std::string& widths, const std::string& bar = "7") {
     return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [" + scale + " 0 0 " + scale +
-           " 0 0] /CharProcs << /g 7 0 R >> /Encoding << /Differences [96" + glyphs +
+           " 0 0] /CharProcs << /g " + bar + " 0 R >> /Encoding << /Differences [96" + glyphs +
            "] >> /FirstChar 96 /LastChar 122 /Widths [" + widths + "] /Resources << >> >>";
   };
   Sample sample;
   sample.page_entries = "/MediaBox [0 0 612 792]";
-  sample.resources = "/Font << /A 5 0 R /B 6 0 R >>";
-  sample.more = {font("0.001", thousandths), font("0.002", halves),
-                 StreamObject("", "300 0 0 0 300 700 d1 30 0 240 700 re f")};
-  for (const char* state : kStates) {
-    std::string content = "BT " + std::string(state) + " 33.25 770 Td";
-    for (int n = 0; n < 60; ++n) {
-      content += n ? " 0 -12 Td [" : " [";
-      for (int run = 0; run < 14; ++run) {
-        content += "(";
-        for (size_t length = 2 + random() % 5; length > 0; --length)
-          content += static_cast<char>('`' + random() % 27);
-        content += ") -" + std::to_string(100 + random() % 200) + " ";
+  sample.resources = "/Font << /A 5 0 R /B 6 0 R /C 8 0 R /D 9 0 R >>";
+  sample.more = {font("0.001", thousandths),
+                 font("0.002", halves),
+                 StreamObject("", "300 0 0 0 300 700 d1 30 0 240 700 re f"),
+                 font("0.01", tenths, "10"),
+                 font("0.0125", eighths, "11"),
+                 StreamObject("", "30 0 0 0 30 70 d1 3 0 24 70 re f"),
+                 StreamObject("", "24 0 0 0 24 56 d1 2.4 0 19.2 56 re f")};
+  const auto add_lines = [&](const std::vector<std::string>& states) {
+    for (const std::string& state : states) {
+      std::string content = "BT " + state + " 33.25 770 Td";
+      for (int n = 0; n < 60; ++n) {
+        content += n ? " 0 -12 Td [" : " [";
+        for (int run = 0; run < 14; ++run) {
+          content += "(";
+          for (size_t length = 2 + random() % 5; length > 0; --length)
+            content += static_cast<char>('`' + random() % 27);
+          content += ") -" + std::to_string(100 + random() % 200) + " ";
+        }
+        content += "] TJ";
       }
-      content += "] TJ";
+      sample.contents.push_back(content + " ET q 0.6 g 100 10 20 770 re f Q");
     }
-    sample.contents.push_back(content + " ET q 0.6 g 100 10 20 770 re f Q");
-  }
+  };
+  add_lines(std::vector<std::string>(std::begin(kStates), std::end(kStates)));
+  // Under the coarser matrices the viewers place glyphs apart, so one of them draws what the column takes beside it;
+  // mutool, which cuts the widths down, draws every glyph past that where it did.
+  add_lines({"/C 10 Tf", "/D 9 Tf 1.1 Tw"});
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
   const CQX_RectF column(100, 120, 10, 780);
   constexpr float kHalfWidestGlyph = 5;
   for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
     const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
-    for (size_t i = 0; i < sample.contents.size(); ++i) {
+    for (size_t i = 0; i < std::size(kStates); ++i) {
       SCOPED_TRACE(kStates[i]);
       EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), column, kHalfWidestGlyph, 48), 0u);
     }
   }
+  std::set<std::tuple<int, double, double>> drawn;
+  for (const test::TracedGlyph& glyph : test::TraceGlyphs(result.Output()))
+    drawn.insert({glyph.page, glyph.x, glyph.y});
+  constexpr double kBeyondDisputes = 130;
+  size_t moved = 0;
+  for (const test::TracedGlyph& glyph : test::TraceGlyphs(result.Input())) {
+    if (glyph.page > int(std::size(kStates)) && glyph.x > kBeyondDisputes)
+      moved += !drawn.contains({glyph.page, glyph.x, glyph.y});
+  }
+  EXPECT_EQ(moved, 0u);
 }
 
 // Lines set a word per run, cut across by a column that takes the end of one run and the start of the next: each

@@ -83,12 +83,14 @@ PreciseMatrix DecimalMatrix(const VUZE_Dictionary& dict, CQX_ByteStringView key)
   if (!numbers || numbers->size() != 6)
     return PreciseMatrix::From(dict.GetMatrix(key));
   std::array<double, 6> terms{};
-  for (size_t i = 0; i < terms.size(); ++i) {
-    const auto* number = ObjectCast<VUZE_Number>(numbers->GetElementValue(i));
-    const float value = numbers->GetNumberAt(i);
-    terms[i] = number ? ReadDecimal(value, number->GetFractionDigits()) : value;
-  }
+  for (size_t i = 0; i < terms.size(); ++i)
+    terms[i] = DecimalNumber(numbers->GetElementValue(i));
   return {terms[0], terms[1], terms[2], terms[3], terms[4], terms[5]};
+}
+
+double DecimalNumber(const VUZE_Object* object) {
+  const auto* number = ObjectCast<VUZE_Number>(object);
+  return number ? ReadDecimal(number->GetNumber(), number->GetFractionDigits()) : 0;
 }
 
 CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fraction_digits) {

@@ -344,10 +344,12 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
     leading_adjustments_.push_back(text.adjustment_before);
     return;
   }
-  if (keeps_matrix && (ReachesBySums(text) || FollowsOnItsLine(text)))
+  if (keeps_matrix && ReachesBySums(text))
     return;
-  // A line that a Tm started is reached by that Tm: a move there from another line would add up otherwise.
-  if (PlacesFromLineStart(text) || (keeps_matrix && (MovesToItsLineFirst(text) || MovesToItsSum(text))))
+  // A line that a Tm started is reached by that Tm: a move there from another line would add up otherwise. Where the
+  // readers' sums are known, they are reached; else the run follows on from the text written before it.
+  if (PlacesFromLineStart(text) ||
+      (keeps_matrix && (MovesToItsLineFirst(text) || MovesToItsSum(text) || FollowsOnItsLine(text))))
     return;
   PreciseMatrix matrix = LineMatrix(text);
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();

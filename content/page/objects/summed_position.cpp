@@ -160,13 +160,11 @@ SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& n
   VUZE_Font& font = *text.font();
   const float width = text.ItemThousandths(item);
   double wide_width = Read(width) * kThousandth;
-  float narrow_width = width;
   if (const VUZE_Type3Font* type3 = font.AsType3()) {
     const float declared = type3->DeclaredWidth(item.code).value_or(0);
     wide_width = Read(declared) * Read(type3->GetFontMatrix().a);
-  } else if (!text.IsVertical()) {
-    narrow_width = font.NarrowWidth(item.code).value_or(width);
   }
+  const float narrow_width = text.IsVertical() ? width : font.NarrowWidth(item.code).value_or(width);
   return sum.AfterGlyph(wide_width, narrow_width, text.TakesWordSpacing(item), numbers);
 }
 
@@ -189,8 +187,12 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
       continue;
     const float width = text.ItemThousandths(item);
     const WidthRange disputed = text.IsVertical() ? WidthRange{width, width} : font->PlausibleWidths(item.code);
-    const bool whole = std::trunc(width) == width || (!type3 && !text.IsVertical() && font->NarrowWidth(item.code));
-    if (!whole || disputed.least != disputed.most || (type3 && !type3->DeclaredWidth(item.code)))
+    const std::optional<float> narrow = text.IsVertical() ? std::nullopt : font->NarrowWidth(item.code);
+    const bool whole = (!type3 && std::trunc(width) == width) || narrow;
+    // Where the two kinds of reader take the width apart only as they round it, each is summed by its own.
+    const bool rounds_apart =
+        narrow && disputed.least == std::min(width, *narrow) && disputed.most == std::max(width, *narrow);
+    if (!whole || (disputed.least != disputed.most && !rounds_apart) || (type3 && !type3->DeclaredWidth(item.code)))
       return false;
   }
   return true;

@@ -209,7 +209,7 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
 }
 
 // Readers of single precision advance by whole thousandths: a fraction in Widths rounded, half up and then towards 0,
-// a whole number as it stands, and MissingWidth cut down. Those of Type 3 are not known.
+// a whole number as it stands, and MissingWidth cut down; in Type 3, the product with the font matrix cut down.
 TEST_F(SimpleFontTest, NarrowWidthsAreWholeThousandths) {
   struct Case {
     std::string entries;
@@ -230,8 +230,8 @@ TEST_F(SimpleFontTest, NarrowWidthsAreWholeThousandths) {
       {"/Subtype /TrueType /BaseFont /Arial" + widths, 'A', 278},
       {times + widths + missing, 'Z', 432},
       {times, 'A', 722},
-      {"/Subtype /Type3 /FontMatrix [0.0125 0 0 0.0125 0 0] /FirstChar 65 /LastChar 65 /Widths [44.5]", 65,
-       std::nullopt},
+      {"/Subtype /Type3 /FontMatrix [0.0125 0 0 0.0125 0 0] /FirstChar 65 /LastChar 65 /Widths [44.5]", 65, 556},
+      {"/Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FirstChar 65 /LastChar 65 /Widths [33.3]", 65, 332},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.entries + " at " + std::to_string(row.code));
