@@ -896,30 +896,60 @@ std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, Painted& 
   return shown;
 }
 
-// An object that shows beside the areas at one position only is cut there, and one that shows nowhere beside them goes.
-// The objects of a form that shows at several positions are placed in turn, taken to the cell's space by `to_cell`.
-// Nothing more is placed once that takes too many tests.
-void PlaceObjects(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_cell, std::span<const Shown> shown,
-                  const Lattice& lattice, std::span<const CRedactionArea* const> areas, size_t& tests,
-                  size_t& shape_work, int depth, CellPlacements& placements) {
-  for (const VUZE_GraphicsObject& object : holder.objects()) {
-    std::vector<CQX_RectF> in_cell = PaintedBoxes(object);
-    if (depth > 0) {
-      for (CQX_RectF& box : in_cell)
-        box = to_cell.MapRect(box);
+// Lays the objects of a cell out over where it shows. An object that shows beside the areas at one position only is
+// cut there, and one that shows nowhere beside them goes. The objects of a form that shows at several positions are
+// placed in turn, taken to the cell's space by `to_cell`. Nothing more is placed once that takes too many tests.
+class CellPlacer {
+ public:
+  CellPlacer(std::span<const Shown> shown, const Lattice& lattice, std::span<const CRedactionArea* const> areas,
+             size_t& shape_work)
+      : shown_(shown), lattice_(lattice), areas_(areas), shape_work_(shape_work) {}
+
+  CellPlacements Place(const VUZE_FormXObject& cell) {
+    PlaceObjects(cell, {}, 0);
+    return std::move(placements_);
+  }
+
+ private:
+  void PlaceObjects(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_cell, int depth) {
+    for (const VUZE_GraphicsObject& object : holder.objects()) {
+      std::vector<CQX_RectF> in_cell = PaintedBoxes(object);
+      if (depth > 0) {
+        for (CQX_RectF& box : in_cell)
+          box = to_cell.MapRect(box);
+      }
+      tests_ += in_cell.size() * shown_.size() * areas_.size();
+      if (tests_ > kMaxTests)
+        return;
+      bool several = false;
+      const std::optional<CQX_AffineMatrix> only = OnlyPlaceBeside(in_cell, several);
+      const auto meets = [&](const CQX_RectF& box) { return MeetsAny(only->MapRect(box), lattice_.to_page(), areas_); };
+      const auto* form = object.As<VUZE_FormObject>();
+      if (!only) {
+        placements_.emplace(&object, CellPlacement{});
+      } else if (!several) {
+        if (std::ranges::any_of(in_cell, meets))
+          placements_.emplace(&object, CellPlacement{Product(to_cell, Product(*only, lattice_.to_page()))});
+      } else if (form && form->form && depth < kMaxFormDepth) {
+        const size_t placed = placements_.size();
+        PlaceObjects(*form->form, Product(form->matrix, to_cell), depth + 1);
+        if (placements_.size() > placed)
+          placements_.emplace(&object, CellPlacement{.at = std::nullopt, .inside = true});
+      }
     }
-    tests += in_cell.size() * shown.size() * areas.size();
-    if (tests > kMaxTests)
-      return;
+  }
+
+  // The one position of the cell at which boxes of the cell show beside the areas, none where they show at none;
+  // `several` where they show at more than one.
+  std::optional<CQX_AffineMatrix> OnlyPlaceBeside(std::span<const CQX_RectF> in_cell, bool& several) {
     std::optional<CQX_AffineMatrix> only;
-    bool several = false;
-    for (const Shown& at : shown) {
+    for (const Shown& at : shown_) {
       const auto shows = [&](const CQX_RectF& box) {
         const CQX_RectF placed = at.to_holder.MapRect(box);
         CQX_RectF part = placed;
         part.Intersect(at.part);
-        return !part.IsEmpty() && !IsCovered(part, lattice.to_page(), areas) &&
-               (!at.shape || at.shape->Shows(placed, lattice.to_page(), areas, shape_work));
+        return !part.IsEmpty() && !IsCovered(part, lattice_.to_page(), areas_) &&
+               (!at.shape || at.shape->Shows(placed, lattice_.to_page(), areas_, shape_work_));
       };
       if (only == at.to_holder || std::ranges::none_of(in_cell, shows))
         continue;
@@ -928,29 +958,20 @@ void PlaceObjects(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_c
         break;
       only = at.to_holder;
     }
-    const auto meets = [&](const CQX_RectF& box) { return MeetsAny(only->MapRect(box), lattice.to_page(), areas); };
-    const auto* form = object.As<VUZE_FormObject>();
-    if (!only) {
-      placements.emplace(&object, CellPlacement{});
-    } else if (!several) {
-      if (std::ranges::any_of(in_cell, meets))
-        placements.emplace(&object, CellPlacement{Product(to_cell, Product(*only, lattice.to_page()))});
-    } else if (form && form->form && depth < kMaxFormDepth) {
-      const size_t placed = placements.size();
-      PlaceObjects(*form->form, Product(form->matrix, to_cell), shown, lattice, areas, tests, shape_work, depth + 1,
-                   placements);
-      if (placements.size() > placed)
-        placements.emplace(&object, CellPlacement{.at = std::nullopt, .inside = true});
-    }
+    return only;
   }
-}
+
+  std::span<const Shown> shown_;
+  const Lattice& lattice_;
+  std::span<const CRedactionArea* const> areas_;
+  size_t& shape_work_;
+  size_t tests_ = 0;
+  CellPlacements placements_;
+};
 
 CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown, const Lattice& lattice,
                      std::span<const CRedactionArea* const> areas, size_t& shape_work) {
-  CellPlacements placements;
-  size_t tests = 0;
-  PlaceObjects(cell, {}, shown, lattice, areas, tests, shape_work, 0, placements);
-  return placements;
+  return CellPlacer(shown, lattice, areas, shape_work).Place(cell);
 }
 
 // ISO 32000-1, 8.7.3.3: an uncoloured cell paints in the colour of its use, and viewers ignore the colours that its
