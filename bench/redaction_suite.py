@@ -108,6 +108,20 @@ def page_of_coast(points, count):
     return input_file(f"coast-{points}-{count}.pdf", make)
 
 
+def page_of_crossing_pattern_fill(points=60_000):
+    """A pattern fill whose outline zigzags across itself `points` times, under one marker."""
+    def make(path):
+        zigzag = " ".join(f"{i * 0.0043 % 260:.4f} {90 + i % 2 * 50} l" for i in range(points))
+        cell = "0 0 1 rg 60 0 10 100 re f 0 g BT /F 10 Tf 5 10 Td (public) Tj ET"
+        pattern = (f"<</PatternType 1/PaintType 1/TilingType 1/BBox[0 0 100 100]/XStep 100/YStep 100"
+                   f"/Resources<</Font<</F<</Type/Font/Subtype/Type1/BaseFont/Courier>>>>>>/Length {len(cell)}>>"
+                   f"stream\n{cell}\nendstream")
+        write_pdf(path, [f"/Pattern cs /T scn 0 0 m {zigzag} h f q 0.6 0.6 0.6 rg 105 105 50 20 re f Q"],
+                  "/Pattern<</T 4 0 R>>", [pattern])
+
+    return input_file(f"crossing-pattern-{points}.pdf", make)
+
+
 def rows():
     probe, output = program("halvane-probe"), scratch("redacted.pdf")
     chance = random.Random(3)
@@ -133,6 +147,10 @@ def rows():
     million = page_of_coast(1_000_000, 30)
     yield Row("redact an outline of 1,000,000 points under 30 markers", measure(probe, "redact", million, output),
               "mutool draw", measure("mutool", "draw", "-q", "-r", "72", "-o", drawn, million), time_goal=20)
+    crossing = page_of_crossing_pattern_fill()
+    yield Row("redact a pattern fill of 60,000 points that cross each other",
+              measure(probe, "redact", crossing, output),
+              "mutool draw", measure("mutool", "draw", "-q", "-r", "72", "-o", drawn, crossing), time_goal=2)
     for points in (100_000, 300_000):
         for count in (100, 300):
             page = page_of_coast(points, count)

@@ -194,32 +194,27 @@ void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float 
   const VUZE_Object* first = dict_->GetElementValue("FirstChar");
   const VUZE_Object* last = dict_->GetElementValue("LastChar");
   const WidthCodes clamped = ClampedWidthCodes(first, last), rounded = RoundedWidthCodes(first, last);
+  // The number of the array that gives a code its width within `codes`; none beyond the array's end, or for an
+  // element that is no number, which counts as one beyond it.
+  const auto number_of = [&](const WidthCodes& codes, int64_t code) -> const VUZE_Number* {
+    if (code < codes.first || code > codes.last)
+      return nullptr;
+    return ObjectCast<VUZE_Number>(widths.GetElementValue(static_cast<size_t>(code - codes.first)));
+  };
   const auto width = [&](const WidthCodes& codes, int64_t code, float beyond_array) {
     if (code < codes.first || code > codes.last)
       return missing;
-    // An element that is no number counts as one beyond the array's end.
-    const auto index = static_cast<size_t>(code - codes.first);
-    const VUZE_Object* element = widths.GetElementValue(index);
-    return ObjectCast<VUZE_Number>(element) ? element->GetNumber() * scale : beyond_array;
-  };
-  // A reader of single precision rounds a number of the array, and cuts MissingWidth down (432.7 advances by 432).
-  const auto narrow = [&](int64_t code) -> std::optional<ReadWidth> {
-    const auto index = static_cast<size_t>(code - clamped.first);
-    const VUZE_Object* element =
-        code >= clamped.first && code <= clamped.last ? widths.GetElementValue(index) : nullptr;
-    const bool in_array = ObjectCast<VUZE_Number>(element) != nullptr;
-    const float given = in_array ? element->GetNumber() : missing;
-    const std::optional<float> whole = WholeThousandths(given, in_array);
-    if (scale != 1 || !whole)
-      return std::nullopt;
-    return ReadWidth{given, *whole};
+    const VUZE_Number* number = number_of(codes, code);
+    return number ? number->GetNumber() * scale : beyond_array;
   };
   for (int64_t code = 0; code < kSimpleCodeCount; ++code) {
+    const VUZE_Number* number = number_of(clamped, code);
     widths_[code] = width(clamped, code, missing);
-    narrow_widths_[code] = narrow(code);
-    width_elements_[code] = code >= clamped.first && code <= clamped.last
-                                ? widths.GetElementValue(static_cast<size_t>(code - clamped.first))
-                                : nullptr;
+    width_elements_[code] = number;
+    // A reader of single precision rounds a number of the array, and cuts MissingWidth down (432.7 advances by 432).
+    const float given = number ? number->GetNumber() : missing;
+    const std::optional<float> whole = WholeThousandths(given, number != nullptr);
+    narrow_widths_[code] = scale == 1 && whole ? std::optional(ReadWidth{given, *whole}) : std::nullopt;
     if (const float other = width(rounded, code, 0); other != widths_[code]) {
       other_widths_[code] = other;
       has_disputed_widths_ = true;

@@ -64,7 +64,7 @@ class VUZE_SimpleFont : public VUZE_Font {
     float given = 0, narrow = 0;
   };
   std::array<std::optional<ReadWidth>, kSimpleCodeCount> narrow_widths_;
-  // The element of the Widths array that gives each code its width, where one does.
+  // The number of the Widths array that gives each code its width, where one does.
   std::array<const VUZE_Object*, kSimpleCodeCount> width_elements_{};
   BaseEncoding base_encoding_ = BaseEncoding::None;
 

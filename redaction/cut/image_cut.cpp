@@ -422,7 +422,9 @@ std::optional<std::vector<uint32_t>> OwnPaintValue(const VUZE_ImageXObject& imag
   const uint32_t most = (uint32_t{1} << bits) - 1;
   const bool takes_values = components == 1 && bits <= kMostEveryValueBits;
   const bool takes_corners = components <= kMostCornerComponents;
-  int candidates = takes_values ? 1 << bits : takes_corners ? 1 << components : 2;
+  // Beyond both, all components at 0 and all at their most.
+  constexpr int kExtremes = 2;
+  int candidates = takes_values ? 1 << bits : takes_corners ? 1 << components : kExtremes;
   // An index beyond the palette is one that viewers read differently.
   if (takes_values && layout.space && layout.space->family() == ColorFamily::Indexed && !dict.KeyExist("Decode"))
     candidates = std::clamp(static_cast<int>(layout.space->GetDefaultComponent(0).range.max) + 1, 1, candidates);

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <cmath>
 #include <regex>
 
@@ -707,20 +706,6 @@ TEST(Redaction, APatternUnderATurnedMatrixIsDrawnWhereItWas) {
   const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output(), 72);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(CountChangesOutside(before[0], after[0], {20, 50, 20, 50}, 1, 40), 0u);
-}
-
-// A fill with a pattern whose 60,000 points cross each other all over the page is judged in a fraction of a second,
-// as the clipper would take minutes to untangle it.
-TEST(Redaction, APatternFillThatCrossesItselfOftenIsJudgedQuickly) {
-  std::string zigzag = "/Pattern cs /T scn 0 0 m";
-  for (int i = 0; i < 60000; ++i)
-    zigzag += " " + std::to_string(i * 0.0043 - std::floor(i * 0.0043 / 260) * 260) + " " +
-              std::to_string(90 + (i % 2) * 50) + " l";
-  const auto start = std::chrono::steady_clock::now();
-  const Redacted result(Sample{{zigzag + " h f" + kMarker}, "/Pattern << /T 5 0 R >>", {WordCell("public")}}.Build());
-  const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
-  ASSERT_TRUE(result.ok());
-  EXPECT_LT(taken.count(), 10);
 }
 
 }  // namespace
