@@ -756,6 +756,8 @@ const PlacedLines kPlacedLines[] = {
      true},
     {"WordsPastTurnedCutLines", "0 .75 -.75 0 600 0 Tm 20 780 Td", WordsPlacedByMoves, "0 .75 -.75 0 600 0", 4.2, "",
      false, true},
+    {"WordsPastSlantedCutLines", ".75 0 .15 .75 10 150 Tm 20 780 Td", WordsPlacedByMoves, ".75 0 .15 .75 10 150", 4.2,
+     "", false, true},
 };
 
 void PrintTo(const PlacedLines& lines, std::ostream* out) {

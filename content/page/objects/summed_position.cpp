@@ -375,22 +375,22 @@ std::optional<SummedLine> LineStartingAt(const SummedLine& line, const SummedPos
   return std::nullopt;
 }
 
-std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, const SummedLine& to,
-                                                       const TextMove& way) {
-  // Each coordinate of the float sums must move with one of the move's alone: the text matrix lays the line along an
-  // axis, or turns it a quarter.
-  const float* const terms = from.single;
-  const bool turned = terms[0] == 0 && terms[3] == 0;
-  if (turned ? terms[1] == 0 || terms[2] == 0 : terms[1] != 0 || terms[2] != 0 || terms[0] == 0 || terms[3] == 0)
-    return std::nullopt;
-  // The float sums that each of the move's numbers takes on, and the terms that scale it.
-  const int by_x = turned ? 5 : 4, by_y = turned ? 4 : 5;
-  const float x_scale = turned ? terms[1] : terms[0], y_scale = turned ? terms[2] : terms[3];
-  std::vector<TextMove> moves{way};
-  SummedLine line = from;
-  line.Move(way.dx, way.dy);
+namespace {
+
+// The coordinates of the float sums that moves along one of the text space's, or both, take on, and the terms of the
+// text matrix that scale them.
+struct MovedAxes {
+  bool x = true, y = true;
+  int by_x = 4, by_y = 5;
+  float x_scale = 1, y_scale = 1;
+};
+
+// Moves along the axes that take the sums of `line` to those of `to` there, appended to `moves`; false where the
+// floats are not reached so.
+bool ReachAlong(SummedLine& line, const SummedLine& to, const MovedAxes& axes, std::vector<TextMove>& moves) {
   bool near_enough = true;
-  const auto take = [&](const TextMove& move) {
+  const auto take = [&](double dx, double dy) {
+    const TextMove move = SmallMove(axes.x ? dx : 0, axes.y ? dy : 0);
     if (!(std::abs(move.dx) < kFarthestMove && std::abs(move.dy) < kFarthestMove)) {
       near_enough = false;
       return;
@@ -398,47 +398,85 @@ std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, c
     moves.push_back(move);
     line.Move(move.dx, move.dy);
   };
-  const auto reached = [&] { return line.single[4] == to.single[4] && line.single[5] == to.single[5]; };
+  const auto reached = [&] {
+    return (!axes.x || line.single[axes.by_x] == to.single[axes.by_x]) &&
+           (!axes.y || line.single[axes.by_y] == to.single[axes.by_y]);
+  };
   // Far from where they must be, the floats are first rounded on a coarser grid that takes them most of the way.
-  const Carried x = Carry(line.single[by_x], to.single[by_x], x_scale);
-  const Carried y = Carry(line.single[by_y], to.single[by_y], y_scale);
+  const Carried x = axes.x ? Carry(line.single[axes.by_x], to.single[axes.by_x], axes.x_scale) : Carried{};
+  const Carried y = axes.y ? Carry(line.single[axes.by_y], to.single[axes.by_y], axes.y_scale) : Carried{};
   if (x.far != 0 || y.far != 0) {
     for (const auto& [dx, dy] : {std::pair{x.near, y.near}, {x.far, y.far}, {-x.far, -y.far}, {-x.near, -y.near}})
-      take(SmallMove(dx, dy));
+      take(dx, dy);
   }
   for (int n = 0; n < kMostUnits && !reached(); ++n) {
-    const double x = UnitStep(line.single[by_x], to.single[by_x], x_scale);
-    const double y = UnitStep(line.single[by_y], to.single[by_y], y_scale);
-    take(SmallMove(kUnitOn * x, kUnitOn * y));
-    take(SmallMove(-kUnitBack * x, -kUnitBack * y));
-    take(SmallMove(-kUnitBack * x, -kUnitBack * y));
+    const double x = UnitStep(line.single[axes.by_x], to.single[axes.by_x], axes.x_scale);
+    const double y = UnitStep(line.single[axes.by_y], to.single[axes.by_y], axes.y_scale);
+    take(kUnitOn * x, kUnitOn * y);
+    take(-kUnitBack * x, -kUnitBack * y);
+    take(-kUnitBack * x, -kUnitBack * y);
   }
   if (!reached())
-    return std::nullopt;
-  std::optional<Correction> x_last = Correct(line.moved_x, to.moved_x, line.single[by_x], x_scale);
-  std::optional<Correction> y_last = Correct(line.moved_y, to.moved_y, line.single[by_y], y_scale);
+    return false;
+  const auto correct = [&](bool on, double at, double target, float single, float scale) {
+    return on ? Correct(at, target, single, scale) : std::optional(Correction{});
+  };
+  std::optional<Correction> x_last = correct(axes.x, line.moved_x, to.moved_x, line.single[axes.by_x], axes.x_scale);
+  std::optional<Correction> y_last = correct(axes.y, line.moved_y, to.moved_y, line.single[axes.by_y], axes.y_scale);
   // Doubles farther off than the last move can take them are first taken nearer by moves that the floats do not take.
   for (int n = 0; n < kMostCreeps && (!x_last || !y_last); ++n) {
-    const double x = Creep(line.moved_x, to.moved_x, line.single[by_x], x_scale);
-    const double y = Creep(line.moved_y, to.moved_y, line.single[by_y], y_scale);
+    const double x = axes.x ? Creep(line.moved_x, to.moved_x, line.single[axes.by_x], axes.x_scale) : 0;
+    const double y = axes.y ? Creep(line.moved_y, to.moved_y, line.single[axes.by_y], axes.y_scale) : 0;
     if (x == 0 && y == 0)
       break;
-    take(SmallMove(x, y));
+    take(x, y);
     if (!reached())
-      return std::nullopt;
-    x_last = Correct(line.moved_x, to.moved_x, line.single[by_x], x_scale);
-    y_last = Correct(line.moved_y, to.moved_y, line.single[by_y], y_scale);
+      return false;
+    x_last = correct(axes.x, line.moved_x, to.moved_x, line.single[axes.by_x], axes.x_scale);
+    y_last = correct(axes.y, line.moved_y, to.moved_y, line.single[axes.by_y], axes.y_scale);
   }
   if (!x_last || !y_last)
-    return std::nullopt;
+    return false;
   const bool carried = x_last->far != 0 || y_last->far != 0;
   if (carried)
-    take(SmallMove(x_last->far, y_last->far));
+    take(x_last->far, y_last->far);
   if (x_last->move != 0 || y_last->move != 0)
-    take(SmallMove(x_last->move, y_last->move));
+    take(x_last->move, y_last->move);
   if (carried)
-    take(SmallMove(-x_last->far, -y_last->far));
-  return reached() && near_enough ? std::optional(std::move(moves)) : std::nullopt;
+    take(-x_last->far, -y_last->far);
+  return reached() && near_enough;
+}
+
+}  // namespace
+
+std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, const SummedLine& to,
+                                                       const TextMove& way) {
+  const float* const terms = from.single;
+  std::vector<TextMove> moves{way};
+  SummedLine line = from;
+  line.Move(way.dx, way.dy);
+  const auto reached = [&] { return line.single[4] == to.single[4] && line.single[5] == to.single[5]; };
+  // Each coordinate of the float sums moves with one of the move's alone where the text matrix lays the line along an
+  // axis, or turns it a quarter: both are taken at once.
+  const bool turned = terms[0] == 0 && terms[3] == 0 && terms[1] != 0 && terms[2] != 0;
+  if (turned || (terms[1] == 0 && terms[2] == 0 && terms[0] != 0 && terms[3] != 0)) {
+    const MovedAxes both{
+        true, true, turned ? 5 : 4, turned ? 4 : 5, turned ? terms[1] : terms[0], turned ? terms[2] : terms[3]};
+    if (!ReachAlong(line, to, both, moves))
+      return std::nullopt;
+    return reached() ? std::optional(std::move(moves)) : std::nullopt;
+  }
+  // A matrix that slants one coordinate of the line along the other: the coordinate that moves alone is taken first,
+  // by moves along it that carry the other off, and then the other by moves that leave the first as it lies.
+  if (terms[0] == 0 || terms[3] == 0 || (terms[1] != 0 && terms[2] != 0))
+    return std::nullopt;
+  const bool x_alone = terms[1] != 0;
+  const MovedAxes x_axis{true, false, 4, 5, terms[0], terms[3]}, y_axis{false, true, 4, 5, terms[0], terms[3]};
+  const MovedAxes& first = x_alone ? x_axis : y_axis;
+  const MovedAxes& second = x_alone ? y_axis : x_axis;
+  if (!ReachAlong(line, to, first, moves) || !ReachAlong(line, to, second, moves))
+    return std::nullopt;
+  return reached() ? std::optional(std::move(moves)) : std::nullopt;
 }
 
 std::optional<SummedPosition> SummedEnd(const VUZE_TextObject& text) {

@@ -40,6 +40,10 @@ TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
       {{0, .75, -.75, 0, 600, 0}, {53970, 28320, 65093, 43910, 56008, 57190}, 12700, 7},
       // Only the doubles, which must move where the float lies at 0, as the start of a line does there.
       {{0, 1.1, -1.1, 0, 541.7, 0}, {39164, 43460, 63730, 41555, 51790, 25285}, 14300, 1},
+      // Slanted: one coordinate of the floats takes both of the moves' numbers.
+      {{1.1, 0, .297, 1.1, 0, 0}, {51350, 65244, 32109, 43630, 46771, 56989}, 12700, 11},
+      {{1, .2, 0, 1, 300, 400}, {53970, 28320, 65093, 43910}, 12700, 9},
+      {{.75, .0975, 0, .75, 54.15, 600.07}, {31453, 31700, 31310, 35503, 54444}, 12350, 6},
   };
   for (const MovedWords& words : cases) {
     const SummedLine from = SummedLine::At(words.matrix);
@@ -64,8 +68,10 @@ TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
 
     const std::optional<std::vector<TextMove>> moves = MovesReachingLine(from, to, way);
     ASSERT_TRUE(moves);
-    // Four carry a float most of the way, three take it each unit further, and one takes the doubles there.
-    EXPECT_LE(moves->size(), 1 + 4 + 3 * 4 + 1u);
+    // Four carry a float most of the way, three take it each unit further, and one takes the doubles there; under a
+    // slant, for each coordinate in turn.
+    const bool slanted = words.matrix.a != 0 && (words.matrix.b != 0 || words.matrix.c != 0);
+    EXPECT_LE(moves->size(), 1 + (slanted ? 2 : 1) * (4 + 3 * 4 + 1u));
     EXPECT_EQ(moves->front().dx, way.dx);
     EXPECT_EQ(moves->front().dy, way.dy);
     SummedLine reached = from;
@@ -80,12 +86,12 @@ TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
     EXPECT_NEAR(reached.moved_x, to.moved_x, 1e-17);
     EXPECT_EQ(reached.moved_y, to.moved_y);
   }
-  // A matrix that slants the line takes the moves along both coordinates of the float sums.
-  const SummedLine slanted = SummedLine::At({1, .2, 0, 1, 300, 400});
-  SummedLine to = slanted;
+  // A matrix that turns the line but by a quarter takes each move along both coordinates of the float sums.
+  const SummedLine turned = SummedLine::At({.866025, .5, -.5, .866025, 150.7, 300.3});
+  SummedLine to = turned;
   to.Move(53.97, 0);
   to.Move(-53.97, -12.7);
-  EXPECT_FALSE(MovesReachingLine(slanted, to, {0, -12.7, 3, 3}));
+  EXPECT_FALSE(MovesReachingLine(turned, to, {0, -12.7, 3, 3}));
 }
 
 TEST(ContentGenerator, WritesOnlyWhatChanges) {
