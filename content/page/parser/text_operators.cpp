@@ -106,6 +106,11 @@ void VUZE_ContentInterpreter::KeepLineMove(PrecisePoint move) {
     return;
   }
   if (kept->moves.size() != count) {
+    if (count > kCopiedLineMoves - copied_line_moves_) {
+      kept.reset();
+      return;
+    }
+    copied_line_moves_ += count;
     kept = std::make_shared<VUZE_TextObject::LineMoves>(
         VUZE_TextObject::LineMoves{kept->matrix,
                                    {kept->moves.begin(), kept->moves.begin() + count},

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <set>
 
 #include "content/page/image/image_object.h"
 #include "content/page/objects/form_object.h"
@@ -107,6 +108,31 @@ TEST(ContentParser, KeepsTheMovesToEachLine) {
   EXPECT_EQ(moves(3), (std::vector<PrecisePoint>{{0, -10}, {0, -20}}));
   // Whether each line that a move left showed text.
   EXPECT_EQ(test.At<VUZE_TextObject>(4).line_moves->left_text, (std::vector<bool>{true, true, true, false}));
+}
+
+// Each line that goes on after a Q took the count of moves back keeps a copy of those before it, which the runs shown
+// there hold: without a bound, a few megabytes of content would hold gigabytes.
+TEST(ContentParser, KeepsMovesOfLinesGoneOnAfterAQWithinABound) {
+  constexpr size_t kMoves = 5000, kRuns = 200;
+  TestPage test("BT /F1 10 Tf 1 0 0 1 0 0 Tm " + Repeated("0 -1 Td ", kMoves) + "(a) Tj " +
+                Repeated("q 0 -1 Td (b) Tj Q ", kRuns) + "ET");
+  const VUZE_TextObject& first = test.At<VUZE_TextObject>(0);
+  ASSERT_TRUE(first.line_moves);
+  EXPECT_EQ(first.moves_to_line, kMoves);
+  std::set<const VUZE_TextObject::LineMoves*> kept{first.line_moves.get()};
+  size_t held = first.line_moves->moves.size(), with_moves = 0;
+  for (size_t i = 1; i <= kRuns; ++i) {
+    const VUZE_TextObject& text = test.At<VUZE_TextObject>(i);
+    if (!text.line_moves)
+      continue;
+    ++with_moves;
+    EXPECT_EQ(text.moves_to_line, kMoves + 1);
+    if (kept.insert(text.line_moves.get()).second)
+      held += text.line_moves->moves.size();
+  }
+  EXPECT_GT(with_moves, 0u);
+  EXPECT_LT(with_moves, kRuns);
+  EXPECT_LE(held, VUZE_ContentInterpreter::kCopiedLineMoves + 2 * kMoves);
 }
 
 TEST(ContentParser, ClonesShareStatesUntilWritten) {
