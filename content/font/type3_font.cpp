@@ -6,7 +6,6 @@
 #include "content/font/encoding/glyph_list.h"
 #include "content/font/face/standard_fonts.h"
 #include "content/page/form_xobject.h"
-#include "content/page/generator/content_numbers.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/text_object.h"
 #include "document/objects/objects.h"
@@ -128,8 +127,9 @@ std::optional<float> VUZE_Type3Font::NarrowWidth(uint32_t code) const {
   if (!DeclaredWidth(code))
     return std::nullopt;
   const VUZE_Object* element = code < kSimpleCodeCount ? width_elements_[code] : nullptr;
-  const auto declared = static_cast<float>(content::DecimalNumber(element));
-  const auto scale = static_cast<float>(content::DecimalMatrix(*dict_, "FontMatrix").a);
+  const auto* number = ObjectCast<VUZE_Number>(element);
+  const auto declared = static_cast<float>(number ? number->GetDecimal() : 0);
+  const auto scale = static_cast<float>(dict_->GetDecimalMatrix("FontMatrix").a);
   const float in_text_space = declared * scale;
   return WholeThousandths(in_text_space * kThousandths, false);
 }

@@ -1,5 +1,6 @@
 #include "document/objects/array.h"
 
+#include <array>
 #include <utility>
 
 #include "document/objects/primitives.h"
@@ -47,6 +48,17 @@ CQX_AffineMatrix VUZE_Array::GetMatrix() const {
   if (size() != 6)
     return {};
   return {GetNumberAt(0), GetNumberAt(1), GetNumberAt(2), GetNumberAt(3), GetNumberAt(4), GetNumberAt(5)};
+}
+
+PreciseMatrix VUZE_Array::GetDecimalMatrix() const {
+  if (size() != 6)
+    return {};
+  std::array<double, 6> terms{};
+  for (size_t i = 0; i < terms.size(); ++i) {
+    const auto* number = ObjectCast<VUZE_Number>(GetElementValue(i));
+    terms[i] = number ? number->GetDecimal() : 0;
+  }
+  return {terms[0], terms[1], terms[2], terms[3], terms[4], terms[5]};
 }
 
 void VUZE_Array::InsertAt(size_t index, std::unique_ptr<VUZE_Object> object) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/geometry/affine_matrix.h"
+#include "core/geometry/precise_matrix.h"
 #include "core/geometry/rect.h"
 #include "document/objects/object.h"
 
@@ -56,6 +57,9 @@ class VUZE_Array final : public VUZE_Object {
   CQX_RectF GetRect() const;
   // The identity unless there are exactly six elements.
   CQX_AffineMatrix GetMatrix() const;
+  // As readers of double precision take the numbers' decimals (VUZE_Number::GetDecimal): a float read from a
+  // dictionary can lie a unit off, which content placed under the matrix would carry a fraction of a point off.
+  PreciseMatrix GetDecimalMatrix() const;
 
   // Answers the element, now the array's. Null adds nothing.
   template <class T>

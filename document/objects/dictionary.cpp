@@ -129,6 +129,11 @@ CQX_AffineMatrix VUZE_Dictionary::GetMatrix(CQX_ByteStringView key) const {
   return array ? array->GetMatrix() : CQX_AffineMatrix();
 }
 
+PreciseMatrix VUZE_Dictionary::GetDecimalMatrix(CQX_ByteStringView key) const {
+  const VUZE_Array* array = GetArray(key);
+  return array ? array->GetDecimalMatrix() : PreciseMatrix();
+}
+
 uint32_t VUZE_Dictionary::GetRefObjNum(CQX_ByteStringView key) const {
   const auto* reference = ObjectCast<VUZE_Reference>(GetElement(key));
   return reference ? reference->GetRefObjNum() : 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/geometry/affine_matrix.h"
+#include "core/geometry/precise_matrix.h"
 #include "core/geometry/rect.h"
 #include "document/objects/object.h"
 
@@ -72,6 +73,7 @@ class VUZE_Dictionary final : public VUZE_Object {
   bool GetBoolean(CQX_ByteStringView key, bool fallback = false) const;
   CQX_RectF GetRect(CQX_ByteStringView key) const;
   CQX_AffineMatrix GetMatrix(CQX_ByteStringView key) const;
+  PreciseMatrix GetDecimalMatrix(CQX_ByteStringView key) const;
   // The number that the value refers to; 0 when it is no reference.
   uint32_t GetRefObjNum(CQX_ByteStringView key) const;
 

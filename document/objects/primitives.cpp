@@ -1,11 +1,15 @@
 #include "document/objects/primitives.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "core/geometry/rounding.h"
+#include "core/text/number_text.h"
 #include "document/objects/dictionary.h"
 #include "document/objects/indirect_object_store.h"
 
@@ -38,6 +42,26 @@ float LongIntegerValue(CQX_ByteStringView text) {
   }
   const float value = static_cast<float>(std::min<double>(magnitude, std::numeric_limits<float>::max()));
   return text.find('-') == text.npos ? value : -value;
+}
+
+constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+
+// The decimal of `fraction_digits` digits after the point that the reader of dictionaries made `value` of: the one
+// nearest it, or a neighbour, which that reader, summing the digits in floats, can also take to it.
+double ReadDecimal(float value, int fraction_digits) {
+  if (fraction_digits <= 0 || fraction_digits >= int(std::size(kPowersOfTen)) || !std::isfinite(value) ||
+      std::fabs(value) >= 1e7f)
+    return value;
+  const double unit = 1 / kPowersOfTen[fraction_digits];
+  const double nearest = std::round(value / unit);
+  for (const double step : {0.0, -1.0, 1.0}) {
+    std::array<char, 48> text{};
+    const int length = std::snprintf(text.data(), text.size(), "%.*f", fraction_digits, (nearest + step) * unit);
+    if (length > 0 && size_t(length) < text.size() &&
+        QxByteTextToFloat(CQX_ByteStringView(text.data(), size_t(length))) == value)
+      return std::strtod(text.data(), nullptr);
+  }
+  return value;
 }
 
 }  // namespace
@@ -94,6 +118,10 @@ void VUZE_Number::SetNumber(float value) {
   is_long_integer_ = false;
   real_ = value;
   MarkModified();
+}
+
+double VUZE_Number::GetDecimal() const {
+  return is_integer_ ? static_cast<double>(integer_) : ReadDecimal(real_, fraction_digits_);
 }
 
 std::unique_ptr<VUZE_Number> VUZE_Number::Clone() const {

@@ -47,6 +47,9 @@ class VUZE_Number final : public VUZE_Object {
   int32_t GetInteger() const;
   int64_t GetInteger64() const;
   float GetNumber() const { return is_integer_ ? static_cast<float>(integer_) : real_; }
+  // The number as its decimals give it, where the float that a real was read to can lie a unit off the one nearest
+  // them; that of an integer, or of a real that was not read from text, is its value.
+  double GetDecimal() const;
   // Of an integer, the low 32 bits; of a real, about six digits.
   CQX_ByteString GetString() const;
   // Loses nothing of an integer, or of a real that was read from text.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "document/objects/stream_reader.h"
 #include "tests/document/pdf_files.h"
 
@@ -57,6 +59,27 @@ TEST(PdfObjects, NumbersReadAsTheirValueWhenCopiedOrSet) {
   EXPECT_EQ(long_integer.GetInteger(), -7);
   EXPECT_EQ(long_integer.GetInteger64(), -7);
   EXPECT_EQ(long_integer.Clone()->GetInteger(), -7);
+}
+
+// Each as its decimals give it, which a float is not: 0.1 and 277.8 have none that is exact.
+TEST(PdfObjects, NumbersAndMatricesGiveTheirDecimals) {
+  TestPdf pdf = WithObjects({".75"});
+  const char* const numbers[] = {"0.1", "277.8", "-2.7", "12.500", "0.0001", "1000", "-3", "4194303.75"};
+  std::string array = "[";
+  for (const char* number : numbers)
+    array += std::string(number) + " ";
+  const auto object = pdf.Parse(array + "]");
+  for (size_t i = 0; i < std::size(numbers); ++i)
+    EXPECT_EQ(object->AsArray()->GetElement(i)->As<VUZE_Number>()->GetDecimal(), std::strtod(numbers[i], nullptr))
+        << numbers[i];
+  VUZE_Number set(7.25f);
+  EXPECT_EQ(set.GetDecimal(), 7.25);
+
+  const auto dict = pdf.Parse("<< /Matrix [.9 .05 -.05 5 0 R 45.3 -20.1] /Name [1 0 0 1 /X 2] /Five [1 2 3 4 5] >>");
+  EXPECT_EQ(dict->GetDict()->GetDecimalMatrix("Matrix"), (PreciseMatrix{.9, .05, -.05, .75, 45.3, -20.1}));
+  EXPECT_EQ(dict->GetDict()->GetDecimalMatrix("Name"), (PreciseMatrix{1, 0, 0, 1, 0, 2}));
+  EXPECT_TRUE(dict->GetDict()->GetDecimalMatrix("Five").IsIdentity());
+  EXPECT_TRUE(dict->GetDict()->GetDecimalMatrix("Absent").IsIdentity());
 }
 
 TEST(PdfObjects, EditsMarkTheOutermostObjectAndEnterIndirectOnesByReference) {

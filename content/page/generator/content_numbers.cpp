@@ -5,12 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
-
-#include "core/text/number_text.h"
-#include "document/objects/objects.h"
 
 namespace content {
 namespace {
@@ -27,24 +22,6 @@ constexpr double kMaxScaled = 1e15;
 
 int FractionDigits(double value, int significant_digits) {
   return std::clamp(significant_digits - 1 - DecimalExponent(value), 0, kMaxDigits);
-}
-
-// The decimal of `fraction_digits` digits after the point that the reader of dictionaries made `value` of: the one
-// nearest it, or a neighbour, which that reader, summing the digits in floats, can also take to it.
-double ReadDecimal(float value, int fraction_digits) {
-  constexpr int kMostDigits = 12;
-  if (fraction_digits <= 0 || fraction_digits > kMostDigits || !std::isfinite(value) || std::fabs(value) >= 1e7f)
-    return value;
-  const double unit = 1 / kPowersOfTen[fraction_digits];
-  const double nearest = std::round(value / unit);
-  for (const double step : {0.0, -1.0, 1.0}) {
-    std::array<char, 48> text{};
-    const int length = std::snprintf(text.data(), text.size(), "%.*f", fraction_digits, (nearest + step) * unit);
-    if (length > 0 && size_t(length) < text.size() &&
-        QxByteTextToFloat(CQX_ByteStringView(text.data(), size_t(length))) == value)
-      return std::strtod(text.data(), nullptr);
-  }
-  return value;
 }
 
 }  // namespace
@@ -76,21 +53,6 @@ double Decimal(float value) {
 
 PreciseMatrix Decimal(const CQX_AffineMatrix& m) {
   return {Decimal(m.a), Decimal(m.b), Decimal(m.c), Decimal(m.d), Decimal(m.e), Decimal(m.f)};
-}
-
-PreciseMatrix DecimalMatrix(const VUZE_Dictionary& dict, CQX_ByteStringView key) {
-  const VUZE_Array* numbers = dict.GetArray(key);
-  if (!numbers || numbers->size() != 6)
-    return PreciseMatrix::From(dict.GetMatrix(key));
-  std::array<double, 6> terms{};
-  for (size_t i = 0; i < terms.size(); ++i)
-    terms[i] = DecimalNumber(numbers->GetElementValue(i));
-  return {terms[0], terms[1], terms[2], terms[3], terms[4], terms[5]};
-}
-
-double DecimalNumber(const VUZE_Object* object) {
-  const auto* number = ObjectCast<VUZE_Number>(object);
-  return number ? ReadDecimal(number->GetNumber(), number->GetFractionDigits()) : 0;
 }
 
 CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fraction_digits) {

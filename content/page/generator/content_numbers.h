@@ -3,9 +3,6 @@
 #include "core/containers/text_buffer.h"
 #include "core/geometry/precise_matrix.h"
 
-class VUZE_Dictionary;
-class VUZE_Object;
-
 // Numbers in generated content: no exponent, no trailing zeros, and never fewer digits than a matrix could make
 // visible.
 namespace content {
@@ -16,11 +13,6 @@ double RoundToDigits(double value, int fraction_digits);
 // The short decimal number from which a float was read. Sums and differences of these are short too.
 double Decimal(float value);
 PreciseMatrix Decimal(const CQX_AffineMatrix& matrix);
-// A matrix of a dictionary as viewers read its decimals: a float read from a dictionary can lie a unit off the number
-// nearest them, which content written back under it would carry, a fraction of a point far from where it was.
-PreciseMatrix DecimalMatrix(const VUZE_Dictionary& dict, CQX_ByteStringView key);
-// The number as its decimals give it, which the reader of dictionaries may have made a float a unit off.
-double DecimalNumber(const VUZE_Object* number);
 
 CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fraction_digits);
 // Seven significant digits, of which at least three follow the point.

@@ -74,7 +74,7 @@ void WriteLineParameters(Output& out, const VUZE_TextStateData& current, const V
 
 void ObjectWriter::BeginForm(const VUZE_FormXObject& form) {
   // The objects already have the form's matrix applied, and the reader will apply it again.
-  const PreciseMatrix inverse = DecimalMatrix(*form.dict(), "Matrix").Inverse().value_or(PreciseMatrix());
+  const PreciseMatrix inverse = form.dict()->GetDecimalMatrix("Matrix").Inverse().value_or(PreciseMatrix());
   undoes_form_matrix_ = !inverse.IsIdentity();
   if (undoes_form_matrix_)
     AppendMatrix(out_, inverse) << " cm q ";

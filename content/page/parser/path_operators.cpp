@@ -1,6 +1,5 @@
 // The operators that construct, paint and clip to paths (ISO 32000-1, 8.5).
 
-#include "content/page/generator/content_numbers.h"
 #include "content/page/objects/path_object.h"
 #include "content/page/parser/content_interpreter.h"
 #include "document/objects/objects.h"
@@ -86,7 +85,7 @@ void VUZE_ContentInterpreter::ClipToPath(FillType rule) {
 }
 
 void VUZE_ContentInterpreter::EnterForm(const VUZE_Dictionary& form_dict) {
-  states_.ctm = content::DecimalMatrix(form_dict, "Matrix") * states_.ctm;
+  states_.ctm = form_dict.GetDecimalMatrix("Matrix") * states_.ctm;
   states_.parent_matrix = states_.ctm;
   if (!form_dict.GetArray("BBox"))
     return;
