@@ -447,6 +447,61 @@ bool ReachAlong(SummedLine& line, const SummedLine& to, const MovedAxes& axes, s
   return reached() && near_enough;
 }
 
+// Under a matrix that turns the line but by a quarter, a move takes both floats on: one along the way that the matrix
+// lays along one coordinate of its space takes that float on and the other by less than it rounds. So the floats are
+// taken a unit at a time, the one and then the other, and then the doubles, which sum each of the moves' numbers
+// apart, by one last move that neither float takes.
+bool ReachTurned(SummedLine& line, const SummedLine& to, std::vector<TextMove>& moves) {
+  const double a = line.single[0], b = line.single[1], c = line.single[2], d = line.single[3];
+  const double determinant = a * d - b * c;
+  if (!std::isfinite(determinant) || determinant == 0)
+    return false;
+  const auto take = [&](double dx, double dy) {
+    const TextMove move = SmallMove(dx, dy);
+    if (!(std::abs(move.dx) < kFarthestMove && std::abs(move.dy) < kFarthestMove))
+      return false;
+    moves.push_back(move);
+    line.Move(move.dx, move.dy);
+    return true;
+  };
+  for (int n = 0; n < 2 * kMostUnits; ++n) {
+    const int on = line.single[4] != to.single[4] ? 4 : line.single[5] != to.single[5] ? 5 : 0;
+    if (on == 0)
+      break;
+    const float at = line.single[on], other = line.single[9 - on], next = std::nextafter(at, to.single[on]);
+    const double unit = double(next) - at;
+    // The step in text space that the matrix lays along coordinate `on` alone.
+    const double dx = (on == 4 ? d : -c) * unit / determinant, dy = (on == 4 ? -b : a) * unit / determinant;
+    if (!take(kUnitOn * dx, kUnitOn * dy) || !take(-kUnitBack * dx, -kUnitBack * dy) ||
+        !take(-kUnitBack * dx, -kUnitBack * dy) || line.single[on] != next || line.single[9 - on] != other)
+      return false;
+  }
+  if (line.single[4] != to.single[4] || line.single[5] != to.single[5])
+    return false;
+  // The written number nearest to each double's way there, as a reader of double precision adds it.
+  const auto last = [](double at, double target) {
+    const double half_unit = (std::nextafter(std::abs(target), HUGE_VAL) - std::abs(target)) / 2;
+    double move = 0, nearest = std::abs(target - at);
+    for (int i = 0; i <= 2 * kCorrections && nearest != 0; ++i) {
+      const int j = i % 2 ? (i + 1) / 2 : -i / 2;
+      const double tried = WrittenNumber(target - at + j * half_unit);
+      if (const double off = std::abs(target - (at + content::ReadByDigits(tried))); off < nearest) {
+        move = tried;
+        nearest = off;
+      }
+    }
+    return move;
+  };
+  const double x = last(line.moved_x, to.moved_x), y = last(line.moved_y, to.moved_y);
+  if (x == 0 && y == 0)
+    return true;
+  SummedLine after = line;
+  after.Move(x, y);
+  if (after.single[4] != line.single[4] || after.single[5] != line.single[5])
+    return false;
+  return take(x, y);
+}
+
 }  // namespace
 
 std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, const SummedLine& to,
@@ -466,9 +521,14 @@ std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, c
       return std::nullopt;
     return reached() ? std::optional(std::move(moves)) : std::nullopt;
   }
+  if (terms[1] != 0 && terms[2] != 0) {
+    if (!ReachTurned(line, to, moves))
+      return std::nullopt;
+    return reached() ? std::optional(std::move(moves)) : std::nullopt;
+  }
   // A matrix that slants one coordinate of the line along the other: the coordinate that moves alone is taken first,
   // by moves along it that carry the other off, and then the other by moves that leave the first as it lies.
-  if (terms[0] == 0 || terms[3] == 0 || (terms[1] != 0 && terms[2] != 0))
+  if (terms[0] == 0 || terms[3] == 0)
     return std::nullopt;
   const bool x_alone = terms[1] != 0;
   const MovedAxes x_axis{true, false, 4, 5, terms[0], terms[3]}, y_axis{false, true, 4, 5, terms[0], terms[3]};

@@ -81,8 +81,9 @@ std::optional<SummedLine> LineStartingAt(const SummedLine& line, const SummedPos
 // two small ones back, which it does not take; one last move, less than half a unit, takes the double sums there (with
 // the float carried off and back where it lies at 0), as near as a written number is read where they are much smaller
 // than the numbers summed into them. Under a text matrix that slants one coordinate along the other, the one that moves
-// alone is taken there first and then the other. None where the matrix turns the line but by a quarter, so that each
-// coordinate moves with both of the move's, or where the float sums are not reached so.
+// alone is taken there first and then the other; under one that turns the line but by a quarter, each float a unit at a
+// time by moves along the way that the matrix lays along its coordinate alone, and the doubles after them. None where
+// the matrix has no inverse, or where the float sums are not reached so.
 std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, const SummedLine& to,
                                                        const TextMove& way);
 

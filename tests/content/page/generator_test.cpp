@@ -44,6 +44,9 @@ TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
       {{1.1, 0, .297, 1.1, 0, 0}, {51350, 65244, 32109, 43630, 46771, 56989}, 12700, 11},
       {{1, .2, 0, 1, 300, 400}, {53970, 28320, 65093, 43910}, 12700, 9},
       {{.75, .0975, 0, .75, 54.15, 600.07}, {31453, 31700, 31310, 35503, 54444}, 12350, 6},
+      // Turned: each coordinate takes both.
+      {{.866025, .5, -.5, .866025, 150.7, 300.3}, {53970, 28320, 65093, 43910}, 12700, 9},
+      {{.7, .2, -.15, .9, 40.25, 500}, {39164, 43460, 63730, 41555, 51790, 25285}, 14300, 5},
   };
   for (const MovedWords& words : cases) {
     const SummedLine from = SummedLine::At(words.matrix);
@@ -71,7 +74,7 @@ TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
     // Four carry a float most of the way, three take it each unit further, and one takes the doubles there; under a
     // slant, for each coordinate in turn.
     const bool slanted = words.matrix.a != 0 && (words.matrix.b != 0 || words.matrix.c != 0);
-    EXPECT_LE(moves->size(), 1 + (slanted ? 2 : 1) * (4 + 3 * 4 + 1u));
+    EXPECT_LE(moves->size(), 1 + (slanted ? 2 : 1) * (4 + 3 * 16 + 1u));
     EXPECT_EQ(moves->front().dx, way.dx);
     EXPECT_EQ(moves->front().dy, way.dy);
     SummedLine reached = from;
@@ -86,12 +89,12 @@ TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
     EXPECT_NEAR(reached.moved_x, to.moved_x, 1e-17);
     EXPECT_EQ(reached.moved_y, to.moved_y);
   }
-  // A matrix that turns the line but by a quarter takes each move along both coordinates of the float sums.
-  const SummedLine turned = SummedLine::At({.866025, .5, -.5, .866025, 150.7, 300.3});
-  SummedLine to = turned;
+  // A matrix that lays both coordinates on one line leaves no move that takes a float alone.
+  const SummedLine flat = SummedLine::At({.5, .5, .5, .5, 150.7, 300.3});
+  SummedLine to = flat;
   to.Move(53.97, 0);
   to.Move(-53.97, -12.7);
-  EXPECT_FALSE(MovesReachingLine(turned, to, {0, -12.7, 3, 3}));
+  EXPECT_FALSE(MovesReachingLine(flat, to, {0, -12.7, 3, 3}));
 }
 
 TEST(ContentGenerator, WritesOnlyWhatChanges) {
