@@ -35,6 +35,15 @@ bool HasDescender(char32_t unicode) {
   return std::u32string_view(U"gjpqyýþÿ").find(unicode) != std::u32string_view::npos;
 }
 
+// The length of the number that a word begins with, as a reader that ends a number at its first other byte takes it.
+size_t LeadingNumberLength(CQX_ByteStringView word) {
+  size_t length = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+  bool point = false;
+  for (; length < word.size() && (IsAsciiDigit(word[length]) || (word[length] == '.' && !point)); ++length)
+    point |= word[length] == '.';
+  return length;
+}
+
 int WeightOfStem(int stem_v) {
   constexpr int kHeavyStem = 140;
   return SaturateToInt(stem_v < kHeavyStem ? stem_v * 5.0 : stem_v * 4.0 + kHeavyStem);
@@ -194,12 +203,31 @@ void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float 
   const VUZE_Object* first = dict_->GetElementValue("FirstChar");
   const VUZE_Object* last = dict_->GetElementValue("LastChar");
   const WidthCodes clamped = ClampedWidthCodes(first, last), rounded = RoundedWidthCodes(first, last);
+  // A word of the array that is no object but begins as a number, as 1e3 does, is one element that is no number to
+  // one viewer; the other reads the number that it begins with and then the rest as an element of its own.
+  std::vector<const VUZE_Object*> split_elements;
+  split_numbers_.clear();
+  for (const VUZE_Object* element : widths) {
+    const VUZE_Null* stray = element->As<VUZE_Null>();
+    const CQX_ByteStringView word = stray ? stray->GetWord().AsView() : CQX_ByteStringView();
+    const size_t length = LeadingNumberLength(word);
+    if (length == 0 || length == word.size()) {
+      split_elements.push_back(element);
+      continue;
+    }
+    split_numbers_.push_back(std::make_unique<VUZE_Number>(word.substr(0, length)));
+    split_elements.push_back(split_numbers_.back().get());
+    split_elements.push_back(element);
+  }
   // The number of the array that gives a code its width within `codes`; none beyond the array's end, or for an
   // element that is no number, which counts as one beyond it.
   const auto number_of = [&](const WidthCodes& codes, int64_t code) -> const VUZE_Number* {
     if (code < codes.first || code > codes.last)
       return nullptr;
-    return ObjectCast<VUZE_Number>(widths.GetElementValue(static_cast<size_t>(code - codes.first)));
+    const auto index = static_cast<size_t>(code - codes.first);
+    if (&codes == &clamped)
+      return index < split_elements.size() ? ObjectCast<VUZE_Number>(split_elements[index]->GetDirect()) : nullptr;
+    return ObjectCast<VUZE_Number>(widths.GetElementValue(index));
   };
   const auto width = [&](const WidthCodes& codes, int64_t code, float beyond_array) {
     if (code < codes.first || code > codes.last)

@@ -152,6 +152,16 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       {helvetica + "/FirstChar 65 /LastChar 66 /Widths [null 900]" + missing_width, 65, 400, 0},
       {helvetica + "/FirstChar 65 /LastChar 66 /Widths [/W 5 0 R]" + missing_width, 66, 400, 0},
       {helvetica + "/FirstChar 65 /LastChar 66 /Widths [(1) 900]", 65, 0, 0},
+      // A word that begins as a number: one element that is no number to one viewer, a number and such an element to
+      // the other, which then gives every later code the element after its own.
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [1e3 800 700]", 65, 1, 0},
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [1e3 800 700]" + missing_width, 66, 400, 800},
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [1e3 800 700]", 67, 800, 700},
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [-1e-1 800 700]", 67, 800, 700},
+      {helvetica + "/FirstChar 64 /LastChar 67 /Widths [600 2.5E2 800 700]", 67, 800, 700},
+      {helvetica + "/FirstChar 64 /LastChar 67 /Widths [600 2.5E2 800 700]", 64, 600, 600},
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [e3 800 700]", 67, 700, 700},
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [e3 800 700]" + missing_width, 65, 400, 0},
       {helvetica + "/FirstChar 65 /LastChar 65 /Widths 500" + missing_width, 65, 667, 0},
       {helvetica + "/FirstChar 65 /LastChar 65 /Widths 500" + missing_width, 66, 667, 400},
       {helvetica + "/FirstChar 65 /LastChar 60 /Widths /W" + missing_width, 65, 667, 400},
