@@ -171,6 +171,7 @@ void VUZE_SimpleFont::LoadCommon() {
     LoadGlyphMap(differences);
     MeasureUndefinedCodes(differences);
   }
+  MeasureSymbolCodes(differences);
   if (flags_ & font_flag::kAllCap)
     ShowLowerCaseAsCapitals();
   FillMissingMetrics();
@@ -256,6 +257,13 @@ void VUZE_SimpleFont::AddWidthSource(int standard_font) {
   width_sources_.push_back(standard_font);
 }
 
+// A TrueType font measured by Symbol or ZapfDingbats without an encoding: viewers take their widths code by code.
+bool VUZE_SimpleFont::TakesSymbolWidthsByCode() const {
+  const int source = width_sources_.empty() ? kNoStandardFont : width_sources_.front();
+  return GetKind() == FontKind::TrueType && (source == kSymbolFont || source == kZapfDingbatsFont) &&
+         !dict_->KeyExist("Encoding");
+}
+
 void VUZE_SimpleFont::LoadSubstitute() {
   const auto sample = std::ranges::find_if(widths_, IsKnownWidth);
   const auto differs = [&](std::optional<float> width) {
@@ -287,9 +295,8 @@ void VUZE_SimpleFont::LoadSubstitute() {
     widths_.fill(width_sources_.front() < kHelveticaFont ? std::optional(kCourierWidth) : std::nullopt);
     // A TrueType font gets a substitute that lacks the symbol fonts' glyphs; viewers measure it by their metrics, by
     // the code where no encoding is given.
-    const int source = width_sources_.front();
-    if (GetKind() == FontKind::TrueType && (source == kSymbolFont || source == kZapfDingbatsFont) &&
-        !dict_->KeyExist("Encoding")) {
+    if (TakesSymbolWidthsByCode()) {
+      const int source = width_sources_.front();
       if (const std::shared_ptr<VUZE_Font> stock = VUZE_FontRegistry::Get().GetStockFont(document_, source)) {
         for (uint32_t code = 0; code < kSimpleCodeCount; ++code)
           widths_[code] = stock->ExactCharWidth(code);
@@ -331,7 +338,7 @@ WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
 // space's code by the space's width. At another code one advances by nothing and the other by the width of the glyph
 // that the standard encoding gives the code, or of the space when it gives none.
 void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences) {
-  if (has_widths_ || IsEmbedded())
+  if (has_widths_ || IsEmbedded() || TakesSymbolWidthsByCode())
     return;
   const auto width_of = [&](CQX_ByteStringView name) -> float {
     const std::optional<font::GlyphMetrics> glyph =
@@ -372,12 +379,64 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
   }
 }
 
+// Symbol and ZapfDingbats, neither embedded nor with widths: one viewer reads a code by the Differences or else by the
+// font's own encoding, whatever base encoding is named, and advances a name that the font lacks by the glyph of the
+// code there (by the space where that has none); the other reads it by the Differences or else by the base encoding
+// that is named, but for the standard one, and advances by nothing at a name that the font lacks.
+void VUZE_SimpleFont::MeasureSymbolCodes(const GlyphDifferences& differences) {
+  const int source = width_sources_.empty() ? kNoStandardFont : width_sources_.front();
+  const VUZE_Object* encoding = dict_->GetElementValue("Encoding");
+  // Without an encoding both read the font's own, as the font does; so does a stock font, which has no document.
+  if (has_widths_ || IsEmbedded() || !encoding || !document_ || (source != kSymbolFont && source != kZapfDingbatsFont))
+    return;
+  const std::shared_ptr<VUZE_Font> stock = VUZE_FontRegistry::Get().GetStockFont(document_, source);
+  if (!stock)
+    return;
+  const BaseEncoding own = source == kSymbolFont ? BaseEncoding::Symbol : BaseEncoding::ZapfDingbats;
+  const VUZE_Dictionary* details = encoding->AsDictionary();
+  const CQX_ByteStringView base_name = details                     ? details->GetStringView("BaseEncoding")
+                                       : encoding->Is<VUZE_Name>() ? encoding->GetStringView()
+                                                                   : CQX_ByteStringView();
+  const std::optional<BaseEncoding> named = PDF_EncodingNumberFromName(base_name);
+  const BaseEncoding base = named && named != BaseEncoding::Standard ? *named : own;
+  const auto width_of = [&](CQX_ByteStringView name) -> std::optional<float> {
+    for (uint32_t code = 0; code < kSimpleCodeCount && !name.empty(); ++code) {
+      if (PDF_EncodingGlyphName(own, code) == name)
+        return stock->ExactCharWidth(code);
+    }
+    return std::nullopt;
+  };
+  const float space = stock->ExactCharWidth(' ');
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    const CQX_ByteStringView difference = code < differences.size() ? differences[code].AsView() : "";
+    const CQX_ByteStringView own_name = PDF_EncodingGlyphName(own, code);
+    float by_own = width_of(difference.empty() ? own_name : difference)
+                       .value_or(own_name.empty() ? space : stock->ExactCharWidth(code));
+    float by_base = width_of(difference.empty() ? PDF_EncodingGlyphName(base, code) : difference).value_or(0);
+    if (code == ' ' && difference == ".notdef")
+      by_own = by_base = space;
+    if (by_own == by_base) {
+      widths_[code] = by_own;
+      other_widths_[code] = std::nullopt;
+      continue;
+    }
+    // The layout keeps what it had where that is one of them; a glyph of the font's own encoding has the first.
+    const bool own_first = widths_[code] ? *widths_[code] == by_own
+                                         : base_encoding_ == own || base_encoding_ == BaseEncoding::TrueTypeSymbol;
+    widths_[code] = own_first ? by_own : by_base;
+    other_widths_[code] = own_first ? by_base : by_own;
+    has_disputed_widths_ = true;
+  }
+}
+
 GlyphDifferences VUZE_SimpleFont::LoadEncoding(bool has_sfnt_face) {
   const VUZE_Object* encoding = dict_->GetElementValue("Encoding");
   const bool is_fixed = base_encoding_ == BaseEncoding::Symbol || base_encoding_ == BaseEncoding::ZapfDingbats;
   if (!encoding) {
     if (base_font_ == "Symbol")
       base_encoding_ = has_sfnt_face ? BaseEncoding::TrueTypeSymbol : BaseEncoding::Symbol;
+    else if (base_font_ == "ZapfDingbats" && !IsEmbedded() && !has_sfnt_face)
+      base_encoding_ = BaseEncoding::ZapfDingbats;
     else if (!IsEmbedded() && base_encoding_ == BaseEncoding::None)
       base_encoding_ = BaseEncoding::WinAnsi;
   } else if (encoding->Is<VUZE_Name>() && !is_fixed) {

@@ -82,7 +82,9 @@ class VUZE_SimpleFont : public VUZE_Font {
 
   void LoadWidths(const VUZE_Dictionary* descriptor);
   void LoadSubstitute();
+  bool TakesSymbolWidthsByCode() const;
   void MeasureUndefinedCodes(const GlyphDifferences& differences);
+  void MeasureSymbolCodes(const GlyphDifferences& differences);
   void ApplyEncodingName(CQX_ByteStringView name, bool has_sfnt_face);
   void ShowLowerCaseAsCapitals();
   void CorrectAscentDescent();
