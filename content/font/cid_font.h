@@ -30,7 +30,9 @@ class VUZE_CIDFont final : public VUZE_Font {
   // From the horizontal origin of the glyph to its vertical one.
   GlyphOrigin VerticalOrigin(uint16_t cid) const { return metrics_.VerticalOrigin(cid); }
   // Negative when the text runs downwards.
-  int VerticalAdvance(uint16_t cid) const { return metrics_.VerticalAdvance(cid); }
+  float VerticalAdvance(uint16_t cid) const { return metrics_.VerticalAdvance(cid); }
+  // As a reader of single precision advances by it, in whole thousandths, as `NarrowWidth` gives a width.
+  std::optional<float> NarrowVerticalAdvance(uint16_t cid) const { return WholeThousandths(VerticalAdvance(cid)); }
 
   bool IsVertical() const override;
   bool IsUnicodeCompatible() const override;

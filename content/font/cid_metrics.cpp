@@ -51,10 +51,10 @@ void CidMetrics::LoadHorizontal(const VUZE_Dictionary& cid_font) {
 void CidMetrics::LoadVertical(const VUZE_Dictionary& cid_font) {
   if (const VUZE_Array* defaults = cid_font.GetArray("DW2")) {
     default_origin_y_ = defaults->GetIntegerAt(0);
-    default_vertical_advance_ = defaults->GetIntegerAt(1);
+    default_vertical_advance_ = defaults->GetNumberAt(1);
   }
   LoadWidthRuns<3>(cid_font.GetArray("W2"), [&](uint32_t first, uint32_t last, const std::array<float, 3>& values) {
-    verticals_.Add(first, last, {SaturateToInt(values[0]), {SaturateToInt(values[1]), SaturateToInt(values[2])}});
+    verticals_.Add(first, last, {values[0], {SaturateToInt(values[1]), SaturateToInt(values[2])}});
   });
   verticals_.Seal(font::RangeMap<Vertical>::Winner::First);
 }
@@ -64,7 +64,7 @@ float CidMetrics::Width(uint16_t cid) const {
   return run ? run->value : default_width_;
 }
 
-int CidMetrics::VerticalAdvance(uint16_t cid) const {
+float CidMetrics::VerticalAdvance(uint16_t cid) const {
   const auto* run = verticals_.Find(cid);
   return run ? run->value.advance : default_vertical_advance_;
 }

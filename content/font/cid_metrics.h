@@ -21,18 +21,19 @@ class CidMetrics {
 
   bool HasWidthRuns() const { return !widths_.Segments().empty(); }
   float Width(uint16_t cid) const;
-  int VerticalAdvance(uint16_t cid) const;
+  // Keeps the fraction of an advance, as one viewer advances by it.
+  float VerticalAdvance(uint16_t cid) const;
   GlyphOrigin VerticalOrigin(uint16_t cid) const;
 
  private:
   struct Vertical {
-    int advance;
+    float advance;
     GlyphOrigin origin;
   };
 
   float default_width_ = 1000;
   int default_origin_y_ = 880;
-  int default_vertical_advance_ = -1000;
+  float default_vertical_advance_ = -1000;
   font::RangeMap<float> widths_;
   font::RangeMap<Vertical> verticals_;
 };

@@ -23,14 +23,20 @@ TEST_F(CIDFontTest, NeedsOneDescendantAndAnEncoding) {
 
 TEST_F(CIDFontTest, Metrics) {
   const VUZE_CIDFont& font =
-      LoadCID("/Identity-V", "/W [1 [500.5 600] 2 20 300 30 31 [7] 40 [8]] /W2 [5 [-900 250 800 -1] 7 8 -700 1 2]");
+      LoadCID("/Identity-V",
+              "/W [1 [500.5 600] 2 20 300 30 31 [7] 40 [8]] /W2 [5 [-900 250 800 -1] 7 8 -700 1 2 9 [-600.6 1 2]]");
   const std::pair<uint16_t, float> widths[] = {{0, 1000}, {1, 500.5}, {2, 600}, {3, 300}, {21, 1000}, {40, 1000}};
   for (const auto& [cid, width] : widths)
     EXPECT_EQ(font.ExactCharWidth(cid), width) << cid;
-  const std::tuple<uint16_t, int, GlyphOrigin> verticals[] = {
-      {2, -1000, {300, 880}}, {5, -900, {250, 800}}, {6, -1, {0, 0}}, {8, -700, {1, 2}}};
-  for (const auto& [cid, advance, origin] : verticals) {
+  // A fraction stays, and a reader of single precision rounds it as a width.
+  const std::tuple<uint16_t, float, float, GlyphOrigin> verticals[] = {{2, -1000, -1000, {300, 880}},
+                                                                       {5, -900, -900, {250, 800}},
+                                                                       {6, -1, -1, {0, 0}},
+                                                                       {8, -700, -700, {1, 2}},
+                                                                       {9, -600.6f, -600, {1, 2}}};
+  for (const auto& [cid, advance, narrow, origin] : verticals) {
     EXPECT_EQ(font.VerticalAdvance(cid), advance) << cid;
+    EXPECT_EQ(font.NarrowVerticalAdvance(cid), narrow) << cid;
     EXPECT_EQ(font.VerticalOrigin(cid), origin) << cid;
   }
 }
