@@ -43,6 +43,8 @@ class VUZE_CIDFont final : public VUZE_Font {
   const CQX_FontFace& GetFace(uint32_t glyph = 0) const override;
   float ExactCharWidth(uint32_t code) const override;
   std::optional<float> NarrowWidth(uint32_t code) const override;
+  bool HasUncertainWidths() const override { return metrics_.HasOtherWidths(); }
+  WidthRange PlausibleWidths(uint32_t code) const override;
   CQX_RectI CharBBox(uint32_t code) const override;
   CQX_RectI CharCellBox(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "content/font/cmap/range_map.h"
 
@@ -21,6 +22,9 @@ class CidMetrics {
 
   bool HasWidthRuns() const { return !widths_.Segments().empty(); }
   float Width(uint16_t cid) const;
+  // Where viewers read W apart (a list that holds words that are no objects): the width that `Width` does not give.
+  std::optional<float> OtherWidth(uint16_t cid) const;
+  bool HasOtherWidths() const { return has_other_widths_; }
   // Keeps the fraction of an advance, as one viewer advances by it.
   float VerticalAdvance(uint16_t cid) const;
   GlyphOrigin VerticalOrigin(uint16_t cid) const;
@@ -35,5 +39,7 @@ class CidMetrics {
   int default_origin_y_ = 880;
   float default_vertical_advance_ = -1000;
   font::RangeMap<float> widths_;
+  font::RangeMap<float> other_widths_;
+  bool has_other_widths_ = false;
   font::RangeMap<Vertical> verticals_;
 };

@@ -35,15 +35,6 @@ bool HasDescender(char32_t unicode) {
   return std::u32string_view(U"gjpqyýþÿ").find(unicode) != std::u32string_view::npos;
 }
 
-// The length of the number that a word begins with, as a reader that ends a number at its first other byte takes it.
-size_t LeadingNumberLength(CQX_ByteStringView word) {
-  size_t length = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
-  bool point = false;
-  for (; length < word.size() && (IsAsciiDigit(word[length]) || (word[length] == '.' && !point)); ++length)
-    point |= word[length] == '.';
-  return length;
-}
-
 int WeightOfStem(int stem_v) {
   constexpr int kHeavyStem = 140;
   return SaturateToInt(stem_v < kHeavyStem ? stem_v * 5.0 : stem_v * 4.0 + kHeavyStem);

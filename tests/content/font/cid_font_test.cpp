@@ -41,6 +41,30 @@ TEST_F(CIDFontTest, Metrics) {
   }
 }
 
+// A word of a list of W that is no object: one viewer gives its CID 0, the other passes over it, or reads the number
+// that it begins with.
+TEST_F(CIDFontTest, StrayWordsOfWidthListsAreReadAsEachViewerReadsThem) {
+  struct Case {
+    const char* widths;
+    uint16_t cid;
+    float width, other_width;
+  };
+  const Case cases[] = {
+      {"[1 [500 e3 700 800]]", 1, 500, 500}, {"[1 [500 e3 700 800]]", 2, 0, 700},
+      {"[1 [500 e3 700 800]]", 3, 700, 800}, {"[1 [500 e3 700 800]]", 4, 800, 1000},
+      {"[1 [500 1e3 700]]", 2, 0, 1},        {"[1 [500 1e3 700]]", 3, 700, 700},
+      {"[1 [500 700] 5 [x]]", 2, 700, 700},  {"[1 [500 700] 5 [x]]", 5, 0, 1000},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.widths) + " at " + std::to_string(row.cid));
+    const VUZE_CIDFont& font = LoadCID("/Identity-H", std::string("/W ") + row.widths);
+    EXPECT_EQ(font.ExactCharWidth(row.cid), row.width);
+    EXPECT_EQ(font.PlausibleWidths(row.cid).least, std::min(row.width, row.other_width));
+    EXPECT_EQ(font.PlausibleWidths(row.cid).most, std::max(row.width, row.other_width));
+    EXPECT_TRUE(font.HasUncertainWidths());
+  }
+}
+
 TEST_F(CIDFontTest, TextGoesToEachCMapsOwnCodesAndBack) {
   const std::tuple<std::string, std::string, const char*> cases[] = {
       {"/90ms-RKSJ-H", "Aあ", "41 82A0"},
