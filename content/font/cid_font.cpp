@@ -229,6 +229,13 @@ float VUZE_CIDFont::ExactCharWidth(uint32_t code) const {
   return metrics_.Width(CodeToCID(code));
 }
 
+WidthRange VUZE_CIDFont::PlausibleWidths(uint32_t code) const {
+  const float own = ExactCharWidth(code);
+  const std::optional<float> other =
+      has_narrow_ascii_ && code <= INT8_MAX ? std::nullopt : metrics_.OtherWidth(CodeToCID(code));
+  return other ? WidthRange{std::min(own, *other), std::max(own, *other)} : WidthRange{own, own};
+}
+
 std::optional<float> VUZE_CIDFont::NarrowWidth(uint32_t code) const {
   return WholeThousandths(ExactCharWidth(code));
 }

@@ -30,7 +30,9 @@ class VUZE_CIDFont final : public VUZE_Font {
   // From the horizontal origin of the glyph to its vertical one.
   GlyphOrigin VerticalOrigin(uint16_t cid) const { return metrics_.VerticalOrigin(cid); }
   // Negative when the text runs downwards.
-  int VerticalAdvance(uint16_t cid) const { return metrics_.VerticalAdvance(cid); }
+  float VerticalAdvance(uint16_t cid) const { return metrics_.VerticalAdvance(cid); }
+  // As a reader of single precision advances by it, in whole thousandths, as `NarrowWidth` gives a width.
+  std::optional<float> NarrowVerticalAdvance(uint16_t cid) const { return WholeThousandths(VerticalAdvance(cid)); }
 
   bool IsVertical() const override;
   bool IsUnicodeCompatible() const override;
@@ -41,6 +43,8 @@ class VUZE_CIDFont final : public VUZE_Font {
   const CQX_FontFace& GetFace(uint32_t glyph = 0) const override;
   float ExactCharWidth(uint32_t code) const override;
   std::optional<float> NarrowWidth(uint32_t code) const override;
+  bool HasUncertainWidths() const override { return metrics_.HasOtherWidths(); }
+  WidthRange PlausibleWidths(uint32_t code) const override;
   CQX_RectI CharBBox(uint32_t code) const override;
   CQX_RectI CharCellBox(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;

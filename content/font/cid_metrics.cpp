@@ -1,7 +1,9 @@
 #include "content/font/cid_metrics.h"
 
 #include <array>
+#include <vector>
 
+#include "content/font/font.h"
 #include "core/geometry/rounding.h"
 #include "document/objects/objects.h"
 
@@ -10,9 +12,31 @@ namespace {
 // Runs may all refer to one long list of values, so the size of the file does not bound the work.
 constexpr size_t kMaxListedCids = 4 << 16;
 
-// Calls add(first, last, values) for each run of a W or W2 array, whose CIDs have `kCount` values each.
+// A word of a list that is no object, as `e3`: one viewer passes over it, where the other gives its CID a width of 0.
+// One that begins as a number, as `1e3`, the first reads as that number, and passes over the rest.
+const VUZE_Null* StrayWord(const VUZE_Object* element) {
+  const VUZE_Null* stray = ObjectCast<VUZE_Null>(element);
+  return stray && !stray->GetWord().IsEmpty() ? stray : nullptr;
+}
+
+// The widths of a list of W as the viewer that passes over stray words reads them.
+std::vector<float> WidthsPassingWords(const VUZE_Array& list) {
+  std::vector<float> widths;
+  for (size_t index = 0; index < list.size(); ++index) {
+    const VUZE_Null* stray = StrayWord(list.GetElementValue(index));
+    const CQX_ByteStringView word = stray ? stray->GetWord().AsView() : CQX_ByteStringView();
+    if (!stray)
+      widths.push_back(list.GetNumberAt(index));
+    else if (const size_t length = LeadingNumberLength(word); length > 0)
+      widths.push_back(VUZE_Number(word.substr(0, length)).GetNumber());
+  }
+  return widths;
+}
+
+// Calls add(first, last, values) for each run of a W or W2 array, whose CIDs have `kCount` values each; in a list of W
+// that holds stray words, as the viewer that passes over them reads it where `passing_words`.
 template <size_t kCount>
-void LoadWidthRuns(const VUZE_Array* runs, auto add) {
+void LoadWidthRuns(const VUZE_Array* runs, auto add, bool passing_words = false) {
   const auto values_at = [](const VUZE_Array& array, size_t start) {
     std::array<float, kCount> values;
     for (size_t index = 0; index < kCount; ++index)
@@ -23,6 +47,18 @@ void LoadWidthRuns(const VUZE_Array* runs, auto add) {
   for (size_t position = 0; runs && position < runs->size() && !runs->GetArrayAt(position);) {
     auto cid = static_cast<uint32_t>(runs->GetIntegerAt(position++));
     if (const VUZE_Array* list = runs->GetArrayAt(position)) {
+      if constexpr (kCount == 1) {
+        if (passing_words) {
+          for (const float width : WidthsPassingWords(*list)) {
+            if (listed++ >= kMaxListedCids)
+              break;
+            add(cid, cid, std::array{width});
+            ++cid;
+          }
+          ++position;
+          continue;
+        }
+      }
       for (size_t start = 0; start < list->size() && listed < kMaxListedCids; start += kCount, ++cid, ++listed)
         add(cid, cid, values_at(*list, start));
       ++position;
@@ -42,19 +78,44 @@ void LoadWidthRuns(const VUZE_Array* runs, auto add) {
 void CidMetrics::LoadHorizontal(const VUZE_Dictionary& cid_font) {
   if (cid_font.KeyExist("DW"))
     default_width_ = cid_font.GetNumber("DW");
-  LoadWidthRuns<1>(cid_font.GetArray("W"), [&](uint32_t first, uint32_t last, const std::array<float, 1>& values) {
+  const VUZE_Array* runs = cid_font.GetArray("W");
+  LoadWidthRuns<1>(runs, [&](uint32_t first, uint32_t last, const std::array<float, 1>& values) {
     widths_.Add(first, last, values[0]);
   });
   widths_.Seal(font::RangeMap<float>::Winner::First);
+  bool holds_stray_word = false;
+  for (size_t run = 0; runs && run < runs->size(); ++run) {
+    const VUZE_Array* list = runs->GetArrayAt(run);
+    for (size_t index = 0; list && index < list->size(); ++index)
+      holds_stray_word |= StrayWord(list->GetElementValue(index)) != nullptr;
+  }
+  if (!holds_stray_word)
+    return;
+  LoadWidthRuns<1>(
+      runs,
+      [&](uint32_t first, uint32_t last, const std::array<float, 1>& values) {
+        other_widths_.Add(first, last, values[0]);
+      },
+      true);
+  other_widths_.Seal(font::RangeMap<float>::Winner::First);
+  has_other_widths_ = true;
+}
+
+std::optional<float> CidMetrics::OtherWidth(uint16_t cid) const {
+  if (!has_other_widths_)
+    return std::nullopt;
+  const auto* run = other_widths_.Find(cid);
+  const float other = run ? run->value : default_width_;
+  return other != Width(cid) ? std::optional(other) : std::nullopt;
 }
 
 void CidMetrics::LoadVertical(const VUZE_Dictionary& cid_font) {
   if (const VUZE_Array* defaults = cid_font.GetArray("DW2")) {
     default_origin_y_ = defaults->GetIntegerAt(0);
-    default_vertical_advance_ = defaults->GetIntegerAt(1);
+    default_vertical_advance_ = defaults->GetNumberAt(1);
   }
   LoadWidthRuns<3>(cid_font.GetArray("W2"), [&](uint32_t first, uint32_t last, const std::array<float, 3>& values) {
-    verticals_.Add(first, last, {SaturateToInt(values[0]), {SaturateToInt(values[1]), SaturateToInt(values[2])}});
+    verticals_.Add(first, last, {values[0], {SaturateToInt(values[1]), SaturateToInt(values[2])}});
   });
   verticals_.Seal(font::RangeMap<Vertical>::Winner::First);
 }
@@ -64,7 +125,7 @@ float CidMetrics::Width(uint16_t cid) const {
   return run ? run->value : default_width_;
 }
 
-int CidMetrics::VerticalAdvance(uint16_t cid) const {
+float CidMetrics::VerticalAdvance(uint16_t cid) const {
   const auto* run = verticals_.Find(cid);
   return run ? run->value.advance : default_vertical_advance_;
 }

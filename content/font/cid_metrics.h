@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "content/font/cmap/range_map.h"
 
@@ -21,18 +22,24 @@ class CidMetrics {
 
   bool HasWidthRuns() const { return !widths_.Segments().empty(); }
   float Width(uint16_t cid) const;
-  int VerticalAdvance(uint16_t cid) const;
+  // Where viewers read W apart (a list that holds words that are no objects): the width that `Width` does not give.
+  std::optional<float> OtherWidth(uint16_t cid) const;
+  bool HasOtherWidths() const { return has_other_widths_; }
+  // Keeps the fraction of an advance, as one viewer advances by it.
+  float VerticalAdvance(uint16_t cid) const;
   GlyphOrigin VerticalOrigin(uint16_t cid) const;
 
  private:
   struct Vertical {
-    int advance;
+    float advance;
     GlyphOrigin origin;
   };
 
   float default_width_ = 1000;
   int default_origin_y_ = 880;
-  int default_vertical_advance_ = -1000;
+  float default_vertical_advance_ = -1000;
   font::RangeMap<float> widths_;
+  font::RangeMap<float> other_widths_;
+  bool has_other_widths_ = false;
   font::RangeMap<Vertical> verticals_;
 };

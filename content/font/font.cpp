@@ -67,6 +67,14 @@ std::optional<float> WholeThousandths(float width, bool rounds) {
   return std::isfinite(whole) && std::fabs(whole) < kLargestWholeWidth ? std::optional(whole) : std::nullopt;
 }
 
+size_t LeadingNumberLength(CQX_ByteStringView word) {
+  size_t length = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+  bool point = false;
+  for (; length < word.size() && (IsAsciiDigit(word[length]) || (word[length] == '.' && !point)); ++length)
+    point |= word[length] == '.';
+  return length;
+}
+
 std::unique_ptr<VUZE_Font> VUZE_Font::FromDict(VUZE_Document* document, VUZE_Dictionary* dict) {
   std::unique_ptr<VUZE_Font> font = dict ? NewFont(document, *dict) : nullptr;
   return font && font->Load() ? std::move(font) : nullptr;

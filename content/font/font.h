@@ -38,6 +38,9 @@ struct WidthRange {
 // half up and then towards 0 (277.8 by 278, -2.7 by -2, -1000.6 by -1000), or only cut down towards 0 where it does not
 // round (as MissingWidth). Fitted on that reader's glyph positions. None for what is no real width.
 std::optional<float> WholeThousandths(float width, bool rounds = true);
+// The length of the number that a word begins with, as a reader that ends a number at its first other byte takes it:
+// one viewer reads a word of an array that is no object but begins as a number (1e3) as that number and the rest.
+size_t LeadingNumberLength(CQX_ByteStringView word);
 
 // A font of a PDF document (ISO 32000-1, 9.5): splits strings into codes and gives each code's glyph, metrics and
 // text. Metrics are in thousandths of the em, and a box's top is its upper edge. Threads may share a font; its

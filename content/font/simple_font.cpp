@@ -162,6 +162,7 @@ void VUZE_SimpleFont::LoadCommon() {
     LoadGlyphMap(differences);
     MeasureUndefinedCodes(differences);
   }
+  MeasureSymbolCodes(differences);
   if (flags_ & font_flag::kAllCap)
     ShowLowerCaseAsCapitals();
   FillMissingMetrics();
@@ -194,12 +195,31 @@ void VUZE_SimpleFont::ReadWidths(const VUZE_Array& widths, float missing, float 
   const VUZE_Object* first = dict_->GetElementValue("FirstChar");
   const VUZE_Object* last = dict_->GetElementValue("LastChar");
   const WidthCodes clamped = ClampedWidthCodes(first, last), rounded = RoundedWidthCodes(first, last);
+  // A word of the array that is no object but begins as a number, as 1e3 does, is one element that is no number to
+  // one viewer; the other reads the number that it begins with and then the rest as an element of its own.
+  std::vector<const VUZE_Object*> split_elements;
+  split_numbers_.clear();
+  for (const VUZE_Object* element : widths) {
+    const VUZE_Null* stray = element->As<VUZE_Null>();
+    const CQX_ByteStringView word = stray ? stray->GetWord().AsView() : CQX_ByteStringView();
+    const size_t length = LeadingNumberLength(word);
+    if (length == 0 || length == word.size()) {
+      split_elements.push_back(element);
+      continue;
+    }
+    split_numbers_.push_back(std::make_unique<VUZE_Number>(word.substr(0, length)));
+    split_elements.push_back(split_numbers_.back().get());
+    split_elements.push_back(element);
+  }
   // The number of the array that gives a code its width within `codes`; none beyond the array's end, or for an
   // element that is no number, which counts as one beyond it.
   const auto number_of = [&](const WidthCodes& codes, int64_t code) -> const VUZE_Number* {
     if (code < codes.first || code > codes.last)
       return nullptr;
-    return ObjectCast<VUZE_Number>(widths.GetElementValue(static_cast<size_t>(code - codes.first)));
+    const auto index = static_cast<size_t>(code - codes.first);
+    if (&codes == &clamped)
+      return index < split_elements.size() ? ObjectCast<VUZE_Number>(split_elements[index]->GetDirect()) : nullptr;
+    return ObjectCast<VUZE_Number>(widths.GetElementValue(index));
   };
   const auto width = [&](const WidthCodes& codes, int64_t code, float beyond_array) {
     if (code < codes.first || code > codes.last)
@@ -226,6 +246,13 @@ void VUZE_SimpleFont::AddWidthSource(int standard_font) {
   if (width_sources_.empty())
     width_sources_.push_back(kNoStandardFont);
   width_sources_.push_back(standard_font);
+}
+
+// A TrueType font measured by Symbol or ZapfDingbats without an encoding: viewers take their widths code by code.
+bool VUZE_SimpleFont::TakesSymbolWidthsByCode() const {
+  const int source = width_sources_.empty() ? kNoStandardFont : width_sources_.front();
+  return GetKind() == FontKind::TrueType && (source == kSymbolFont || source == kZapfDingbatsFont) &&
+         !dict_->KeyExist("Encoding");
 }
 
 void VUZE_SimpleFont::LoadSubstitute() {
@@ -259,9 +286,8 @@ void VUZE_SimpleFont::LoadSubstitute() {
     widths_.fill(width_sources_.front() < kHelveticaFont ? std::optional(kCourierWidth) : std::nullopt);
     // A TrueType font gets a substitute that lacks the symbol fonts' glyphs; viewers measure it by their metrics, by
     // the code where no encoding is given.
-    const int source = width_sources_.front();
-    if (GetKind() == FontKind::TrueType && (source == kSymbolFont || source == kZapfDingbatsFont) &&
-        !dict_->KeyExist("Encoding")) {
+    if (TakesSymbolWidthsByCode()) {
+      const int source = width_sources_.front();
       if (const std::shared_ptr<VUZE_Font> stock = VUZE_FontRegistry::Get().GetStockFont(document_, source)) {
         for (uint32_t code = 0; code < kSimpleCodeCount; ++code)
           widths_[code] = stock->ExactCharWidth(code);
@@ -303,7 +329,7 @@ WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
 // space's code by the space's width. At another code one advances by nothing and the other by the width of the glyph
 // that the standard encoding gives the code, or of the space when it gives none.
 void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences) {
-  if (has_widths_ || IsEmbedded())
+  if (has_widths_ || IsEmbedded() || TakesSymbolWidthsByCode())
     return;
   const auto width_of = [&](CQX_ByteStringView name) -> float {
     const std::optional<font::GlyphMetrics> glyph =
@@ -344,12 +370,64 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
   }
 }
 
+// Symbol and ZapfDingbats, neither embedded nor with widths: one viewer reads a code by the Differences or else by the
+// font's own encoding, whatever base encoding is named, and advances a name that the font lacks by the glyph of the
+// code there (by the space where that has none); the other reads it by the Differences or else by the base encoding
+// that is named, but for the standard one, and advances by nothing at a name that the font lacks.
+void VUZE_SimpleFont::MeasureSymbolCodes(const GlyphDifferences& differences) {
+  const int source = width_sources_.empty() ? kNoStandardFont : width_sources_.front();
+  const VUZE_Object* encoding = dict_->GetElementValue("Encoding");
+  // Without an encoding both read the font's own, as the font does; so does a stock font, which has no document.
+  if (has_widths_ || IsEmbedded() || !encoding || !document_ || (source != kSymbolFont && source != kZapfDingbatsFont))
+    return;
+  const std::shared_ptr<VUZE_Font> stock = VUZE_FontRegistry::Get().GetStockFont(document_, source);
+  if (!stock)
+    return;
+  const BaseEncoding own = source == kSymbolFont ? BaseEncoding::Symbol : BaseEncoding::ZapfDingbats;
+  const VUZE_Dictionary* details = encoding->AsDictionary();
+  const CQX_ByteStringView base_name = details                     ? details->GetStringView("BaseEncoding")
+                                       : encoding->Is<VUZE_Name>() ? encoding->GetStringView()
+                                                                   : CQX_ByteStringView();
+  const std::optional<BaseEncoding> named = PDF_EncodingNumberFromName(base_name);
+  const BaseEncoding base = named && named != BaseEncoding::Standard ? *named : own;
+  const auto width_of = [&](CQX_ByteStringView name) -> std::optional<float> {
+    for (uint32_t code = 0; code < kSimpleCodeCount && !name.empty(); ++code) {
+      if (PDF_EncodingGlyphName(own, code) == name)
+        return stock->ExactCharWidth(code);
+    }
+    return std::nullopt;
+  };
+  const float space = stock->ExactCharWidth(' ');
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    const CQX_ByteStringView difference = code < differences.size() ? differences[code].AsView() : "";
+    const CQX_ByteStringView own_name = PDF_EncodingGlyphName(own, code);
+    float by_own = width_of(difference.empty() ? own_name : difference)
+                       .value_or(own_name.empty() ? space : stock->ExactCharWidth(code));
+    float by_base = width_of(difference.empty() ? PDF_EncodingGlyphName(base, code) : difference).value_or(0);
+    if (code == ' ' && difference == ".notdef")
+      by_own = by_base = space;
+    if (by_own == by_base) {
+      widths_[code] = by_own;
+      other_widths_[code] = std::nullopt;
+      continue;
+    }
+    // The layout keeps what it had where that is one of them; a glyph of the font's own encoding has the first.
+    const bool own_first = widths_[code] ? *widths_[code] == by_own
+                                         : base_encoding_ == own || base_encoding_ == BaseEncoding::TrueTypeSymbol;
+    widths_[code] = own_first ? by_own : by_base;
+    other_widths_[code] = own_first ? by_base : by_own;
+    has_disputed_widths_ = true;
+  }
+}
+
 GlyphDifferences VUZE_SimpleFont::LoadEncoding(bool has_sfnt_face) {
   const VUZE_Object* encoding = dict_->GetElementValue("Encoding");
   const bool is_fixed = base_encoding_ == BaseEncoding::Symbol || base_encoding_ == BaseEncoding::ZapfDingbats;
   if (!encoding) {
     if (base_font_ == "Symbol")
       base_encoding_ = has_sfnt_face ? BaseEncoding::TrueTypeSymbol : BaseEncoding::Symbol;
+    else if (base_font_ == "ZapfDingbats" && !IsEmbedded() && !has_sfnt_face)
+      base_encoding_ = BaseEncoding::ZapfDingbats;
     else if (!IsEmbedded() && base_encoding_ == BaseEncoding::None)
       base_encoding_ = BaseEncoding::WinAnsi;
   } else if (encoding->Is<VUZE_Name>() && !is_fixed) {

@@ -3,12 +3,14 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "content/font/encoding/encoding_table.h"
 #include "content/font/encoding/predefined_encodings.h"
 #include "content/font/font.h"
+#include "document/objects/primitives.h"
 
 class VUZE_Array;
 
@@ -66,6 +68,8 @@ class VUZE_SimpleFont : public VUZE_Font {
   std::array<std::optional<ReadWidth>, kSimpleCodeCount> narrow_widths_;
   // The number of the Widths array that gives each code its width, where one does.
   std::array<const VUZE_Object*, kSimpleCodeCount> width_elements_{};
+  // The numbers that words of the Widths array begin with, where one viewer reads them apart.
+  std::vector<std::unique_ptr<VUZE_Number>> split_numbers_;
   BaseEncoding base_encoding_ = BaseEncoding::None;
 
  private:
@@ -78,7 +82,9 @@ class VUZE_SimpleFont : public VUZE_Font {
 
   void LoadWidths(const VUZE_Dictionary* descriptor);
   void LoadSubstitute();
+  bool TakesSymbolWidthsByCode() const;
   void MeasureUndefinedCodes(const GlyphDifferences& differences);
+  void MeasureSymbolCodes(const GlyphDifferences& differences);
   void ApplyEncodingName(CQX_ByteStringView name, bool has_sfnt_face);
   void ShowLowerCaseAsCapitals();
   void CorrectAscentDescent();

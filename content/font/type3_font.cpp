@@ -193,9 +193,11 @@ CQX_RectI VUZE_Type3Font::BoxInTextSpace(uint32_t code, const CQX_RectI& declare
   const bool credible = declared.right > declared.left && declared.top > declared.bottom && width > 0 &&
                         QxRoundFloatToInt(static_cast<float>(declared.Width()) * font_matrix_.GetXUnit()) <= width;
   const auto unscaled = [](int value) { return static_cast<float>(value) / kThousandths; };
-  const CQX_RectF box = font_matrix_.MapRect(credible ? CQX_RectF(unscaled(declared.left), unscaled(declared.right),
-                                                                  unscaled(declared.bottom), unscaled(declared.top))
-                                                      : form.ComputeBBox());
+  const CQX_RectF in_glyph_space = credible ? CQX_RectF(unscaled(declared.left), unscaled(declared.right),
+                                                        unscaled(declared.bottom), unscaled(declared.top))
+                                            : form.ComputeBBox();
+  CQX_RectF box = font_matrix_.MapRect(in_glyph_space);
+  box.Union(UntranslatedFontMatrix().MapRect(in_glyph_space));
   const auto scaled = [](float value) { return QxRoundFloatToInt(value * kThousandths); };
   return {scaled(box.left), scaled(box.top), scaled(box.right), scaled(box.bottom)};
 }
@@ -203,10 +205,16 @@ CQX_RectI VUZE_Type3Font::BoxInTextSpace(uint32_t code, const CQX_RectI& declare
 void VUZE_Type3Font::NotePaint(VUZE_Type3Char& glyph) const {
   const VUZE_FormXObject& form = *glyph.form;
   glyph.unbounded = !form.IsComplete();
-  const auto to_text_space = [&](const CQX_RectF& box) {
-    const CQX_RectF mapped = font_matrix_.MapRect(box);
+  const auto to_text_space = [&](const CQX_RectF& box, const CQX_AffineMatrix& matrix) {
+    const CQX_RectF mapped = matrix.MapRect(box);
     const auto scaled = [](float value) { return SaturateToInt(value * kThousandths); };
     return CQX_RectI(scaled(mapped.left), scaled(mapped.top), scaled(mapped.right), scaled(mapped.bottom));
+  };
+  const bool translated = font_matrix_.e != 0 || font_matrix_.f != 0;
+  const auto add = [&](const CQX_RectF& box) {
+    glyph.painted.push_back(to_text_space(box, font_matrix_));
+    if (translated)
+      glyph.painted.push_back(to_text_space(box, UntranslatedFontMatrix()));
   };
   std::optional<CQX_RectF> all;
   for (const VUZE_GraphicsObject& object : form.objects()) {
@@ -222,14 +230,21 @@ void VUZE_Type3Font::NotePaint(VUZE_Type3Char& glyph) const {
       box.Intersect(object.clip_path.ComputeBox());
     if (box.IsEmpty())
       continue;
-    glyph.painted.push_back(to_text_space(box));
+    add(box);
     if (all)
       all->Union(box);
     else
       all = box;
   }
-  if (glyph.painted.size() > kMaxPaintedBoxes)
-    glyph.painted = {to_text_space(*all)};
+  if (glyph.painted.size() > kMaxPaintedBoxes) {
+    glyph.painted.clear();
+    add(*all);
+  }
+}
+
+// One viewer draws the glyphs without the translation of the font matrix.
+CQX_AffineMatrix VUZE_Type3Font::UntranslatedFontMatrix() const {
+  return {font_matrix_.a, font_matrix_.b, font_matrix_.c, font_matrix_.d, 0, 0};
 }
 
 std::optional<std::vector<CQX_RectI>> VUZE_Type3Font::PaintedBoxes(uint32_t code) const {

@@ -21,8 +21,8 @@ struct VUZE_Type3Char : CQX_Object {
   bool resource_missing = false;
   int width = 0;
   CQX_RectI box;
-  // What the procedure paints, in thousandths of text space: the box of each object within its clip. Viewers draw it
-  // whatever the declared box says.
+  // What the procedure paints, in thousandths of text space: the box of each object within its clip, with and without
+  // the translation of the font matrix, which one viewer leaves out. Viewers draw it whatever the declared box says.
   std::vector<CQX_RectI> painted;
   // Something that it paints has no bounds that can be known beforehand.
   bool unbounded = false;
@@ -66,6 +66,7 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
   std::shared_ptr<VUZE_Type3Char> ParseChar(uint32_t code, VUZE_Stream& procedure) const;
   CQX_RectI BoxInTextSpace(uint32_t code, const CQX_RectI& declared, const VUZE_FormXObject& form) const;
   void NotePaint(VUZE_Type3Char& glyph) const;
+  CQX_AffineMatrix UntranslatedFontMatrix() const;
 
   VUZE_Dictionary* page_resources_ = nullptr;
   CQX_AffineMatrix font_matrix_;

@@ -36,6 +36,7 @@ class Cloner {
       case ObjectKind::Reference:
         return CloneReference(*object.As<VUZE_Reference>(), depth);
       case ObjectKind::Null:
+        return std::make_unique<VUZE_Null>(object.As<VUZE_Null>()->GetWord());
       case ObjectKind::None:
         break;
     }

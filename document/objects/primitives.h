@@ -13,6 +13,14 @@ class VUZE_Null final : public VUZE_Object {
   static constexpr ObjectKind kKind = ObjectKind::Null;
 
   VUZE_Null() : VUZE_Object(kKind) {}
+  // A word of an array that is no object: readers keep it in its place, as an element that is no number.
+  explicit VUZE_Null(CQX_ByteString word) : VUZE_Object(kKind), word_(std::move(word)) {}
+
+  // What stood in its place, when it was such a word.
+  const CQX_ByteString& GetWord() const { return word_; }
+
+ private:
+  CQX_ByteString word_;
 };
 
 class VUZE_Boolean final : public VUZE_Object {

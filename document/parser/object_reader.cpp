@@ -3,6 +3,7 @@
 
 #include "document/parser/syntax_parser.h"
 #include "document/security/crypto_handler.h"
+#include "document/syntax/char_class.h"
 #include "document/syntax/names.h"
 
 namespace {
@@ -22,6 +23,15 @@ ObjectKind KindOpenedBy(CQX_ByteStringView token) {
   if (token == "true" || token == "false")
     return ObjectKind::Boolean;
   return token == "null" ? ObjectKind::Null : ObjectKind::None;
+}
+
+// A word that opens no object where an array expects one, such as a number in exponent notation: readers keep it in
+// its place as an element that is no number. Words that end an object or begin the next still end the array.
+bool IsStrayWord(CQX_ByteStringView word) {
+  constexpr std::string_view kFileWords[] = {"obj", "endobj", "stream",  "endstream",
+                                             "R",   "xref",   "trailer", "startxref"};
+  return !word.empty() && !IsPdfDelimiter(word[0]) && KindOpenedBy(word) == ObjectKind::None &&
+         std::ranges::none_of(kFileWords, [&](std::string_view file_word) { return word == file_word; });
 }
 
 }  // namespace
@@ -79,6 +89,17 @@ std::unique_ptr<VUZE_Object> VUZE_SyntaxParser::ReadNumberOrReference(CQX_ByteSt
   return std::make_unique<VUZE_Number>(number);
 }
 
+// The word from `start` to where reading stands, when it is a stray word of an array.
+std::unique_ptr<VUZE_Object> VUZE_SyntaxParser::ReadStrayWord(int64_t start) {
+  const int64_t end = position_;
+  position_ = start;
+  const Word word = ReadWord();
+  if (!word.is_number && position_ == end && IsStrayWord(word.text))
+    return std::make_unique<VUZE_Null>(CQX_ByteString(word.text));
+  position_ = end;
+  return nullptr;
+}
+
 // The generation, when the "0 R" of a reference follows; otherwise nothing is consumed.
 std::optional<uint32_t> VUZE_SyntaxParser::ReadReferenceTail() {
   const int64_t start = position_;
@@ -117,13 +138,19 @@ std::unique_ptr<VUZE_Object> VUZE_SyntaxParser::ReadString(bool hex, const ReadC
 std::unique_ptr<VUZE_Object> VUZE_SyntaxParser::ReadArray(const ReadContext& context) {
   auto array = PDF_NewArray();
   const ReadContext inner = context.Inner();
-  do {
+  for (;;) {
     SkipSpacesAndComments();
     if (PeekByteAt(position_) == ']') {
       ++position_;
       return array;
     }
-  } while (array->Add(ReadValue(inner)));
+    const int64_t start = position_;
+    std::unique_ptr<VUZE_Object> element = ReadValue(inner);
+    if (!element)
+      element = ReadStrayWord(start);
+    if (!array->Add(std::move(element)))
+      break;
+  }
   if (context.IsStrict())
     return nullptr;
   return array;

@@ -134,6 +134,7 @@ class VUZE_SyntaxParser : public CQX_Object {
 
   std::unique_ptr<VUZE_Object> ReadValue(const ReadContext& context);
   std::unique_ptr<VUZE_Object> ReadNumberOrReference(CQX_ByteStringView text, const ReadContext& context);
+  std::unique_ptr<VUZE_Object> ReadStrayWord(int64_t start);
   std::optional<uint32_t> ReadReferenceTail();
   std::unique_ptr<VUZE_Object> ReadString(bool hex, const ReadContext& context);
   CQX_ByteString ReadLiteralStringBody() { return ReadStringBody(/*hex=*/false); }

@@ -48,8 +48,12 @@ CQX_ByteTextBuffer& PDF_SerializeObjectMapped(CQX_ByteTextBuffer& out, const VUZ
                                               NumberMap new_numbers) {
   switch (object ? object->GetKind() : ObjectKind::None) {
     case ObjectKind::None:
-    case ObjectKind::Null:
       return out << " null";
+    case ObjectKind::Null: {
+      // A stray word of an array is written as it stood, so that readers take it as they did.
+      const CQX_ByteString& word = object->As<VUZE_Null>()->GetWord();
+      return out << ' ' << (word.IsEmpty() ? CQX_ByteStringView("null") : word.AsView());
+    }
     case ObjectKind::Boolean:
       return out << ' ' << object->GetString();
     case ObjectKind::Number:

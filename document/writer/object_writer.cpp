@@ -53,9 +53,14 @@ void ObjectWriter::WriteIndirectObject(uint32_t number, const VUZE_Object& objec
 void ObjectWriter::WriteDirectObject(CQX_ByteTextBuffer& text, const VUZE_Object& object, ObjectId owner) {
   switch (object.GetKind()) {
     case ObjectKind::None:
-    case ObjectKind::Null:
       text << "null";
       break;
+    case ObjectKind::Null: {
+      // A stray word of an array is written as it stood, so that readers take it as they did.
+      const CQX_ByteString& word = object.As<VUZE_Null>()->GetWord();
+      text << (word.IsEmpty() ? CQX_ByteStringView("null") : word.AsView());
+      break;
+    }
     case ObjectKind::Boolean:
       text << object.GetString();
       break;

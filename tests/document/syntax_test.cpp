@@ -81,6 +81,8 @@ TEST(PdfSyntax, ObjectReader) {
       {"<</A [1 endobj 6 0 obj <</B 2>>", "<</A[ 1]>>"},
       {"<</A 1", " null"},
       {"[1 2", "[ 1 2]"},
+      {"[1e3 800 e3 -1e-1 obj 5]", "[ 1e3 800 e3 -1e-1]"},
+      {"[1 x) 2]", "[ 1 x]"},
       {"[/" + std::string(300, 'n') + " 1]", "[/" + std::string(255, 'n') + " 1]"},
   };
   TestPdf pdf;

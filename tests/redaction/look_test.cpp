@@ -443,22 +443,26 @@ TEST(Redaction, TheRestOfACutLineOfCidTextIsDrawnWhereItWas) {
                           {"/V 9.5 Tf 120 Tz", true},
                           {"/V 10 Tf 33.333333 Tz", true},
                           {"/D 10 Tf"},
-                          {"/D 9 Tf 0.37 Tc 90 Tz"}};
+                          {"/D 9 Tf 0.37 Tc 90 Tz"},
+                          {"/E 10 Tf", true},
+                          {"/E 9 Tf -0.5 Tc", true}};
   constexpr int kFirstCid = 36, kCids = 54;
   std::mt19937 random(3);
   // /D has the widths of /C with fractions of a thousandth, which readers of single precision round.
-  std::string widths, fractions, advances;
+  std::string widths, fractions, advances, fraction_advances;
   for (int i = 0; i < kCids; ++i) {
     const std::string width = std::to_string(300 + random() % 600);
     widths += " " + width;
     fractions += " " + width + (i % 2 ? ".3" : ".6");
-    advances += " -" + std::to_string(600 + random() % 500) + " 500 880";
+    const std::string advance = std::to_string(600 + random() % 500);
+    advances += " -" + advance + " 500 880";
+    fraction_advances += " -" + advance + (i % 2 ? ".3" : ".6") + " 500 880";
   }
   const std::string descendant =
       "/BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
       " /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 32 >>";
   Sample sample;
-  sample.resources = "/Font << /C 5 0 R /V 7 0 R /D 9 0 R >>";
+  sample.resources = "/Font << /C 5 0 R /V 7 0 R /D 9 0 R /E 11 0 R >>";
   sample.more = {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-H /DescendantFonts [6 0 R] >>",
                  "<< /Type /Font /Subtype /CIDFontType2 " + descendant + " /W [" + std::to_string(kFirstCid) + " [" +
                      widths + "]] >>",
@@ -467,7 +471,10 @@ TEST(Redaction, TheRestOfACutLineOfCidTextIsDrawnWhereItWas) {
                      advances + "]] >>",
                  "<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-H /DescendantFonts [10 0 R] >>",
                  "<< /Type /Font /Subtype /CIDFontType2 " + descendant + " /W [" + std::to_string(kFirstCid) + " [" +
-                     fractions + "]] >>"};
+                     fractions + "]] >>",
+                 "<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-V /DescendantFonts [12 0 R] >>",
+                 "<< /Type /Font /Subtype /CIDFontType2 " + descendant + " /W2 [" + std::to_string(kFirstCid) + " [" +
+                     fraction_advances + "]] >>"};
   for (const Lines& lines : kLines) {
     std::string content = "BT " + std::string(lines.state) + (lines.vertical ? " 30.5 220 Td" : " 20.5 210 Td");
     for (int n = 0; n < (lines.vertical ? 14 : 16); ++n) {

@@ -323,6 +323,17 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
+    // One viewer leaves out the font matrix's translation and shows the digits under the area, the other far above
+    // the page.
+    {"Type3MatrixTranslated",
+     [](S s) {
+       return Sample{{" BT /T 10 Tf 110 112 Td (" + s + ") Tj ET" + kWitness + kMarker},
+                     kType3Resources,
+                     {Type3Digits("0.001 0 0 0.001 0 100"), StreamObject("", "600 0 0 0 500 700 d1 0 0 500 700 re f")}};
+     },
+     {"witness"},
+     kArea,
+     true},
     {"Type3GlyphThatCannotBeBounded",
      [](S s) {
        return Sample{{DigitsAbove(s) + kWitness + kMarker},

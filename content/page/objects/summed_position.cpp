@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/font/cid_font.h"
 #include "content/font/font.h"
 #include "content/font/type3_font.h"
 #include "content/page/generator/content_numbers.h"
@@ -152,6 +153,18 @@ SummedPosition SummedLine::Start() const {
   return {x + matrix.e, y + matrix.f, single[4], single[5]};
 }
 
+namespace {
+
+// The advance of a glyph as a reader of single precision takes it, in whole thousandths, where it knows one.
+std::optional<float> NarrowAdvance(const VUZE_TextObject& text, const TextItem& item) {
+  if (!text.IsVertical())
+    return text.font()->NarrowWidth(item.code);
+  const VUZE_CIDFont* cid_font = text.font()->AsCIDFont();
+  return cid_font ? cid_font->NarrowVerticalAdvance(cid_font->CodeToCID(item.code)) : std::nullopt;
+}
+
+}  // namespace
+
 // A reader of double precision takes a width in thousandths times 0.001, and one of Type 3 as its number in Widths
 // times the font matrix's first term, each number read as it reads the content's. One of single precision takes a
 // whole number of thousandths.
@@ -164,7 +177,7 @@ SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& n
     const float declared = type3->DeclaredWidth(item.code).value_or(0);
     wide_width = Read(declared) * Read(type3->GetFontMatrix().a);
   }
-  const float narrow_width = text.IsVertical() ? width : font.NarrowWidth(item.code).value_or(width);
+  const float narrow_width = NarrowAdvance(text, item).value_or(width);
   return sum.AfterGlyph(wide_width, narrow_width, text.TakesWordSpacing(item), numbers);
 }
 
@@ -186,8 +199,10 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
     if (item.IsKerning())
       continue;
     const float width = text.ItemThousandths(item);
-    const WidthRange disputed = text.IsVertical() ? WidthRange{width, width} : font->PlausibleWidths(item.code);
-    const std::optional<float> narrow = text.IsVertical() ? std::nullopt : font->NarrowWidth(item.code);
+    const std::optional<float> narrow = NarrowAdvance(text, item);
+    const WidthRange disputed = !text.IsVertical() ? font->PlausibleWidths(item.code)
+                                : narrow           ? WidthRange{std::min(width, *narrow), std::max(width, *narrow)}
+                                                   : WidthRange{width, width};
     const bool whole = (!type3 && std::trunc(width) == width) || narrow;
     // Where the two kinds of reader take the width apart only as they round it, each is summed by its own.
     const bool rounds_apart =

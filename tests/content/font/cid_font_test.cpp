@@ -23,15 +23,45 @@ TEST_F(CIDFontTest, NeedsOneDescendantAndAnEncoding) {
 
 TEST_F(CIDFontTest, Metrics) {
   const VUZE_CIDFont& font =
-      LoadCID("/Identity-V", "/W [1 [500.5 600] 2 20 300 30 31 [7] 40 [8]] /W2 [5 [-900 250 800 -1] 7 8 -700 1 2]");
+      LoadCID("/Identity-V",
+              "/W [1 [500.5 600] 2 20 300 30 31 [7] 40 [8]] /W2 [5 [-900 250 800 -1] 7 8 -700 1 2 9 [-600.6 1 2]]");
   const std::pair<uint16_t, float> widths[] = {{0, 1000}, {1, 500.5}, {2, 600}, {3, 300}, {21, 1000}, {40, 1000}};
   for (const auto& [cid, width] : widths)
     EXPECT_EQ(font.ExactCharWidth(cid), width) << cid;
-  const std::tuple<uint16_t, int, GlyphOrigin> verticals[] = {
-      {2, -1000, {300, 880}}, {5, -900, {250, 800}}, {6, -1, {0, 0}}, {8, -700, {1, 2}}};
-  for (const auto& [cid, advance, origin] : verticals) {
+  // A fraction stays, and a reader of single precision rounds it as a width.
+  const std::tuple<uint16_t, float, float, GlyphOrigin> verticals[] = {{2, -1000, -1000, {300, 880}},
+                                                                       {5, -900, -900, {250, 800}},
+                                                                       {6, -1, -1, {0, 0}},
+                                                                       {8, -700, -700, {1, 2}},
+                                                                       {9, -600.6f, -600, {1, 2}}};
+  for (const auto& [cid, advance, narrow, origin] : verticals) {
     EXPECT_EQ(font.VerticalAdvance(cid), advance) << cid;
+    EXPECT_EQ(font.NarrowVerticalAdvance(cid), narrow) << cid;
     EXPECT_EQ(font.VerticalOrigin(cid), origin) << cid;
+  }
+}
+
+// A word of a list of W that is no object: one viewer gives its CID 0, the other passes over it, or reads the number
+// that it begins with.
+TEST_F(CIDFontTest, StrayWordsOfWidthListsAreReadAsEachViewerReadsThem) {
+  struct Case {
+    const char* widths;
+    uint16_t cid;
+    float width, other_width;
+  };
+  const Case cases[] = {
+      {"[1 [500 e3 700 800]]", 1, 500, 500}, {"[1 [500 e3 700 800]]", 2, 0, 700},
+      {"[1 [500 e3 700 800]]", 3, 700, 800}, {"[1 [500 e3 700 800]]", 4, 800, 1000},
+      {"[1 [500 1e3 700]]", 2, 0, 1},        {"[1 [500 1e3 700]]", 3, 700, 700},
+      {"[1 [500 700] 5 [x]]", 2, 700, 700},  {"[1 [500 700] 5 [x]]", 5, 0, 1000},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.widths) + " at " + std::to_string(row.cid));
+    const VUZE_CIDFont& font = LoadCID("/Identity-H", std::string("/W ") + row.widths);
+    EXPECT_EQ(font.ExactCharWidth(row.cid), row.width);
+    EXPECT_EQ(font.PlausibleWidths(row.cid).least, std::min(row.width, row.other_width));
+    EXPECT_EQ(font.PlausibleWidths(row.cid).most, std::max(row.width, row.other_width));
+    EXPECT_TRUE(font.HasUncertainWidths());
   }
 }
 

@@ -152,6 +152,16 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       {helvetica + "/FirstChar 65 /LastChar 66 /Widths [null 900]" + missing_width, 65, 400, 0},
       {helvetica + "/FirstChar 65 /LastChar 66 /Widths [/W 5 0 R]" + missing_width, 66, 400, 0},
       {helvetica + "/FirstChar 65 /LastChar 66 /Widths [(1) 900]", 65, 0, 0},
+      // A word that begins as a number: one element that is no number to one viewer, a number and such an element to
+      // the other, which then gives every later code the element after its own.
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [1e3 800 700]", 65, 1, 0},
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [1e3 800 700]" + missing_width, 66, 400, 800},
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [1e3 800 700]", 67, 800, 700},
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [-1e-1 800 700]", 67, 800, 700},
+      {helvetica + "/FirstChar 64 /LastChar 67 /Widths [600 2.5E2 800 700]", 67, 800, 700},
+      {helvetica + "/FirstChar 64 /LastChar 67 /Widths [600 2.5E2 800 700]", 64, 600, 600},
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [e3 800 700]", 67, 700, 700},
+      {helvetica + "/FirstChar 65 /LastChar 67 /Widths [e3 800 700]" + missing_width, 65, 400, 0},
       {helvetica + "/FirstChar 65 /LastChar 65 /Widths 500" + missing_width, 65, 667, 0},
       {helvetica + "/FirstChar 65 /LastChar 65 /Widths 500" + missing_width, 66, 667, 400},
       {helvetica + "/FirstChar 65 /LastChar 60 /Widths /W" + missing_width, 65, 667, 400},
@@ -186,6 +196,8 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       // A TrueType font's substitute lacks the symbol glyphs, which viewers measure it by all the same.
       {"/Subtype /TrueType /BaseFont /Symbol", 'G', 603, 603},
       {"/Subtype /TrueType /BaseFont /Symbol", ' ', 250, 250},
+      {"/Subtype /TrueType /BaseFont /ZapfDingbats", 'A', 692, 692},
+      {"/Subtype /TrueType /BaseFont /ZapfDingbats /FontDescriptor << /Flags 32 >>", 'D', 788, 788},
       // Names that the standard font's metrics lack: one viewer advances by nothing, the other by the glyph that the
       // name or the code gives.
       {"/Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [68 /foo] >>", 'D', 0, 722},
@@ -196,6 +208,19 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       {"/Subtype /Type1 /BaseFont /Symbol /Encoding << /Differences [65 /B] >>", 'A', 0, 722},
       {"/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [68 /Abreve /Euro /ydieresis] >>", 'D', 667,
        667},
+      // Symbol and ZapfDingbats: one viewer reads the font's own encoding whatever base encoding is named, and a name
+      // that the font lacks by the code's own glyph; the other reads a named base encoding but the standard one, and
+      // advances by nothing at a name that the font lacks.
+      {"/Subtype /Type1 /BaseFont /ZapfDingbats /FontDescriptor << /Flags 32 >>", 'A', 692, 692},
+      {"/Subtype /Type1 /BaseFont /ZapfDingbats /Encoding /WinAnsiEncoding", 'A', 692, 0},
+      {"/Subtype /TrueType /BaseFont /ZapfDingbats /Encoding << /BaseEncoding /StandardEncoding >>", 'A', 692, 692},
+      {"/Subtype /TrueType /BaseFont /ZapfDingbats /Encoding << /Differences [65 /a30] >>", 'A', 788, 788},
+      {"/Subtype /Type1 /BaseFont /Symbol /Encoding /WinAnsiEncoding", 'A', 722, 0},
+      {"/Subtype /Type1 /BaseFont /Symbol /Encoding << /BaseEncoding /StandardEncoding >>", 'A', 722, 722},
+      {"/Subtype /TrueType /BaseFont /Symbol /Encoding << /BaseEncoding /MacRomanEncoding >>", 'A', 0, 722},
+      {"/Subtype /Type1 /BaseFont /Symbol /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [68 /Delta] >>", 'D',
+       612, 612},
+      {"/Subtype /TrueType /BaseFont /Symbol /Encoding << /Differences [99 /a40] >>", 'c', 0, 549},
       {"/Subtype /Type1 /BaseFont /Courier /Encoding << /Differences [68 /Zdotaccent] >>", 'D', 600, 600},
   };
   for (const Case& row : cases) {
