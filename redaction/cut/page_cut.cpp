@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 
 #include "content/page/generator/content_generator.h"
 #include "content/page/objects/form_object.h"
@@ -231,8 +232,10 @@ class HolderCutter {
     const VUZE_Stream& old_stream = *form.form_stream();
     if (!form.DetachStream())
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
-    if (!placements)
-      TakeMatrixIntoContent(form);
+    // A copy that keeps the form's box clips to it as the form did: in its content the clip would take the pixels of
+    // the edge twice.
+    if (!placements && HasBox(form) && !TakeMatrixIntoContent(form, to_page))
+      TakeOutBoxClip(form);
     if (!WriteBack(form, page_.resources))
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     page_.log.NoteReplacement(old_stream, form.form_stream());
@@ -242,24 +245,72 @@ class HolderCutter {
   // The objects of a form hold its matrix, and are written back under its inverse, which viewers multiply out in
   // floats or in doubles: every glyph of the copy would land a rounding off, and a fraction of a pixel where it lies
   // on a pixel's edge. A copy that paints with no pattern, whose space would go with the matrix, is given the identity
-  // instead, and a box that holds its own as the matrix placed it; its content clips to that as it did.
-  static void TakeMatrixIntoContent(VUZE_FormXObject& form) {
+  // instead, and a box that holds its own as the matrix placed it; its content clips to that as it did. Not so a
+  // transparency group whose box the page shows turned or slanted: inside such a group poppler clips to no more than
+  // the upright box around the BBox, but to a clip in the content exactly, so what the group paints beyond its BBox,
+  // as a shading does, would show otherwise. Under the inverse a glyph lands a rounding off, which places it elsewhere
+  // only where it lay on the edge of a fraction of a pixel, as turned glyphs hardly do. Answers whether the copy got a
+  // box of its own.
+  static bool TakeMatrixIntoContent(VUZE_FormXObject& form, const CQX_AffineMatrix& to_page) {
     VUZE_Dictionary& dict = *form.dict();
     const CQX_AffineMatrix matrix = dict.GetMatrix("Matrix");
     const float determinant = matrix.a * matrix.d - matrix.b * matrix.c;
     if (matrix.IsIdentity() || !AllFinite({determinant, matrix.e, matrix.f}) || determinant == 0 ||
-        PaintsWithPattern(form))
-      return;
+        PaintsWithPattern(form) || (form.group().is_group && !KeepsAxes(RoundedProduct(matrix, to_page))))
+      return false;
     if (dict.GetArray("BBox")) {
       CQX_RectF box = dict.GetRect("BBox");
       box.Normalize();
       box = matrix.MapRect(box);
       box.Inflate(1, 1);
       if (!AllFinite({box.left, box.bottom, box.right, box.top}))
-        return;
+        return false;
       dict.SetAtRect("BBox", box);
     }
     dict.RemoveAt("Matrix");
+    return true;
+  }
+
+  // Whether the matrix maps upright rectangles to upright rectangles.
+  static bool KeepsAxes(const CQX_AffineMatrix& matrix) {
+    return (matrix.b == 0 && matrix.c == 0) || (matrix.a == 0 && matrix.d == 0);
+  }
+
+  // Whether the form's BBox is four numbers, whose clip is then the outermost of each of its objects.
+  static bool HasBox(const VUZE_FormXObject& form) {
+    const VUZE_Array* box = form.dict()->GetArray("BBox");
+    if (!box || box->size() != 4)
+      return false;
+    for (size_t i = 0; i < box->size(); ++i) {
+      if (!ObjectCast<VUZE_Number>(box->GetElementValue(i)) || !std::isfinite(box->GetNumberAt(i)))
+        return false;
+    }
+    return true;
+  }
+
+  // Takes the clip of the form's box out of the clips of its objects. Those that shared an element share it still, so
+  // that it is written once.
+  static void TakeOutBoxClip(VUZE_FormXObject& form) {
+    std::map<const VUZE_ClipPathData*, VUZE_ClipPathRef> within;
+    const auto without_box = [&](const VUZE_ClipPathRef& clip) {
+      const std::vector<const VUZE_ClipPathData*> elements = clip.Elements();
+      if (elements.empty() || elements.front()->IsText())
+        return clip;
+      const VUZE_ClipPathRef* outer = &within[elements.front()];
+      for (const VUZE_ClipPathData* element : std::span(elements).subspan(1)) {
+        auto [inner, is_new] = within.try_emplace(element, *outer);
+        if (is_new && element->IsText() && !inner->second.AppendTexts(element->texts))
+          throw Refusal("a form under a marker cannot be written back", StreamNumber(form));
+        if (is_new && !element->IsText())
+          inner->second.AppendPath(element->path, element->fill_type);
+        outer = &inner->second;
+      }
+      return *outer;
+    };
+    for (ObjectPosition position = form.FirstPosition(); position;) {
+      VUZE_GraphicsObject& object = *form.NextObject(position);
+      object.clip_path = without_box(object.clip_path);
+    }
   }
 
   static bool AllFinite(std::initializer_list<float> values) {
