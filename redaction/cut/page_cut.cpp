@@ -1,6 +1,7 @@
 #include "redaction/cut/page_cut.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <span>
@@ -97,7 +98,7 @@ class HolderCutter {
       }
       if (placements_ && !TakePlacement(object, changed))
         continue;
-      for (const CutResult result : {RedactClip(object), RedactObject(object)}) {
+      for (const CutResult result : {RedactClip(object), RedactSoftMask(object), RedactObject(object)}) {
         if (result == CutResult::Failed)
           return result;
         changed |= result == CutResult::Changed;
@@ -330,6 +331,39 @@ class HolderCutter {
     return false;
   }
 
+  // The group of a soft mask is content of its own, placed where the mask was set, and its text can be extracted like
+  // any other. What it shows under an area goes, and the mask beside the areas stays as it was. Objects that share a
+  // mask share its copy.
+  CutResult RedactSoftMask(VUZE_GraphicsObject& object) {
+    VUZE_Dictionary* soft_mask = object.ext_state ? object.ext_state->soft_mask : nullptr;
+    VUZE_Stream* group = soft_mask ? soft_mask->GetStream("G") : nullptr;
+    if (!group || placements_)
+      return CutResult::Untouched;
+    const CQX_AffineMatrix& matrix = object.ext_state->soft_mask_matrix;
+    const std::array<float, 6> terms = {matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f};
+    auto [known, is_new] = cut_masks_.try_emplace({soft_mask, terms}, nullptr);
+    if (is_new)
+      known->second = CutSoftMask(*soft_mask, *group, matrix);
+    if (!known->second)
+      return CutResult::Untouched;
+    object.ext_state.GetWritable().soft_mask = known->second;
+    return CutResult::Changed;
+  }
+
+  // A copy of the mask's dictionary with its group cut, or null where no area meets the group.
+  VUZE_Dictionary* CutSoftMask(const VUZE_Dictionary& soft_mask, VUZE_Stream& group, const CQX_AffineMatrix& matrix) {
+    VUZE_FormXObject form(*holder_.document(), holder_.page_resources(), group, holder_.resources());
+    form.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+    if (RedactForm(form, RoundedProduct(matrix, at_.to_page), nullptr) != CutResult::Changed)
+      return nullptr;
+    VUZE_IndirectObjectStore& store = holder_.document()->GetStore();
+    std::unique_ptr<VUZE_Dictionary> copy = CloneObject(soft_mask);
+    if (!copy)
+      throw Refusal("a soft mask under a marker cannot be written back", group.GetObjNum());
+    copy->SetAt("G", *form.form_stream(), store);
+    return store.Adopt(std::move(copy));
+  }
+
   // Text that clips is written back with the clip, and can be extracted like any other.
   CutResult RedactClip(VUZE_GraphicsObject& object) {
     if (object.clip_path.TextCount() == 0)
@@ -390,6 +424,7 @@ class HolderCutter {
   const int depth_;
   const CellPlacements* placements_;
   std::map<const VUZE_ClipPathData*, CutClip> cut_clips_;
+  std::map<std::pair<const VUZE_Dictionary*, std::array<float, 6>>, VUZE_Dictionary*> cut_masks_;
 };
 
 // Reads the list itself: the form layer's listing would also give widgets new appearances where the form asks for them.

@@ -283,6 +283,26 @@ const SecretCase kCases[] = {
     TurnedGroup("IsolatedGroupUnderABlendMode", "/S /Transparency /I true /CS /DeviceRGB", "/BM /Multiply", kUpright,
                 kTurn),
     TurnedGroup("GroupScaledAndTurned", "/S /Transparency", "/CA .5 /ca .5", ".8 0 0 .8 25 20", kTurn),
+    {"SoftMaskOfText",
+     [](S s) {
+       return Sample{{"q /M gs 0 0 1 rg 0 0 260 230 re f Q" + kMarker},
+                     "/ExtGState << /M << /SMask << /S /Luminosity /G 5 0 R >> >> >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >> " + kOwnFont,
+                                   "1 g 0 0 260 230 re f 0 g" + Line(s))}};
+     },
+     kAround, kArea, true},
+    // The mask is placed by the CTM in force where it is set, and a form that paints under it has it too.
+    {"SoftMaskSetUnderACtm",
+     [](S s) {
+       return Sample{{"q .5 0 0 .5 50 55 cm /M gs 2 0 0 2 -100 -110 cm 0 0 1 rg 0 0 260 230 re f /A Do Q" + kMarker},
+                     "/ExtGState << /M << /SMask << /S /Luminosity /G 5 0 R >> >> >> /XObject << /A 6 0 R >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >> " + kOwnFont,
+                                   "1 g 0 0 260 230 re f 0 g" + Line(s)),
+                      Form("", "1 0 0 rg 20 20 30 30 re f")}};
+     },
+     {"before"},
+     kArea,
+     true},
     {"UnusedResourceAndOrphan",
      [](S s) {
        return Sample{{kMarker}, "", {Form("", Line(s)), "(" + s + ")"}, "/Resources << /XObject << /A 5 0 R >> >>"};
