@@ -8,6 +8,7 @@
 
 #include "content/page/generator/content_generator.h"
 #include "content/page/objects/form_object.h"
+#include "content/page/objects/shading_object.h"
 #include "document/document.h"
 #include "redaction/area_index.h"
 #include "redaction/cut/box.h"
@@ -226,7 +227,8 @@ class HolderCutter {
   }
 
   // A form or cell that changes gets a stream of its own, so that its other uses keep theirs.
-  CutResult RedactForm(VUZE_FormXObject& form, const CQX_AffineMatrix& to_page, const CellPlacements* placements) {
+  CutResult RedactForm(VUZE_FormXObject& form, const CQX_AffineMatrix& to_page, const CellPlacements* placements,
+                       bool is_soft_mask = false) {
     const CutResult result = HolderCutter(page_, form, to_page, depth_ + 1, placements).RedactObjects();
     if (result != CutResult::Changed)
       return result;
@@ -235,7 +237,7 @@ class HolderCutter {
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     // A copy that keeps the form's box clips to it as the form did: in its content the clip would take the pixels of
     // the edge twice.
-    if (!placements && HasBox(form) && !TakeMatrixIntoContent(form, to_page))
+    if (!placements && HasBox(form) && !TakeMatrixIntoContent(form, to_page, is_soft_mask))
       TakeOutBoxClip(form);
     if (!WriteBack(form, page_.resources))
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
@@ -246,18 +248,14 @@ class HolderCutter {
   // The objects of a form hold its matrix, and are written back under its inverse, which viewers multiply out in
   // floats or in doubles: every glyph of the copy would land a rounding off, and a fraction of a pixel where it lies
   // on a pixel's edge. A copy that paints with no pattern, whose space would go with the matrix, is given the identity
-  // instead, and a box that holds its own as the matrix placed it; its content clips to that as it did. Not so a
-  // transparency group whose box the page shows turned or slanted: inside such a group poppler clips to no more than
-  // the upright box around the BBox, but to a clip in the content exactly, so what the group paints beyond its BBox,
-  // as a shading does, would show otherwise. Under the inverse a glyph lands a rounding off, which places it elsewhere
-  // only where it lay on the edge of a fraction of a pixel, as turned glyphs hardly do. Answers whether the copy got a
-  // box of its own.
-  static bool TakeMatrixIntoContent(VUZE_FormXObject& form, const CQX_AffineMatrix& to_page) {
+  // instead, and a box that holds its own as the matrix placed it; its content clips to that as it did. Answers
+  // whether the copy got a box of its own.
+  static bool TakeMatrixIntoContent(VUZE_FormXObject& form, const CQX_AffineMatrix& to_page, bool is_soft_mask) {
     VUZE_Dictionary& dict = *form.dict();
     const CQX_AffineMatrix matrix = dict.GetMatrix("Matrix");
     const float determinant = matrix.a * matrix.d - matrix.b * matrix.c;
     if (matrix.IsIdentity() || !AllFinite({determinant, matrix.e, matrix.f}) || determinant == 0 ||
-        PaintsWithPattern(form) || (form.group().is_group && !KeepsAxes(RoundedProduct(matrix, to_page))))
+        PaintsWithPattern(form) || NeedsTurnedBox(form, matrix, to_page, is_soft_mask))
       return false;
     if (dict.GetArray("BBox")) {
       CQX_RectF box = dict.GetRect("BBox");
@@ -270,6 +268,37 @@ class HolderCutter {
     }
     dict.RemoveAt("Matrix");
     return true;
+  }
+
+  // Where poppler paints a transparency group apart, it clips what the group paints to no more than the upright box
+  // around the BBox as the page shows it, but to a clip in the content exactly: so it does for a soft mask, and for a
+  // form painted with transparency in force or that knocks out. A group whose box is turned or slanted, and that paints
+  // beyond its box, as a shading does, keeps its matrix and box; under the inverse a glyph lands a rounding off.
+  static bool NeedsTurnedBox(const VUZE_FormXObject& form, const CQX_AffineMatrix& matrix,
+                             const CQX_AffineMatrix& to_page, bool is_soft_mask) {
+    if (!form.group().is_group || KeepsAxes(RoundedProduct(matrix, to_page)) || !form.dict()->GetArray("BBox"))
+      return false;
+    const VUZE_ExtStateData* state = form.inherited_states().ext_state.Get();
+    const bool apart = is_soft_mask || form.group().knockout ||
+                       (state && (state->fill_alpha < 1 || state->stroke_alpha < 1 || state->alpha_is_shape ||
+                                  state->blend_mode != QxBlendMode::Normal || state->soft_mask));
+    return apart && PaintsBeyond(form, form.dict()->GetRect("BBox"), matrix);
+  }
+
+  // Whether any object of the form, whose objects lie in the space that the matrix maps to, reaches out of `box` in the
+  // form's own space. A shading paints all that it clips to.
+  static bool PaintsBeyond(const VUZE_FormXObject& form, CQX_RectF box, const CQX_AffineMatrix& matrix) {
+    box.Normalize();
+    const CQX_AffineMatrix back = matrix.Inverse();
+    for (const VUZE_GraphicsObject& object : form.objects()) {
+      if (object.As<VUZE_ShadingObject>())
+        return true;
+      std::unique_ptr<VUZE_GraphicsObject> placed = object.Clone(false);
+      placed->Transform(back);
+      if (!box.Contains(placed->bbox))
+        return true;
+    }
+    return false;
   }
 
   // Whether the matrix maps upright rectangles to upright rectangles.
@@ -354,7 +383,7 @@ class HolderCutter {
   VUZE_Dictionary* CutSoftMask(const VUZE_Dictionary& soft_mask, VUZE_Stream& group, const CQX_AffineMatrix& matrix) {
     VUZE_FormXObject form(*holder_.document(), holder_.page_resources(), group, holder_.resources());
     form.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
-    if (RedactForm(form, RoundedProduct(matrix, at_.to_page), nullptr) != CutResult::Changed)
+    if (RedactForm(form, RoundedProduct(matrix, at_.to_page), nullptr, true) != CutResult::Changed)
       return nullptr;
     VUZE_IndirectObjectStore& store = holder_.document()->GetStore();
     std::unique_ptr<VUZE_Dictionary> copy = CloneObject(soft_mask);
