@@ -366,13 +366,14 @@ class HolderCutter {
   CutResult RedactSoftMask(VUZE_GraphicsObject& object) {
     VUZE_Dictionary* soft_mask = object.ext_state ? object.ext_state->soft_mask : nullptr;
     VUZE_Stream* group = soft_mask ? soft_mask->GetStream("G") : nullptr;
-    if (!group || placements_)
+    if (!group)
       return CutResult::Untouched;
-    const CQX_AffineMatrix& matrix = object.ext_state->soft_mask_matrix;
-    const std::array<float, 6> terms = {matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f};
+    // Of a cell's object, at the one position where it is cut.
+    const CQX_AffineMatrix to_page = RoundedProduct(object.ext_state->soft_mask_matrix, at_.to_page);
+    const std::array<float, 6> terms = {to_page.a, to_page.b, to_page.c, to_page.d, to_page.e, to_page.f};
     auto [known, is_new] = cut_masks_.try_emplace({soft_mask, terms}, nullptr);
     if (is_new)
-      known->second = CutSoftMask(*soft_mask, *group, matrix);
+      known->second = CutSoftMask(*soft_mask, *group, to_page);
     if (!known->second)
       return CutResult::Untouched;
     object.ext_state.GetWritable().soft_mask = known->second;
@@ -380,10 +381,10 @@ class HolderCutter {
   }
 
   // A copy of the mask's dictionary with its group cut, or null where no area meets the group.
-  VUZE_Dictionary* CutSoftMask(const VUZE_Dictionary& soft_mask, VUZE_Stream& group, const CQX_AffineMatrix& matrix) {
+  VUZE_Dictionary* CutSoftMask(const VUZE_Dictionary& soft_mask, VUZE_Stream& group, const CQX_AffineMatrix& to_page) {
     VUZE_FormXObject form(*holder_.document(), holder_.page_resources(), group, holder_.resources());
     form.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
-    if (RedactForm(form, RoundedProduct(matrix, at_.to_page), nullptr, true) != CutResult::Changed)
+    if (RedactForm(form, to_page, nullptr, true) != CutResult::Changed)
       return nullptr;
     VUZE_IndirectObjectStore& store = holder_.document()->GetStore();
     std::unique_ptr<VUZE_Dictionary> copy = CloneObject(soft_mask);

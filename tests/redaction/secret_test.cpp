@@ -303,6 +303,18 @@ const SecretCase kCases[] = {
      {"before"},
      kArea,
      true},
+    {"SoftMaskInAPatternCell",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn 0 0 260 230 re f" + kMarker},
+                     "/Pattern << /T 6 0 R >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >> " + kOwnFont,
+                                   "1 g 0 0 260 230 re f 0 g" + Line(s)),
+                      Cell("/Resources << /ExtGState << /M << /SMask << /S /Luminosity /G 5 0 R >> >> >> >>",
+                           "/M gs 0 0 1 rg 0 0 260 230 re f")}};
+     },
+     {},
+     kArea,
+     true},
     {"UnusedResourceAndOrphan",
      [](S s) {
        return Sample{{kMarker}, "", {Form("", Line(s)), "(" + s + ")"}, "/Resources << /XObject << /A 5 0 R >> >>"};
