@@ -1,11 +1,14 @@
 #include "redaction/cut/page_cut.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <span>
 
 #include "content/page/generator/content_generator.h"
 #include "content/page/objects/form_object.h"
+#include "content/page/objects/shading_object.h"
 #include "document/document.h"
 #include "redaction/area_index.h"
 #include "redaction/cut/box.h"
@@ -96,7 +99,7 @@ class HolderCutter {
       }
       if (placements_ && !TakePlacement(object, changed))
         continue;
-      for (const CutResult result : {RedactClip(object), RedactObject(object)}) {
+      for (const CutResult result : {RedactClip(object), RedactSoftMask(object), RedactObject(object)}) {
         if (result == CutResult::Failed)
           return result;
         changed |= result == CutResult::Changed;
@@ -224,15 +227,18 @@ class HolderCutter {
   }
 
   // A form or cell that changes gets a stream of its own, so that its other uses keep theirs.
-  CutResult RedactForm(VUZE_FormXObject& form, const CQX_AffineMatrix& to_page, const CellPlacements* placements) {
+  CutResult RedactForm(VUZE_FormXObject& form, const CQX_AffineMatrix& to_page, const CellPlacements* placements,
+                       bool is_soft_mask = false) {
     const CutResult result = HolderCutter(page_, form, to_page, depth_ + 1, placements).RedactObjects();
     if (result != CutResult::Changed)
       return result;
     const VUZE_Stream& old_stream = *form.form_stream();
     if (!form.DetachStream())
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
-    if (!placements)
-      TakeMatrixIntoContent(form);
+    // A copy that keeps the form's box clips to it as the form did: in its content the clip would take the pixels of
+    // the edge twice.
+    if (!placements && HasBox(form) && !TakeMatrixIntoContent(form, to_page, is_soft_mask))
+      TakeOutBoxClip(form);
     if (!WriteBack(form, page_.resources))
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     page_.log.NoteReplacement(old_stream, form.form_stream());
@@ -242,24 +248,99 @@ class HolderCutter {
   // The objects of a form hold its matrix, and are written back under its inverse, which viewers multiply out in
   // floats or in doubles: every glyph of the copy would land a rounding off, and a fraction of a pixel where it lies
   // on a pixel's edge. A copy that paints with no pattern, whose space would go with the matrix, is given the identity
-  // instead, and a box that holds its own as the matrix placed it; its content clips to that as it did.
-  static void TakeMatrixIntoContent(VUZE_FormXObject& form) {
+  // instead, and a box that holds its own as the matrix placed it; its content clips to that as it did. Answers
+  // whether the copy got a box of its own.
+  static bool TakeMatrixIntoContent(VUZE_FormXObject& form, const CQX_AffineMatrix& to_page, bool is_soft_mask) {
     VUZE_Dictionary& dict = *form.dict();
     const CQX_AffineMatrix matrix = dict.GetMatrix("Matrix");
     const float determinant = matrix.a * matrix.d - matrix.b * matrix.c;
     if (matrix.IsIdentity() || !AllFinite({determinant, matrix.e, matrix.f}) || determinant == 0 ||
-        PaintsWithPattern(form))
-      return;
+        PaintsWithPattern(form) || NeedsTurnedBox(form, matrix, to_page, is_soft_mask))
+      return false;
     if (dict.GetArray("BBox")) {
       CQX_RectF box = dict.GetRect("BBox");
       box.Normalize();
       box = matrix.MapRect(box);
       box.Inflate(1, 1);
       if (!AllFinite({box.left, box.bottom, box.right, box.top}))
-        return;
+        return false;
       dict.SetAtRect("BBox", box);
     }
     dict.RemoveAt("Matrix");
+    return true;
+  }
+
+  // Where poppler paints a transparency group apart, it clips what the group paints to no more than the upright box
+  // around the BBox as the page shows it, but to a clip in the content exactly: so it does for a soft mask, and for a
+  // form painted with transparency in force or that knocks out. A group whose box is turned or slanted, and that paints
+  // beyond its box, as a shading does, keeps its matrix and box; under the inverse a glyph lands a rounding off.
+  static bool NeedsTurnedBox(const VUZE_FormXObject& form, const CQX_AffineMatrix& matrix,
+                             const CQX_AffineMatrix& to_page, bool is_soft_mask) {
+    if (!form.group().is_group || KeepsAxes(RoundedProduct(matrix, to_page)) || !form.dict()->GetArray("BBox"))
+      return false;
+    const VUZE_ExtStateData* state = form.inherited_states().ext_state.Get();
+    const bool apart = is_soft_mask || form.group().knockout ||
+                       (state && (state->fill_alpha < 1 || state->stroke_alpha < 1 || state->alpha_is_shape ||
+                                  state->blend_mode != QxBlendMode::Normal || state->soft_mask));
+    return apart && PaintsBeyond(form, form.dict()->GetRect("BBox"), matrix);
+  }
+
+  // Whether any object of the form, whose objects lie in the space that the matrix maps to, reaches out of `box` in the
+  // form's own space. A shading paints all that it clips to.
+  static bool PaintsBeyond(const VUZE_FormXObject& form, CQX_RectF box, const CQX_AffineMatrix& matrix) {
+    box.Normalize();
+    const CQX_AffineMatrix back = matrix.Inverse();
+    for (const VUZE_GraphicsObject& object : form.objects()) {
+      if (object.As<VUZE_ShadingObject>())
+        return true;
+      std::unique_ptr<VUZE_GraphicsObject> placed = object.Clone(false);
+      placed->Transform(back);
+      if (!box.Contains(placed->bbox))
+        return true;
+    }
+    return false;
+  }
+
+  // Whether the matrix maps upright rectangles to upright rectangles.
+  static bool KeepsAxes(const CQX_AffineMatrix& matrix) {
+    return (matrix.b == 0 && matrix.c == 0) || (matrix.a == 0 && matrix.d == 0);
+  }
+
+  // Whether the form's BBox is four numbers, whose clip is then the outermost of each of its objects.
+  static bool HasBox(const VUZE_FormXObject& form) {
+    const VUZE_Array* box = form.dict()->GetArray("BBox");
+    if (!box || box->size() != 4)
+      return false;
+    for (size_t i = 0; i < box->size(); ++i) {
+      if (!ObjectCast<VUZE_Number>(box->GetElementValue(i)) || !std::isfinite(box->GetNumberAt(i)))
+        return false;
+    }
+    return true;
+  }
+
+  // Takes the clip of the form's box out of the clips of its objects. Those that shared an element share it still, so
+  // that it is written once.
+  static void TakeOutBoxClip(VUZE_FormXObject& form) {
+    std::map<const VUZE_ClipPathData*, VUZE_ClipPathRef> within;
+    const auto without_box = [&](const VUZE_ClipPathRef& clip) {
+      const std::vector<const VUZE_ClipPathData*> elements = clip.Elements();
+      if (elements.empty() || elements.front()->IsText())
+        return clip;
+      const VUZE_ClipPathRef* outer = &within[elements.front()];
+      for (const VUZE_ClipPathData* element : std::span(elements).subspan(1)) {
+        auto [inner, is_new] = within.try_emplace(element, *outer);
+        if (is_new && element->IsText() && !inner->second.AppendTexts(element->texts))
+          throw Refusal("a form under a marker cannot be written back", StreamNumber(form));
+        if (is_new && !element->IsText())
+          inner->second.AppendPath(element->path, element->fill_type);
+        outer = &inner->second;
+      }
+      return *outer;
+    };
+    for (ObjectPosition position = form.FirstPosition(); position;) {
+      VUZE_GraphicsObject& object = *form.NextObject(position);
+      object.clip_path = without_box(object.clip_path);
+    }
   }
 
   static bool AllFinite(std::initializer_list<float> values) {
@@ -277,6 +358,40 @@ class HolderCutter {
         return true;
     }
     return false;
+  }
+
+  // The group of a soft mask is content of its own, placed where the mask was set, and its text can be extracted like
+  // any other. What it shows under an area goes, and the mask beside the areas stays as it was. Objects that share a
+  // mask share its copy.
+  CutResult RedactSoftMask(VUZE_GraphicsObject& object) {
+    VUZE_Dictionary* soft_mask = object.ext_state ? object.ext_state->soft_mask : nullptr;
+    VUZE_Stream* group = soft_mask ? soft_mask->GetStream("G") : nullptr;
+    if (!group)
+      return CutResult::Untouched;
+    // Of a cell's object, at the one position where it is cut.
+    const CQX_AffineMatrix to_page = RoundedProduct(object.ext_state->soft_mask_matrix, at_.to_page);
+    const std::array<float, 6> terms = {to_page.a, to_page.b, to_page.c, to_page.d, to_page.e, to_page.f};
+    auto [known, is_new] = cut_masks_.try_emplace({soft_mask, terms}, nullptr);
+    if (is_new)
+      known->second = CutSoftMask(*soft_mask, *group, to_page);
+    if (!known->second)
+      return CutResult::Untouched;
+    object.ext_state.GetWritable().soft_mask = known->second;
+    return CutResult::Changed;
+  }
+
+  // A copy of the mask's dictionary with its group cut, or null where no area meets the group.
+  VUZE_Dictionary* CutSoftMask(const VUZE_Dictionary& soft_mask, VUZE_Stream& group, const CQX_AffineMatrix& to_page) {
+    VUZE_FormXObject form(*holder_.document(), holder_.page_resources(), group, holder_.resources());
+    form.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+    if (RedactForm(form, to_page, nullptr, true) != CutResult::Changed)
+      return nullptr;
+    VUZE_IndirectObjectStore& store = holder_.document()->GetStore();
+    std::unique_ptr<VUZE_Dictionary> copy = CloneObject(soft_mask);
+    if (!copy)
+      throw Refusal("a soft mask under a marker cannot be written back", group.GetObjNum());
+    copy->SetAt("G", *form.form_stream(), store);
+    return store.Adopt(std::move(copy));
   }
 
   // Text that clips is written back with the clip, and can be extracted like any other.
@@ -339,6 +454,7 @@ class HolderCutter {
   const int depth_;
   const CellPlacements* placements_;
   std::map<const VUZE_ClipPathData*, CutClip> cut_clips_;
+  std::map<std::pair<const VUZE_Dictionary*, std::array<float, 6>>, VUZE_Dictionary*> cut_masks_;
 };
 
 // Reads the list itself: the form layer's listing would also give widgets new appearances where the form asks for them.

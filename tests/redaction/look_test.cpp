@@ -680,6 +680,8 @@ struct PlacedLines {
   bool covers_marked_lines = false;
   // The form's own matrix, which is then the frame.
   std::string form_matrix = "";
+  // The form is a transparency group, painted at half opacity.
+  bool in_group = false;
 };
 
 std::string Shown(const std::string& text) {
@@ -737,6 +739,9 @@ const PlacedLines kPlacedLines[] = {
     {"InATurnedForm", "20 780 Td",
      [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; },
      ".9 .05 -.05 .9 45 -20", 4.2, "", true, false, ".9 .05 -.05 .9 45 -20"},
+    {"InATurnedGroup", "20 780 Td",
+     [](int n, const std::string& text, int) { return (n ? "0 -8 Td " : "") + Shown(text) + " Tj"; },
+     ".9 .05 -.05 .9 45 -20", 4.2, "", true, false, ".9 .05 -.05 .9 45 -20", true},
     {"KernedAndInRuns", "20 780 Td",
      [](int n, const std::string& text, int) {
        const std::string first = text.substr(0, 40), second = text.substr(40, 40), third = text.substr(80);
@@ -797,11 +802,12 @@ TEST_P(UntouchedLines, StayWherePopplerPutThem) {
   Sample sample;
   sample.page_entries = "/MediaBox [0 0 612 792]";
   if (placed.in_form) {
-    sample.resources = "/Font << /F 4 0 R >> /XObject << /Fm 5 0 R >>";
+    sample.resources = "/Font << /F 4 0 R >> /XObject << /Fm 5 0 R >> /ExtGState << /H << /ca .5 >> >>";
     const std::string matrix = placed.form_matrix.empty() ? "" : " /Matrix [" + placed.form_matrix + "]";
-    sample.more = {
-        StreamObject("/Subtype /Form /BBox [0 0 612 792]" + matrix + " /Resources << /Font << /F 4 0 R >> >>", lines)};
-    sample.contents = {"/Fm Do" + markers};
+    const std::string group = placed.in_group ? " /Group << /S /Transparency >>" : "";
+    sample.more = {StreamObject(
+        "/Subtype /Form /BBox [0 0 612 792]" + matrix + group + " /Resources << /Font << /F 4 0 R >> >>", lines)};
+    sample.contents = {(placed.in_group ? "/H gs " : "") + std::string("/Fm Do") + markers};
   } else {
     sample.contents = {"q " + placed.before + " " + lines + " Q" + markers};
   }

@@ -199,6 +199,28 @@ SecretCase UndefinedSpaces(const char* name, const std::string& font) {
           true};
 }
 
+// A transparency group, painted in `state` under `cm`, that paints a shading over all that it clips to, and the
+// secret's line turned back from where the group's `matrix` and `cm` turn it. Where this turns the group's box, poppler
+// clips what such a group paints to the upright box around it, mutool to the box itself.
+SecretCase TurnedGroup(const char* name, const std::string& group, const std::string& state, const std::string& cm,
+                       const std::string& matrix) {
+  return {name,
+          [=](S s) {
+            return Sample{
+                {"q /A gs " + cm + " cm /G Do Q" + kMarker},
+                "/ExtGState << /A << " + state + " >> >> /XObject << /G 5 0 R >>",
+                {StreamObject("/Subtype /Form /BBox [10 10 250 220] /Matrix [" + matrix + "] /Group << " + group +
+                                  " >> /Resources << /Font << /F 4 0 R >> /Shading << /S 6 0 R >> >>",
+                              "/S sh q .94 -.342 .342 .94 0 0 cm" + Line(s) + "Q"),
+                 "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 260 230] /Extend [true true] /Function << "
+                 "/FunctionType 2 /Domain [0 1] /C0 [0 .3 0] /C1 [1 1 .8] /N 1 >> >>"}};
+          },
+          kAround, kArea, true};
+}
+
+const std::string kTurn = ".94 .342 -.342 .94 0 0";
+const std::string kUpright = "1 0 0 1 0 0";
+
 const SecretCase kCases[] = {
     {"Line", [](S s) { return Sample{{Line(s) + kMarker}}; }, kAround},
     {"DrawnOverTheMarker", [](S s) { return Sample{{kMarker + Line(s)}}; }, kAround},
@@ -256,6 +278,43 @@ const SecretCase kCases[] = {
                      "/XObject << /A 5 0 R >>",
                      {StreamObject("/Subtype /Form /BBox [0 0 90 200] " + kOwnFont, Line(s))}};
      }},
+    TurnedGroup("TransparencyGroupTurnedByItsMatrix", "/S /Transparency", "/ca .5", kUpright, kTurn),
+    TurnedGroup("KnockoutGroupTurnedByThePage", "/S /Transparency /K true", "", kTurn, kUpright),
+    TurnedGroup("IsolatedGroupUnderABlendMode", "/S /Transparency /I true /CS /DeviceRGB", "/BM /Multiply", kUpright,
+                kTurn),
+    TurnedGroup("GroupScaledAndTurned", "/S /Transparency", "/CA .5 /ca .5", ".8 0 0 .8 25 20", kTurn),
+    {"SoftMaskOfText",
+     [](S s) {
+       return Sample{{"q /M gs 0 0 1 rg 0 0 260 230 re f Q" + kMarker},
+                     "/ExtGState << /M << /SMask << /S /Luminosity /G 5 0 R >> >> >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >> " + kOwnFont,
+                                   "1 g 0 0 260 230 re f 0 g" + Line(s))}};
+     },
+     kAround, kArea, true},
+    // The mask is placed by the CTM in force where it is set, and a form that paints under it has it too.
+    {"SoftMaskSetUnderACtm",
+     [](S s) {
+       return Sample{{"q .5 0 0 .5 50 55 cm /M gs 2 0 0 2 -100 -110 cm 0 0 1 rg 0 0 260 230 re f /A Do Q" + kMarker},
+                     "/ExtGState << /M << /SMask << /S /Luminosity /G 5 0 R >> >> >> /XObject << /A 6 0 R >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >> " + kOwnFont,
+                                   "1 g 0 0 260 230 re f 0 g" + Line(s)),
+                      Form("", "1 0 0 rg 20 20 30 30 re f")}};
+     },
+     {"before"},
+     kArea,
+     true},
+    {"SoftMaskInAPatternCell",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn 0 0 260 230 re f" + kMarker},
+                     "/Pattern << /T 6 0 R >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >> " + kOwnFont,
+                                   "1 g 0 0 260 230 re f 0 g" + Line(s)),
+                      Cell("/Resources << /ExtGState << /M << /SMask << /S /Luminosity /G 5 0 R >> >> >> >>",
+                           "/M gs 0 0 1 rg 0 0 260 230 re f")}};
+     },
+     {},
+     kArea,
+     true},
     {"UnusedResourceAndOrphan",
      [](S s) {
        return Sample{{kMarker}, "", {Form("", Line(s)), "(" + s + ")"}, "/Resources << /XObject << /A 5 0 R >> >>"};
