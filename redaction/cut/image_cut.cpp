@@ -4,11 +4,15 @@
 #include <bit>
 #include <cmath>
 
+#include "codec/jpeg/jpeg_module.h"
+#include "codec/module_registry.h"
 #include "color/unit_sample.h"
+#include "content/page/image/image_samples.h"
 #include "content/page/image/sample_layout.h"
 #include "document/document.h"
 #include "document/filters/filter_list.h"
 #include "document/filters/stream_decoding.h"
+#include "document/module_manager.h"
 #include "document/objects/stream_reader.h"
 #include "graphics/bitmap/dib_bitmap.h"
 #include "redaction/cut/memory_budget.h"
@@ -351,6 +355,8 @@ struct StoredSamples {
   int components = 1;
   int bits = 1;
   HeapBytes data;
+  // Whether an image filter's decoder gives the samples.
+  bool is_coded = false;
 
   CheckedSize RowBytes() const { return (CheckedSize(width) * components * bits + 7) / 8; }
   CheckedSize Size() const { return RowBytes() * height; }
@@ -385,23 +391,68 @@ struct StoredSamples {
   }
 };
 
-// Nothing for a stream whose data an image filter codes, or that has no depth of ISO 32000-1, 8.9.5.1.
+// Whether the last of a stream's filters is one whose decoder gives the rows of samples, of JPEG, fax or JBIG2 data,
+// and none before it is: the rest are read as a stream is.
+bool IsCodedAsImage(const FilterList& filters) {
+  const auto is_image_filter = [](const FilterEntry& entry) {
+    return entry.kind == FilterKind::Fax || entry.kind == FilterKind::Jpeg || entry.name == "JBIG2Decode";
+  };
+  return !filters.empty() && is_image_filter(filters.back()) &&
+         std::none_of(filters.begin(), filters.end() - 1, is_image_filter);
+}
+
+// Nothing for a stream whose data is coded as JPEG 2000 or by a filter that is not known, or that has no depth of
+// ISO 32000-1, 8.9.5.1.
 std::optional<StoredSamples> PlainShape(const VUZE_Stream* stream, int components, int bits) {
   const std::optional<FilterList> filters = PDF_GetFilterList(*stream->GetDict());
-  const auto is_plain = [](const FilterEntry& entry) {
+  const auto is_stream_filter = [](const FilterEntry& entry) {
     return entry.kind != FilterKind::Fax && entry.kind != FilterKind::Jpeg && entry.kind != FilterKind::Other;
   };
   const VUZE_Dictionary& dict = *stream->GetDict();
   StoredSamples samples = {stream, dict.GetInteger("Width"), dict.GetInteger("Height"), components, bits, {}};
-  if (!filters || !std::ranges::all_of(*filters, is_plain) || !std::has_single_bit(static_cast<unsigned>(bits)) ||
-      bits > kDeepBits || samples.width <= 0 || samples.height <= 0 || !samples.Size().IsValid())
+  if (!filters || !(std::ranges::all_of(*filters, is_stream_filter) || IsCodedAsImage(*filters)) ||
+      !std::has_single_bit(static_cast<unsigned>(bits)) || bits > kDeepBits || samples.width <= 0 ||
+      samples.height <= 0 || !samples.Size().IsValid())
     return std::nullopt;
+  samples.is_coded = IsCodedAsImage(*filters);
   return samples;
+}
+
+// The rows that the decoder of an image filter gives. False where they are not of the size and depth that the
+// dictionary gives, as where a JPEG's frame differs from it: the bitmap route reads such data as viewers do.
+bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image) {
+  SampleLayout layout;
+  layout.width = samples.width;
+  layout.height = samples.height;
+  layout.components = samples.components;
+  layout.SetDepth(samples.bits);
+  layout.declared_bits = samples.bits;
+  ImageSamples decoder(image.document(), *samples.stream, layout);
+  if (!decoder.CreateDecoder() || decoder.ContinueDecode(nullptr) != LoadStep::Done)
+    return false;
+  const SampleLayout& given = decoder.layout();
+  if (given.width != samples.width || given.height != samples.height || given.components != samples.components ||
+      given.bits != samples.bits || given.extra_components != 0)
+    return false;
+  const size_t row_bytes = samples.RowBytes().Value();
+  if (!samples.data.Allocate(samples.Size().Value()))
+    return false;
+  for (int y = 0; y < samples.height; ++y) {
+    const uint8_t* row = decoder.GetRow(y);
+    if (!row)
+      throw ImageRefusal(kLacksRows, image);
+    std::copy_n(row, row_bytes, &samples.data[static_cast<size_t>(y) * row_bytes]);
+  }
+  if (decoder.HasLackedRows())
+    throw ImageRefusal(kLacksRows, image);
+  return true;
 }
 
 // Throws when the data lacks rows. False for data that does not decode, or decodes to more than the samples, which the
 // bitmap route reads as far as it needs.
 bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image) {
+  if (samples.is_coded)
+    return LoadCodedSamples(samples, image);
   const size_t size = samples.Size().Value();
   VUZE_StreamReader reader;
   reader.SetSizeLimit(static_cast<int64_t>(std::min<size_t>(size, INT64_MAX)));
@@ -523,10 +574,9 @@ std::optional<PredictorParams> LastPredictor(const VUZE_Stream& stream) {
   return predictor && (predictor->IsTiff() || predictor->IsPng()) ? predictor : std::nullopt;
 }
 
-// The painted samples of an image or mask, deflated, with the dictionary for them. As for a bitmap written back, the
-// entries that are not about the samples go, but for those that writing keeps. The samples keep the predictor that
-// their data had, which viewers then undo as they did: not all of them undo the TIFF predictor at 16 bits alike.
-std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
+// The dictionary for the painted samples of an image or mask. As for a bitmap written back, the entries that are not
+// about the samples go, but for those that writing keeps.
+std::unique_ptr<VUZE_Dictionary> WrittenDictionary(const StoredSamples& samples, CQX_ByteStringView filter) {
   const VUZE_Dictionary& dict = *samples.stream->GetDict();
   std::unique_ptr<VUZE_Dictionary> written = PDF_NewDictionary();
   for (const CQX_ByteStringView key : {"Type", "Subtype", "Width", "Height", "ColorSpace", "BitsPerComponent", "Decode",
@@ -534,7 +584,14 @@ std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
     if (const VUZE_Object* value = dict.GetElement(key))
       written->SetAt(key, value->Clone());
   }
-  written->SetAtName("Filter", "FlateDecode");
+  written->SetAtName("Filter", filter);
+  return written;
+}
+
+// The painted samples deflated. They keep the predictor that their data had, which viewers then undo as they did: not
+// all of them undo the TIFF predictor at 16 bits alike.
+std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
+  std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(samples, "FlateDecode");
   const std::optional<PredictorParams> predictor = LastPredictor(*samples.stream);
   std::optional<HeapBytes> data =
       predictor ? PDF_FlateEncodeWithPredictor(samples.Rows(), predictor->predictor, predictor->colors,
@@ -552,8 +609,66 @@ std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
   return EncodedImage{std::move(written), std::move(*data)};
 }
 
-// Nothing for a stencil, and when the image or a mask is coded by an image filter: those take the bitmap route. The
-// object gets an image of its own when the options say so.
+// The components of a JPEG that its encoder codes as they are, as grey, as RGB (which a decoder transforms back from
+// the YCbCr that is stored) or as CMYK; other counts have no such form.
+constexpr QxPixelFormat kJpegFormats[] = {QxFormatInvalid, QxFormat8bppGray, QxFormatInvalid, QxFormatRgb,
+                                          QxFormatCmyk};
+
+QxPixelFormat JpegFormat(const StoredSamples& samples) {
+  const bool was_jpeg = samples.is_coded && LastFilterName(*samples.stream->GetDict()) == "DCTDecode";
+  return was_jpeg && samples.bits == 8 && samples.components < std::ssize(kJpegFormats)
+             ? kJpegFormats[samples.components]
+             : QxFormatInvalid;
+}
+
+// The painted samples of a JPEG coded again as one, in the same components, so that each viewer converts them to its
+// colours as it did the original's.
+std::optional<EncodedImage> Recoded(const StoredSamples& samples, QxPixelFormat format) {
+  const std::unique_ptr<CQX_DIBitmap> bitmap = CQX_DIBitmap::Make(samples.width, samples.height, format);
+  const CCodec_ModuleRegistry* codecs = VUZE_ModuleManager::Get()->GetCodecModule();
+  ICodec_JpegModule* jpeg = codecs ? codecs->GetJpegModule() : nullptr;
+  if (!bitmap || !jpeg)
+    return std::nullopt;
+  const size_t row_bytes = samples.RowBytes().Value();
+  for (int y = 0; y < samples.height; ++y) {
+    const uint8_t* row = &samples.data[static_cast<size_t>(y) * row_bytes];
+    uint8_t* out = bitmap->GetWritableScanline(y);
+    if (format == QxFormatRgb) {
+      // The bitmap holds blue first.
+      for (size_t x = 0; x < row_bytes; x += 3) {
+        out[x] = row[x + 2];
+        out[x + 1] = row[x + 1];
+        out[x + 2] = row[x];
+      }
+    } else if (format == QxFormatCmyk) {
+      // The encoder stores CMYK inverted, as most JPEG files have it, so it is handed the inverse of what is stored.
+      std::transform(row, row + row_bytes, out, [](uint8_t sample) { return static_cast<uint8_t>(~sample); });
+    } else {
+      std::copy_n(row, row_bytes, out);
+    }
+  }
+  std::optional<HeapBytes> data = jpeg->EncodeToMemory(*bitmap);
+  if (!data)
+    return std::nullopt;
+  return EncodedImage{WrittenDictionary(samples, "DCTDecode"), std::move(*data)};
+}
+
+// A JPEG stays one, but of a palette's indexes, of Lab or under a colour key it is deflated: coded again, an index near
+// an edge would change its colour, a small error of a or b shows as a large one of colour, and samples near the key's
+// ends would pass to the other side of them. So are JPEGs too small for JPEG's blocks and those of other numbers of
+// components.
+std::optional<EncodedImage> Written(const StoredSamples& samples, const SampleLayout* layout) {
+  const ColorFamily family = layout && layout->space ? layout->space->family() : ColorFamily::DeviceGray;
+  const bool has_color_key = samples.stream->GetDict()->GetArray("Mask");
+  const QxPixelFormat format = JpegFormat(samples);
+  if (format != QxFormatInvalid && family != ColorFamily::Indexed && family != ColorFamily::Lab && !has_color_key &&
+      std::max(samples.width, samples.height) >= kSmallestJpeg)
+    return Recoded(samples, format);
+  return Deflated(samples);
+}
+
+// Nothing for a stencil, and when the image or a mask is coded as JPEG 2000 or its decoder gives other samples than
+// the dictionary describes: those take the bitmap route. The object gets an image of its own when the options say so.
 std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE_ContentHolder& holder,
                                             const Cover& cover, const PaintOptions& options) {
   const VUZE_ImageXObject& image = *object.image;
@@ -581,7 +696,11 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   if (!paint)
     return std::nullopt;
 
-  const CheckedSize working = (pixels->Size() + (mask ? mask->Size() : CheckedSize(0))) * kWithDeflatedCopy;
+  // A decoder of an image filter may hold the samples once more, as JBIG2's does.
+  const auto held = [](const StoredSamples& samples) {
+    return samples.Size() * (samples.is_coded ? kWithDeflatedCopy + 1 : kWithDeflatedCopy);
+  };
+  const CheckedSize working = held(*pixels) + (mask ? held(*mask) : CheckedSize(0));
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     throw ImageRefusal(kOverBudget, image);
@@ -600,7 +719,7 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   }
 
   VUZE_IndirectObjectStore& store = image.document().GetStore();
-  std::optional<EncodedImage> written = Deflated(*pixels);
+  std::optional<EncodedImage> written = Written(*pixels, &*layout);
   if (!written)
     return CutResult::Failed;
   if (VUZE_Object* space = image.inline_color_space())
@@ -609,7 +728,7 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   if (soft_mask && dict.GetStream("Mask"))
     written->dict->RemoveAt("Mask");
   if (mask) {
-    std::optional<EncodedImage> written_mask = Deflated(*mask);
+    std::optional<EncodedImage> written_mask = Written(*mask, nullptr);
     if (!written_mask)
       return CutResult::Failed;
     VUZE_Stream& mask_stream =
