@@ -621,6 +621,10 @@ QxPixelFormat JpegFormat(const StoredSamples& samples) {
              : QxFormatInvalid;
 }
 
+// Coded again at the usual quality, a JPEG's sharp edges ring by more than viewers then show as the same colour, most
+// of all under the gammas of calibrated spaces.
+constexpr int kRecodedJpegQuality = 90;
+
 // The painted samples of a JPEG coded again as one, in the same components, so that each viewer converts them to its
 // colours as it did the original's.
 std::optional<EncodedImage> Recoded(const StoredSamples& samples, QxPixelFormat format) {
@@ -647,21 +651,23 @@ std::optional<EncodedImage> Recoded(const StoredSamples& samples, QxPixelFormat 
       std::copy_n(row, row_bytes, out);
     }
   }
-  std::optional<HeapBytes> data = jpeg->EncodeToMemory(*bitmap);
+  std::optional<HeapBytes> data = jpeg->EncodeToMemory(*bitmap, {.quality = kRecodedJpegQuality});
   if (!data)
     return std::nullopt;
   return EncodedImage{WrittenDictionary(samples, "DCTDecode"), std::move(*data)};
 }
 
-// A JPEG stays one, but of a palette's indexes, of Lab or under a colour key it is deflated: coded again, an index near
-// an edge would change its colour, a small error of a or b shows as a large one of colour, and samples near the key's
-// ends would pass to the other side of them. So are JPEGs too small for JPEG's blocks and those of other numbers of
-// components.
+// A JPEG stays one, but of a palette's indexes, in CalGray, CalRGB or Lab or under a colour key it is deflated: coded
+// again, an index near an edge would change its colour, a small error of a dark sample under a gamma, or of a or b,
+// shows as a large one of colour, and samples near the key's ends would pass to the other side of them.
+// So are JPEGs too small for JPEG's blocks and those of other numbers of components.
 std::optional<EncodedImage> Written(const StoredSamples& samples, const SampleLayout* layout) {
   const ColorFamily family = layout && layout->space ? layout->space->family() : ColorFamily::DeviceGray;
+  const bool keeps_errors_small = family != ColorFamily::Indexed && family != ColorFamily::Lab &&
+                                  family != ColorFamily::CalGray && family != ColorFamily::CalRGB;
   const bool has_color_key = samples.stream->GetDict()->GetArray("Mask");
   const QxPixelFormat format = JpegFormat(samples);
-  if (format != QxFormatInvalid && family != ColorFamily::Indexed && family != ColorFamily::Lab && !has_color_key &&
+  if (format != QxFormatInvalid && keeps_errors_small && !has_color_key &&
       std::max(samples.width, samples.height) >= kSmallestJpeg)
     return Recoded(samples, format);
   return Deflated(samples);

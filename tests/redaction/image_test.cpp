@@ -397,8 +397,8 @@ TEST(ImageRedaction, ImagesOfEveryDepthKeepTheirColourSpace) {
 }
 
 // So does an image that an image filter codes, or whose mask one codes, whose filter's decoder gives the samples that
-// its dictionary describes: a JPEG is coded again in its own components (of a palette's indexes, of Lab or under a
-// colour key it is deflated), fax and JBIG2 data is deflated.
+// its dictionary describes: a JPEG is coded again in its own components (of a palette's indexes, in a CIE-based space
+// of the file's own or under a colour key it is deflated), fax and JBIG2 data is deflated.
 TEST(ImageRedaction, ImagesAndMasksThatImageFiltersCodeKeepTheirColourSpace) {
   const std::string gray_jpeg = EncodedByProbe("jpg", Samples("123456"), 1);
   const std::string cmyk = "/ColorSpace /DeviceCMYK /BitsPerComponent 8 ";
@@ -424,6 +424,11 @@ TEST(ImageRedaction, ImagesAndMasksThatImageFiltersCodeKeepTheirColourSpace) {
       {"lab",
        Image("/ColorSpace [/Lab << /WhitePoint [.9505 1 1.089] >>] /BitsPerComponent 8 /Filter /DCTDecode", bands),
        "null", "image lab 8"},
+      {"calibrated",
+       Image("/ColorSpace [/CalRGB << /WhitePoint [.9505 1 1.089] /Gamma [1.8 1.8 1.8] >>] /BitsPerComponent 8"
+             " /Filter /DCTDecode",
+             bands),
+       "null", "image rgb 8"},
       {"spot fax", Image(fax_entries + " /ColorSpace " + kSpot, fax), "null", "image sep 1"},
       {"cmyk under a JBIG2 soft mask", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
        Image(kBilevel + "/Filter /JBIG2Decode", Jbig2("123456")), "image cmyk 8"},
