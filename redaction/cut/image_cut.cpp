@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "codec/jpeg/jpeg_module.h"
+#include "codec/jpx/jpx_encoder.h"
 #include "codec/module_registry.h"
 #include "color/unit_sample.h"
 #include "content/page/image/image_samples.h"
@@ -286,6 +287,8 @@ PixelBytes PaintValue(const CQX_DIBitmap& bitmap, Rgb255 color) {
 // Of a JPEG 2000 image coded again, what the encoder holds, and the most pixels for which it is.
 constexpr size_t kJpeg2000EncoderBytesPerPixel = 32;
 constexpr double kMostJpeg2000Pixels = 4 << 20;
+// The depth of the samples that the JPEG 2000 decoder gives.
+constexpr int kJpeg2000Bits = 8;
 
 bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image, bool may_code_jpeg2000) {
   const CQX_DIBitmap& pixels = *info.pixels;
@@ -391,18 +394,18 @@ struct StoredSamples {
   }
 };
 
-// Whether the last of a stream's filters is one whose decoder gives the rows of samples, of JPEG, fax or JBIG2 data,
-// and none before it is: the rest are read as a stream is.
+// Whether the last of a stream's filters is one whose decoder gives the rows of samples, of JPEG, JPEG 2000, fax or
+// JBIG2 data, and none before it is: the rest are read as a stream is.
 bool IsCodedAsImage(const FilterList& filters) {
   const auto is_image_filter = [](const FilterEntry& entry) {
-    return entry.kind == FilterKind::Fax || entry.kind == FilterKind::Jpeg || entry.name == "JBIG2Decode";
+    return entry.kind == FilterKind::Fax || entry.kind == FilterKind::Jpeg || entry.name == "JBIG2Decode" ||
+           entry.name == "JPXDecode";
   };
   return !filters.empty() && is_image_filter(filters.back()) &&
          std::none_of(filters.begin(), filters.end() - 1, is_image_filter);
 }
 
-// Nothing for a stream whose data is coded as JPEG 2000 or by a filter that is not known, or that has no depth of
-// ISO 32000-1, 8.9.5.1.
+// Nothing for a stream whose data is coded by a filter that is not known, or that has no depth of ISO 32000-1, 8.9.5.1.
 std::optional<StoredSamples> PlainShape(const VUZE_Stream* stream, int components, int bits) {
   const std::optional<FilterList> filters = PDF_GetFilterList(*stream->GetDict());
   const auto is_stream_filter = [](const FilterEntry& entry) {
@@ -418,21 +421,24 @@ std::optional<StoredSamples> PlainShape(const VUZE_Stream* stream, int component
   return samples;
 }
 
-// The rows that the decoder of an image filter gives. False where they are not of the size and depth that the
-// dictionary gives, as where a JPEG's frame differs from it: the bitmap route reads such data as viewers do.
-bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image) {
-  SampleLayout layout;
-  layout.width = samples.width;
-  layout.height = samples.height;
-  layout.components = samples.components;
-  layout.SetDepth(samples.bits);
-  layout.declared_bits = samples.bits;
-  ImageSamples decoder(image.document(), *samples.stream, layout);
+// The rows that the decoder of an image filter gives, for the image's colour space in `layout`, or for a mask without
+// it. False where they are not of the size and depth that the dictionary gives, as where a JPEG's frame differs from it
+// or JPEG 2000 data has fewer bits or more components: the bitmap route reads such data as viewers do.
+bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, const SampleLayout* layout) {
+  SampleLayout wanted = layout ? *layout : SampleLayout();
+  if (!layout) {
+    wanted.width = samples.width;
+    wanted.height = samples.height;
+    wanted.components = samples.components;
+    wanted.SetDepth(samples.bits);
+    wanted.declared_bits = samples.bits;
+  }
+  ImageSamples decoder(image.document(), *samples.stream, wanted);
   if (!decoder.CreateDecoder() || decoder.ContinueDecode(nullptr) != LoadStep::Done)
     return false;
   const SampleLayout& given = decoder.layout();
   if (given.width != samples.width || given.height != samples.height || given.components != samples.components ||
-      given.bits != samples.bits || given.extra_components != 0)
+      given.bits != samples.bits || given.value_bits != samples.bits || given.extra_components != 0)
     return false;
   const size_t row_bytes = samples.RowBytes().Value();
   if (!samples.data.Allocate(samples.Size().Value()))
@@ -450,9 +456,9 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image) {
 
 // Throws when the data lacks rows. False for data that does not decode, or decodes to more than the samples, which the
 // bitmap route reads as far as it needs.
-bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image) {
+bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image, const SampleLayout* layout = nullptr) {
   if (samples.is_coded)
-    return LoadCodedSamples(samples, image);
+    return LoadCodedSamples(samples, image, layout);
   const size_t size = samples.Size().Value();
   VUZE_StreamReader reader;
   reader.SetSizeLimit(static_cast<int64_t>(std::min<size_t>(size, INT64_MAX)));
@@ -498,6 +504,8 @@ std::optional<std::vector<uint32_t>> OwnPaintValue(const VUZE_ImageXObject& imag
       probe_dict->SetAt(key, value->Clone());
   }
   probe_dict->SetAtName("Subtype", "Image");
+  // Which JPEG 2000 data need not state.
+  probe_dict->SetAtInteger("BitsPerComponent", bits);
   probe_dict->SetAtInteger("Width", candidates);
   probe_dict->SetAtInteger("Height", 1);
   VUZE_ImageXObject probe(image.document());
@@ -609,16 +617,38 @@ std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
   return EncodedImage{std::move(written), std::move(*data)};
 }
 
-// The components of a JPEG that its encoder codes as they are, as grey, as RGB (which a decoder transforms back from
-// the YCbCr that is stored) or as CMYK; other counts have no such form.
-constexpr QxPixelFormat kJpegFormats[] = {QxFormatInvalid, QxFormat8bppGray, QxFormatInvalid, QxFormatRgb,
-                                          QxFormatCmyk};
+// The components that the JPEG and JPEG 2000 encoders code as they are, as grey, as RGB (which a JPEG decoder
+// transforms back from the YCbCr that is stored) or as CMYK; other counts have no such form.
+constexpr QxPixelFormat kCodedFormats[] = {QxFormatInvalid, QxFormat8bppGray, QxFormatInvalid, QxFormatRgb,
+                                           QxFormatCmyk};
 
-QxPixelFormat JpegFormat(const StoredSamples& samples) {
-  const bool was_jpeg = samples.is_coded && LastFilterName(*samples.stream->GetDict()) == "DCTDecode";
-  return was_jpeg && samples.bits == 8 && samples.components < std::ssize(kJpegFormats)
-             ? kJpegFormats[samples.components]
-             : QxFormatInvalid;
+QxPixelFormat CodedFormat(const StoredSamples& samples) {
+  return samples.bits == 8 && samples.components < std::ssize(kCodedFormats) ? kCodedFormats[samples.components]
+                                                                             : QxFormatInvalid;
+}
+
+// The samples as a bitmap of the format, which holds blue first; CMYK inverted where `inverts_cmyk`.
+std::unique_ptr<CQX_DIBitmap> SamplesBitmap(const StoredSamples& samples, QxPixelFormat format, bool inverts_cmyk) {
+  std::unique_ptr<CQX_DIBitmap> bitmap = CQX_DIBitmap::Make(samples.width, samples.height, format);
+  if (!bitmap)
+    return nullptr;
+  const size_t row_bytes = samples.RowBytes().Value();
+  for (int y = 0; y < samples.height; ++y) {
+    const uint8_t* row = &samples.data[static_cast<size_t>(y) * row_bytes];
+    uint8_t* out = bitmap->GetWritableScanline(y);
+    if (format == QxFormatRgb) {
+      for (size_t x = 0; x < row_bytes; x += 3) {
+        out[x] = row[x + 2];
+        out[x + 1] = row[x + 1];
+        out[x + 2] = row[x];
+      }
+    } else if (format == QxFormatCmyk && inverts_cmyk) {
+      std::transform(row, row + row_bytes, out, [](uint8_t sample) { return static_cast<uint8_t>(~sample); });
+    } else {
+      std::copy_n(row, row_bytes, out);
+    }
+  }
+  return bitmap;
 }
 
 // Coded again at the usual quality, a JPEG's sharp edges ring by more than viewers then show as the same colour, most
@@ -627,66 +657,79 @@ constexpr int kRecodedJpegQuality = 90;
 
 // The painted samples of a JPEG coded again as one, in the same components, so that each viewer converts them to its
 // colours as it did the original's.
-std::optional<EncodedImage> Recoded(const StoredSamples& samples, QxPixelFormat format) {
-  const std::unique_ptr<CQX_DIBitmap> bitmap = CQX_DIBitmap::Make(samples.width, samples.height, format);
+std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFormat format) {
   const CCodec_ModuleRegistry* codecs = VUZE_ModuleManager::Get()->GetCodecModule();
   ICodec_JpegModule* jpeg = codecs ? codecs->GetJpegModule() : nullptr;
-  if (!bitmap || !jpeg)
-    return std::nullopt;
-  const size_t row_bytes = samples.RowBytes().Value();
-  for (int y = 0; y < samples.height; ++y) {
-    const uint8_t* row = &samples.data[static_cast<size_t>(y) * row_bytes];
-    uint8_t* out = bitmap->GetWritableScanline(y);
-    if (format == QxFormatRgb) {
-      // The bitmap holds blue first.
-      for (size_t x = 0; x < row_bytes; x += 3) {
-        out[x] = row[x + 2];
-        out[x + 1] = row[x + 1];
-        out[x + 2] = row[x];
-      }
-    } else if (format == QxFormatCmyk) {
-      // The encoder stores CMYK inverted, as most JPEG files have it, so it is handed the inverse of what is stored.
-      std::transform(row, row + row_bytes, out, [](uint8_t sample) { return static_cast<uint8_t>(~sample); });
-    } else {
-      std::copy_n(row, row_bytes, out);
-    }
-  }
-  std::optional<HeapBytes> data = jpeg->EncodeToMemory(*bitmap, {.quality = kRecodedJpegQuality});
+  // The encoder stores CMYK inverted, as most JPEG files have it, so it is handed the inverse of what is stored.
+  const std::unique_ptr<CQX_DIBitmap> bitmap = SamplesBitmap(samples, format, /*inverts_cmyk=*/true);
+  std::optional<HeapBytes> data =
+      bitmap && jpeg ? jpeg->EncodeToMemory(*bitmap, {.quality = kRecodedJpegQuality}) : std::nullopt;
   if (!data)
     return std::nullopt;
   return EncodedImage{WrittenDictionary(samples, "DCTDecode"), std::move(*data)};
 }
 
+// The painted samples of JPEG 2000 data coded again as it, losslessly.
+std::optional<EncodedImage> RecodedJpeg2000(const StoredSamples& samples, QxPixelFormat format) {
+  const std::unique_ptr<CQX_DIBitmap> bitmap = SamplesBitmap(samples, format, /*inverts_cmyk=*/false);
+  const std::unique_ptr<ICodec_JpxEncoder> encoder = bitmap ? CJPX_Encoder::Create(*bitmap) : nullptr;
+  if (!encoder)
+    return std::nullopt;
+  encoder->SetLossless(true);
+  std::optional<HeapBytes> data = encoder->Encode();
+  if (!data)
+    return std::nullopt;
+  return EncodedImage{WrittenDictionary(samples, "JPXDecode"), std::move(*data)};
+}
+
 // A JPEG stays one, but of a palette's indexes, in CalGray, CalRGB or Lab or under a colour key it is deflated: coded
 // again, an index near an edge would change its colour, a small error of a dark sample under a gamma, or of a or b,
-// shows as a large one of colour, and samples near the key's ends would pass to the other side of them.
-// So are JPEGs too small for JPEG's blocks and those of other numbers of components.
-std::optional<EncodedImage> Written(const StoredSamples& samples, const SampleLayout* layout) {
+// shows as a large one of colour, and samples near the key's ends would pass to the other side of them. So are JPEGs
+// too small for JPEG's blocks and those of other numbers of components. JPEG 2000 stays JPEG 2000, as in the bitmap
+// route, while its encoder's copy fits in the budget and stays small.
+std::optional<EncodedImage> Written(const StoredSamples& samples, const SampleLayout* layout, MemoryBudget* budget) {
+  const CQX_ByteStringView filter = samples.is_coded ? LastFilterName(*samples.stream->GetDict()) : "";
+  const QxPixelFormat format = CodedFormat(samples);
+  if (format == QxFormatInvalid)
+    return Deflated(samples);
+  if (filter == "JPXDecode") {
+    const double pixels = PixelCount(samples.width, samples.height);
+    const BudgetReservation encoding(
+        budget,
+        CheckedSize(pixels <= kMostJpeg2000Pixels ? static_cast<size_t>(pixels) : 0) * kJpeg2000EncoderBytesPerPixel);
+    return pixels <= kMostJpeg2000Pixels && encoding.granted() ? RecodedJpeg2000(samples, format) : Deflated(samples);
+  }
   const ColorFamily family = layout && layout->space ? layout->space->family() : ColorFamily::DeviceGray;
   const bool keeps_errors_small = family != ColorFamily::Indexed && family != ColorFamily::Lab &&
                                   family != ColorFamily::CalGray && family != ColorFamily::CalRGB;
   const bool has_color_key = samples.stream->GetDict()->GetArray("Mask");
-  const QxPixelFormat format = JpegFormat(samples);
-  if (format != QxFormatInvalid && keeps_errors_small && !has_color_key &&
+  if (filter == "DCTDecode" && keeps_errors_small && !has_color_key &&
       std::max(samples.width, samples.height) >= kSmallestJpeg)
-    return Recoded(samples, format);
+    return RecodedJpeg(samples, format);
   return Deflated(samples);
 }
 
-// Nothing for a stencil, and when the image or a mask is coded as JPEG 2000 or its decoder gives other samples than
-// the dictionary describes: those take the bitmap route. The object gets an image of its own when the options say so.
+// Nothing for a stencil, and when the decoder of the image or a mask gives other samples than its dictionary
+// describes: those take the bitmap route. The object gets an image of its own when the options say so.
 std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE_ContentHolder& holder,
                                             const Cover& cover, const PaintOptions& options) {
   const VUZE_ImageXObject& image = *object.image;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const ImageLoadOptions load = {.form_resources = holder.resources(), .page_resources = holder.page_resources()};
-  const std::optional<SampleLayout> layout =
+  std::optional<SampleLayout> layout =
       image.is_stencil() ? std::nullopt
                          : LoadColorInfo(image.document(), *image.stream(), image.WithOwnColorSpace(load));
+  // JPEG 2000 data need not state its depth, and its decoder gives samples of 8 bits; without a colour space, the
+  // data's own is known only once it is decoded.
+  const bool is_jpeg2000 = LastFilterName(dict) == "JPXDecode";
+  if (layout && is_jpeg2000 && !dict.KeyExist("BitsPerComponent")) {
+    layout->SetDepth(kJpeg2000Bits);
+    layout->declared_bits = kJpeg2000Bits;
+  }
+  const bool has_declared_depth = layout && layout->bits == layout->declared_bits &&
+                                  (is_jpeg2000 || layout->bits == dict.GetInteger("BitsPerComponent"));
   std::optional<StoredSamples> pixels =
-      layout && layout->bits == layout->declared_bits && layout->bits == dict.GetInteger("BitsPerComponent")
-          ? PlainShape(image.stream(), layout->components, layout->bits)
-          : std::nullopt;
+      has_declared_depth && layout->space ? PlainShape(image.stream(), layout->components, layout->bits) : std::nullopt;
   if (!pixels)
     return std::nullopt;
   const VUZE_Stream* soft_mask = dict.GetStream("SMask");
@@ -710,7 +753,7 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     throw ImageRefusal(kOverBudget, image);
-  if (!LoadSamples(*pixels, image) || (mask && !LoadSamples(*mask, image)))
+  if (!LoadSamples(*pixels, image, &*layout) || (mask && !LoadSamples(*mask, image)))
     return std::nullopt;
   // A touched pixel of a mask shows the paint, as one of the image does: a mask pixel made transparent would show
   // what lies behind the image beside the box, as far as the pixel reaches. Over an image of one pixel, which cannot
@@ -725,7 +768,7 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   }
 
   VUZE_IndirectObjectStore& store = image.document().GetStore();
-  std::optional<EncodedImage> written = Written(*pixels, &*layout);
+  std::optional<EncodedImage> written = Written(*pixels, &*layout, options.budget);
   if (!written)
     return CutResult::Failed;
   if (VUZE_Object* space = image.inline_color_space())
@@ -734,7 +777,7 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   if (soft_mask && dict.GetStream("Mask"))
     written->dict->RemoveAt("Mask");
   if (mask) {
-    std::optional<EncodedImage> written_mask = Written(*mask, nullptr);
+    std::optional<EncodedImage> written_mask = Written(*mask, nullptr, options.budget);
     if (!written_mask)
       return CutResult::Failed;
     VUZE_Stream& mask_stream =

@@ -397,8 +397,8 @@ TEST(ImageRedaction, ImagesOfEveryDepthKeepTheirColourSpace) {
 }
 
 // So does an image that an image filter codes, or whose mask one codes, whose filter's decoder gives the samples that
-// its dictionary describes: a JPEG is coded again in its own components (of a palette's indexes, in a CIE-based space
-// of the file's own or under a colour key it is deflated), fax and JBIG2 data is deflated.
+// its dictionary describes: a JPEG is coded again in its own components (of a palette's indexes, in CalGray, CalRGB or
+// Lab or under a colour key it is deflated), JPEG 2000 losslessly, and fax and JBIG2 data is deflated.
 TEST(ImageRedaction, ImagesAndMasksThatImageFiltersCodeKeepTheirColourSpace) {
   const std::string gray_jpeg = EncodedByProbe("jpg", Samples("123456"), 1);
   const std::string cmyk = "/ColorSpace /DeviceCMYK /BitsPerComponent 8 ";
@@ -429,7 +429,13 @@ TEST(ImageRedaction, ImagesAndMasksThatImageFiltersCodeKeepTheirColourSpace) {
              " /Filter /DCTDecode",
              bands),
        "null", "image rgb 8"},
+      {"spot JPEG 2000",
+       Image("/BitsPerComponent 8 /Filter /JPXDecode /ColorSpace " + std::string(kSpot),
+             EncodedByProbe("jp2", Samples("123456"), 1)),
+       "null", "image sep 8"},
       {"spot fax", Image(fax_entries + " /ColorSpace " + kSpot, fax), "null", "image sep 1"},
+      {"cmyk under a JPEG 2000 soft mask", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
+       Image(kGray + "/Filter /JPXDecode", EncodedByProbe("jp2", Samples("123456"), 1)), "image cmyk 8"},
       {"cmyk under a JBIG2 soft mask", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
        Image(kBilevel + "/Filter /JBIG2Decode", Jbig2("123456")), "image cmyk 8"},
       {"cmyk under a fax stencil", Image(cmyk + "/Mask 6 0 R", Samples("123456", 4)),
