@@ -424,7 +424,8 @@ std::optional<StoredSamples> PlainShape(const VUZE_Stream* stream, int component
 // The rows that the decoder of an image filter gives, for the image's colour space in `layout`, or for a mask without
 // it. False where they are not of the size and depth that the dictionary gives, as where a JPEG's frame differs from it
 // or JPEG 2000 data has fewer bits or more components: the bitmap route reads such data as viewers do.
-bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, const SampleLayout* layout) {
+bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, const SampleLayout* layout,
+                      MemoryBudget* budget) {
   SampleLayout wanted = layout ? *layout : SampleLayout();
   if (!layout) {
     wanted.width = samples.width;
@@ -434,7 +435,14 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
     wanted.declared_bits = samples.bits;
   }
   ImageSamples decoder(image.document(), *samples.stream, wanted);
-  if (!decoder.CreateDecoder() || decoder.ContinueDecode(nullptr) != LoadStep::Done)
+  if (!decoder.CreateDecoder())
+    return false;
+  // What the decoder holds besides, a page of JBIG2 decoded whole or the bands of JPEG 2000, as in the bitmap route.
+  const BudgetReservation held(budget,
+                               CheckedSize(static_cast<size_t>(std::min<uint64_t>(decoder.HeldBytes(), SIZE_MAX))));
+  if (!held.granted())
+    throw ImageRefusal(kOverBudget, image);
+  if (decoder.ContinueDecode(nullptr) != LoadStep::Done)
     return false;
   const SampleLayout& given = decoder.layout();
   if (given.width != samples.width || given.height != samples.height || given.components != samples.components ||
@@ -456,9 +464,10 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
 
 // Throws when the data lacks rows. False for data that does not decode, or decodes to more than the samples, which the
 // bitmap route reads as far as it needs.
-bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image, const SampleLayout* layout = nullptr) {
+bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image, MemoryBudget* budget,
+                 const SampleLayout* layout = nullptr) {
   if (samples.is_coded)
-    return LoadCodedSamples(samples, image, layout);
+    return LoadCodedSamples(samples, image, layout, budget);
   const size_t size = samples.Size().Value();
   VUZE_StreamReader reader;
   reader.SetSizeLimit(static_cast<int64_t>(std::min<size_t>(size, INT64_MAX)));
@@ -745,15 +754,11 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   if (!paint)
     return std::nullopt;
 
-  // A decoder of an image filter may hold the samples once more, as JBIG2's does.
-  const auto held = [](const StoredSamples& samples) {
-    return samples.Size() * (samples.is_coded ? kWithDeflatedCopy + 1 : kWithDeflatedCopy);
-  };
-  const CheckedSize working = held(*pixels) + (mask ? held(*mask) : CheckedSize(0));
+  const CheckedSize working = (pixels->Size() + (mask ? mask->Size() : CheckedSize(0))) * kWithDeflatedCopy;
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     throw ImageRefusal(kOverBudget, image);
-  if (!LoadSamples(*pixels, image, &*layout) || (mask && !LoadSamples(*mask, image)))
+  if (!LoadSamples(*pixels, image, options.budget, &*layout) || (mask && !LoadSamples(*mask, image, options.budget)))
     return std::nullopt;
   // A touched pixel of a mask shows the paint, as one of the image does: a mask pixel made transparent would show
   // what lies behind the image beside the box, as far as the pixel reaches. Over an image of one pixel, which cannot
