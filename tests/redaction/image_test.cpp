@@ -452,6 +452,32 @@ TEST(ImageRedaction, ImagesAndMasksThatImageFiltersCodeKeepTheirColourSpace) {
   }
 }
 
+// A JPEG coded a second time rings at its edges, and a calibrated space's gamma takes a small error of a dark sample
+// to a large one of colour: such a JPEG is deflated, and one in another space coded at a quality that rings less.
+TEST(ImageRedaction, AJpegCodedAgainKeepsTheLookOfItsEdges) {
+  SKIP_WITHOUT_CORPUS();
+  const struct {
+    const char* file;
+    int width;
+    int height;
+  } kPhotos[] = {{"images/rgb24.jpg", 127, 64}, {"images/odd-restart.jpg", 102, 77}};
+  for (const auto& [file, width, height] : kPhotos) {
+    for (const char* space : {"[/CalRGB << /WhitePoint [.9505 1 1.089] /Gamma [1.8 1.8 1.8] >>]", "/DeviceRGB"}) {
+      SCOPED_TRACE(testing::Message() << file << " " << space);
+      const std::string image =
+          StreamObject("/Subtype /Image /Width " + std::to_string(width) + " /Height " + std::to_string(height) +
+                           " /ColorSpace " + space + " /BitsPerComponent 8 /Filter /DCTDecode",
+                       test::ReadWholeFile(test::CorpusPath(file)));
+      // Two points a pixel, of which those that the area touches reach beyond it by as much.
+      const Redacted result(WithImage(image, "null", "q 260 0 0 131 -10 60 cm /I Do Q").Build());
+      ASSERT_TRUE(result.ok());
+      for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+        EXPECT_EQ(
+            CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 3, 48), 0u);
+    }
+  }
+}
+
 // A pixel of a mask that reaches beyond the area shows the paint there, as a pixel of the image does, and not what
 // lies behind the image: beside the box the page is as before or darker.
 TEST(ImageRedaction, ACoarseMaskShowsThePaintBesideTheBox) {
