@@ -4,11 +4,16 @@
 #include <bit>
 #include <cmath>
 
+#include "codec/jpeg/jpeg_module.h"
+#include "codec/jpx/jpx_encoder.h"
+#include "codec/module_registry.h"
 #include "color/unit_sample.h"
+#include "content/page/image/image_samples.h"
 #include "content/page/image/sample_layout.h"
 #include "document/document.h"
 #include "document/filters/filter_list.h"
 #include "document/filters/stream_decoding.h"
+#include "document/module_manager.h"
 #include "document/objects/stream_reader.h"
 #include "graphics/bitmap/dib_bitmap.h"
 #include "redaction/cut/memory_budget.h"
@@ -282,6 +287,8 @@ PixelBytes PaintValue(const CQX_DIBitmap& bitmap, Rgb255 color) {
 // Of a JPEG 2000 image coded again, what the encoder holds, and the most pixels for which it is.
 constexpr size_t kJpeg2000EncoderBytesPerPixel = 32;
 constexpr double kMostJpeg2000Pixels = 4 << 20;
+// The depth of the samples that the JPEG 2000 decoder gives.
+constexpr int kJpeg2000Bits = 8;
 
 bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image, bool may_code_jpeg2000) {
   const CQX_DIBitmap& pixels = *info.pixels;
@@ -351,6 +358,8 @@ struct StoredSamples {
   int components = 1;
   int bits = 1;
   HeapBytes data;
+  // Whether an image filter's decoder gives the samples.
+  bool is_coded = false;
 
   CheckedSize RowBytes() const { return (CheckedSize(width) * components * bits + 7) / 8; }
   CheckedSize Size() const { return RowBytes() * height; }
@@ -385,23 +394,80 @@ struct StoredSamples {
   }
 };
 
-// Nothing for a stream whose data an image filter codes, or that has no depth of ISO 32000-1, 8.9.5.1.
+// Whether the last of a stream's filters is one whose decoder gives the rows of samples, of JPEG, JPEG 2000, fax or
+// JBIG2 data, and none before it is: the rest are read as a stream is.
+bool IsCodedAsImage(const FilterList& filters) {
+  const auto is_image_filter = [](const FilterEntry& entry) {
+    return entry.kind == FilterKind::Fax || entry.kind == FilterKind::Jpeg || entry.name == "JBIG2Decode" ||
+           entry.name == "JPXDecode";
+  };
+  return !filters.empty() && is_image_filter(filters.back()) &&
+         std::none_of(filters.begin(), filters.end() - 1, is_image_filter);
+}
+
+// Nothing for a stream whose data is coded by a filter that is not known, or that has no depth of ISO 32000-1, 8.9.5.1.
 std::optional<StoredSamples> PlainShape(const VUZE_Stream* stream, int components, int bits) {
   const std::optional<FilterList> filters = PDF_GetFilterList(*stream->GetDict());
-  const auto is_plain = [](const FilterEntry& entry) {
+  const auto is_stream_filter = [](const FilterEntry& entry) {
     return entry.kind != FilterKind::Fax && entry.kind != FilterKind::Jpeg && entry.kind != FilterKind::Other;
   };
   const VUZE_Dictionary& dict = *stream->GetDict();
   StoredSamples samples = {stream, dict.GetInteger("Width"), dict.GetInteger("Height"), components, bits, {}};
-  if (!filters || !std::ranges::all_of(*filters, is_plain) || !std::has_single_bit(static_cast<unsigned>(bits)) ||
-      bits > kDeepBits || samples.width <= 0 || samples.height <= 0 || !samples.Size().IsValid())
+  if (!filters || !(std::ranges::all_of(*filters, is_stream_filter) || IsCodedAsImage(*filters)) ||
+      !std::has_single_bit(static_cast<unsigned>(bits)) || bits > kDeepBits || samples.width <= 0 ||
+      samples.height <= 0 || !samples.Size().IsValid())
     return std::nullopt;
+  samples.is_coded = IsCodedAsImage(*filters);
   return samples;
+}
+
+// The rows that the decoder of an image filter gives, for the image's colour space in `layout`, or for a mask without
+// it. False where they are not of the size and depth that the dictionary gives, as where a JPEG's frame differs from it
+// or JPEG 2000 data has fewer bits or more components: the bitmap route reads such data as viewers do.
+bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, const SampleLayout* layout,
+                      MemoryBudget* budget) {
+  SampleLayout wanted = layout ? *layout : SampleLayout();
+  if (!layout) {
+    wanted.width = samples.width;
+    wanted.height = samples.height;
+    wanted.components = samples.components;
+    wanted.SetDepth(samples.bits);
+    wanted.declared_bits = samples.bits;
+  }
+  ImageSamples decoder(image.document(), *samples.stream, wanted);
+  if (!decoder.CreateDecoder())
+    return false;
+  // What the decoder holds besides, a page of JBIG2 decoded whole or the bands of JPEG 2000, as in the bitmap route.
+  const BudgetReservation held(budget,
+                               CheckedSize(static_cast<size_t>(std::min<uint64_t>(decoder.HeldBytes(), SIZE_MAX))));
+  if (!held.granted())
+    throw ImageRefusal(kOverBudget, image);
+  if (decoder.ContinueDecode(nullptr) != LoadStep::Done)
+    return false;
+  const SampleLayout& given = decoder.layout();
+  if (given.width != samples.width || given.height != samples.height || given.components != samples.components ||
+      given.bits != samples.bits || given.value_bits != samples.bits || given.extra_components != 0)
+    return false;
+  const size_t row_bytes = samples.RowBytes().Value();
+  if (!samples.data.Allocate(samples.Size().Value()))
+    return false;
+  for (int y = 0; y < samples.height; ++y) {
+    const uint8_t* row = decoder.GetRow(y);
+    if (!row)
+      throw ImageRefusal(kLacksRows, image);
+    std::copy_n(row, row_bytes, &samples.data[static_cast<size_t>(y) * row_bytes]);
+  }
+  if (decoder.HasLackedRows())
+    throw ImageRefusal(kLacksRows, image);
+  return true;
 }
 
 // Throws when the data lacks rows. False for data that does not decode, or decodes to more than the samples, which the
 // bitmap route reads as far as it needs.
-bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image) {
+bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image, MemoryBudget* budget,
+                 const SampleLayout* layout = nullptr) {
+  if (samples.is_coded)
+    return LoadCodedSamples(samples, image, layout, budget);
   const size_t size = samples.Size().Value();
   VUZE_StreamReader reader;
   reader.SetSizeLimit(static_cast<int64_t>(std::min<size_t>(size, INT64_MAX)));
@@ -447,6 +513,8 @@ std::optional<std::vector<uint32_t>> OwnPaintValue(const VUZE_ImageXObject& imag
       probe_dict->SetAt(key, value->Clone());
   }
   probe_dict->SetAtName("Subtype", "Image");
+  // Which JPEG 2000 data need not state.
+  probe_dict->SetAtInteger("BitsPerComponent", bits);
   probe_dict->SetAtInteger("Width", candidates);
   probe_dict->SetAtInteger("Height", 1);
   VUZE_ImageXObject probe(image.document());
@@ -523,10 +591,9 @@ std::optional<PredictorParams> LastPredictor(const VUZE_Stream& stream) {
   return predictor && (predictor->IsTiff() || predictor->IsPng()) ? predictor : std::nullopt;
 }
 
-// The painted samples of an image or mask, deflated, with the dictionary for them. As for a bitmap written back, the
-// entries that are not about the samples go, but for those that writing keeps. The samples keep the predictor that
-// their data had, which viewers then undo as they did: not all of them undo the TIFF predictor at 16 bits alike.
-std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
+// The dictionary for the painted samples of an image or mask. As for a bitmap written back, the entries that are not
+// about the samples go, but for those that writing keeps.
+std::unique_ptr<VUZE_Dictionary> WrittenDictionary(const StoredSamples& samples, CQX_ByteStringView filter) {
   const VUZE_Dictionary& dict = *samples.stream->GetDict();
   std::unique_ptr<VUZE_Dictionary> written = PDF_NewDictionary();
   for (const CQX_ByteStringView key : {"Type", "Subtype", "Width", "Height", "ColorSpace", "BitsPerComponent", "Decode",
@@ -534,7 +601,14 @@ std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
     if (const VUZE_Object* value = dict.GetElement(key))
       written->SetAt(key, value->Clone());
   }
-  written->SetAtName("Filter", "FlateDecode");
+  written->SetAtName("Filter", filter);
+  return written;
+}
+
+// The painted samples deflated. They keep the predictor that their data had, which viewers then undo as they did: not
+// all of them undo the TIFF predictor at 16 bits alike.
+std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
+  std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(samples, "FlateDecode");
   const std::optional<PredictorParams> predictor = LastPredictor(*samples.stream);
   std::optional<HeapBytes> data =
       predictor ? PDF_FlateEncodeWithPredictor(samples.Rows(), predictor->predictor, predictor->colors,
@@ -552,20 +626,119 @@ std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
   return EncodedImage{std::move(written), std::move(*data)};
 }
 
-// Nothing for a stencil, and when the image or a mask is coded by an image filter: those take the bitmap route. The
-// object gets an image of its own when the options say so.
+// The components that the JPEG and JPEG 2000 encoders code as they are, as grey, as RGB (which a JPEG decoder
+// transforms back from the YCbCr that is stored) or as CMYK; other counts have no such form.
+constexpr QxPixelFormat kCodedFormats[] = {QxFormatInvalid, QxFormat8bppGray, QxFormatInvalid, QxFormatRgb,
+                                           QxFormatCmyk};
+
+QxPixelFormat CodedFormat(const StoredSamples& samples) {
+  return samples.bits == 8 && samples.components < std::ssize(kCodedFormats) ? kCodedFormats[samples.components]
+                                                                             : QxFormatInvalid;
+}
+
+// The samples as a bitmap of the format, which holds blue first; CMYK inverted where `inverts_cmyk`.
+std::unique_ptr<CQX_DIBitmap> SamplesBitmap(const StoredSamples& samples, QxPixelFormat format, bool inverts_cmyk) {
+  std::unique_ptr<CQX_DIBitmap> bitmap = CQX_DIBitmap::Make(samples.width, samples.height, format);
+  if (!bitmap)
+    return nullptr;
+  const size_t row_bytes = samples.RowBytes().Value();
+  for (int y = 0; y < samples.height; ++y) {
+    const uint8_t* row = &samples.data[static_cast<size_t>(y) * row_bytes];
+    uint8_t* out = bitmap->GetWritableScanline(y);
+    if (format == QxFormatRgb) {
+      for (size_t x = 0; x < row_bytes; x += 3) {
+        out[x] = row[x + 2];
+        out[x + 1] = row[x + 1];
+        out[x + 2] = row[x];
+      }
+    } else if (format == QxFormatCmyk && inverts_cmyk) {
+      std::transform(row, row + row_bytes, out, [](uint8_t sample) { return static_cast<uint8_t>(~sample); });
+    } else {
+      std::copy_n(row, row_bytes, out);
+    }
+  }
+  return bitmap;
+}
+
+// Coded again at the usual quality, a JPEG's sharp edges ring by more than viewers then show as the same colour, most
+// of all under the gammas of calibrated spaces.
+constexpr int kRecodedJpegQuality = 90;
+
+// The painted samples of a JPEG coded again as one, in the same components, so that each viewer converts them to its
+// colours as it did the original's.
+std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFormat format) {
+  const CCodec_ModuleRegistry* codecs = VUZE_ModuleManager::Get()->GetCodecModule();
+  ICodec_JpegModule* jpeg = codecs ? codecs->GetJpegModule() : nullptr;
+  // The encoder stores CMYK inverted, as most JPEG files have it, so it is handed the inverse of what is stored.
+  const std::unique_ptr<CQX_DIBitmap> bitmap = SamplesBitmap(samples, format, /*inverts_cmyk=*/true);
+  std::optional<HeapBytes> data =
+      bitmap && jpeg ? jpeg->EncodeToMemory(*bitmap, {.quality = kRecodedJpegQuality}) : std::nullopt;
+  if (!data)
+    return std::nullopt;
+  return EncodedImage{WrittenDictionary(samples, "DCTDecode"), std::move(*data)};
+}
+
+// The painted samples of JPEG 2000 data coded again as it, losslessly.
+std::optional<EncodedImage> RecodedJpeg2000(const StoredSamples& samples, QxPixelFormat format) {
+  const std::unique_ptr<CQX_DIBitmap> bitmap = SamplesBitmap(samples, format, /*inverts_cmyk=*/false);
+  const std::unique_ptr<ICodec_JpxEncoder> encoder = bitmap ? CJPX_Encoder::Create(*bitmap) : nullptr;
+  if (!encoder)
+    return std::nullopt;
+  encoder->SetLossless(true);
+  std::optional<HeapBytes> data = encoder->Encode();
+  if (!data)
+    return std::nullopt;
+  return EncodedImage{WrittenDictionary(samples, "JPXDecode"), std::move(*data)};
+}
+
+// A JPEG stays one, but of a palette's indexes, in CalGray, CalRGB or Lab or under a colour key it is deflated: coded
+// again, an index near an edge would change its colour, a small error of a dark sample under a gamma, or of a or b,
+// shows as a large one of colour, and samples near the key's ends would pass to the other side of them. So are JPEGs
+// too small for JPEG's blocks and those of other numbers of components. JPEG 2000 stays JPEG 2000, as in the bitmap
+// route, while its encoder's copy fits in the budget and stays small.
+std::optional<EncodedImage> Written(const StoredSamples& samples, const SampleLayout* layout, MemoryBudget* budget) {
+  const CQX_ByteStringView filter = samples.is_coded ? LastFilterName(*samples.stream->GetDict()) : "";
+  const QxPixelFormat format = CodedFormat(samples);
+  if (format == QxFormatInvalid)
+    return Deflated(samples);
+  if (filter == "JPXDecode") {
+    const double pixels = PixelCount(samples.width, samples.height);
+    const BudgetReservation encoding(
+        budget,
+        CheckedSize(pixels <= kMostJpeg2000Pixels ? static_cast<size_t>(pixels) : 0) * kJpeg2000EncoderBytesPerPixel);
+    return pixels <= kMostJpeg2000Pixels && encoding.granted() ? RecodedJpeg2000(samples, format) : Deflated(samples);
+  }
+  const ColorFamily family = layout && layout->space ? layout->space->family() : ColorFamily::DeviceGray;
+  const bool keeps_errors_small = family != ColorFamily::Indexed && family != ColorFamily::Lab &&
+                                  family != ColorFamily::CalGray && family != ColorFamily::CalRGB;
+  const bool has_color_key = samples.stream->GetDict()->GetArray("Mask");
+  if (filter == "DCTDecode" && keeps_errors_small && !has_color_key &&
+      std::max(samples.width, samples.height) >= kSmallestJpeg)
+    return RecodedJpeg(samples, format);
+  return Deflated(samples);
+}
+
+// Nothing for a stencil, and when the decoder of the image or a mask gives other samples than its dictionary
+// describes: those take the bitmap route. The object gets an image of its own when the options say so.
 std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE_ContentHolder& holder,
                                             const Cover& cover, const PaintOptions& options) {
   const VUZE_ImageXObject& image = *object.image;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const ImageLoadOptions load = {.form_resources = holder.resources(), .page_resources = holder.page_resources()};
-  const std::optional<SampleLayout> layout =
+  std::optional<SampleLayout> layout =
       image.is_stencil() ? std::nullopt
                          : LoadColorInfo(image.document(), *image.stream(), image.WithOwnColorSpace(load));
+  // JPEG 2000 data need not state its depth, and its decoder gives samples of 8 bits; without a colour space, the
+  // data's own is known only once it is decoded.
+  const bool is_jpeg2000 = LastFilterName(dict) == "JPXDecode";
+  if (layout && is_jpeg2000 && !dict.KeyExist("BitsPerComponent")) {
+    layout->SetDepth(kJpeg2000Bits);
+    layout->declared_bits = kJpeg2000Bits;
+  }
+  const bool has_declared_depth = layout && layout->bits == layout->declared_bits &&
+                                  (is_jpeg2000 || layout->bits == dict.GetInteger("BitsPerComponent"));
   std::optional<StoredSamples> pixels =
-      layout && layout->bits == layout->declared_bits && layout->bits == dict.GetInteger("BitsPerComponent")
-          ? PlainShape(image.stream(), layout->components, layout->bits)
-          : std::nullopt;
+      has_declared_depth && layout->space ? PlainShape(image.stream(), layout->components, layout->bits) : std::nullopt;
   if (!pixels)
     return std::nullopt;
   const VUZE_Stream* soft_mask = dict.GetStream("SMask");
@@ -585,7 +758,7 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     throw ImageRefusal(kOverBudget, image);
-  if (!LoadSamples(*pixels, image) || (mask && !LoadSamples(*mask, image)))
+  if (!LoadSamples(*pixels, image, options.budget, &*layout) || (mask && !LoadSamples(*mask, image, options.budget)))
     return std::nullopt;
   // A touched pixel of a mask shows the paint, as one of the image does: a mask pixel made transparent would show
   // what lies behind the image beside the box, as far as the pixel reaches. Over an image of one pixel, which cannot
@@ -600,7 +773,7 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   }
 
   VUZE_IndirectObjectStore& store = image.document().GetStore();
-  std::optional<EncodedImage> written = Deflated(*pixels);
+  std::optional<EncodedImage> written = Written(*pixels, &*layout, options.budget);
   if (!written)
     return CutResult::Failed;
   if (VUZE_Object* space = image.inline_color_space())
@@ -609,7 +782,7 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   if (soft_mask && dict.GetStream("Mask"))
     written->dict->RemoveAt("Mask");
   if (mask) {
-    std::optional<EncodedImage> written_mask = Deflated(*mask);
+    std::optional<EncodedImage> written_mask = Written(*mask, nullptr, options.budget);
     if (!written_mask)
       return CutResult::Failed;
     VUZE_Stream& mask_stream =

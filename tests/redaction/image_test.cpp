@@ -89,6 +89,19 @@ SecretCase Filtered(const char* name, S encoder, S entries, int channels) {
           [=](S s) { return WithImage(Image(entries, Encoded(encoder, channels ? Samples(s, channels) : Bits(s)))); }};
 }
 
+// Without the file header and the end-of-file segment, ISO 32000-1, 7.4.7.
+std::string Jbig2(S secret) {
+  const std::string file = EncodedByProbe("jb2", Samples(secret), 1);
+  return file.substr(13, file.size() - 24);
+}
+
+std::string CmykJpeg(S secret) {
+  return Encoded("<< /Columns 128 /Rows 80 /Colors 4 >> /DCTEncode", Samples(secret, 4));
+}
+
+constexpr const char* kSpot =
+    "[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [.2 .9 .1 .05] /N 1 >>]";
+
 std::string Palette() {
   std::string colors;
   for (int i = 0; i < 256; ++i)
@@ -106,12 +119,7 @@ const SecretCase kCases[] = {
              kBilevel + "/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 128 >>", 0),
     {"Jpeg", [](S s) { return WithImage(Image(kGray + "/Filter /DCTDecode", EncodedByProbe("jpg", Samples(s), 1))); }},
     {"Jpeg2000", [](S s) { return WithImage(Image("/Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3))); }},
-    {"Jbig2",
-     [](S s) {
-       // Without the file header and the end-of-file segment, ISO 32000-1, 7.4.7.
-       const std::string file = EncodedByProbe("jb2", Samples(s), 1);
-       return WithImage(Image(kBilevel + "/Filter /JBIG2Decode", file.substr(13, file.size() - 24)));
-     }},
+    {"Jbig2", [](S s) { return WithImage(Image(kBilevel + "/Filter /JBIG2Decode", Jbig2(s))); }},
     {"Palette", [](S s) { return WithImage(Image("/BitsPerComponent 8 /ColorSpace " + Palette(), Samples(s))); }},
     {"PaletteWithColorKey",
      [](S s) { return WithImage(Image("/Mask [0 90] /BitsPerComponent 8 /ColorSpace " + Palette(), Samples(s))); }},
@@ -187,6 +195,20 @@ const SecretCase kCases[] = {
        return Sample{{"q" + kPlacement + "BI /W 128 /H 80 /BPC 8 /CS /P /F /AHx ID " +
                       test::ToHex(test::AsBytes(Samples(s))) + "> EI Q" + kMarker},
                      "/ColorSpace << /P " + Palette() + " >>"};
+     }},
+    {"SpotJpeg",
+     [](S s) {
+       return WithImage(Image("/BitsPerComponent 8 /Filter /DCTDecode /ColorSpace " + std::string(kSpot),
+                              EncodedByProbe("jpg", Samples(s), 1)));
+     }},
+    {"CmykJpeg",
+     [](S s) {
+       return WithImage(Image("/ColorSpace /DeviceCMYK /BitsPerComponent 8 /Filter /DCTDecode", CmykJpeg(s)));
+     }},
+    {"CmykWithAJbig2SoftMask",
+     [](S s) {
+       return WithImage(Image("/ColorSpace /DeviceCMYK /BitsPerComponent 8 /SMask 6 0 R", Samples(s, 4)),
+                        Image(kBilevel + "/Filter /JBIG2Decode", Jbig2(s)));
      }},
     {"InATurnedForm",
      [](S s) {
@@ -299,8 +321,8 @@ std::vector<std::string> ListedImages(const std::string& file) {
 }
 
 // A soft mask of one bit is painted and written at one bit, with the meaning of its decode array, so that the rest of
-// the image shows through it as before, and asks viewers to smooth it only where it did. Over samples of its own it
-// keeps its decode array; over a JPEG, one whose decode array gives partial opacity takes eight bits.
+// the image shows through it as before, and asks viewers to smooth it only where it did. It keeps its decode array,
+// over a JPEG too, whose samples are painted as its own.
 TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
   const std::string jpeg = EncodedByProbe("jpg", Samples("123456"), 1);
   const struct {
@@ -309,7 +331,7 @@ TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
     const char* depth;
   } kCases[] = {
       {false, "", "1"}, {false, "/Decode [1 0]", "1"}, {false, "/Decode [.2 .8]", "1"},
-      {true, "", "1"},  {true, "/Decode [1 0]", "1"},  {true, "/Decode [.2 .8]", "8"},
+      {true, "", "1"},  {true, "/Decode [1 0]", "1"},  {true, "/Decode [.2 .8]", "1"},
   };
   for (const auto& [is_jpeg, decode, depth] : kCases) {
     SCOPED_TRACE(testing::Message() << is_jpeg << " " << decode);
@@ -370,6 +392,88 @@ TEST(ImageRedaction, ImagesOfEveryDepthKeepTheirColourSpace) {
       for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
         EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, 8),
                   0u);
+    }
+  }
+}
+
+// So does an image that an image filter codes, or whose mask one codes, whose filter's decoder gives the samples that
+// its dictionary describes: a JPEG is coded again in its own components (of a palette's indexes, in CalGray, CalRGB or
+// Lab or under a colour key it is deflated), JPEG 2000 losslessly, and fax and JBIG2 data is deflated.
+TEST(ImageRedaction, ImagesAndMasksThatImageFiltersCodeKeepTheirColourSpace) {
+  const std::string gray_jpeg = EncodedByProbe("jpg", Samples("123456"), 1);
+  const std::string cmyk = "/ColorSpace /DeviceCMYK /BitsPerComponent 8 ";
+  const std::string bands = Encoded("<< /Columns 128 /Rows 80 /Colors 3 >> /DCTEncode", Samples("123456", 3));
+  const std::string fax_entries = "/BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 128 >>";
+  std::string indexes = Samples("123456");
+  for (char& sample : indexes)
+    sample = static_cast<char>(static_cast<uint8_t>(sample) >> 7);
+  const std::string fax = Encoded("<< /K -1 /Columns 128 >> /CCITTFaxEncode", Bits("123456"));
+  const struct {
+    const char* name;
+    std::string image;
+    std::string mask;
+    const char* listed;
+  } kCases[] = {
+      {"spot", Image("/BitsPerComponent 8 /Filter /DCTDecode /ColorSpace " + std::string(kSpot), gray_jpeg), "null",
+       "image sep 8"},
+      {"palette",
+       Image("/BitsPerComponent 8 /Filter /DCTDecode /ColorSpace [/Indexed /DeviceCMYK 1 <00ff000010203040>]",
+             EncodedByProbe("jpg", indexes, 1)),
+       "null", "image index 8"},
+      {"cmyk", Image(cmyk + "/Filter /DCTDecode", CmykJpeg("123456")), "null", "image cmyk 8"},
+      {"lab",
+       Image("/ColorSpace [/Lab << /WhitePoint [.9505 1 1.089] >>] /BitsPerComponent 8 /Filter /DCTDecode", bands),
+       "null", "image lab 8"},
+      {"calibrated",
+       Image("/ColorSpace [/CalRGB << /WhitePoint [.9505 1 1.089] /Gamma [1.8 1.8 1.8] >>] /BitsPerComponent 8"
+             " /Filter /DCTDecode",
+             bands),
+       "null", "image rgb 8"},
+      {"spot JPEG 2000",
+       Image("/BitsPerComponent 8 /Filter /JPXDecode /ColorSpace " + std::string(kSpot),
+             EncodedByProbe("jp2", Samples("123456"), 1)),
+       "null", "image sep 8"},
+      {"spot fax", Image(fax_entries + " /ColorSpace " + kSpot, fax), "null", "image sep 1"},
+      {"cmyk under a JPEG 2000 soft mask", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
+       Image(kGray + "/Filter /JPXDecode", EncodedByProbe("jp2", Samples("123456"), 1)), "image cmyk 8"},
+      {"cmyk under a JBIG2 soft mask", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
+       Image(kBilevel + "/Filter /JBIG2Decode", Jbig2("123456")), "image cmyk 8"},
+      {"cmyk under a fax stencil", Image(cmyk + "/Mask 6 0 R", Samples("123456", 4)),
+       Image("/ImageMask true /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 128 >>", fax), "image cmyk 8"},
+  };
+  for (const auto& [name, image, mask, listed] : kCases) {
+    SCOPED_TRACE(name);
+    const Redacted result(WithImage(image, mask).Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(ListedImages(result.Output()), testing::Contains(listed));
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, 48),
+                0u);
+  }
+}
+
+// A JPEG coded a second time rings at its edges, and a calibrated space's gamma takes a small error of a dark sample
+// to a large one of colour: such a JPEG is deflated, and one in another space coded at a quality that rings less.
+TEST(ImageRedaction, AJpegCodedAgainKeepsTheLookOfItsEdges) {
+  SKIP_WITHOUT_CORPUS();
+  const struct {
+    const char* file;
+    int width;
+    int height;
+  } kPhotos[] = {{"images/rgb24.jpg", 127, 64}, {"images/odd-restart.jpg", 102, 77}};
+  for (const auto& [file, width, height] : kPhotos) {
+    for (const char* space : {"[/CalRGB << /WhitePoint [.9505 1 1.089] /Gamma [1.8 1.8 1.8] >>]", "/DeviceRGB"}) {
+      SCOPED_TRACE(testing::Message() << file << " " << space);
+      const std::string image =
+          StreamObject("/Subtype /Image /Width " + std::to_string(width) + " /Height " + std::to_string(height) +
+                           " /ColorSpace " + space + " /BitsPerComponent 8 /Filter /DCTDecode",
+                       test::ReadWholeFile(test::CorpusPath(file)));
+      // Two points a pixel, of which those that the area touches reach beyond it by as much.
+      const Redacted result(WithImage(image, "null", "q 260 0 0 131 -10 60 cm /I Do Q").Build());
+      ASSERT_TRUE(result.ok());
+      for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+        EXPECT_EQ(
+            CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 3, 48), 0u);
     }
   }
 }
