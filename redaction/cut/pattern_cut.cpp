@@ -34,7 +34,6 @@ constexpr size_t kMaxShownPositions = 256;
 constexpr double kMaxPositions = 65536;
 // Likewise when laying out a cell over its users would take more tests of a box against an area than this.
 constexpr size_t kMaxTests = size_t{1} << 26;
-constexpr int kUncolouredPaintType = 2;
 // Forms in a cell are looked into no deeper than the cut goes.
 constexpr int kMaxFormDepth = 45;
 // Steps further from the origin than this are taken for positions beyond counting.
@@ -974,22 +973,6 @@ CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown,
   return CellPlacer(shown, lattice, areas, shape_work).Place(cell);
 }
 
-// ISO 32000-1, 8.7.3.3: an uncoloured cell paints in the colour of its use, and viewers ignore the colours that its
-// content sets. Its objects, and those of its forms, then have none, so that none is written back.
-void ForgetColors(VUZE_ContentHolder& cell) {
-  std::vector<VUZE_ContentHolder*> pending = {&cell};
-  while (!pending.empty()) {
-    VUZE_ContentHolder& holder = *pending.back();
-    pending.pop_back();
-    for (ObjectPosition position = holder.FirstPosition(); position;) {
-      VUZE_GraphicsObject& object = *holder.NextObject(position);
-      object.color_state = {};
-      if (const auto* form = object.As<VUZE_FormObject>(); form && form->form)
-        pending.push_back(form->form.get());
-    }
-  }
-}
-
 // Has the objects that paint with the pattern paint with its copy instead.
 void Repaint(const PatternPainters& painters, const Painted& painted, const ResourceRef<VUZE_Pattern>& copy) {
   // Objects that shared a colour state share its repainted one.
@@ -1033,8 +1016,6 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   cell.ParseAll({.session = &work.session});
   if (!cell.IsComplete())
     RefuseIncomplete(cell);
-  if (painted.stream->GetDict()->GetInteger("PaintType") == kUncolouredPaintType)
-    ForgetColors(cell);
 
   std::optional<CQX_RectF> cell_box;
   for (const VUZE_GraphicsObject& object : cell.objects())

@@ -131,9 +131,10 @@ const std::string kOwnFont = "/Resources << /Font << /F 4 0 R >> >>";
 
 // A cell every 100 points with a bar, which shows beside the area, and the secret, which only the copy at 100 100 shows
 // in the area; the box of a path that paints inside the area and elsewhere would take in other copies of it.
-std::string WordCell(S secret) {
-  return StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
-                      "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + secret + ") Tj"));
+std::string WordCell(S secret, const std::string& paint_type = "/PaintType 1") {
+  return StreamObject(
+      "/PatternType 1 " + paint_type + " /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+      "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + secret + ") Tj"));
 }
 
 // Content that paints with the cell of WordCell, which is object 5.
@@ -452,6 +453,16 @@ const SecretCase kCases[] = {
      kArea,
      true},
     PaintsApart("PatternFillingTextApart", "/Pattern cs /T scn" + Text("110 110 Td [(xxxx) -10900 (xx)] TJ")),
+    // mutool paints in the colours that the cell sets, as it did before.
+    {"UncolouredCellWithColoursOfItsOwn",
+     [](S s) {
+       return Sample{{"/P cs 1 0 0 /T scn" + kLShape + "f" + kMarker},
+                     "/Pattern << /T 5 0 R >> /ColorSpace << /P [/Pattern /DeviceRGB] >>",
+                     {WordCell(s, "/PaintType 2")}};
+     },
+     {},
+     kArea,
+     true},
     {"PatternInAFormFillingApart",
      [](S s) {
        return Sample{{"/A Do" + kMarker},
@@ -706,6 +717,28 @@ TEST(Redaction, APatternUnderATurnedMatrixIsDrawnWhereItWas) {
   const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output(), 72);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(CountChangesOutside(before[0], after[0], {20, 50, 20, 50}, 1, 40), 0u);
+}
+
+// A form with a matrix of its own that paints with a pattern clips to its box by its dictionary alone: written again
+// under the inverse of the matrix, the box would clip a rounding away, and poppler lays out the cells from that clip.
+TEST(Redaction, APatternInAFormWithAMatrixIsDrawnWhereItWas) {
+  Sample sample{{"/A Do q 0.6 g 105 115 70 17 re f Q"},
+                "/XObject << /A 5 0 R >>",
+                {StreamObject("/Subtype /Form /BBox [-1000 -1000 1000 1000] /Matrix [.333 0 0 .333 .1 .3] /Resources"
+                              " << /Pattern << /T 6 0 R >> >>",
+                              "/Pattern cs /T scn 300 299.4 m 600.3 299.4 l 600.3 434.5 l 1170.9 434.5 l 1170.9 449.5 l"
+                              " 600.3 449.5 l 600.3 599.7 l 300 599.7 l h f"),
+                 StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                              "/Resources << /Font << /H 7 0 R >> >>",
+                              "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}};
+  sample.page_entries = "/MediaBox [0 0 400 400]";
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  const std::vector<test::Picture> before = test::RenderWithPoppler(result.Input(), 72);
+  const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output(), 72);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(CountChangesOutside(before[0], after[0], {105, 175, 115, 132}, 1, 40), 0u);
 }
 
 }  // namespace
