@@ -148,6 +148,35 @@ SecretCase PaintsApart(const char* name, const std::string& content) {
           true};
 }
 
+// Content that paints with a pattern, object 5, whose cell every 100 points paints all over with the cell of WordCell.
+SecretCase PaintsApartWithANestedPattern(const char* name, const std::string& content) {
+  return {name,
+          [content](S s) {
+            return Sample{{content + kMarker},
+                          "/Pattern << /T 5 0 R >>",
+                          {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100"
+                                        " /YStep 100 /Resources << /Pattern << /U 6 0 R >> >>",
+                                        "/Pattern cs /U scn 0 0 100 100 re f"),
+                           WordCell(s)}};
+          },
+          {},
+          kArea,
+          true};
+}
+
+// A form that paints with the colour that the content drawing it chose: the pattern of WordCell.
+SecretCase PaintsApartInAForm(const char* name, const std::string& choice, const std::string& form) {
+  return {name,
+          [choice, form](S s) {
+            return Sample{{choice + " /A Do" + kMarker},
+                          "/Pattern << /T 5 0 R >> /XObject << /A 6 0 R >>",
+                          {WordCell(s), Form("", form)}};
+          },
+          {},
+          kArea,
+          true};
+}
+
 // A rectangle in the area, and in the same path a strip 40 below it across the page.
 const std::string kRectangleAndStrip = " 105 105 50 20 re 0 63 260 2 re ";
 
@@ -453,6 +482,13 @@ const SecretCase kCases[] = {
      kArea,
      true},
     PaintsApart("PatternFillingTextApart", "/Pattern cs /T scn" + Text("110 110 Td [(xxxx) -10900 (xx)] TJ")),
+    // The outer cell shows beside the area at several positions, where the inner one passes the secret's copies by.
+    PaintsApartWithANestedPattern("NestedPatternFillingApart", "/Pattern cs /T scn" + kRectangleAndStrip + "f"),
+    PaintsApartWithANestedPattern("NestedPatternFillingAnLShape", "/Pattern cs /T scn" + kLShape + "f"),
+    PaintsApartInAForm("InheritedPatternFillingApart", "/Pattern cs /T scn", kRectangleAndStrip + "f"),
+    PaintsApartInAForm("InheritedPatternFillingAnLShape", "/Pattern cs /T scn", kLShape + "f"),
+    PaintsApartInAForm("InheritedPatternDashesInTheAreaOnly", "/Pattern CS /T SCN",
+                       "10 w [40 300] 0 d 110 113 m 260 113 l S"),
     // mutool paints in the colours that the cell sets, as it did before.
     {"UncolouredCellWithColoursOfItsOwn",
      [](S s) {
