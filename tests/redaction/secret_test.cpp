@@ -736,45 +736,56 @@ TEST(Redaction, APatternKeepsWhatItsStrokesPaintBesideTheArea) {
   }
 }
 
-// A path that paints with a pattern whose matrix turns its cells is written back in the space that it was drawn in:
-// poppler would lay the cells out a fraction of a pixel elsewhere behind a translation.
-TEST(Redaction, APatternUnderATurnedMatrixIsDrawnWhereItWas) {
-  const std::string turned = ".939693 .34202 -.34202 .939693 60 -20";
-  Sample sample{{"q " + turned + " cm /Pattern cs /T scn 130 110 150 150 re f Q q 0.6 g 20 20 30 30 re f Q"},
-                "/Pattern << /T 5 0 R >>",
-                {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100"
-                              " /Matrix [" +
-                                  turned + "] " + kOwnFont,
-                              "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (public) Tj"))}};
+// What paints with a pattern far from a marker on a page of 400 by 400, and the marker's box.
+struct PatternPage {
+  const char* name;
+  Sample sample;
+  CQX_RectF marker;
+};
+
+const std::string kTurned = ".939693 .34202 -.34202 .939693 60 -20";
+
+const PatternPage kPatternPages[] = {
+    // A path that paints with a pattern whose matrix turns its cells is written back in the space that it was drawn
+    // in: poppler would lay the cells out a fraction of a pixel elsewhere behind a translation.
+    {"TurnedCells",
+     {{"q " + kTurned + " cm /Pattern cs /T scn 130 110 150 150 re f Q q 0.6 g 20 20 30 30 re f Q"},
+      "/Pattern << /T 5 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 /Matrix [" +
+                        kTurned + "] " + kOwnFont,
+                    "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (public) Tj"))}},
+     {20, 50, 20, 50}},
+    // A form with a matrix of its own that paints with a pattern clips to its box by its dictionary alone: written
+    // again under the inverse of the matrix, the box would clip a rounding away, and poppler lays the cells out from
+    // that clip.
+    {"InAFormWithAMatrix",
+     {{"/A Do q 0.6 g 105 115 70 17 re f Q"},
+      "/XObject << /A 5 0 R >>",
+      {StreamObject("/Subtype /Form /BBox [-1000 -1000 1000 1000] /Matrix [.333 0 0 .333 .1 .3] /Resources"
+                    " << /Pattern << /T 6 0 R >> >>",
+                    "/Pattern cs /T scn 300 299.4 m 600.3 299.4 l 600.3 434.5 l 1170.9 434.5 l 1170.9 449.5 l"
+                    " 600.3 449.5 l 600.3 599.7 l 300 599.7 l h f"),
+       StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                    "/Resources << /Font << /H 7 0 R >> >>",
+                    "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     {105, 175, 115, 132}},
+};
+
+class PatternDrawnAsBefore : public testing::TestWithParam<PatternPage> {};
+
+TEST_P(PatternDrawnAsBefore, BesideTheMarkerByPoppler) {
+  Sample sample = GetParam().sample;
   sample.page_entries = "/MediaBox [0 0 400 400]";
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
   const std::vector<test::Picture> before = test::RenderWithPoppler(result.Input(), 72);
   const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output(), 72);
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(CountChangesOutside(before[0], after[0], {20, 50, 20, 50}, 1, 40), 0u);
+  EXPECT_EQ(CountChangesOutside(before[0], after[0], GetParam().marker, 1, 40), 0u);
 }
 
-// A form with a matrix of its own that paints with a pattern clips to its box by its dictionary alone: written again
-// under the inverse of the matrix, the box would clip a rounding away, and poppler lays out the cells from that clip.
-TEST(Redaction, APatternInAFormWithAMatrixIsDrawnWhereItWas) {
-  Sample sample{{"/A Do q 0.6 g 105 115 70 17 re f Q"},
-                "/XObject << /A 5 0 R >>",
-                {StreamObject("/Subtype /Form /BBox [-1000 -1000 1000 1000] /Matrix [.333 0 0 .333 .1 .3] /Resources"
-                              " << /Pattern << /T 6 0 R >> >>",
-                              "/Pattern cs /T scn 300 299.4 m 600.3 299.4 l 600.3 434.5 l 1170.9 434.5 l 1170.9 449.5 l"
-                              " 600.3 449.5 l 600.3 599.7 l 300 599.7 l h f"),
-                 StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
-                              "/Resources << /Font << /H 7 0 R >> >>",
-                              "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
-                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}};
-  sample.page_entries = "/MediaBox [0 0 400 400]";
-  const Redacted result(sample.Build());
-  ASSERT_TRUE(result.ok());
-  const std::vector<test::Picture> before = test::RenderWithPoppler(result.Input(), 72);
-  const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output(), 72);
-  ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(CountChangesOutside(before[0], after[0], {105, 175, 115, 132}, 1, 40), 0u);
-}
+INSTANTIATE_TEST_SUITE_P(Redaction, PatternDrawnAsBefore, testing::ValuesIn(kPatternPages),
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace
