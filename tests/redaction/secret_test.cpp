@@ -741,9 +741,19 @@ struct PatternPage {
   const char* name;
   Sample sample;
   CQX_RectF marker;
+  // Beyond which nothing changes; within it, the ink of glyphs cut at the marker's edge may.
+  float margin = 1;
 };
 
 const std::string kTurned = ".939693 .34202 -.34202 .939693 60 -20";
+
+// Twenty-one lines of words, one of which crosses the area of kMarker in the form of TextInAFormWithAMatrix.
+const std::string kFormLines = [] {
+  std::string lines;
+  for (int line = 0; line < 21; ++line)
+    lines += " (quartz jumps " + std::to_string(line * 37 % 101) + " over the lazy vexed dwarf) Tj T*";
+  return lines + " ";
+}();
 
 const PatternPage kPatternPages[] = {
     // A path that paints with a pattern whose matrix turns its cells is written back in the space that it was drawn
@@ -770,6 +780,17 @@ const PatternPage kPatternPages[] = {
                     "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      {105, 175, 115, 132}},
+    // Its text is written under the CTMs that the content gave, not under the inverse of the matrix.
+    {"TextInAFormWithAMatrix",
+     {{"/A Do" + kMarker},
+      "/XObject << /A 5 0 R >>",
+      {StreamObject("/Subtype /Form /BBox [0 0 400 400] /Matrix [.85 .03 -.03 .85 7.25 3.5] /Resources << /Font << /F 4"
+                    " 0 R >> /Pattern << /T 6 0 R >> >>",
+                    "/Pattern cs /T scn 0 0 50 50 re f 0 g BT /F 10 Tf 14 TL 10 380 Td" + kFormLines + "ET"),
+       StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
+                    "1 0 0 rg 0 0 5 5 re f")}},
+     kArea,
+     3},
 };
 
 class PatternDrawnAsBefore : public testing::TestWithParam<PatternPage> {};
@@ -782,7 +803,7 @@ TEST_P(PatternDrawnAsBefore, BesideTheMarkerByPoppler) {
   const std::vector<test::Picture> before = test::RenderWithPoppler(result.Input(), 72);
   const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output(), 72);
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(CountChangesOutside(before[0], after[0], GetParam().marker, 1, 40), 0u);
+  EXPECT_EQ(CountChangesOutside(before[0], after[0], GetParam().marker, GetParam().margin, 40), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Redaction, PatternDrawnAsBefore, testing::ValuesIn(kPatternPages),

@@ -112,17 +112,36 @@ const VUZE_ClipPathData* OwnBoxClip(const VUZE_FormXObject& form) {
   return box;
 }
 
+// Whether the form's objects clip by its box and nothing else, and place no soft mask.
+bool ClipsByItsBoxAlone(const VUZE_FormXObject& form, const VUZE_ClipPathData& box) {
+  for (ObjectPosition position = form.FirstPosition(); position;) {
+    const VUZE_GraphicsObject& object = *form.NextObject(position);
+    const auto* text = object.As<VUZE_TextObject>();
+    if (object.clip_path.Get() != &box || !SoftMaskMatrix(object).IsIdentity() ||
+        (object.ext_state && object.ext_state->soft_mask) || (text && ModeClips(text->text_state->mode)))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ObjectWriter::BeginForm(const VUZE_FormXObject& form) {
   // The objects already have the form's matrix applied, and the reader will apply it again.
   const PreciseMatrix inverse = DecimalMatrix(*form.dict(), "Matrix").Inverse().value_or(PreciseMatrix());
   undoes_form_matrix_ = !inverse.IsIdentity();
-  if (undoes_form_matrix_) {
+  // Written again under the inverse, the box would clip a rounding away from where the reader clips by the
+  // dictionary, which moves where poppler lays out the cells of a pattern that fills to that clip.
+  const VUZE_ClipPathData* box = undoes_form_matrix_ ? OwnBoxClip(form) : nullptr;
+  nesting_.AssumeClip(box);
+  // Content that clips by nothing else is written in the form's own space: text under the CTMs that the content
+  // gave, so that readers multiply the same numbers as before, and the rest under the inverse each time.
+  if (box && ClipsByItsBoxAlone(form, *box)) {
+    undoes_form_matrix_ = false;
+    to_form_ = inverse;
+    texts_.WriteInFormSpace(inverse);
+  } else if (undoes_form_matrix_) {
     AppendMatrix(out_, inverse) << " cm q ";
-    // Written again under the inverse, the box would clip a rounding away from where the reader clips by the
-    // dictionary, which moves where poppler lays out the cells of a pattern that fills to that clip.
-    nesting_.AssumeClip(OwnBoxClip(form));
   }
   // ISO 32000-1, 8.7.3.3: an uncoloured cell paints in the colour of its use, where the content sets none; so does a
   // form drawn by content that had set none, as a cell's may be.
@@ -216,6 +235,13 @@ void ObjectWriter::WriteByKind(const VUZE_GraphicsObject& object) {
   }
 }
 
+void ObjectWriter::OpenMatrix(const CQX_AffineMatrix& matrix) {
+  out_ << "q ";
+  if (to_form_)
+    AppendMatrix(out_, *to_form_) << " cm ";
+  AppendMatrix(out_, matrix) << " cm ";
+}
+
 void ObjectWriter::WritePaintStates(const VUZE_GraphicsObject& object) {
   states_.WriteColorState(object.color_state);
   states_.WriteStrokeState(object.stroke_state);
@@ -226,9 +252,9 @@ void ObjectWriter::WritePathObject(const VUZE_PathObject& object) {
   if (!object.path || object.path->IsEmpty())
     return;
   WritePaintStates(object);
-  const bool has_matrix = !object.matrix.IsIdentity();
+  const bool has_matrix = !object.matrix.IsIdentity() || to_form_;
   if (has_matrix)
-    AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+    OpenMatrix(object.matrix);
   const PointF origin = PathOrigin(object);
   const bool has_origin = origin != PointF();
   if (has_origin)
@@ -243,7 +269,7 @@ void ObjectWriter::WriteImageObject(const VUZE_ImageObject& object) {
     return;
   states_.WriteColorState(object.color_state);
   states_.WriteGeneralState(object.ext_state);
-  AppendMatrix(out_ << "q ", matrix) << " cm ";
+  OpenMatrix(matrix);
   VUZE_ImageXObject& image = *object.image;
   if (image.is_inline()) {
     out_ << '\n';
@@ -259,7 +285,7 @@ void ObjectWriter::WriteShadingObject(const VUZE_ShadingObject& object) {
   if (!object.shading || !object.shading->shading())
     return;
   WritePaintStates(object);
-  AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+  OpenMatrix(object.matrix);
   out_.AppendResource(*object.shading->shading(), ResourceType::Shading) << " sh Q\n";
 }
 
@@ -271,7 +297,7 @@ void ObjectWriter::WriteFormObject(const VUZE_FormObject& object) {
     states_.WriteTextStateOps(*object.text_state);
     states_.WriteRenderMode(WithoutClipping(object.text_state->mode));
   }
-  AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+  OpenMatrix(object.matrix);
   if (object.text_state)
     WriteLineParameters(out_, {}, *object.text_state);
   out_.AppendResource(*object.form->form_stream(), ResourceType::XObject) << " Do Q\n";
