@@ -182,12 +182,15 @@ class HolderCutter {
     return result;
   }
 
-  // Whether the object of a cell is cut at a position, which is then in `at_`. One that goes whole goes here.
+  // Whether the object of a cell is cut at a position, which is then in `at_`. One that goes whole goes here; one that
+  // is only seen stays whole.
   bool TakePlacement(VUZE_GraphicsObject& object, bool& changed) {
     const auto found = placements_->find(&object);
     if (found == placements_->end())
       return false;
     const std::optional<CQX_AffineMatrix>& at = found->second.at;
+    if (!at && !found->second.seen.empty())
+      return false;
     if (!at) {
       NoteCut(object);
       holder_.RemoveAt(&object);

@@ -34,7 +34,6 @@ constexpr size_t kMaxShownPositions = 256;
 constexpr double kMaxPositions = 65536;
 // Likewise when laying out a cell over its users would take more tests of a box against an area than this.
 constexpr size_t kMaxTests = size_t{1} << 26;
-constexpr int kUncolouredPaintType = 2;
 // Forms in a cell are looked into no deeper than the cut goes.
 constexpr int kMaxFormDepth = 45;
 // Steps further from the origin than this are taken for positions beyond counting.
@@ -390,9 +389,11 @@ constexpr uint32_t kEvenOddMode = 1, kWindingMode = 2;
 // line may hold copies that it passes by.
 class PaintedShape {
  public:
-  // None where the boxes must stand in: text, images and forms, and paths beyond the limits.
+  // None where the boxes must stand in: text, images and forms, and paths beyond the limits. An object of a form that
+  // inherits the colour is taken to the holder's space by `to_holder`, and clipped by `outer` too.
   static std::unique_ptr<const PaintedShape> Of(const VUZE_GraphicsObject& object, PaintTarget paint,
-                                                const CQX_AffineMatrix& to_page);
+                                                const CQX_AffineMatrix& to_page, const CQX_AffineMatrix& to_holder,
+                                                const VUZE_ClipPathRef& outer);
 
   // Whether the shape may paint anything in the rectangle of the holder's space, grown by a margin, beyond the areas.
   // Each point visited counts towards `work`, and when it has run out the answer is yes.
@@ -477,18 +478,21 @@ std::optional<CQX_Path> Flattened(const CQX_Path& path, const CQX_AffineMatrix& 
 class ShapeBuilder {
  public:
   static std::unique_ptr<const PaintedShape> Build(const VUZE_GraphicsObject& object, PaintTarget paint,
-                                                   const CQX_AffineMatrix& to_page) {
+                                                   const CQX_AffineMatrix& to_page, const CQX_AffineMatrix& to_holder,
+                                                   const VUZE_ClipPathRef& outer) {
     const auto* path = object.As<VUZE_PathObject>();
     if (!path || !path->path || path->path->GetPointCount() > static_cast<int>(kMaxBoxesFollowed))
       return nullptr;
-    const Stretch stretch = StretchOf(path->matrix * to_page);
+    const Stretch stretch = StretchOf(path->matrix * to_holder * to_page);
     const Stretch on_page = StretchOf(to_page);
     const double scale = kShapeDetail * on_page.most;
     if (!std::isfinite(scale) || !(on_page.least > 0) || !(stretch.least > 0))
       return nullptr;
     const CQX_AffineMatrix magnify(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
+    CQX_AffineMatrix holder_to_shape = to_holder;
+    holder_to_shape.Concat(magnify);
     CQX_AffineMatrix path_to_shape = path->matrix;
-    path_to_shape.Concat(magnify);
+    path_to_shape.Concat(holder_to_shape);
     std::vector<PaintedShape::Layer> layers;
     std::optional<CQX_Path> painted;
     bool even_odd = false;
@@ -520,12 +524,14 @@ class ShapeBuilder {
       return nullptr;
     size_t points = static_cast<size_t>(painted->GetPointCount());
     layers.push_back({std::move(*painted), even_odd, {}});
-    if (object.clip_path) {
-      for (const VUZE_ClipPathData* element : object.clip_path.Elements()) {
+    for (const auto& [clip_path, clip_to_shape] :
+         {std::pair<const VUZE_ClipPathRef*, const CQX_AffineMatrix*>{&object.clip_path, &holder_to_shape},
+          {&outer, &magnify}}) {
+      for (const VUZE_ClipPathData* element : clip_path->Elements()) {
         // Text that clips is left out, which only makes the shape larger.
         if (element->IsText() || !element->path)
           continue;
-        std::optional<CQX_Path> clip = Flattened(*element->path, magnify);
+        std::optional<CQX_Path> clip = Flattened(*element->path, *clip_to_shape);
         if (!clip || clip->IsEmpty() || (points += static_cast<size_t>(clip->GetPointCount())) > kMaxShapePoints)
           return nullptr;
         layers.push_back({std::move(*clip), element->fill_type == FillType::EvenOdd, {}});
@@ -541,8 +547,9 @@ class ShapeBuilder {
 };
 
 std::unique_ptr<const PaintedShape> PaintedShape::Of(const VUZE_GraphicsObject& object, PaintTarget paint,
-                                                     const CQX_AffineMatrix& to_page) {
-  return ShapeBuilder::Build(object, paint, to_page);
+                                                     const CQX_AffineMatrix& to_page, const CQX_AffineMatrix& to_holder,
+                                                     const VUZE_ClipPathRef& outer) {
+  return ShapeBuilder::Build(object, paint, to_page, to_holder, outer);
 }
 
 CQX_RectF PaintedShape::Magnified(const CQX_RectF& rect) const {
@@ -664,11 +671,18 @@ std::set<const VUZE_Stream*> InheritedPatterns(const VUZE_ContentHolder& holder)
   return streams;
 }
 
-std::optional<CQX_AffineMatrix> PlacementOf(const PatternPainters& painters, const VUZE_GraphicsObject& object) {
+// Where an object of the holder shows; nowhere for one of a cell that is taken out, or kept without being seen.
+std::vector<CellView> ViewsOf(const PatternPainters& painters, const VUZE_GraphicsObject& object) {
   if (!painters.placements)
-    return painters.to_page;
+    return {{painters.to_page}};
   const auto found = painters.placements->find(&object);
-  return found == painters.placements->end() ? std::nullopt : found->second.at;
+  if (found == painters.placements->end())
+    return {};
+  if (!found->second.seen.empty())
+    return found->second.seen;
+  if (found->second.at)
+    return {{*found->second.at}};
+  return {};
 }
 
 bool IsCovered(const CQX_RectF& rect, const CQX_AffineMatrix& to_page, std::span<const CRedactionArea* const> areas) {
@@ -688,63 +702,150 @@ bool MeetsAny(const CQX_RectF& rect, const CQX_AffineMatrix& to_page, std::span<
 }
 
 // What an object paints with a pattern, in its holder's space, and where the pattern's cells lie: moved by `shift`
-// after the holder's lattice.
+// after the holder's lattice. It shows through the copy of a cell that holds it, if any.
 struct Region {
   CQX_RectF box;
   CQX_AffineMatrix shift;
   // Of the painted object's sources.
   size_t source = 0;
+  CQX_AffineMatrix to_page = {};
+  const ShownCell* through = nullptr;
 };
 
 // An object that paints with a pattern, with one of its colours, and the shape of what it paints once that is needed.
+// An object of a form that inherits the colour lies in the form, which `to_holder` places and whose clip is `outer`.
 struct PaintSource {
   const VUZE_GraphicsObject* object;
   PaintTarget paint;
+  CQX_AffineMatrix to_page;
+  CQX_AffineMatrix to_holder = {};
+  VUZE_ClipPathRef outer = {};
   std::optional<std::unique_ptr<const PaintedShape>> shape = {};
 };
 
-// One tiling pattern as the objects of one holder, placed alike, paint with it.
+// Beyond this many regions of one pattern, all of its cell counts as shown beside the areas.
+constexpr size_t kMaxRegions = size_t{1} << 20;
+
+// One tiling pattern as the objects of one holder paint with it.
 struct Painted {
   // None where the boxes of what the source paints stand in.
   const PaintedShape* ShapeOf(size_t source) {
     PaintSource& painting = sources[source];
     if (!painting.shape)
-      painting.shape = PaintedShape::Of(*painting.object, painting.paint, to_page);
+      painting.shape =
+          PaintedShape::Of(*painting.object, painting.paint, painting.to_page, painting.to_holder, painting.outer);
     return painting.shape->get();
   }
 
   VUZE_Stream* stream;
-  CQX_AffineMatrix to_page;
-  std::vector<Region> regions;
+  std::vector<Region> regions = {};
   std::vector<PaintSource> sources = {};
+  // The objects of the holder that paint with it.
+  std::set<const VUZE_GraphicsObject*> painters = {};
+  bool beyond_counting = false;
+};
+
+// An object that paints with a pattern that the form holding it inherits as the colour, with the matrix that takes it
+// to the holder's space, and the one that takes that form's own space there.
+struct InheritedPainter {
+  const VUZE_GraphicsObject* object;
+  CQX_AffineMatrix to_holder;
+  CQX_AffineMatrix form_to_holder;
+};
+
+// The objects that paint with a pattern where a form, which `object` draws, inherits it as the colour: the form's
+// objects, and those of the forms that they draw alike.
+class InheritedPaint {
+ public:
+  // None when there are too many to follow.
+  static std::optional<std::vector<InheritedPainter>> Of(const VUZE_FormObject& object, PaintTarget paint,
+                                                         const VUZE_Stream* stream) {
+    InheritedPaint found(paint, stream);
+    if (!found.Follow(object, object.matrix, 0))
+      return std::nullopt;
+    return std::move(found.objects_);
+  }
+
+ private:
+  InheritedPaint(PaintTarget paint, const VUZE_Stream* stream) : paint_(paint), stream_(stream) {}
+
+  bool Follow(const VUZE_FormObject& object, const CQX_AffineMatrix& to_holder, int depth) {
+    if (!object.form)
+      return false;
+    const VUZE_ColorStateRef& inherited = object.form->inherited_states().color_state;
+    if (!inherited || TilingStream((*inherited)[paint_]) != stream_ || depth >= kMaxFormDepth)
+      return false;
+    const CQX_AffineMatrix form_to_holder = Product(object.form->dict()->GetMatrix("Matrix"), to_holder);
+    for (const VUZE_GraphicsObject& inner : object.form->objects()) {
+      if (!inner.color_state || TilingStream((*inner.color_state)[paint_]) != stream_)
+        continue;
+      const auto* form = inner.As<VUZE_FormObject>();
+      if (form && !Follow(*form, Product(form->matrix, to_holder), depth + 1))
+        return false;
+      if (!form)
+        objects_.push_back({&inner, to_holder, form_to_holder});
+      if (objects_.size() > kMaxBoxesFollowed)
+        return false;
+    }
+    return true;
+  }
+
+  PaintTarget paint_;
+  const VUZE_Stream* stream_;
+  std::vector<InheritedPainter> objects_;
 };
 
 std::vector<Painted> FindPainted(const PatternPainters& painters) {
   std::vector<Painted> found;
   const std::set<const VUZE_Stream*> inherited = InheritedPatterns(painters.holder);
+  const CQX_AffineMatrix parent_to_holder = ParentToHolder(painters.holder);
   for (const VUZE_GraphicsObject& object : painters.holder.objects()) {
-    const std::optional<CQX_AffineMatrix> to_page = PlacementOf(painters, object);
-    if (!to_page || !object.color_state)
+    const std::vector<CellView> views = ViewsOf(painters, object);
+    if (views.empty() || !object.color_state)
       continue;
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
       VUZE_Stream* stream = TilingStream((*object.color_state)[target]);
       if (!stream || inherited.contains(stream))
         continue;
-      auto painted = std::ranges::find_if(
-          found, [&](const Painted& known) { return known.stream == stream && known.to_page == *to_page; });
+      auto painted = std::ranges::find_if(found, [&](const Painted& known) { return known.stream == stream; });
       if (painted == found.end())
-        painted = found.insert(found.end(), {stream, *to_page, {}});
-      const size_t source = painted->sources.size();
-      painted->sources.push_back({&object, target});
-      for (const CQX_RectF& box : PaintedBoxes(object, target)) {
-        // What has no area paints nothing.
-        if (box.IsEmpty())
-          continue;
-        painted->regions.push_back({box, {}, source});
-        // Within a cell that repeats, some viewers lay out a pattern from the cell's first position, and others from
-        // the position at hand, as ISO 32000-1 does. Both count.
-        if (painters.placements && *to_page != painters.to_page)
-          painted->regions.push_back({box, Product(painters.to_page, to_page->Inverse()), source});
+        painted = found.insert(found.end(), {stream});
+      painted->painters.insert(&object);
+      // A form paints with the colour where its objects do, and within its box and the clip in force where it is drawn.
+      const auto* form = object.As<VUZE_FormObject>();
+      auto drawn = form ? InheritedPaint::Of(*form, target, stream) : std::nullopt;
+      const bool through_form = drawn.has_value();
+      if (!drawn)
+        drawn.emplace(1, InheritedPainter{&object, {}, {}});
+      for (const auto& [painter, to_holder, form_to_holder] : *drawn) {
+        // Some viewers lay an inherited pattern out in the space of the form that paints with it, as if it had chosen
+        // it, and others in that of the content that chose it, as ISO 32000-1 does. Both count.
+        std::vector<CQX_AffineMatrix> layouts = {{}};
+        if (through_form && form_to_holder != parent_to_holder)
+          layouts.push_back(Product(parent_to_holder.Inverse(), form_to_holder));
+        const size_t source = painted->sources.size();
+        painted->sources.push_back(
+            {painter, target, views.front().to_page, to_holder, through_form ? object.clip_path : VUZE_ClipPathRef()});
+        for (CQX_RectF box : PaintedBoxes(*painter, target)) {
+          if (through_form) {
+            box = to_holder.MapRect(box);
+            box.Intersect(ShownBox(object));
+          }
+          // What has no area paints nothing.
+          if (box.IsEmpty())
+            continue;
+          for (const CellView& view : views) {
+            for (const CQX_AffineMatrix& layout : layouts) {
+              painted->regions.push_back({box, layout, source, view.to_page, view.through});
+              // Within a cell that repeats, some viewers lay out a pattern from the cell's first position, and others
+              // from the position at hand, as ISO 32000-1 does. Both count.
+              if (painters.placements && view.to_page != painters.to_page)
+                painted->regions.push_back({box, Product(layout, Product(painters.to_page, view.to_page.Inverse())),
+                                            source, view.to_page, view.through});
+            }
+          }
+          painted->beyond_counting |= painted->regions.size() > kMaxRegions;
+        }
       }
     }
   }
@@ -851,23 +952,51 @@ class Lattice {
   CQX_AffineMatrix to_page_;
 };
 
+}  // namespace
+
 // A copy of the cell that shows, not all under the areas, by the matrix from the cell's space to the holder's, with
-// the part of a painted region that it covers.
-struct Shown {
+// the part of a painted region that it covers, and the matrix from the holder's space to the page there.
+struct ShownCell {
   CQX_AffineMatrix to_holder;
   CQX_RectF part;
   // What paints the region, where it is known more closely than by its box.
   const PaintedShape* shape;
+  CQX_AffineMatrix to_page;
+  // The copy of an outer cell through which the region shows, if any.
+  const ShownCell* through;
+  // From the cell's space to the page.
+  CQX_AffineMatrix placed = Product(to_holder, to_page);
 };
 
+namespace {
+
+// Whether a rectangle of the space that `to_page` places may show beside the areas through a copy of a cell, and
+// through the copies of the cells around that.
+bool ShowsThrough(const ShownCell* copy, const CQX_RectF& rect, const CQX_AffineMatrix& to_page,
+                  std::span<const CRedactionArea* const> areas, size_t& shape_work) {
+  for (; copy; copy = copy->through) {
+    const CQX_AffineMatrix& there = copy->to_page;
+    const double determinant = double{there.a} * there.d - double{there.b} * there.c;
+    if (!std::isfinite(determinant) || determinant == 0)
+      return true;
+    const CQX_RectF placed = Product(to_page, there.Inverse()).MapRect(rect);
+    CQX_RectF part = placed;
+    part.Intersect(copy->part);
+    if (part.IsEmpty() || IsCovered(part, there, areas) ||
+        (copy->shape && !copy->shape->Shows(placed, there, areas, shape_work)))
+      return false;
+  }
+  return true;
+}
+
 // None when everything in the cell counts as shown beside the areas.
-std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, Painted& painted, const Lattice& lattice,
-                                            std::span<const CRedactionArea* const> areas, size_t& shape_work) {
-  std::vector<Shown> shown;
+std::optional<std::vector<ShownCell>> FindShown(const CQX_RectF& cell_box, Painted& painted, const Lattice& lattice,
+                                                std::span<const CRedactionArea* const> areas, size_t& shape_work) {
+  std::vector<ShownCell> shown;
   std::vector<CQX_AffineMatrix> positions_shown;
   size_t tests = 0;
-  for (const auto& [region, shift, source] : painted.regions) {
-    if (IsCovered(region, painted.to_page, areas))
+  for (const auto& [region, shift, source, to_page, through] : painted.regions) {
+    if (IsCovered(region, to_page, areas))
       continue;
     const PaintedShape* shape = painted.ShapeOf(source);
     const std::optional<std::vector<Position>> positions = lattice.Meeting(cell_box, shift.Inverse().MapRect(region));
@@ -879,31 +1008,38 @@ std::optional<std::vector<Shown>> FindShown(const CQX_RectF& cell_box, Painted& 
       const CQX_RectF placed = to_holder.MapRect(cell_box);
       CQX_RectF part = placed;
       part.Intersect(region);
-      if (part.IsEmpty() || IsCovered(part, painted.to_page, areas) ||
-          (shape && !shape->Shows(part, painted.to_page, areas, shape_work)))
+      if (part.IsEmpty() || IsCovered(part, to_page, areas) ||
+          (shape && !shape->Shows(part, to_page, areas, shape_work)) ||
+          !ShowsThrough(through, part, to_page, areas, shape_work))
         continue;
       // A whole copy of the cell beside the areas shows all that is in it, unless the shape may pass some of it by.
-      if (!shape && region.Contains(placed) && !MeetsAny(placed, painted.to_page, areas))
+      if (!shape && !through && region.Contains(placed) && !MeetsAny(placed, to_page, areas))
         return std::nullopt;
-      if (std::ranges::find(positions_shown, to_holder) == positions_shown.end()) {
-        positions_shown.push_back(to_holder);
+      const CQX_AffineMatrix on_page = Product(to_holder, to_page);
+      if (std::ranges::find(positions_shown, on_page) == positions_shown.end()) {
+        positions_shown.push_back(on_page);
         if (positions_shown.size() > kMaxShownPositions)
           return std::nullopt;
       }
-      shown.push_back({to_holder, part, shape});
+      shown.push_back({to_holder, part, shape, to_page, through});
     }
   }
   return shown;
 }
 
+// Beyond this many places where an object that paints with a pattern shows, that pattern's cell is judged at each
+// position without the copies that let only part of it through.
+constexpr size_t kMaxViews = 4096;
+
 // Lays the objects of a cell out over where it shows. An object that shows beside the areas at one position only is
 // cut there, and one that shows nowhere beside them goes. The objects of a form that shows at several positions are
-// placed in turn, taken to the cell's space by `to_cell`. Nothing more is placed once that takes too many tests.
+// placed in turn, taken to the cell's space by `to_cell`. An object that paints with a tiling pattern keeps every place
+// where it shows, so that what the pattern paints is judged at each. Nothing more is placed once that takes too many
+// tests.
 class CellPlacer {
  public:
-  CellPlacer(std::span<const Shown> shown, const Lattice& lattice, std::span<const CRedactionArea* const> areas,
-             size_t& shape_work)
-      : shown_(shown), lattice_(lattice), areas_(areas), shape_work_(shape_work) {}
+  CellPlacer(std::span<const ShownCell> shown, std::span<const CRedactionArea* const> areas, size_t& shape_work)
+      : shown_(shown), areas_(areas), shape_work_(shape_work) {}
 
   CellPlacements Place(const VUZE_FormXObject& cell) {
     PlaceObjects(cell, {}, 0);
@@ -922,72 +1058,85 @@ class CellPlacer {
       if (tests_ > kMaxTests)
         return;
       bool several = false;
-      const std::optional<CQX_AffineMatrix> only = OnlyPlaceBeside(in_cell, several);
-      const auto meets = [&](const CQX_RectF& box) { return MeetsAny(only->MapRect(box), lattice_.to_page(), areas_); };
+      std::vector<CellView> seen;
+      const std::optional<CQX_AffineMatrix> only =
+          OnlyPlaceBeside(in_cell, to_cell, several, PaintsWithTiling(object) ? &seen : nullptr);
+      const auto meets = [&](const CQX_RectF& box) { return MeetsAny(box, *only, areas_); };
       const auto* form = object.As<VUZE_FormObject>();
       if (!only) {
         placements_.emplace(&object, CellPlacement{});
       } else if (!several) {
         if (std::ranges::any_of(in_cell, meets))
-          placements_.emplace(&object, CellPlacement{Product(to_cell, Product(*only, lattice_.to_page()))});
+          placements_.emplace(&object,
+                              CellPlacement{.at = Product(to_cell, *only), .inside = false, .seen = std::move(seen)});
+        else if (!seen.empty())
+          placements_.emplace(&object, CellPlacement{.at = std::nullopt, .inside = false, .seen = std::move(seen)});
       } else if (form && form->form && depth < kMaxFormDepth) {
         const size_t placed = placements_.size();
         PlaceObjects(*form->form, Product(form->matrix, to_cell), depth + 1);
-        if (placements_.size() > placed)
-          placements_.emplace(&object, CellPlacement{.at = std::nullopt, .inside = true});
+        if (placements_.size() > placed || !seen.empty())
+          placements_.emplace(
+              &object,
+              CellPlacement{.at = std::nullopt, .inside = placements_.size() > placed, .seen = std::move(seen)});
+      } else if (!seen.empty()) {
+        placements_.emplace(&object, CellPlacement{.at = std::nullopt, .inside = false, .seen = std::move(seen)});
       }
     }
   }
 
-  // The one position of the cell at which boxes of the cell show beside the areas, none where they show at none;
-  // `several` where they show at more than one.
-  std::optional<CQX_AffineMatrix> OnlyPlaceBeside(std::span<const CQX_RectF> in_cell, bool& several) {
+  static bool PaintsWithTiling(const VUZE_GraphicsObject& object) {
+    return object.color_state && (TilingStream(object.color_state->fill) || TilingStream(object.color_state->stroke));
+  }
+
+  // The matrix from the cell's space to the page at the one position of the cell at which boxes of the cell show
+  // beside the areas, none where they show at none; `several` where they show at more than one. With `seen`, also
+  // every place where they show, for the object's holder, which `to_cell` takes to the cell's space.
+  std::optional<CQX_AffineMatrix> OnlyPlaceBeside(std::span<const CQX_RectF> in_cell, const CQX_AffineMatrix& to_cell,
+                                                  bool& several, std::vector<CellView>* seen) {
     std::optional<CQX_AffineMatrix> only;
-    for (const Shown& at : shown_) {
+    std::vector<CQX_AffineMatrix> places;
+    for (const ShownCell& at : shown_) {
       const auto shows = [&](const CQX_RectF& box) {
         const CQX_RectF placed = at.to_holder.MapRect(box);
         CQX_RectF part = placed;
         part.Intersect(at.part);
-        return !part.IsEmpty() && !IsCovered(part, lattice_.to_page(), areas_) &&
-               (!at.shape || at.shape->Shows(placed, lattice_.to_page(), areas_, shape_work_));
+        return !part.IsEmpty() && !IsCovered(part, at.to_page, areas_) &&
+               (!at.shape || at.shape->Shows(placed, at.to_page, areas_, shape_work_)) &&
+               ShowsThrough(at.through, part, at.to_page, areas_, shape_work_);
       };
-      if (only == at.to_holder || std::ranges::none_of(in_cell, shows))
+      if ((only == at.placed && !seen) || std::ranges::none_of(in_cell, shows))
+        continue;
+      if (seen) {
+        seen->push_back({Product(to_cell, at.placed), &at});
+        if (std::ranges::find(places, at.placed) == places.end())
+          places.push_back(at.placed);
+      }
+      if (only == at.placed)
         continue;
       several = only.has_value();
-      if (several)
+      if (several && !seen)
         break;
-      only = at.to_holder;
+      if (!only)
+        only = at.placed;
+    }
+    if (seen && seen->size() > kMaxViews) {
+      seen->clear();
+      for (const CQX_AffineMatrix& place : places)
+        seen->push_back({Product(to_cell, place)});
     }
     return only;
   }
 
-  std::span<const Shown> shown_;
-  const Lattice& lattice_;
+  std::span<const ShownCell> shown_;
   std::span<const CRedactionArea* const> areas_;
   size_t& shape_work_;
   size_t tests_ = 0;
   CellPlacements placements_;
 };
 
-CellPlacements Place(const VUZE_FormXObject& cell, std::span<const Shown> shown, const Lattice& lattice,
+CellPlacements Place(const VUZE_FormXObject& cell, std::span<const ShownCell> shown,
                      std::span<const CRedactionArea* const> areas, size_t& shape_work) {
-  return CellPlacer(shown, lattice, areas, shape_work).Place(cell);
-}
-
-// ISO 32000-1, 8.7.3.3: an uncoloured cell paints in the colour of its use, and viewers ignore the colours that its
-// content sets. Its objects, and those of its forms, then have none, so that none is written back.
-void ForgetColors(VUZE_ContentHolder& cell) {
-  std::vector<VUZE_ContentHolder*> pending = {&cell};
-  while (!pending.empty()) {
-    VUZE_ContentHolder& holder = *pending.back();
-    pending.pop_back();
-    for (ObjectPosition position = holder.FirstPosition(); position;) {
-      VUZE_GraphicsObject& object = *holder.NextObject(position);
-      object.color_state = {};
-      if (const auto* form = object.As<VUZE_FormObject>(); form && form->form)
-        pending.push_back(form->form.get());
-    }
-  }
+  return CellPlacer(shown, areas, shape_work).Place(cell);
 }
 
 // Has the objects that paint with the pattern paint with its copy instead.
@@ -997,7 +1146,7 @@ void Repaint(const PatternPainters& painters, const Painted& painted, const Reso
   VUZE_ContentHolder& holder = painters.holder;
   for (ObjectPosition position = holder.FirstPosition(); position;) {
     VUZE_GraphicsObject& object = *holder.NextObject(position);
-    if (!object.color_state || PlacementOf(painters, object) != painted.to_page)
+    if (!object.color_state || !painted.painters.contains(&object))
       continue;
     const auto [entry, is_new] = repainted.try_emplace(object.color_state.Get(), object.color_state);
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
@@ -1014,7 +1163,7 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
                         PatternWork& work, const CellCut& cut) {
   std::vector<const CRedactionArea*> near;
   for (const CRedactionArea& area : areas) {
-    const auto meets = [&](const Region& region) { return area.Meets(region.box, painted.to_page); };
+    const auto meets = [&](const Region& region) { return area.Meets(region.box, region.to_page); };
     if (std::ranges::any_of(painted.regions, meets))
       near.push_back(&area);
   }
@@ -1022,7 +1171,7 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
     return CutResult::Untouched;
   VUZE_ContentHolder& holder = painters.holder;
   const std::optional<Lattice> lattice =
-      Lattice::Of(*painted.stream->GetDict(), ParentToHolder(holder), painted.to_page);
+      Lattice::Of(*painted.stream->GetDict(), ParentToHolder(holder), painters.to_page);
   if (!lattice)
     throw Refusal("a tiling pattern near a marker has steps or a matrix that lay out no cell",
                   painted.stream->GetObjNum());
@@ -1033,8 +1182,6 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   cell.ParseAll({.session = &work.session});
   if (!cell.IsComplete())
     RefuseIncomplete(cell);
-  if (painted.stream->GetDict()->GetInteger("PaintType") == kUncolouredPaintType)
-    ForgetColors(cell);
 
   std::optional<CQX_RectF> cell_box;
   for (const VUZE_GraphicsObject& object : cell.objects())
@@ -1042,8 +1189,9 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   if (!cell_box)
     return CutResult::Untouched;
   size_t shape_work = kMaxShapeWork;
-  const std::optional<std::vector<Shown>> shown = FindShown(*cell_box, painted, *lattice, near, shape_work);
-  const CellPlacements placements = shown ? Place(cell, *shown, *lattice, near, shape_work) : CellPlacements();
+  const std::optional<std::vector<ShownCell>> shown =
+      painted.beyond_counting ? std::nullopt : FindShown(*cell_box, painted, *lattice, near, shape_work);
+  const CellPlacements placements = shown ? Place(cell, *shown, near, shape_work) : CellPlacements();
   if (placements.empty())
     return CutResult::Untouched;
   const CutResult result = cut(cell, lattice->ToPage({}), placements);

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "content/page/form_xobject.h"
 #include "content/page/parser/parse_session.h"
@@ -11,13 +12,26 @@
 
 namespace redaction {
 
+// A copy of a cell that shows beside the areas, through which the objects of the cell are seen there.
+struct ShownCell;
+
+// Where an object of a cell shows beside the areas: the matrix from its holder's space to the page at one copy of the
+// cell, and that copy, which lets only part of it through. Without a copy, the object may show anywhere there.
+struct CellView {
+  CQX_AffineMatrix to_page;
+  const ShownCell* through = nullptr;
+};
+
 // How an object of a tiling pattern's cell, or of a form in it, is cut.
 struct CellPlacement {
   // In the frame of the one cell position where it shows beside the areas, given by the matrix from its holder's space
-  // to the page; without one, it is taken out whole.
+  // to the page; without one, it is taken out whole, unless it is seen.
   std::optional<CQX_AffineMatrix> at;
   // A form that shows beside the areas at several positions is kept, and its own objects are cut as they are listed.
   bool inside = false;
+  // Of an object that paints with a tiling pattern and is kept or cut, every place where it shows beside the areas, at
+  // which what that pattern paints is judged in turn.
+  std::vector<CellView> seen = {};
 };
 
 // An object that is not listed shows beside the areas in several positions and is kept.

@@ -131,9 +131,10 @@ const std::string kOwnFont = "/Resources << /Font << /F 4 0 R >> >>";
 
 // A cell every 100 points with a bar, which shows beside the area, and the secret, which only the copy at 100 100 shows
 // in the area; the box of a path that paints inside the area and elsewhere would take in other copies of it.
-std::string WordCell(S secret) {
-  return StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
-                      "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + secret + ") Tj"));
+std::string WordCell(S secret, const std::string& paint_type = "/PaintType 1") {
+  return StreamObject(
+      "/PatternType 1 " + paint_type + " /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+      "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + secret + ") Tj"));
 }
 
 // Content that paints with the cell of WordCell, which is object 5.
@@ -141,6 +142,35 @@ SecretCase PaintsApart(const char* name, const std::string& content) {
   return {name,
           [content](S s) {
             return Sample{{content + kMarker}, "/Pattern << /T 5 0 R >>", {WordCell(s)}};
+          },
+          {},
+          kArea,
+          true};
+}
+
+// Content that paints with a pattern, object 5, whose cell every 100 points paints all over with the cell of WordCell.
+SecretCase PaintsApartWithANestedPattern(const char* name, const std::string& content) {
+  return {name,
+          [content](S s) {
+            return Sample{{content + kMarker},
+                          "/Pattern << /T 5 0 R >>",
+                          {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100"
+                                        " /YStep 100 /Resources << /Pattern << /U 6 0 R >> >>",
+                                        "/Pattern cs /U scn 0 0 100 100 re f"),
+                           WordCell(s)}};
+          },
+          {},
+          kArea,
+          true};
+}
+
+// A form that paints with the colour that the content drawing it chose: the pattern of WordCell.
+SecretCase PaintsApartInAForm(const char* name, const std::string& choice, const std::string& form) {
+  return {name,
+          [choice, form](S s) {
+            return Sample{{choice + " /A Do" + kMarker},
+                          "/Pattern << /T 5 0 R >> /XObject << /A 6 0 R >>",
+                          {WordCell(s), Form("", form)}};
           },
           {},
           kArea,
@@ -522,6 +552,23 @@ const SecretCase kCases[] = {
      kArea,
      true},
     PaintsApart("PatternFillingTextApart", "/Pattern cs /T scn" + Text("110 110 Td [(xxxx) -10900 (xx)] TJ")),
+    // The outer cell shows beside the area at several positions, where the inner one passes the secret's copies by.
+    PaintsApartWithANestedPattern("NestedPatternFillingApart", "/Pattern cs /T scn" + kRectangleAndStrip + "f"),
+    PaintsApartWithANestedPattern("NestedPatternFillingAnLShape", "/Pattern cs /T scn" + kLShape + "f"),
+    PaintsApartInAForm("InheritedPatternFillingApart", "/Pattern cs /T scn", kRectangleAndStrip + "f"),
+    PaintsApartInAForm("InheritedPatternFillingAnLShape", "/Pattern cs /T scn", kLShape + "f"),
+    PaintsApartInAForm("InheritedPatternDashesInTheAreaOnly", "/Pattern CS /T SCN",
+                       "10 w [40 300] 0 d 110 113 m 260 113 l S"),
+    // mutool paints in the colours that the cell sets, as it did before.
+    {"UncolouredCellWithColoursOfItsOwn",
+     [](S s) {
+       return Sample{{"/P cs 1 0 0 /T scn" + kLShape + "f" + kMarker},
+                     "/Pattern << /T 5 0 R >> /ColorSpace << /P [/Pattern /DeviceRGB] >>",
+                     {WordCell(s, "/PaintType 2")}};
+     },
+     {},
+     kArea,
+     true},
     {"PatternInAFormFillingApart",
      [](S s) {
        return Sample{{"/A Do" + kMarker},
@@ -759,23 +806,77 @@ TEST(Redaction, APatternKeepsWhatItsStrokesPaintBesideTheArea) {
   }
 }
 
-// A path that paints with a pattern whose matrix turns its cells is written back in the space that it was drawn in:
-// poppler would lay the cells out a fraction of a pixel elsewhere behind a translation.
-TEST(Redaction, APatternUnderATurnedMatrixIsDrawnWhereItWas) {
-  const std::string turned = ".939693 .34202 -.34202 .939693 60 -20";
-  Sample sample{{"q " + turned + " cm /Pattern cs /T scn 130 110 150 150 re f Q q 0.6 g 20 20 30 30 re f Q"},
-                "/Pattern << /T 5 0 R >>",
-                {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100"
-                              " /Matrix [" +
-                                  turned + "] " + kOwnFont,
-                              "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (public) Tj"))}};
+// What paints with a pattern far from a marker on a page of 400 by 400, and the marker's box.
+struct PatternPage {
+  const char* name;
+  Sample sample;
+  CQX_RectF marker;
+  // Beyond which nothing changes; within it, the ink of glyphs cut at the marker's edge may.
+  float margin = 1;
+};
+
+const std::string kTurned = ".939693 .34202 -.34202 .939693 60 -20";
+
+// Twenty-one lines of words, one of which crosses the area of kMarker in the form of TextInAFormWithAMatrix.
+const std::string kFormLines = [] {
+  std::string lines;
+  for (int line = 0; line < 21; ++line)
+    lines += " (quartz jumps " + std::to_string(line * 37 % 101) + " over the lazy vexed dwarf) Tj T*";
+  return lines + " ";
+}();
+
+const PatternPage kPatternPages[] = {
+    // A path that paints with a pattern whose matrix turns its cells is written back in the space that it was drawn
+    // in: poppler would lay the cells out a fraction of a pixel elsewhere behind a translation.
+    {"TurnedCells",
+     {{"q " + kTurned + " cm /Pattern cs /T scn 130 110 150 150 re f Q q 0.6 g 20 20 30 30 re f Q"},
+      "/Pattern << /T 5 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 /Matrix [" +
+                        kTurned + "] " + kOwnFont,
+                    "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (public) Tj"))}},
+     {20, 50, 20, 50}},
+    // A form with a matrix of its own that paints with a pattern clips to its box by its dictionary alone: written
+    // again under the inverse of the matrix, the box would clip a rounding away, and poppler lays the cells out from
+    // that clip.
+    {"InAFormWithAMatrix",
+     {{"/A Do q 0.6 g 105 115 70 17 re f Q"},
+      "/XObject << /A 5 0 R >>",
+      {StreamObject("/Subtype /Form /BBox [-1000 -1000 1000 1000] /Matrix [.333 0 0 .333 .1 .3] /Resources"
+                    " << /Pattern << /T 6 0 R >> >>",
+                    "/Pattern cs /T scn 300 299.4 m 600.3 299.4 l 600.3 434.5 l 1170.9 434.5 l 1170.9 449.5 l"
+                    " 600.3 449.5 l 600.3 599.7 l 300 599.7 l h f"),
+       StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                    "/Resources << /Font << /H 7 0 R >> >>",
+                    "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     {105, 175, 115, 132}},
+    // Its text is written under the CTMs that the content gave, not under the inverse of the matrix.
+    {"TextInAFormWithAMatrix",
+     {{"/A Do" + kMarker},
+      "/XObject << /A 5 0 R >>",
+      {StreamObject("/Subtype /Form /BBox [0 0 400 400] /Matrix [.85 .03 -.03 .85 7.25 3.5] /Resources << /Font << /F 4"
+                    " 0 R >> /Pattern << /T 6 0 R >> >>",
+                    "/Pattern cs /T scn 0 0 50 50 re f 0 g BT /F 10 Tf 14 TL 10 380 Td" + kFormLines + "ET"),
+       StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
+                    "1 0 0 rg 0 0 5 5 re f")}},
+     kArea,
+     3},
+};
+
+class PatternDrawnAsBefore : public testing::TestWithParam<PatternPage> {};
+
+TEST_P(PatternDrawnAsBefore, BesideTheMarkerByPoppler) {
+  Sample sample = GetParam().sample;
   sample.page_entries = "/MediaBox [0 0 400 400]";
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
   const std::vector<test::Picture> before = test::RenderWithPoppler(result.Input(), 72);
   const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output(), 72);
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(CountChangesOutside(before[0], after[0], {20, 50, 20, 50}, 1, 40), 0u);
+  EXPECT_EQ(CountChangesOutside(before[0], after[0], GetParam().marker, GetParam().margin, 40), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Redaction, PatternDrawnAsBefore, testing::ValuesIn(kPatternPages),
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace

@@ -24,6 +24,8 @@ class NestingWriter {
   // Opens a level for the text block that is written next and clips as it is written. The block's objects lie in the
   // clip in force; once the block has ended, the level holds `made`, or is closed when that is null.
   void OpenTextClip(Clip made);
+  // Takes a clip that every object's clip extends as in force already, as the form's own box is.
+  void AssumeClip(Clip clip) { assumed_ = clip; }
 
  private:
   struct Level {
@@ -31,7 +33,7 @@ class NestingWriter {
     bool is_mark;
   };
 
-  Clip CurrentClip() const { return levels_.empty() ? nullptr : levels_.back().clip; }
+  Clip CurrentClip() const { return levels_.empty() ? assumed_ : levels_.back().clip; }
   Clip ClipAroundMark(const VUZE_GraphicsObject& first, size_t depth) const;
   void CloseLevel();
   void CloseMarks(const VUZE_GraphicsObject& object);
@@ -50,6 +52,7 @@ class NestingWriter {
   std::vector<const VUZE_ContentMarkItem*> open_marks_;
   // The clip that the text block in the innermost level makes, while that block may still be open.
   std::optional<Clip> pending_text_clip_;
+  Clip assumed_ = nullptr;
 };
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/page/form_xobject.h"
 #include "content/page/generator/content_numbers.h"
 #include "content/page/generator/inline_image_writer.h"
 #include "content/page/generator/path_writer.h"
@@ -70,19 +71,90 @@ void WriteLineParameters(Output& out, const VUZE_TextStateData& current, const V
     AppendNumber(out, next.rise) << " Ts ";
 }
 
+constexpr int kTilingPattern = 1;
+constexpr int kUncolouredPaintType = 2;
+
+// The clip that the form's box makes as its dictionary now gives box and matrix, where every object lies in it: the
+// reader clips to it before the content begins.
+const VUZE_ClipPathData* OwnBoxClip(const VUZE_FormXObject& form) {
+  const VUZE_Dictionary& dict = *form.dict();
+  const VUZE_GraphicsObject* first = form.FirstPosition();
+  if (!first || !dict.GetArray("BBox"))
+    return nullptr;
+  const VUZE_ClipPathData* box = first->clip_path.Get();
+  while (box && box->depth > 1)
+    box = box->outer.Get();
+  if (!box || box->depth != 1 || box->IsText() || !box->path || box->fill_type != FillType::Winding)
+    return nullptr;
+  const PreciseMatrix matrix = DecimalMatrix(dict, "Matrix");
+  const CQX_RectF rect = dict.GetRect("BBox");
+  std::vector<PointF> corners;
+  for (const float x : {rect.left, rect.right}) {
+    for (const float y : {rect.bottom, rect.top})
+      corners.push_back(matrix.Transform({x, y}).Rounded());
+  }
+  const std::span<const CQX_PathPoint> points = box->path->GetPoints();
+  const auto is_corner = [&](const CQX_PathPoint& point) {
+    return std::ranges::find(corners, point.Position()) != corners.end();
+  };
+  const auto is_point = [&](PointF corner) {
+    return std::ranges::any_of(points, [&](const CQX_PathPoint& point) { return point.Position() == corner; });
+  };
+  if (points.size() != 5 || !std::ranges::all_of(points, is_corner) || !std::ranges::all_of(corners, is_point))
+    return nullptr;
+  for (ObjectPosition position = form.FirstPosition(); position;) {
+    const VUZE_ClipPathData* outermost = form.NextObject(position)->clip_path.Get();
+    while (outermost && outermost->depth > 1)
+      outermost = outermost->outer.Get();
+    if (outermost != box)
+      return nullptr;
+  }
+  return box;
+}
+
+// Whether the form's objects clip by its box and nothing else, and place no soft mask.
+bool ClipsByItsBoxAlone(const VUZE_FormXObject& form, const VUZE_ClipPathData& box) {
+  for (ObjectPosition position = form.FirstPosition(); position;) {
+    const VUZE_GraphicsObject& object = *form.NextObject(position);
+    const auto* text = object.As<VUZE_TextObject>();
+    if (object.clip_path.Get() != &box || !SoftMaskMatrix(object).IsIdentity() ||
+        (object.ext_state && object.ext_state->soft_mask) || (text && ModeClips(text->text_state->mode)))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ObjectWriter::BeginForm(const VUZE_FormXObject& form) {
   // The objects already have the form's matrix applied, and the reader will apply it again.
   const PreciseMatrix inverse = form.dict()->GetDecimalMatrix("Matrix").Inverse().value_or(PreciseMatrix());
   undoes_form_matrix_ = !inverse.IsIdentity();
-  if (undoes_form_matrix_)
+  // Written again under the inverse, the box would clip a rounding away from where the reader clips by the
+  // dictionary, which moves where poppler lays out the cells of a pattern that fills to that clip.
+  const VUZE_ClipPathData* box = undoes_form_matrix_ ? OwnBoxClip(form) : nullptr;
+  nesting_.AssumeClip(box);
+  // Content that clips by nothing else is written in the form's own space: text under the CTMs that the content
+  // gave, so that readers multiply the same numbers as before, and the rest under the inverse each time.
+  if (box && ClipsByItsBoxAlone(form, *box)) {
+    undoes_form_matrix_ = false;
+    to_form_ = inverse;
+    texts_.WriteInFormSpace(inverse);
+  } else if (undoes_form_matrix_) {
     AppendMatrix(out_, inverse) << " cm q ";
-
+  }
+  // ISO 32000-1, 8.7.3.3: an uncoloured cell paints in the colour of its use, where the content sets none; so does a
+  // form drawn by content that had set none, as a cell's may be.
+  const VUZE_Dictionary& dict = *form.dict();
   const VUZE_GraphicStates& inherited = form.inherited_states();
+  const VUZE_ColorStateRef& colors = inherited.color_state;
+  const bool uncoloured =
+      dict.GetInteger("PatternType") == kTilingPattern && dict.GetInteger("PaintType") == kUncolouredPaintType;
+  if (uncoloured || (colors && (!colors->fill.value.space() || !colors->stroke.value.space())))
+    states_.LeaveUnsetColors();
+
   if (inherited.text_state)
     WriteLineParameters(out_, *inherited.text_state, {});
-  const VUZE_ColorStateRef& colors = inherited.color_state;
   if (colors && (colors->fill.value.IsPattern() || colors->stroke.value.IsPattern())) {
     inherited_pattern_colors_ = colors;
     states_.AssumeColors(colors);
@@ -163,6 +235,13 @@ void ObjectWriter::WriteByKind(const VUZE_GraphicsObject& object) {
   }
 }
 
+void ObjectWriter::OpenMatrix(const CQX_AffineMatrix& matrix) {
+  out_ << "q ";
+  if (to_form_)
+    AppendMatrix(out_, *to_form_) << " cm ";
+  AppendMatrix(out_, matrix) << " cm ";
+}
+
 void ObjectWriter::WritePaintStates(const VUZE_GraphicsObject& object) {
   states_.WriteColorState(object.color_state);
   states_.WriteStrokeState(object.stroke_state);
@@ -173,9 +252,9 @@ void ObjectWriter::WritePathObject(const VUZE_PathObject& object) {
   if (!object.path || object.path->IsEmpty())
     return;
   WritePaintStates(object);
-  const bool has_matrix = !object.matrix.IsIdentity();
+  const bool has_matrix = !object.matrix.IsIdentity() || to_form_;
   if (has_matrix)
-    AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+    OpenMatrix(object.matrix);
   const PointF origin = PathOrigin(object);
   const bool has_origin = origin != PointF();
   if (has_origin)
@@ -190,7 +269,7 @@ void ObjectWriter::WriteImageObject(const VUZE_ImageObject& object) {
     return;
   states_.WriteColorState(object.color_state);
   states_.WriteGeneralState(object.ext_state);
-  AppendMatrix(out_ << "q ", matrix) << " cm ";
+  OpenMatrix(matrix);
   VUZE_ImageXObject& image = *object.image;
   if (image.is_inline()) {
     out_ << '\n';
@@ -206,7 +285,7 @@ void ObjectWriter::WriteShadingObject(const VUZE_ShadingObject& object) {
   if (!object.shading || !object.shading->shading())
     return;
   WritePaintStates(object);
-  AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+  OpenMatrix(object.matrix);
   out_.AppendResource(*object.shading->shading(), ResourceType::Shading) << " sh Q\n";
 }
 
@@ -218,7 +297,7 @@ void ObjectWriter::WriteFormObject(const VUZE_FormObject& object) {
     states_.WriteTextStateOps(*object.text_state);
     states_.WriteRenderMode(WithoutClipping(object.text_state->mode));
   }
-  AppendMatrix(out_ << "q ", object.matrix) << " cm ";
+  OpenMatrix(object.matrix);
   if (object.text_state)
     WriteLineParameters(out_, {}, *object.text_state);
   out_.AppendResource(*object.form->form_stream(), ResourceType::XObject) << " Do Q\n";

@@ -32,6 +32,8 @@ class ObjectWriter {
   void WriteShadingObject(const VUZE_ShadingObject& object);
   void WriteFormObject(const VUZE_FormObject& object);
   void WritePaintStates(const VUZE_GraphicsObject& object);
+  // Opens a q level under the object's matrix, in the form's own space where the form is written so.
+  void OpenMatrix(const CQX_AffineMatrix& matrix);
 
   Output& out_;
   StateWriter states_{out_};
@@ -40,6 +42,8 @@ class ObjectWriter {
   // The first object of a q level that lies inside all clips and marks, while one is open.
   const VUZE_GraphicsObject* level_opener_ = nullptr;
   bool undoes_form_matrix_ = false;
+  // From the holder's space to the form's, where the form's content is written in its own space.
+  std::optional<PreciseMatrix> to_form_;
   // A form's inherited colours when one is a pattern. Selecting that inside the form would fix it to another space, so
   // they stay in force and an object with other colours gets a q level of its own.
   VUZE_ColorStateRef inherited_pattern_colors_;

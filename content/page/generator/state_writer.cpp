@@ -89,6 +89,8 @@ void StateWriter::WriteColorState(const VUZE_ColorStateRef& colors) {
 void StateWriter::WriteColor(const VUZE_ColorValue& color, PaintTarget target) {
   const bool is_fill = target == PaintTarget::Fill;
   const VUZE_ColorSpace* space = color.space();
+  if (!space && leaves_unset_colors_)
+    return;
   if (!space) {
     out_ << "0 " << DeviceColorOperator(ColorFamily::DeviceGray, is_fill);
     return;

@@ -16,6 +16,8 @@ class StateWriter {
 
   void ResetToPageDefaults();
   void AssumeColors(const VUZE_ColorStateRef& colors) { current_.colors = colors; }
+  // A colour that the content never set is then not written: it is the one in force where the content is drawn.
+  void LeaveUnsetColors() { leaves_unset_colors_ = true; }
   // The q and Q operators.
   void PushState();
   void PopState();
@@ -66,6 +68,7 @@ class StateWriter {
   ExtGStateIndex ext_gstates_;
   KnownState current_;
   std::vector<KnownState> saved_;
+  bool leaves_unset_colors_ = false;
 };
 
 }  // namespace content

@@ -13,6 +13,9 @@
 namespace content {
 namespace {
 
+// Below this share of the largest term of a CTM, a term that a form's matrix and its inverse leave is a rounding.
+constexpr double kFormRounding = 1e-9;
+
 // As many as a matrix is written with: the content's positions are kept in double.
 constexpr int kOriginDigits = 10;
 constexpr float kThousandths = 1000;
@@ -206,7 +209,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
     if (clip_ctm_)
       WriteClipCTM(*std::exchange(clip_ctm_, std::nullopt));
     else if (!folds_ctm_)
-      WriteTextCTM(state.content_ctm);
+      WriteTextCTM(InFormSpace(state.content_ctm));
     BeginText();
   }
   WriteClipTextsBefore(text.run_in_block);
@@ -263,6 +266,22 @@ void TextWriter::WriteClipTextsBefore(int32_t run) {
       return;
     WriteClipText(text);
   }
+}
+
+// The CTM holds the form's matrix, which its inverse takes out again but for roundings far below what the content
+// wrote; those are dropped, so that the CTM is written as the content gave it.
+PreciseMatrix TextWriter::InFormSpace(const PreciseMatrix& ctm) const {
+  if (!to_form_)
+    return ctm;
+  PreciseMatrix in_form = ctm * *to_form_;
+  double largest = 0;
+  for (const double term : {in_form.a, in_form.b, in_form.c, in_form.d, in_form.e, in_form.f})
+    largest = std::max(largest, std::fabs(term));
+  for (double* term : {&in_form.a, &in_form.b, &in_form.c, &in_form.d, &in_form.e, &in_form.f}) {
+    if (std::fabs(*term) < kFormRounding * largest)
+      *term = 0;
+  }
+  return in_form;
 }
 
 void TextWriter::WriteTextCTM(const PreciseMatrix& ctm) {

@@ -39,9 +39,12 @@ class TextWriter {
   void WriteClipTexts(const ClipTextGroup& texts);
   // Does nothing when no block is open.
   void EndText();
+  // Writes each CTM as the content of a form gave it, in the form's own space, which `to_form` takes the holder's to.
+  void WriteInFormSpace(const PreciseMatrix& to_form) { to_form_ = to_form; }
 
  private:
   void WriteTextCTM(const PreciseMatrix& ctm);
+  PreciseMatrix InFormSpace(const PreciseMatrix& ctm) const;
   void WriteClipCTM(const PreciseMatrix& ctm);
   void BeginText();
   void WriteTextPosition(const VUZE_TextObject& text);
@@ -116,6 +119,8 @@ class TextWriter {
   // clip that the block makes, with the CTM folded into each text matrix.
   bool in_ctm_level_ = false;
   bool folds_ctm_ = false;
+  // From the holder's space to that of the form, where the form's content is written in its own space.
+  std::optional<PreciseMatrix> to_form_;
   // A block that clips under a CTM is written under it, without a level of its own, and the inverse follows its end.
   std::optional<PreciseMatrix> clip_ctm_;
   std::optional<PreciseMatrix> undoes_ctm_;
