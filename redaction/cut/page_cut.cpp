@@ -239,8 +239,10 @@ class HolderCutter {
     if (!form.DetachStream())
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     // A copy that keeps the form's box clips to it as the form did: in its content the clip would take the pixels of
-    // the edge twice.
-    if (!placements && HasBox(form) && !TakeMatrixIntoContent(form, to_page, is_soft_mask))
+    // the edge twice. One that keeps its matrix too is written in the form's own space, where the writer leaves out
+    // the box's clip itself.
+    if (!placements && HasBox(form) && !TakeMatrixIntoContent(form, to_page, is_soft_mask) &&
+        form.dict()->GetMatrix("Matrix").IsIdentity())
       TakeOutBoxClip(form);
     if (!WriteBack(form, page_.resources))
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());

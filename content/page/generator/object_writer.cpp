@@ -86,7 +86,7 @@ const VUZE_ClipPathData* OwnBoxClip(const VUZE_FormXObject& form) {
     box = box->outer.Get();
   if (!box || box->depth != 1 || box->IsText() || !box->path || box->fill_type != FillType::Winding)
     return nullptr;
-  const PreciseMatrix matrix = DecimalMatrix(dict, "Matrix");
+  const PreciseMatrix matrix = dict.GetDecimalMatrix("Matrix");
   const CQX_RectF rect = dict.GetRect("BBox");
   std::vector<PointF> corners;
   for (const float x : {rect.left, rect.right}) {
