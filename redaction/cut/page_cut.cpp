@@ -154,8 +154,14 @@ class HolderCutter {
     return CutResult::Untouched;
   }
 
+  // Text of a cell cut at one position loses there too the glyphs that show beside the areas nowhere.
   Remains<VUZE_TextObject> CutText(const VUZE_TextObject& text) {
-    return SelectAreas(TextReach(text), text.items().size()) ? RedactTextObject(text, at_) : std::nullopt;
+    const bool near = SelectAreas(TextReach(text), text.items().size());
+    if (unseen_) {
+      for (const CRedactionArea& area : *unseen_)
+        at_.areas.push_back(&area);
+    }
+    return near || !at_.areas.empty() ? RedactTextObject(text, at_) : std::nullopt;
   }
 
   template <class Kind>
@@ -189,6 +195,7 @@ class HolderCutter {
     if (found == placements_->end())
       return false;
     const std::optional<CQX_AffineMatrix>& at = found->second.at;
+    unseen_ = at ? &found->second.unseen : nullptr;
     if (!at && !found->second.seen.empty())
       return false;
     if (!at) {
@@ -459,6 +466,8 @@ class HolderCutter {
   const int depth_;
   const CellPlacements* placements_;
   std::map<const VUZE_ClipPathData*, CutClip> cut_clips_;
+  // Of the object of a cell cut at one position, the areas of its glyphs that show nowhere.
+  const std::vector<CRedactionArea>* unseen_ = nullptr;
   std::map<std::pair<const VUZE_Dictionary*, std::array<float, 6>>, VUZE_Dictionary*> cut_masks_;
 };
 

@@ -1030,6 +1030,8 @@ std::optional<std::vector<ShownCell>> FindShown(const CQX_RectF& cell_box, Paint
 // Beyond this many places where an object that paints with a pattern shows, that pattern's cell is judged at each
 // position without the copies that let only part of it through.
 constexpr size_t kMaxViews = 4096;
+// The area at the centre of a glyph that shows nowhere reaches this fraction of the glyph's smaller side either way.
+constexpr float kUnseenReach = 8;
 
 // Lays the objects of a cell out over where it shows. An object that shows beside the areas at one position only is
 // cut there, and one that shows nowhere beside them goes. The objects of a form that shows at several positions are
@@ -1038,8 +1040,9 @@ constexpr size_t kMaxViews = 4096;
 // tests.
 class CellPlacer {
  public:
-  CellPlacer(std::span<const ShownCell> shown, std::span<const CRedactionArea* const> areas, size_t& shape_work)
-      : shown_(shown), areas_(areas), shape_work_(shape_work) {}
+  CellPlacer(std::span<const ShownCell> shown, const Painted& painted, const Lattice& lattice,
+             std::span<const CRedactionArea* const> areas, size_t& shape_work)
+      : shown_(shown), painted_(painted), lattice_(lattice), areas_(areas), shape_work_(shape_work) {}
 
   CellPlacements Place(const VUZE_FormXObject& cell) {
     PlaceObjects(cell, {}, 0);
@@ -1066,9 +1069,14 @@ class CellPlacer {
       if (!only) {
         placements_.emplace(&object, CellPlacement{});
       } else if (!several) {
-        if (std::ranges::any_of(in_cell, meets))
-          placements_.emplace(&object,
-                              CellPlacement{.at = Product(to_cell, *only), .inside = false, .seen = std::move(seen)});
+        const auto* text = object.As<VUZE_TextObject>();
+        std::vector<CRedactionArea> unseen =
+            text ? UnseenGlyphs(*text, depth > 0 ? to_cell : CQX_AffineMatrix(), *only) : std::vector<CRedactionArea>();
+        if (std::ranges::any_of(in_cell, meets) || !unseen.empty())
+          placements_.emplace(&object, CellPlacement{.at = Product(to_cell, *only),
+                                                     .inside = false,
+                                                     .seen = std::move(seen),
+                                                     .unseen = std::move(unseen)});
         else if (!seen.empty())
           placements_.emplace(&object, CellPlacement{.at = std::nullopt, .inside = false, .seen = std::move(seen)});
       } else if (form && form->form && depth < kMaxFormDepth) {
@@ -1084,6 +1092,75 @@ class CellPlacer {
     }
   }
 
+  // Whether a box of the cell shows beside the areas through the copy `at`.
+  bool Shows(const ShownCell& at, const CQX_RectF& box) {
+    const CQX_RectF placed = at.to_holder.MapRect(box);
+    CQX_RectF part = placed;
+    part.Intersect(at.part);
+    return !part.IsEmpty() && !IsCovered(part, at.to_page, areas_) &&
+           (!at.shape || at.shape->Shows(placed, at.to_page, areas_, shape_work_)) &&
+           ShowsThrough(at.through, part, at.to_page, areas_, shape_work_);
+  }
+
+  // Whether a box of the cell meets an area at a copy of the cell, within what paints with the pattern there; also
+  // where there are too many copies to tell.
+  bool MeetsAnAreaAtACopy(const CQX_RectF& box) {
+    for (const auto& [region, shift, source, to_page, through] : painted_.regions) {
+      const std::optional<std::vector<Position>> positions = lattice_.Meeting(box, shift.Inverse().MapRect(region));
+      tests_ += (positions ? positions->size() : 0) * areas_.size();
+      if (!positions || tests_ > kMaxTests)
+        return true;
+      for (const Position at : *positions) {
+        CQX_RectF part = lattice_.ToHolder(at, shift).MapRect(box);
+        part.Intersect(region);
+        if (!part.IsEmpty() && MeetsAny(part, to_page, areas_))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // Of text that shows beside the areas at the one position `only` of the cell, an area at the centre of each glyph
+  // that does not show there, and so shows beside them nowhere, but meets an area at another copy. None where the
+  // glyphs are not told apart.
+  std::vector<CRedactionArea> UnseenGlyphs(const VUZE_TextObject& text, const CQX_AffineMatrix& to_cell,
+                                           const CQX_AffineMatrix& only) {
+    std::vector<CRedactionArea> unseen;
+    const VUZE_Font* font = text.font();
+    if (!font || font->GetKind() == FontKind::Type3 || text.HasUncertainPlacement() ||
+        ModeStrokes(text.text_state->mode) || text.items().size() > kMaxBoxesFollowed)
+      return unseen;
+    const CQX_AffineMatrix to_holder = text.TextMatrix();
+    const CQX_AffineMatrix to_page = Product(to_cell, only);
+    for (const TextItem& item : text.items()) {
+      const CQX_RectF box = item.IsKerning() ? CQX_RectF() : to_holder.MapRect(text.ItemBox(item));
+      if (box.IsEmpty())
+        continue;
+      tests_ += shown_.size();
+      if (tests_ > kMaxTests)
+        return {};
+      const CQX_RectF in_cell = to_cell.MapRect(box);
+      if (std::ranges::any_of(shown_, [&](const ShownCell& at) { return at.placed == only && Shows(at, in_cell); }) ||
+          !MeetsAnAreaAtACopy(in_cell))
+        continue;
+      // A small square around the centre, which is what decides whether a glyph goes, and no other's.
+      const PointF center = to_page.Transform({(box.left + box.right) / 2, (box.bottom + box.top) / 2});
+      const CQX_RectF on_page = to_page.MapRect(box);
+      const float reach = std::min(on_page.Width(), on_page.Height()) / kUnseenReach;
+      CRedactionArea area;
+      area.box = CQX_RectF(center.x - reach, center.x + reach, center.y - reach, center.y + reach);
+      area.page_bounds = area.box;
+      for (const auto& [x, y] : {std::pair{area.box.left, area.box.bottom},
+                                 {area.box.right, area.box.bottom},
+                                 {area.box.right, area.box.top},
+                                 {area.box.left, area.box.top}})
+        area.outline.push_back({x, y, area.outline.empty() ? kPathMoveTo : kPathLineTo});
+      area.outline.back().flags |= kPathClose;
+      unseen.push_back(std::move(area));
+    }
+    return unseen;
+  }
+
   static bool PaintsWithTiling(const VUZE_GraphicsObject& object) {
     return object.color_state && (TilingStream(object.color_state->fill) || TilingStream(object.color_state->stroke));
   }
@@ -1096,14 +1173,7 @@ class CellPlacer {
     std::optional<CQX_AffineMatrix> only;
     std::vector<CQX_AffineMatrix> places;
     for (const ShownCell& at : shown_) {
-      const auto shows = [&](const CQX_RectF& box) {
-        const CQX_RectF placed = at.to_holder.MapRect(box);
-        CQX_RectF part = placed;
-        part.Intersect(at.part);
-        return !part.IsEmpty() && !IsCovered(part, at.to_page, areas_) &&
-               (!at.shape || at.shape->Shows(placed, at.to_page, areas_, shape_work_)) &&
-               ShowsThrough(at.through, part, at.to_page, areas_, shape_work_);
-      };
+      const auto shows = [&](const CQX_RectF& box) { return Shows(at, box); };
       if ((only == at.placed && !seen) || std::ranges::none_of(in_cell, shows))
         continue;
       if (seen) {
@@ -1128,15 +1198,17 @@ class CellPlacer {
   }
 
   std::span<const ShownCell> shown_;
+  const Painted& painted_;
+  const Lattice& lattice_;
   std::span<const CRedactionArea* const> areas_;
   size_t& shape_work_;
   size_t tests_ = 0;
   CellPlacements placements_;
 };
 
-CellPlacements Place(const VUZE_FormXObject& cell, std::span<const ShownCell> shown,
-                     std::span<const CRedactionArea* const> areas, size_t& shape_work) {
-  return CellPlacer(shown, areas, shape_work).Place(cell);
+CellPlacements Place(const VUZE_FormXObject& cell, std::span<const ShownCell> shown, const Painted& painted,
+                     const Lattice& lattice, std::span<const CRedactionArea* const> areas, size_t& shape_work) {
+  return CellPlacer(shown, painted, lattice, areas, shape_work).Place(cell);
 }
 
 // Has the objects that paint with the pattern paint with its copy instead.
@@ -1191,7 +1263,7 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   size_t shape_work = kMaxShapeWork;
   const std::optional<std::vector<ShownCell>> shown =
       painted.beyond_counting ? std::nullopt : FindShown(*cell_box, painted, *lattice, near, shape_work);
-  const CellPlacements placements = shown ? Place(cell, *shown, near, shape_work) : CellPlacements();
+  const CellPlacements placements = shown ? Place(cell, *shown, painted, *lattice, near, shape_work) : CellPlacements();
   if (placements.empty())
     return CutResult::Untouched;
   const CutResult result = cut(cell, lattice->ToPage({}), placements);

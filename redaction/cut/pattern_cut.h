@@ -8,6 +8,7 @@
 
 #include "content/page/form_xobject.h"
 #include "content/page/parser/parse_session.h"
+#include "redaction/area.h"
 #include "redaction/cut/cut_result.h"
 
 namespace redaction {
@@ -32,6 +33,9 @@ struct CellPlacement {
   // Of an object that paints with a tiling pattern and is kept or cut, every place where it shows beside the areas, at
   // which what that pattern paints is judged in turn.
   std::vector<CellView> seen = {};
+  // Of text cut at `at`, a small area in page space there at the centre of each glyph that shows beside the areas
+  // nowhere: it may show under them at another copy of the cell, and goes too.
+  std::vector<CRedactionArea> unseen = {};
 };
 
 // An object that is not listed shows beside the areas in several positions and is kept.

@@ -559,6 +559,20 @@ const SecretCase kCases[] = {
     PaintsApartInAForm("InheritedPatternFillingAnLShape", "/Pattern cs /T scn", kLShape + "f"),
     PaintsApartInAForm("InheritedPatternDashesInTheAreaOnly", "/Pattern CS /T SCN",
                        "10 w [40 300] 0 d 110 113 m 260 113 l S"),
+    // The run shows beside the area only at the copy at 200 100, by its last word; the secret, which that copy does
+    // not show, shows only in the area, at the copy at 100 100.
+    {"CellTextShownBesideAtOneCopyOnly",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn 105 105 50 20 re f 270 105 30 20 re f" + kMarker},
+                     "/Pattern << /T 5 0 R >>",
+                     {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 "
+                                   "/YStep 100 " +
+                                       kOwnFont,
+                                   Text("5 10 Td [(" + s + ") -3000 (after)] TJ"))}};
+     },
+     {},
+     kArea,
+     true},
     // mutool paints in the colours that the cell sets, as it did before.
     {"UncolouredCellWithColoursOfItsOwn",
      [](S s) {
@@ -788,15 +802,19 @@ TEST(Redaction, OtherUsesOfAPatternKeepWhatTheyShow) {
 }
 
 // A stroke paints the cell's word beside the area only through a square cap, the tip of a miter, a later dash or the
-// bulge of a curve: the word stays, and everything beside the area looks as before.
+// bulge of a curve: what it shows there stays, and everything beside the area looks as before. Letters that it shows
+// beside the area nowhere, and in the area at another copy of the cell, go.
 TEST(Redaction, APatternKeepsWhatItsStrokesPaintBesideTheArea) {
-  for (const std::string stroke :
-       {"20 w 2 J 143 63 m 193 113 l S", "6 w 110 100 m 190 113 l 110 126 l S",
-        "10 w [40 50] 0 d 110 113 m 260 113 l S", "4 w 110 113 m 150 113 l 250 113 250 113 180 113 c S"}) {
+  const std::pair<std::string, std::string> strokes[] = {
+      {"20 w 2 J 143 63 m 193 113 l S", "p"},
+      {"6 w 110 100 m 190 113 l 110 126 l S", "p"},
+      {"10 w [40 50] 0 d 110 113 m 260 113 l S", "public"},
+      {"4 w 110 113 m 150 113 l 250 113 250 113 180 113 c S", "publi"}};
+  for (const auto& [stroke, kept] : strokes) {
     const Redacted result(
         Sample{{"/Pattern CS /T SCN " + stroke + kMarker}, "/Pattern << /T 5 0 R >>", {WordCell("public")}}.Build());
     ASSERT_TRUE(result.ok());
-    EXPECT_THAT(result.DrawnText(), HasSubstr("public")) << stroke;
+    EXPECT_EQ(result.DrawnText().substr(0, result.DrawnText().find('\n')), kept) << stroke;
     for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
       const std::vector<test::Picture> before = render(result.Input(), 72);
       const std::vector<test::Picture> after = render(result.Output(), 72);
