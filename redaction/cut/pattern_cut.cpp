@@ -328,12 +328,18 @@ void Coarsen(std::vector<CQX_RectF>& boxes) {
   }
 }
 
+// Whether the glyphs of text are told apart by their boxes: not those of Type 3, which paint what their procedures do,
+// nor those whose place or stroke is uncertain, nor more than can be followed.
+bool TellsGlyphsApart(const VUZE_TextObject& text) {
+  const VUZE_Font* font = text.font();
+  return font && font->GetKind() != FontKind::Type3 && !text.HasUncertainPlacement() &&
+         !ModeStrokes(text.text_state->mode) && text.items().size() <= kMaxBoxesFollowed;
+}
+
 // The box of each glyph of text that only fills, in the holder's space. Text that strokes, and glyphs that may paint
 // beyond their boxes, lie elsewhere in some viewers or have no box, count by the text's box.
 std::vector<CQX_RectF> GlyphBoxes(const VUZE_TextObject& text) {
-  const VUZE_Font* font = text.font();
-  if (!font || font->GetKind() == FontKind::Type3 || text.HasUncertainPlacement() ||
-      ModeStrokes(text.text_state->mode) || text.items().size() > kMaxBoxesFollowed)
+  if (!TellsGlyphsApart(text))
     return {ShownBox(text)};
   const CQX_AffineMatrix to_holder = text.TextMatrix();
   std::vector<CQX_RectF> boxes;
@@ -1126,9 +1132,7 @@ class CellPlacer {
   std::vector<CRedactionArea> UnseenGlyphs(const VUZE_TextObject& text, const CQX_AffineMatrix& to_cell,
                                            const CQX_AffineMatrix& only) {
     std::vector<CRedactionArea> unseen;
-    const VUZE_Font* font = text.font();
-    if (!font || font->GetKind() == FontKind::Type3 || text.HasUncertainPlacement() ||
-        ModeStrokes(text.text_state->mode) || text.items().size() > kMaxBoxesFollowed)
+    if (!TellsGlyphsApart(text))
       return unseen;
     const CQX_AffineMatrix to_holder = text.TextMatrix();
     const CQX_AffineMatrix to_page = Product(to_cell, only);

@@ -298,10 +298,27 @@ struct Correction {
   double move = 0, far = 0;
 };
 
+// Of the written numbers within a few half units of the last place of `target` either way of `way`, the first that
+// `end_of` takes nearest to `target`, among those that `allows`; none where it allows none.
+template <class EndOf, class Allows>
+std::optional<double> NearestWrittenMove(double way, double target, EndOf end_of, Allows allows) {
+  const double half_unit = (std::nextafter(std::abs(target), HUGE_VAL) - std::abs(target)) / 2;
+  std::optional<double> nearest_move;
+  double nearest = HUGE_VAL;
+  for (int i = 0; i <= 2 * kCorrections; ++i) {
+    const int j = i % 2 ? (i + 1) / 2 : -i / 2;
+    const double move = WrittenNumber(way + j * half_unit);
+    if (const double off = std::abs(target - end_of(move)); off < nearest && allows(move)) {
+      nearest_move = move;
+      nearest = off;
+    }
+  }
+  return nearest_move;
+}
+
 std::optional<Correction> Correct(double at, double to, float single, float scale) {
   if (at == to)
     return Correction{};
-  const double half_unit = (std::nextafter(std::abs(to), HUGE_VAL) - std::abs(to)) / 2;
   for (const bool carried : {false, true}) {
     Correction correction;
     float stays = single;
@@ -315,18 +332,14 @@ std::optional<Correction> Correct(double at, double to, float single, float scal
         return std::nullopt;
     }
     const double on = at + content::ReadByDigits(correction.far);
-    double nearest = HUGE_VAL;
-    for (int i = 0; i <= 2 * kCorrections; ++i) {
-      const int j = i % 2 ? (i + 1) / 2 : -i / 2;
-      const double move = WrittenNumber(to - at + j * half_unit);
-      const double end = on + content::ReadByDigits(move) - content::ReadByDigits(correction.far);
-      if (std::abs(to - end) < nearest && stays + static_cast<float>(move) * scale == stays) {
-        correction.move = move;
-        nearest = std::abs(to - end);
-      }
-    }
-    if (nearest != HUGE_VAL)
+    const std::optional<double> move = NearestWrittenMove(
+        to - at, to,
+        [&](double move) { return on + content::ReadByDigits(move) - content::ReadByDigits(correction.far); },
+        [&](double move) { return stays + static_cast<float>(move) * scale == stays; });
+    if (move) {
+      correction.move = *move;
       return correction;
+    }
   }
   return std::nullopt;
 }
@@ -483,29 +496,23 @@ bool ReachTurned(SummedLine& line, const SummedLine& to, std::vector<TextMove>& 
     const int on = line.single[4] != to.single[4] ? 4 : line.single[5] != to.single[5] ? 5 : 0;
     if (on == 0)
       break;
-    const float at = line.single[on], other = line.single[9 - on], next = std::nextafter(at, to.single[on]);
+    const int off = on == 4 ? 5 : 4;
+    const float at = line.single[on], other = line.single[off], next = std::nextafter(at, to.single[on]);
     const double unit = double(next) - at;
     // The step in text space that the matrix lays along coordinate `on` alone.
     const double dx = (on == 4 ? d : -c) * unit / determinant, dy = (on == 4 ? -b : a) * unit / determinant;
     if (!take(kUnitOn * dx, kUnitOn * dy) || !take(-kUnitBack * dx, -kUnitBack * dy) ||
-        !take(-kUnitBack * dx, -kUnitBack * dy) || line.single[on] != next || line.single[9 - on] != other)
+        !take(-kUnitBack * dx, -kUnitBack * dy) || line.single[on] != next || line.single[off] != other)
       return false;
   }
   if (line.single[4] != to.single[4] || line.single[5] != to.single[5])
     return false;
-  // The written number nearest to each double's way there, as a reader of double precision adds it.
+  // The written number nearest to each double's way there, as a reader of double precision adds it; none where no
+  // move takes it nearer.
   const auto last = [](double at, double target) {
-    const double half_unit = (std::nextafter(std::abs(target), HUGE_VAL) - std::abs(target)) / 2;
-    double move = 0, nearest = std::abs(target - at);
-    for (int i = 0; i <= 2 * kCorrections && nearest != 0; ++i) {
-      const int j = i % 2 ? (i + 1) / 2 : -i / 2;
-      const double tried = WrittenNumber(target - at + j * half_unit);
-      if (const double off = std::abs(target - (at + content::ReadByDigits(tried))); off < nearest) {
-        move = tried;
-        nearest = off;
-      }
-    }
-    return move;
+    const auto end_of = [at](double move) { return at + content::ReadByDigits(move); };
+    const std::optional<double> move = NearestWrittenMove(target - at, target, end_of, [](double) { return true; });
+    return move && std::abs(target - end_of(*move)) < std::abs(target - at) ? *move : 0;
   };
   const double x = last(line.moved_x, to.moved_x), y = last(line.moved_y, to.moved_y);
   if (x == 0 && y == 0)
