@@ -305,6 +305,14 @@ std::span<const int32_t> Decompressor::ComponentRow(uint32_t component, uint32_t
   return widened;
 }
 
+ImagePtr Decompressor::DecompressWhole() {
+  Session session(header_.codestream);
+  if (session.ReadHeader(0) != JpxStatus::Ok)
+    return nullptr;
+  ImagePtr image = session.Decode(y_.start, y_.end);
+  return image && image->numcomps == components_.size() ? std::move(image) : nullptr;
+}
+
 JpxStatus Decompressor::DecompressRegion(const JpxRegion& region, const RowCallback& deliver) {
   std::vector<std::span<const int32_t>> samples(components_.size());
   for (uint32_t y = region.y; y < region.y + region.height; ++y) {

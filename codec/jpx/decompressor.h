@@ -44,12 +44,17 @@ class Decompressor {
   uint32_t Height() const { return Length(y_); }
   uint32_t TileHeight() const;
   bool IsTiled() const;
+  // The fewest levels of the wavelet in any component, and whether the first three are transformed together.
+  uint32_t Levels() const { return levels_; }
+  bool HasComponentTransform() const { return has_component_transform_; }
 
   // The most bytes that decoding holds at once besides the rows that it delivers, once the scale is set.
   uint64_t HeldBytes() const;
 
   // The region must lie in the image.
   [[nodiscard]] JpxStatus DecompressRegion(const JpxRegion& region, const RowCallback& deliver);
+  // All of the image at full size, each component at its own size; null on failure.
+  ImagePtr DecompressWhole();
 
  private:
   [[nodiscard]] JpxStatus ReadSizeMarker();

@@ -6,6 +6,7 @@
 
 #include "codec/jpeg/jpeg_module.h"
 #include "codec/jpx/jpx_encoder.h"
+#include "codec/jpx/jpx_planes.h"
 #include "codec/module_registry.h"
 #include "color/unit_sample.h"
 #include "content/page/image/image_samples.h"
@@ -593,8 +594,8 @@ std::optional<PredictorParams> LastPredictor(const VUZE_Stream& stream) {
 
 // The dictionary for the painted samples of an image or mask. As for a bitmap written back, the entries that are not
 // about the samples go, but for those that writing keeps.
-std::unique_ptr<VUZE_Dictionary> WrittenDictionary(const StoredSamples& samples, CQX_ByteStringView filter) {
-  const VUZE_Dictionary& dict = *samples.stream->GetDict();
+std::unique_ptr<VUZE_Dictionary> WrittenDictionary(const VUZE_Stream& stream, CQX_ByteStringView filter) {
+  const VUZE_Dictionary& dict = *stream.GetDict();
   std::unique_ptr<VUZE_Dictionary> written = PDF_NewDictionary();
   for (const CQX_ByteStringView key : {"Type", "Subtype", "Width", "Height", "ColorSpace", "BitsPerComponent", "Decode",
                                        "ImageMask", "Mask", "Matte"}) {
@@ -608,7 +609,7 @@ std::unique_ptr<VUZE_Dictionary> WrittenDictionary(const StoredSamples& samples,
 // The painted samples deflated. They keep the predictor that their data had, which viewers then undo as they did: not
 // all of them undo the TIFF predictor at 16 bits alike.
 std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
-  std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(samples, "FlateDecode");
+  std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(*samples.stream, "FlateDecode");
   const std::optional<PredictorParams> predictor = LastPredictor(*samples.stream);
   std::optional<HeapBytes> data =
       predictor ? PDF_FlateEncodeWithPredictor(samples.Rows(), predictor->predictor, predictor->colors,
@@ -675,7 +676,7 @@ std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFor
       bitmap && jpeg ? jpeg->EncodeToMemory(*bitmap, {.quality = kRecodedJpegQuality}) : std::nullopt;
   if (!data)
     return std::nullopt;
-  return EncodedImage{WrittenDictionary(samples, "DCTDecode"), std::move(*data)};
+  return EncodedImage{WrittenDictionary(*samples.stream, "DCTDecode"), std::move(*data)};
 }
 
 // The painted samples of JPEG 2000 data coded again as it, losslessly.
@@ -688,7 +689,7 @@ std::optional<EncodedImage> RecodedJpeg2000(const StoredSamples& samples, QxPixe
   std::optional<HeapBytes> data = encoder->Encode();
   if (!data)
     return std::nullopt;
-  return EncodedImage{WrittenDictionary(samples, "JPXDecode"), std::move(*data)};
+  return EncodedImage{WrittenDictionary(*samples.stream, "JPXDecode"), std::move(*data)};
 }
 
 // A JPEG stays one, but of a palette's indexes, in CalGray, CalRGB or Lab or under a colour key it is deflated: coded
@@ -718,6 +719,204 @@ std::optional<EncodedImage> Written(const StoredSamples& samples, const SampleLa
   return Deflated(samples);
 }
 
+// Writes the painted samples of an image, and those of its mask, in place of the image, or of a copy of it where the
+// options say so.
+CutResult WriteOwnSamples(VUZE_ImageObject& object, std::optional<EncodedImage> written, const StoredSamples* mask,
+                          const PaintOptions& options) {
+  const VUZE_ImageXObject& image = *object.image;
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  const bool is_soft_mask = dict.GetStream("SMask");
+  VUZE_IndirectObjectStore& store = image.document().GetStore();
+  if (!written)
+    return CutResult::Failed;
+  if (VUZE_Object* space = image.inline_color_space())
+    written->dict->SetAt("ColorSpace", *space, store);
+  // A soft mask wins over a stencil, which then goes unpainted.
+  if (is_soft_mask && dict.GetStream("Mask"))
+    written->dict->RemoveAt("Mask");
+  if (mask) {
+    std::optional<EncodedImage> written_mask = Written(*mask, nullptr, options.budget);
+    if (!written_mask)
+      return CutResult::Failed;
+    VUZE_Stream& mask_stream =
+        *store.Adopt(std::make_unique<VUZE_Stream>(std::move(written_mask->data), std::move(written_mask->dict)));
+    written->dict->SetAt(is_soft_mask ? "SMask" : "Mask", mask_stream, store);
+  }
+  if (options.copy_images)
+    object.image = EmptyCopy(image);
+  if (!object.image->WriteEncoded(std::move(*written)))
+    return CutResult::Failed;
+  object.image->MakeStreamIndirect();
+  KeepReplacement(*object.image, image, options.budget);
+  return CutResult::Changed;
+}
+
+// The samples of an image's soft mask, or else of its stencil mask, in their plain shape; nothing in `mask` for an
+// image without either. False for a mask of a shape that is not plain.
+bool MaskShape(const VUZE_Dictionary& dict, std::optional<StoredSamples>& mask) {
+  const VUZE_Stream* soft_mask = dict.GetStream("SMask");
+  const VUZE_Stream* stencil = soft_mask ? nullptr : dict.GetStream("Mask");
+  if (!soft_mask && !stencil)
+    return true;
+  mask = PlainShape(soft_mask ? soft_mask : stencil, 1,
+                    soft_mask ? soft_mask->GetDict()->GetInteger("BitsPerComponent") : 1);
+  return mask.has_value();
+}
+
+// Of JPEG 2000 data painted in its codestream's components, what each sample takes while it is decoded and painted:
+// OpenJPEG's copies of a tile and the image's.
+constexpr size_t kJpeg2000PlaneBytesPerSample = 12;
+// The paint is chosen among the values of the palette's indexes, up to this many; among the ends and the middle of
+// each component, up to this many components; and otherwise among all components at their ends.
+constexpr uint32_t kMostPaletteCandidates = 1024;
+constexpr size_t kMostMiddleComponents = 5;
+
+// The samples of the codestream's components whose colour, read as the image is, lies nearest to the paint. Opacity
+// is full.
+std::optional<std::vector<int32_t>> PlanesPaintValue(const CJPX_Planes& planes, const VUZE_ImageXObject& image,
+                                                     const ImageLoadOptions& options, Rgb255 color) {
+  const std::span<const CJPX_Planes::Plane> components = planes.Planes();
+  const std::vector<bool> opacity = planes.OpacityComponents();
+  std::vector<size_t> colored;
+  for (size_t component = 0; component < components.size(); ++component) {
+    if (!opacity[component])
+      colored.push_back(component);
+  }
+  std::vector<int32_t> opaque(components.size());
+  for (size_t component = 0; component < components.size(); ++component)
+    opaque[component] = opacity[component] ? components[component].Most() : components[component].Least();
+  std::vector<std::vector<int32_t>> candidates;
+  if (planes.PaletteEntries() && colored.size() == 1) {
+    const CJPX_Planes::Plane& index = components[colored[0]];
+    const int64_t count =
+        std::min<int64_t>({planes.PaletteEntries(), kMostPaletteCandidates, int64_t{index.Most()} - index.Least() + 1});
+    for (int64_t value = 0; value < count; ++value) {
+      candidates.push_back(opaque);
+      candidates.back()[colored[0]] = static_cast<int32_t>(index.Least() + value);
+    }
+  } else {
+    const int choices = colored.size() <= kMostMiddleComponents ? 3 : 2;
+    int count = 1;
+    for (size_t i = 0; i < colored.size() && choices == 3; ++i)
+      count *= choices;
+    for (int candidate = 0; candidate < (choices == 3 ? count : 2); ++candidate) {
+      candidates.push_back(opaque);
+      int rest = candidate;
+      for (const size_t component : colored) {
+        const CJPX_Planes::Plane& plane = components[component];
+        const int choice = choices == 3 ? rest % 3 : candidate * 2;
+        rest /= 3;
+        const int32_t middle = plane.is_signed ? 0 : (plane.Most() + 1) / 2;
+        candidates.back()[component] = choice == 0 ? plane.Least() : choice == 1 ? middle : plane.Most();
+      }
+    }
+  }
+  std::optional<HeapBytes> data = planes.EncodeRow(candidates);
+  if (!data)
+    return std::nullopt;
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  auto probe_dict = PDF_NewDictionary();
+  for (const CQX_ByteStringView key : {"ColorSpace", "Decode", "BitsPerComponent", "SMaskInData"}) {
+    if (const VUZE_Object* value = dict.GetElement(key))
+      probe_dict->SetAt(key, value->Clone());
+  }
+  probe_dict->SetAtName("Subtype", "Image");
+  probe_dict->SetAtName("Filter", "JPXDecode");
+  probe_dict->SetAtInteger("Width", static_cast<int>(candidates.size()));
+  probe_dict->SetAtInteger("Height", 1);
+  VUZE_ImageXObject probe(image.document());
+  probe.AdoptStream(std::make_unique<VUZE_Stream>(std::move(*data), std::move(probe_dict)), image.is_inline());
+  probe.set_inline_color_space(image.inline_color_space());
+  ImageLoadOptions probe_options = image.WithOwnColorSpace(options);
+  probe_options.load_mask = false;
+  const std::optional<DecodedImage> decoded = probe.DecodeNow(probe_options);
+  const std::unique_ptr<CQX_DIBitmap> colors = decoded ? decoded->source->CloneConvert(QxFormatRgb) : nullptr;
+  if (!colors || colors->GetWidth() != static_cast<int>(candidates.size()))
+    return std::nullopt;
+  std::optional<size_t> nearest;
+  int nearest_distance = 0;
+  for (size_t candidate = 0; candidate < candidates.size(); ++candidate) {
+    const uint8_t* bgr = colors->GetPixel(static_cast<int>(candidate), 0);
+    const int distance = (bgr[2] - color.r) * (bgr[2] - color.r) + (bgr[1] - color.g) * (bgr[1] - color.g) +
+                         (bgr[0] - color.b) * (bgr[0] - color.b);
+    if (!nearest || distance < nearest_distance) {
+      nearest = candidate;
+      nearest_distance = distance;
+    }
+  }
+  return candidates[nearest.value_or(0)];
+}
+
+// JPEG 2000 data is painted in the components that its codestream holds, each at its own size, depth and sign, and
+// coded again losslessly in the file's own boxes, so that each viewer takes its colours as it took those of the
+// original: from the dictionary's colour space where there is one, and otherwise from the data's colour
+// specification, ICC profile, palette and channel definitions, of which opacity is kept too. Nothing where the image
+// is of other data, or of more pixels than the encoder may take, where the data does not decode whole or is of
+// another size than the dictionary's, or where a mask is not of a plain shape: the other routes take those.
+std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, const VUZE_ContentHolder& holder,
+                                                    const Cover& cover, const PaintOptions& options) {
+  const VUZE_ImageXObject& image = *object.image;
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  const std::optional<FilterList> filters = PDF_GetFilterList(dict);
+  const double pixels = PixelCount(image.width(), image.height());
+  // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own.
+  if (dict.GetInteger("ImageMask") != 0 || !filters || !IsCodedAsImage(*filters) ||
+      filters->back().name != "JPXDecode" || pixels > kMostJpeg2000Pixels)
+    return std::nullopt;
+  VUZE_StreamReader reader;
+  if (!reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) || reader.GetImageFilter() != "JPXDecode")
+    return std::nullopt;
+  const std::optional<CJPX_Planes::Shape> shape = CJPX_Planes::ReadShape(reader.Span());
+  if (!shape || shape->width != static_cast<uint32_t>(image.width()) ||
+      shape->height != static_cast<uint32_t>(image.height()))
+    return std::nullopt;
+  std::optional<StoredSamples> mask;
+  if (!MaskShape(dict, mask))
+    return std::nullopt;
+  const CheckedSize working =
+      CheckedSize(static_cast<size_t>(pixels)) * shape->components * kJpeg2000PlaneBytesPerSample +
+      CheckedSize(static_cast<size_t>(pixels)) * kJpeg2000EncoderBytesPerPixel +
+      (mask ? mask->Size() * kWithDeflatedCopy : CheckedSize(0));
+  const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
+  if (!reservation.granted())
+    return std::nullopt;
+  const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Decode(reader.Span());
+  if (!planes || (mask && !LoadSamples(*mask, image, options.budget)))
+    return std::nullopt;
+  const ImageLoadOptions load = {.form_resources = holder.resources(), .page_resources = holder.page_resources()};
+  const std::optional<std::vector<int32_t>> paint = PlanesPaintValue(*planes, image, load, options.color);
+  if (!paint)
+    return std::nullopt;
+
+  // As in the other routes, a touched pixel of the mask shows the paint, and over an image of one pixel the mask is
+  // made transparent.
+  const bool is_soft_mask = dict.GetStream("SMask");
+  const bool paints_pixels = !IsSinglePixel(image.width(), image.height());
+  const bool paints_mask = mask && !IsSinglePixel(mask->width, mask->height);
+  for (size_t component = 0; component < planes->Planes().size() && paints_pixels; ++component) {
+    CJPX_Planes::Plane& plane = planes->Planes()[component];
+    const auto paint_run = [&](int y, int first, int end) {
+      std::fill_n(&plane.samples[static_cast<size_t>(y) * plane.width + first], end - first, (*paint)[component]);
+    };
+    const int width = static_cast<int>(plane.width), height = static_cast<int>(plane.height);
+    cover.ForEachRun(width, height, paint_run);
+    if (paints_mask)
+      cover.ForEachRunUnderMask(width, height, mask->width, mask->height, paint_run);
+  }
+  if (paints_mask) {
+    const uint32_t sample = paints_pixels ? OpaqueSample(*mask, is_soft_mask) : TransparentSample(*mask, is_soft_mask);
+    mask->Paint(cover, std::span(&sample, 1));
+  }
+
+  std::optional<HeapBytes> data = planes->Encode();
+  if (!data)
+    return CutResult::Failed;
+  std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(*image.stream(), "JPXDecode");
+  if (const VUZE_Object* value = dict.GetElement("SMaskInData"))
+    written->SetAt("SMaskInData", value->Clone());
+  return WriteOwnSamples(object, EncodedImage{std::move(written), std::move(*data)}, mask ? &*mask : nullptr, options);
+}
+
 // Nothing for a stencil, and when the decoder of the image or a mask gives other samples than its dictionary
 // describes: those take the bitmap route. The object gets an image of its own when the options say so.
 std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE_ContentHolder& holder,
@@ -742,14 +941,9 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   if (!pixels)
     return std::nullopt;
   const VUZE_Stream* soft_mask = dict.GetStream("SMask");
-  const VUZE_Stream* stencil = soft_mask ? nullptr : dict.GetStream("Mask");
   std::optional<StoredSamples> mask;
-  if (soft_mask || stencil) {
-    mask = PlainShape(soft_mask ? soft_mask : stencil, 1,
-                      soft_mask ? soft_mask->GetDict()->GetInteger("BitsPerComponent") : 1);
-    if (!mask)
-      return std::nullopt;
-  }
+  if (!MaskShape(dict, mask))
+    return std::nullopt;
   const std::optional<std::vector<uint32_t>> paint = OwnPaintValue(image, load, *layout, options.color);
   if (!paint)
     return std::nullopt;
@@ -772,30 +966,7 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
     mask->Paint(cover, std::span(&sample, 1));
   }
 
-  VUZE_IndirectObjectStore& store = image.document().GetStore();
-  std::optional<EncodedImage> written = Written(*pixels, &*layout, options.budget);
-  if (!written)
-    return CutResult::Failed;
-  if (VUZE_Object* space = image.inline_color_space())
-    written->dict->SetAt("ColorSpace", *space, store);
-  // A soft mask wins over a stencil, which then goes unpainted.
-  if (soft_mask && dict.GetStream("Mask"))
-    written->dict->RemoveAt("Mask");
-  if (mask) {
-    std::optional<EncodedImage> written_mask = Written(*mask, nullptr, options.budget);
-    if (!written_mask)
-      return CutResult::Failed;
-    VUZE_Stream& mask_stream =
-        *store.Adopt(std::make_unique<VUZE_Stream>(std::move(written_mask->data), std::move(written_mask->dict)));
-    written->dict->SetAt(soft_mask ? "SMask" : "Mask", mask_stream, store);
-  }
-  if (options.copy_images)
-    object.image = EmptyCopy(image);
-  if (!object.image->WriteEncoded(std::move(*written)))
-    return CutResult::Failed;
-  object.image->MakeStreamIndirect();
-  KeepReplacement(*object.image, image, options.budget);
-  return CutResult::Changed;
+  return WriteOwnSamples(object, Written(*pixels, &*layout, options.budget), mask ? &*mask : nullptr, options);
 }
 
 }  // namespace
@@ -822,6 +993,8 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
 
   if (HasPixelsOutOfProportion(image, PreciseMatrix::From(object.matrix * at.to_page)))
     throw ImageRefusal(kOutOfProportion, image);
+  if (const std::optional<CutResult> components = RedactInJpeg2000Components(object, holder, cover, options))
+    return *components;
   if (const std::optional<CutResult> own = RedactInOwnSamples(object, holder, cover, options))
     return *own;
   const std::optional<CRedactImageInfo> info = Decode(image, holder, options.budget);

@@ -3,6 +3,7 @@
 #include "codec/jpx/jpx_decoder.h"
 #include "codec/jpx/jpx_encoder.h"
 #include "codec/jpx/jpx_module.h"
+#include "codec/jpx/jpx_planes.h"
 #include "core/io/memory_stream.h"
 #include "core/platform/pause.h"
 #include "tests/codec/magick.h"
@@ -218,6 +219,60 @@ TEST_F(Jpx, LosslessFilesReadBackExactly) {
     ToolOutput({"opj_decompress", "-i", path, "-o", folder.Path("back.png")});
     EXPECT_EQ(Distance(MagickSamples(folder.Path("back.png"), "bgra"), noise.samples), 0);
   }
+}
+
+// Each component comes at its own size, depth and sign, and is coded again without loss behind the boxes that tell
+// what the components mean; metadata beside them is left out.
+TEST_F(Jpx, PlanesAreCodedAgainBehindTheirOwnHeader) {
+  const struct {
+    const char* shape;
+    std::string planes;
+    std::vector<uint32_t> widths, steps, bits;
+    bool is_signed;
+  } cases[] = {
+      {"4,2,3,8,u@1x1:2x2:2x2", Bytes("10 20 30 40 50 60 70 80 81 82 91 92"), {4, 2, 2}, {1, 2, 2}, {8, 8, 8}, false},
+      {"3,2,1,12,s", Bytes("F800 0000 07FF 0001 0002 0003"), {3}, {1}, {12}, true},
+  };
+  for (const auto& [shape, planes, widths, steps, bits, is_signed] : cases) {
+    SCOPED_TRACE(shape);
+    const std::string header =
+        Box("ihdr", Bytes("00000002 00000004 0003 07 07 00 00")) + srgb + Box("cdef", Bytes("0001 000000010000"));
+    const std::string kept = Box("jP  ", "\r\n\x87\n") + Box("jp2h", header);
+    const std::string file = kept + Box("xml ", "<secret/>") + Box("jp2c", Codestream(shape, planes));
+    const std::unique_ptr<CJPX_Planes> decoded = CJPX_Planes::Decode(AsBytes(file));
+    ASSERT_TRUE(decoded);
+    std::vector<bool> opacity(widths.size());
+    opacity[0] = true;
+    EXPECT_EQ(decoded->OpacityComponents(), opacity);
+    std::span<CJPX_Planes::Plane> components = decoded->Planes();
+    ASSERT_EQ(components.size(), widths.size());
+    std::vector<std::vector<int32_t>> samples;
+    for (size_t i = 0; i < components.size(); ++i) {
+      EXPECT_EQ(components[i].width, widths[i]);
+      EXPECT_EQ(components[i].step_x, steps[i]);
+      EXPECT_EQ(components[i].bits, bits[i]);
+      EXPECT_EQ(components[i].is_signed, is_signed);
+      components[i].samples[1] = components[i].Least();
+      samples.emplace_back(components[i].samples.begin(), components[i].samples.end());
+    }
+    const std::string again = TextOr(decoded->Encode());
+    EXPECT_EQ(again.substr(0, kept.size()), kept);
+    EXPECT_EQ(again.find("secret"), again.npos);
+    const std::unique_ptr<CJPX_Planes> back = CJPX_Planes::Decode(AsBytes(again));
+    ASSERT_TRUE(back);
+    for (size_t i = 0; i < components.size(); ++i)
+      EXPECT_TRUE(std::ranges::equal(back->Planes()[i].samples, samples[i])) << i;
+
+    // A row of pixels in the same header, whose size it gives.
+    const std::vector<std::vector<int32_t>> row(5, std::vector<int32_t>(components.size(), 1));
+    const std::string probe = TextOr(decoded->EncodeRow(row));
+    EXPECT_NE(probe.find(Box("ihdr", Bytes("00000001 00000005 0003 07 07 00 00"))), probe.npos);
+    const std::unique_ptr<CJPX_Planes> pixels = CJPX_Planes::Decode(AsBytes(probe));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->Width(), 5u);
+    EXPECT_TRUE(std::ranges::all_of(pixels->Planes()[0].samples, [](int32_t sample) { return sample == 1; }));
+  }
+  EXPECT_FALSE(CJPX_Planes::Decode(AsBytes(Box("jP  ", "\r\n\x87\n") + Box("jp2c", "\xFF\x4F\xFF\x51"))));
 }
 
 TEST_F(Jpx, MasksAreDeclaredGray) {

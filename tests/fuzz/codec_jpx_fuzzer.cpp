@@ -1,4 +1,5 @@
 #include "codec/jpx/jpx_module.h"
+#include "codec/jpx/jpx_planes.h"
 #include "tests/fuzz/scanline_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -7,6 +8,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CCodec_JpxModule jpx;
   if (size & 4)
     jpx.SetOptions(100, 100);
+  // The components whole, coded again, and a row of them in the same boxes.
+  if (const std::optional<CJPX_Planes::Shape> shape = CJPX_Planes::ReadShape({data, size});
+      shape && uint64_t{shape->width} * shape->height * shape->components <= kMaxSamples) {
+    if (const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Decode({data, size})) {
+      (void)planes->Encode();
+      (void)planes->EncodeRow(std::vector(2, std::vector<int32_t>(planes->Planes().size())));
+    }
+  }
   const auto decoder = jpx.CreateDecoder({data, size}, {(size & 1) != 0, (size & 2) != 0});
   if (!decoder)
     return 0;

@@ -75,6 +75,52 @@ std::string EncodedByProbe(S extension, S samples, int channels) {
   return folder.Read("out." + extension);
 }
 
+// The samples as the planes of a codestream of OpenJPEG's encoder, each component subsampled by its steps, as in
+// "1x1:2x2:2x2".
+std::string JpxCodestream(S secret, int components, S steps = "") {
+  const std::string samples = Samples(secret, components);
+  std::istringstream parts(steps);
+  std::string planes;
+  for (int component = 0; component < components; ++component) {
+    int step_x = 1, step_y = 1;
+    char by = 'x', colon = ':';
+    if (!steps.empty())
+      parts >> step_x >> by >> step_y >> colon;
+    for (int y = 0; y < kHeight; y += step_y) {
+      for (int x = 0; x < kWidth; x += step_x)
+        planes += samples[(static_cast<size_t>(y) * kWidth + x) * components + component];
+    }
+  }
+  const test::ScratchFolder folder;
+  const std::string shape = "128,80," + std::to_string(components) + ",8,u" + (steps.empty() ? "" : "@" + steps);
+  test::ToolOutput({"opj_compress", "-i", folder.Write("in.raw", planes), "-F", shape, "-o", folder.Path("out.j2k")});
+  return folder.Read("out.j2k");
+}
+
+std::string JpxBox(S type, S content) {
+  const size_t size = content.size() + 8;
+  return std::string{static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                     static_cast<char>(size)} +
+         type + content;
+}
+
+// A JP2 file of the codestream, whose header holds the image header and the boxes given.
+std::string Jp2(S boxes, S codestream, int components) {
+  const std::string image_header = {
+      0, 0, 0, kHeight, 0, 0, 0, static_cast<char>(kWidth), 0, static_cast<char>(components), 7, 7, 0, 0};
+  return JpxBox("jP  ", "\r\n\x87\n") + JpxBox("ftyp", std::string("jp2 \0\0\0\0jp2 ", 12)) +
+         JpxBox("jp2h", JpxBox("ihdr", image_header) + boxes) + JpxBox("jp2c", codestream);
+}
+
+// A colour specification box of an enumerated colour space.
+std::string Enumerated(char space) {
+  return JpxBox("colr", std::string{1, 0, 0, 0, 0, 0, space});
+}
+
+// Channel definitions that make the last of four components opacity.
+const std::string kFourthIsOpacity =
+    JpxBox("cdef", std::string("\0\4\0\0\0\0\0\1\0\1\0\0\0\2\0\2\0\0\0\3\0\3\0\1\0\0", 26));
+
 std::string Image(S entries, S data) {
   return StreamObject("/Subtype /Image" + kSize + entries, data);
 }
@@ -120,6 +166,15 @@ const SecretCase kCases[] = {
     {"Jpeg", [](S s) { return WithImage(Image(kGray + "/Filter /DCTDecode", EncodedByProbe("jpg", Samples(s), 1))); }},
     {"Jpeg2000", [](S s) { return WithImage(Image("/Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3))); }},
     {"Jbig2", [](S s) { return WithImage(Image(kBilevel + "/Filter /JBIG2Decode", Jbig2(s))); }},
+    {"Jpeg2000OfSubsampledSycc",
+     [](S s) {
+       return WithImage(Image("/Filter /JPXDecode", Jp2(Enumerated(18), JpxCodestream(s, 3, "1x1:2x2:2x2"), 3)));
+     }},
+    {"Jpeg2000WithOpacity",
+     [](S s) {
+       return WithImage(
+           Image("/SMaskInData 1 /Filter /JPXDecode", Jp2(Enumerated(16) + kFourthIsOpacity, JpxCodestream(s, 4), 4)));
+     }},
     {"Palette", [](S s) { return WithImage(Image("/BitsPerComponent 8 /ColorSpace " + Palette(), Samples(s))); }},
     {"PaletteWithColorKey",
      [](S s) { return WithImage(Image("/Mask [0 90] /BitsPerComponent 8 /ColorSpace " + Palette(), Samples(s))); }},
@@ -362,6 +417,35 @@ TEST(ImageRedaction, JpegTwoThousandStaysJpegTwoThousand) {
     ASSERT_TRUE(result.ok());
     for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
       EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 4, 8),
+                0u);
+  }
+}
+
+// Without a colour space of the dictionary's, JPEG 2000 data gives its own colours: by an enumerated space, a
+// profile, subsampled sYCC, channels of opacity, or, in a bare codestream, by its number of components. Such data is
+// painted in its codestream's components and written again behind its own header boxes, so that each viewer reads the
+// rest of it as before; so is data whose colours the dictionary gives otherwise.
+TEST(ImageRedaction, JpegTwoThousandKeepsTheColoursOfItsData) {
+  const std::string profile = test::ReadWholeFile("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+  const std::string four = JpxCodestream("123456", 4), three = JpxCodestream("123456", 3);
+  const struct {
+    const char* name;
+    const char* entries;
+    std::string data;
+  } kCases[] = {
+      {"cmyk", "", Jp2(Enumerated(12), four, 4)},
+      {"subsampled sYCC", "", Jp2(Enumerated(18), JpxCodestream("123456", 3, "1x1:2x2:2x2"), 3)},
+      {"profile", "", Jp2(JpxBox("colr", std::string("\2\0\0", 3) + profile), three, 3)},
+      {"opacity", "", Jp2(Enumerated(16) + kFourthIsOpacity, four, 4)},
+      {"bare codestream of four components", "", four},
+      {"sYCC under RGB", "/ColorSpace /DeviceRGB", Jp2(Enumerated(18), three, 3)},
+  };
+  for (const auto& [name, entries, data] : kCases) {
+    SCOPED_TRACE(name);
+    const Redacted result(WithImage(Image(std::string(entries) + " /Filter /JPXDecode", data)).Build());
+    ASSERT_TRUE(result.ok());
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, 48),
                 0u);
   }
 }

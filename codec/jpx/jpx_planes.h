@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/memory/heap_array.h"
+
+// The components of a JPEG 2000 file (ISO/IEC 15444-1) as its codestream holds them, each at its own size, depth and
+// sign, to be changed and coded again without loss. The file's header boxes are written again as they were, so that a
+// reader takes the colours, palette and channels of the new data as it took them of the old, whatever they are.
+class CJPX_Planes {
+ public:
+  struct Plane {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // The distance of its samples on the image's grid, more than 1 where the component is subsampled.
+    uint32_t step_x = 1;
+    uint32_t step_y = 1;
+    uint32_t bits = 0;
+    bool is_signed = false;
+    // Row after row.
+    std::span<int32_t> samples;
+
+    int32_t Least() const { return is_signed ? -(int32_t{1} << (bits - 1)) : 0; }
+    int32_t Most() const {
+      return is_signed ? (int32_t{1} << (bits - 1)) - 1 : static_cast<int32_t>((1ull << bits) - 1);
+    }
+  };
+
+  struct Shape {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t components = 0;
+  };
+
+  // From the headers alone; nothing for data that does not decode.
+  static std::optional<Shape> ReadShape(std::span<const uint8_t> file);
+  // Nothing for data that does not decode whole.
+  static std::unique_ptr<CJPX_Planes> Decode(std::span<const uint8_t> file);
+  ~CJPX_Planes();
+
+  uint32_t Width() const;
+  uint32_t Height() const;
+  std::span<Plane> Planes() { return planes_; }
+  std::span<const Plane> Planes() const { return planes_; }
+  // The components that channel definitions make opacity, premultiplied or not, and that no palette maps.
+  std::vector<bool> OpacityComponents() const;
+  // The entries of the palette, 0 without one.
+  uint32_t PaletteEntries() const;
+
+  // The file again, of the planes as they are now.
+  std::optional<HeapBytes> Encode() const;
+  // A file of the same boxes whose image is one row of these pixels, each a sample for every component.
+  std::optional<HeapBytes> EncodeRow(std::span<const std::vector<int32_t>> pixels) const;
+
+ private:
+  struct State;
+  explicit CJPX_Planes(std::unique_ptr<State> state);
+
+  std::unique_ptr<State> state_;
+  std::vector<Plane> planes_;
+};
