@@ -680,6 +680,43 @@ TEST(Redaction, TextOfAnEmbeddedFontWithoutWidthsGoesWhereEitherViewerShowsItUnd
   EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
 }
 
+// Symbol and ZapfDingbats under WinAnsiEncoding: one viewer advances the letters by their own encoding's glyphs, the
+// other by nothing, since the fonts lack their names, and draws none of them. The secret is under the area in the
+// first, and every word beside it stays where that viewer shows it, also after the letters whose widths they dispute.
+TEST(Redaction, WordsBesideAnAreaStayWhereViewersDisputeTheWidthsBeforeThem) {
+  for (const auto& [font, start] : {std::pair{"Symbol", "70"}, {"ZapfDingbats", "57"}}) {
+    SCOPED_TRACE(font);
+    const Redacted result(
+        Sample{{"BT /U 12 Tf " + std::string(start) + " 108 Td (abcd  314159        wxyz) Tj ET" + kMarker},
+               "/Font << /F 4 0 R /U 5 0 R >>",
+               {"<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(font) + " /Encoding /WinAnsiEncoding >>"}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    const std::string dump = result.Dump();
+    EXPECT_THAT(dump, AllOf(HasSubstr("(abc"), HasSubstr("wxyz)"), Not(HasSubstr("314159"))));
+    EXPECT_FALSE(std::regex_search(result.Text(), std::regex("[0-9]"))) << result.Text();
+    const std::vector<test::Picture> before = test::RenderWithMutool(result.Input());
+    const std::vector<test::Picture> after = test::RenderWithMutool(result.Output());
+    EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+  }
+}
+
+// Codes of a name that Times lacks, which one viewer advances by nothing and the other as the space, stand before the
+// secret in its run; the rest of the run, after it, follows on from the text before it in each.
+TEST(Redaction, TheRestOfARunCutAfterDisputedCodesStaysWhereEachViewerPutIt) {
+  const Redacted result(
+      Sample{{"BT /U 12 Tf 78 108 Td (\\001\\001 ab   314159         after) Tj ET" + kMarker},
+             "/Font << /F 4 0 R /U 5 0 R >>",
+             {"<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [1 /foo] >> >>"}}
+          .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(HasSubstr("31"))));
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+  }
+}
+
 TEST(Redaction, KeepsWhatOnlyGrazesAnArea) {
   const Redacted result(Sample{{Text("100 128 Td (above) Tj 58 -18 Td (right) Tj") + kMarker},
                                "",

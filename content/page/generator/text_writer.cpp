@@ -659,8 +659,8 @@ bool TextWriter::MovesToItsSum(const VUZE_TextObject& text) {
 // Viewers disagree on where such text stands, each by its own widths of codes before it on the line; moved on from the
 // text written before it, each puts it where it did.
 bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
-  if ((text.least_shift_before == 0 && text.most_shift_before == 0) || !previous_ || !text.starts_within_line ||
-      text.IsVertical() || text.text_state->font_size == 0)
+  if (text.shift_before.IsNone() || !previous_ || !text.starts_within_line || text.IsVertical() ||
+      text.text_state->font_size == 0)
     return false;
   const std::optional<PreciseMatrix> to_line = Decimal(previous_->ContentMatrix()).Inverse();
   if (!to_line)
