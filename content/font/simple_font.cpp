@@ -405,7 +405,8 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
 
 // Symbol and ZapfDingbats, neither embedded nor with widths: one viewer reads a code by the Differences or else by the
 // font's own encoding, whatever base encoding is named, and advances a name that the font lacks by the glyph of the
-// code there (by the space where that has none); the other reads it by the Differences or else by the base encoding
+// code there (by the space where that has none, or by the base encoding's name where the Differences give none); the
+// other reads it by the Differences or else by the base encoding
 // that is named, but for the standard one, and advances by nothing at a name that the font lacks.
 void VUZE_SimpleFont::MeasureSymbolCodes(const GlyphDifferences& differences) {
   const int source = width_sources_.empty() ? kNoStandardFont : width_sources_.front();
@@ -434,8 +435,12 @@ void VUZE_SimpleFont::MeasureSymbolCodes(const GlyphDifferences& differences) {
   for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
     const CQX_ByteStringView difference = code < differences.size() ? differences[code].AsView() : "";
     const CQX_ByteStringView own_name = PDF_EncodingGlyphName(own, code);
-    float by_own = width_of(difference.empty() ? own_name : difference)
-                       .value_or(own_name.empty() ? space : stock->ExactCharWidth(code));
+    // Where the font's own encoding has no glyph at the code either, the first reads the base encoding's name.
+    const std::optional<float> by_base_name =
+        difference.empty() && own_name.empty() ? width_of(PDF_EncodingGlyphName(base, code)) : std::nullopt;
+    float by_own = by_base_name ? *by_base_name
+                                : width_of(difference.empty() ? own_name : difference)
+                                      .value_or(own_name.empty() ? space : stock->ExactCharWidth(code));
     const std::optional<float> base_width =
         width_of(difference.empty() ? PDF_EncodingGlyphName(base, code) : difference);
     float by_base = base_width.value_or(0);

@@ -717,6 +717,27 @@ TEST(Redaction, TheRestOfARunCutAfterDisputedCodesStaysWhereEachViewerPutIt) {
   }
 }
 
+// A FirstChar that is no integer: one viewer reads the widths from code 0 on, the other from code 32, so they dispute
+// the widths of the secret cut out and of the spaces. The rest of the line lands where each had it, past a space
+// written invisibly at a size at which they dispute its width by as much.
+TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDisputedWidths) {
+  std::string widths;
+  for (int code = 0; code < 256; ++code)
+    widths += " " + std::to_string(400 + code % 7 * 50);
+  const Redacted result(Sample{
+      {"BT /U 12 Tf 60 108 Td (ab      314159        after) Tj ET" + kMarker},
+      "/Font << /F 4 0 R /U 5 0 R >>",
+      {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 31.6 /LastChar 255 /Widths [" + widths +
+       "] >>"}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(HasSubstr("31"))));
+  EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(HasSubstr("31"))));
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+  }
+}
+
 TEST(Redaction, KeepsWhatOnlyGrazesAnArea) {
   const Redacted result(Sample{{Text("100 128 Td (above) Tj 58 -18 Td (right) Tj") + kMarker},
                                "",

@@ -354,6 +354,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
                                : LineMatrix(text).Linear().IsIdentity());
   leading_adjustments_.clear();
   leading_size_.reset();
+  carrier_.reset();
   if (keeps_matrix && ContinuesPrevious(text, 0))
     return;
   if (keeps_matrix && text.adjustment_before != 0 && ContinuesPrevious(text, text.adjustment_before)) {
@@ -672,7 +673,87 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   if (std::fabs(at.y) > Rounding(size) || !(std::fabs(adjustment) < kFarthest))
     return false;
   leading_adjustments_ = {static_cast<float>(adjustment)};
+  PlaceCarrier(text, at.x - previous_->advance().x);
   return true;
+}
+
+namespace {
+
+// A code of the font that reads as a space, or else as nothing (a control code), whose widths the two viewers know and
+// dispute while they draw the same glyph or one of them nothing (another encoding's glyph may be measured otherwise):
+// of these, the one whose widths differ most.
+std::optional<std::pair<uint32_t, ReaderWidths>> FindCarrier(const VUZE_Font& font) {
+  if (font.GetKind() == FontKind::CID || font.GetKind() == FontKind::Type3 || !font.HasUncertainWidths())
+    return std::nullopt;
+  std::optional<std::pair<uint32_t, ReaderWidths>> found;
+  bool found_space = false;
+  constexpr uint32_t kCodes = 256;
+  for (uint32_t code = 0; code < kCodes; ++code) {
+    const CQX_WideString text = font.UnicodeTextFromCode(code);
+    const bool space = text == QX_WIDE(" ");
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(code);
+    if ((!space && !(code < ' ' && text.IsEmpty())) || (found_space && !space) || !widths ||
+        widths->double_glyph == ReaderGlyph::Other || widths->single_glyph != ReaderGlyph::Layout)
+      continue;
+    const float dispute = std::fabs(widths->as_double - widths->as_single);
+    if (std::isfinite(dispute) && dispute > 0 &&
+        (space != found_space || !found || dispute > std::fabs(found->second.as_double - found->second.as_single))) {
+      found = std::pair{code, *widths};
+      found_space = space;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// Viewers advanced the text cut out before the run each by its own widths: where they disputed them, the way there is
+// written in two halves with a carrier between them, at a size at which the viewers' widths of it differ by as much.
+void TextWriter::PlaceCarrier(const VUZE_TextObject& text, double layout_way) {
+  carrier_.reset();
+  const VUZE_TextStateData& state = *text.text_state;
+  ReaderShift after = previous_->shift_before;
+  after += previous_->UncertainAdvance();
+  const ReaderShift& before = text.shift_before;
+  if (after.least != before.least || after.most != before.most || is_clipping_block_ || ModeClips(state.mode))
+    return;
+  const double as_double = before.as_double - after.as_double, as_single = before.as_single - after.as_single;
+  if (as_double == as_single)
+    return;
+  const std::optional<std::pair<uint32_t, ReaderWidths>> carrier = FindCarrier(*text.font());
+  if (!carrier)
+    return;
+  const auto& [code, widths] = *carrier;
+  const double carrier_size = (as_double - as_single) * kThousandths / (widths.as_double - widths.as_single);
+  const double spacing = content::Decimal(state.char_spacing) +
+                         (code == ' ' && text.font()->CodeLength(code) == 1 ? content::Decimal(state.word_spacing) : 0);
+  // The rest of the way, on either side of it, that both take alike.
+  const double rest = layout_way + as_double - (widths.as_double * carrier_size / kThousandths + spacing);
+  const double first = -(rest / 2) * kThousandths / carrier_size, second = -(rest / 2) * kThousandths / state.font_size;
+  if (!std::isfinite(first) || !std::isfinite(second) || std::fabs(first) >= kFarthest ||
+      std::fabs(second) >= kFarthest || !(std::fabs(carrier_size) < kFarthest) || static_cast<float>(carrier_size) == 0)
+    return;
+  carrier_ = Carrier{code, static_cast<float>(carrier_size), static_cast<float>(first)};
+  leading_adjustments_ = {static_cast<float>(second)};
+}
+
+void TextWriter::WriteCarrier(const VUZE_TextObject& text) {
+  if (!carrier_)
+    return;
+  const VUZE_TextStateData& state = *text.text_state;
+  const VUZE_Font& font = *text.font();
+  states_.WriteRenderMode(TextRenderMode::Invisible);
+  states_.WriteFont(state, carrier_->size);
+  std::array<uint8_t, kMaxCodeLength> code;
+  const CQX_ByteString token =
+      PDF_EncodeString(CQX_ByteStringView(code.data(), font.EncodeCode(carrier_->code, code)), false);
+  if (token.empty())
+    throw std::bad_alloc();
+  AppendNumber(out_ << '[', carrier_->adjustment) << token << "]TJ ";
+  states_.WriteFont(state, state.font_size);
+  states_.WriteRenderMode(WrittenMode(text));
+  summed_position_.reset();
+  carrier_.reset();
 }
 
 // Under their own size, with the font's size back after them.
@@ -695,6 +776,7 @@ void TextWriter::WriteSizedLeading(const VUZE_TextObject& text) {
 }
 
 void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
+  WriteCarrier(text);
   WriteSizedLeading(text);
   const VUZE_Font& font = *text.font();
   const std::span<const TextItem> items = text.items();

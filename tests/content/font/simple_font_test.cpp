@@ -216,6 +216,9 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       {"/Subtype /TrueType /BaseFont /ZapfDingbats /Encoding << /BaseEncoding /StandardEncoding >>", 'A', 692, 692},
       {"/Subtype /TrueType /BaseFont /ZapfDingbats /Encoding << /Differences [65 /a30] >>", 'A', 788, 788},
       {"/Subtype /Type1 /BaseFont /Symbol /Encoding /WinAnsiEncoding", 'A', 722, 0},
+      // Where the font's own encoding has no glyph either, both read the base encoding's name.
+      {"/Subtype /Type1 /BaseFont /Symbol /Encoding /WinAnsiEncoding", 0x85, 1000, 1000},
+      {"/Subtype /Type1 /BaseFont /Symbol /Encoding /WinAnsiEncoding", 0x80, 750, 750},
       {"/Subtype /Type1 /BaseFont /Symbol /Encoding << /BaseEncoding /StandardEncoding >>", 'A', 722, 722},
       {"/Subtype /TrueType /BaseFont /Symbol /Encoding << /BaseEncoding /MacRomanEncoding >>", 'A', 0, 722},
       {"/Subtype /Type1 /BaseFont /Symbol /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [68 /Delta] >>", 'D',
