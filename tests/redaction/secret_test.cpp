@@ -717,24 +717,44 @@ TEST(Redaction, TheRestOfARunCutAfterDisputedCodesStaysWhereEachViewerPutIt) {
   }
 }
 
-// A FirstChar that is no integer: one viewer reads the widths from code 0 on, the other from code 32, so they dispute
-// the widths of the secret cut out and of the spaces. The rest of the line lands where each had it, past a space
-// written invisibly at a size at which they dispute its width by as much.
+// The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at
+// which they dispute its width by as much as they disputed the widths cut out.
 TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDisputedWidths) {
+  struct Case {
+    const char* name;
+    std::string font, text;
+    std::string marker = kMarker;
+    CQX_RectF area = kArea;
+    std::string kept = "after", secret = "31";
+  };
   std::string widths;
   for (int code = 0; code < 256; ++code)
     widths += " " + std::to_string(400 + code % 7 * 50);
-  const Redacted result(Sample{
-      {"BT /U 12 Tf 60 108 Td (ab      314159        after) Tj ET" + kMarker},
-      "/Font << /F 4 0 R /U 5 0 R >>",
-      {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 31.6 /LastChar 255 /Widths [" + widths +
-       "] >>"}}.Build());
-  ASSERT_TRUE(result.ok());
-  EXPECT_THAT(result.Text(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(HasSubstr("31"))));
-  EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(HasSubstr("31"))));
-  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
-    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
-    EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+  const Case cases[] = {
+      // A FirstChar that is no integer: one viewer reads the widths from code 0 on, the other from code 32, so they
+      // dispute the widths of the secret and of the spaces.
+      {"FirstChar of a fraction", "/Helvetica /FirstChar 31.6 /LastChar 255 /Widths [" + widths + "]",
+       "12 Tf 60 108 Td (ab      314159        after) Tj"},
+      // Symbol under WinAnsiEncoding: the layout advances the letters cut out by nothing, as one viewer does, and the
+      // other by its own encoding's glyphs.
+      {"Symbol", "/Symbol /Encoding << /BaseEncoding /WinAnsiEncoding >> /FontDescriptor << /Flags 32 >>",
+       "24 Tf 51 106 Td [(Abc Def Ghij)] TJ", " q 0.6 g 99 100 39 30 re f Q ", CQX_RectF(99, 138, 100, 130), "Ghij",
+       "Def"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(Sample{
+        {"BT /U " + row.text + " ET" + row.marker},
+        "/Font << /F 4 0 R /U 5 0 R >>",
+        {"<< /Type /Font /Subtype /Type1 /BaseFont " + row.font +
+         " >>"}}.Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr(row.kept), Not(HasSubstr(row.secret))));
+    EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr(row.kept), Not(HasSubstr(row.secret))));
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+      const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+      EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), row.area, 1, 40), 0u);
+    }
   }
 }
 

@@ -23,6 +23,8 @@ constexpr float kThousandths = 1000;
 constexpr float kRoundingUnits = 4;
 // Farther than any page reaches, in thousandths of the font size.
 constexpr double kFarthest = 1e7;
+// Viewers' distances from the layout that differ by less than this, in text space, differ by rounding alone.
+constexpr double kDisputedWithin = 1e-4;
 // A line start is reached by a Tm and all of the content's line moves after it the first time, and later by at most
 // this many: each Tm's moves are written again once at most in full.
 constexpr size_t kMostMovesFromMatrix = 64;
@@ -355,9 +357,11 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   leading_adjustments_.clear();
   leading_size_.reset();
   carrier_.reset();
-  if (keeps_matrix && ContinuesPrevious(text, 0))
+  // What was cut out between them may take no room in the layout but did in a viewer.
+  const bool continues = keeps_matrix && !ViewersDisputeTheWayTo(text);
+  if (continues && ContinuesPrevious(text, 0))
     return;
-  if (keeps_matrix && text.adjustment_before != 0 && ContinuesPrevious(text, text.adjustment_before)) {
+  if (continues && text.adjustment_before != 0 && ContinuesPrevious(text, text.adjustment_before)) {
     // The content may have given them as several numbers, which readers add one by one.
     if (!AdjustmentReachesSum(text) && ReachesBySums(text))
       return;
@@ -707,6 +711,15 @@ std::optional<std::pair<uint32_t, ReaderWidths>> FindCarrier(const VUZE_Font& fo
 
 }  // namespace
 
+bool TextWriter::ViewersDisputeTheWayTo(const VUZE_TextObject& text) const {
+  if (!previous_ || text.shift_before.IsNone())
+    return false;
+  ReaderShift after = previous_->shift_before;
+  after += previous_->UncertainAdvance();
+  const ReaderShift& before = text.shift_before;
+  return std::fabs((before.as_double - after.as_double) - (before.as_single - after.as_single)) > kDisputedWithin;
+}
+
 // Viewers advanced the text cut out before the run each by its own widths: where they disputed them, the way there is
 // written in two halves with a carrier between them, at a size at which the viewers' widths of it differ by as much.
 void TextWriter::PlaceCarrier(const VUZE_TextObject& text, double layout_way) {
@@ -718,7 +731,7 @@ void TextWriter::PlaceCarrier(const VUZE_TextObject& text, double layout_way) {
   if (after.least != before.least || after.most != before.most || is_clipping_block_ || ModeClips(state.mode))
     return;
   const double as_double = before.as_double - after.as_double, as_single = before.as_single - after.as_single;
-  if (as_double == as_single)
+  if (std::fabs(as_double - as_single) <= kDisputedWithin)
     return;
   const std::optional<std::pair<uint32_t, ReaderWidths>> carrier = FindCarrier(*text.font());
   if (!carrier)
@@ -728,7 +741,9 @@ void TextWriter::PlaceCarrier(const VUZE_TextObject& text, double layout_way) {
   const double spacing = content::Decimal(state.char_spacing) +
                          (code == ' ' && text.font()->CodeLength(code) == 1 ? content::Decimal(state.word_spacing) : 0);
   // The rest of the way, on either side of it, that both take alike.
-  const double rest = layout_way + as_double - (widths.as_double * carrier_size / kThousandths + spacing);
+  double rest = layout_way + as_double - (widths.as_double * carrier_size / kThousandths + spacing);
+  if (std::fabs(rest) <= kDisputedWithin)
+    rest = 0;
   const double first = -(rest / 2) * kThousandths / carrier_size, second = -(rest / 2) * kThousandths / state.font_size;
   if (!std::isfinite(first) || !std::isfinite(second) || std::fabs(first) >= kFarthest ||
       std::fabs(second) >= kFarthest || !(std::fabs(carrier_size) < kFarthest) || static_cast<float>(carrier_size) == 0)

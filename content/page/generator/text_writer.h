@@ -60,6 +60,8 @@ class TextWriter {
   // Places a run that viewers may put elsewhere on its line by an adjustment from the text written before it there.
   bool FollowsOnItsLine(const VUZE_TextObject& text);
   void PlaceCarrier(const VUZE_TextObject& text, double layout_way);
+  // Whether viewers moved on from the text written last to the run by distances that differ, each by its own widths.
+  bool ViewersDisputeTheWayTo(const VUZE_TextObject& text) const;
   // Places a run whose line lost the text before it by the move to its line's start and adjustments on from there.
   bool MovesToItsLineFirst(const VUZE_TextObject& text);
   // The same by the content's own Tm and line moves.
