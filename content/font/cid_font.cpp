@@ -236,6 +236,15 @@ WidthRange VUZE_CIDFont::PlausibleWidths(uint32_t code) const {
   return other ? WidthRange{std::min(own, *other), std::max(own, *other)} : WidthRange{own, own};
 }
 
+// Where a list of W holds words that are no objects, the layout takes the widths as the reader of single precision
+// reads them, and the other is that of double precision.
+std::optional<ReaderWidths> VUZE_CIDFont::WidthsByReader(uint32_t code) const {
+  const float own = ExactCharWidth(code);
+  const std::optional<float> other =
+      has_narrow_ascii_ && code <= INT8_MAX ? std::nullopt : metrics_.OtherWidth(CodeToCID(code));
+  return ReaderWidths{other.value_or(own), own};
+}
+
 std::optional<float> VUZE_CIDFont::NarrowWidth(uint32_t code) const {
   return WholeThousandths(ExactCharWidth(code));
 }

@@ -45,6 +45,7 @@ class VUZE_CIDFont final : public VUZE_Font {
   std::optional<float> NarrowWidth(uint32_t code) const override;
   bool HasUncertainWidths() const override { return metrics_.HasOtherWidths(); }
   WidthRange PlausibleWidths(uint32_t code) const override;
+  std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
   CQX_RectI CharBBox(uint32_t code) const override;
   CQX_RectI CharCellBox(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;

@@ -34,6 +34,20 @@ struct WidthRange {
   float most = 0;
 };
 
+// What a viewer draws for a code: the glyph that the layout has, another one (where it reads the code by another
+// encoding), or nothing.
+enum class ReaderGlyph : uint8_t { Layout, Other, None };
+
+// A code's width, in thousandths of the em, as each of the two viewers that may read it otherwise takes it: the one
+// that sums text positions in double precision and the one that sums them in single precision (which advances by the
+// width rounded as NarrowWidth gives it), and what each draws.
+struct ReaderWidths {
+  float as_double = 0;
+  float as_single = 0;
+  ReaderGlyph double_glyph = ReaderGlyph::Layout;
+  ReaderGlyph single_glyph = ReaderGlyph::Layout;
+};
+
 // A width of Widths or W as a reader of single precision advances by it, in whole thousandths: a fraction rounded
 // half up and then towards 0 (277.8 by 278, -2.7 by -2, -1000.6 by -1000), or only cut down towards 0 where it does not
 // round (as MissingWidth). Fitted on that reader's glyph positions. None for what is no real width.
@@ -102,6 +116,12 @@ class VUZE_Font : public CQX_Object {
   virtual WidthRange PlausibleWidths(uint32_t code) const {
     const float width = ExactCharWidth(code);
     return {width, width};
+  }
+  // The width that each viewer gives the code, where each is known; none where a viewer may take any width from
+  // PlausibleWidths, as where it may measure the font by one of several others.
+  virtual std::optional<ReaderWidths> WidthsByReader(uint32_t code) const {
+    const float width = ExactCharWidth(code);
+    return ReaderWidths{width, width};
   }
   // The width that a reader of single precision advances by, where it is known: a whole number of thousandths.
   virtual std::optional<float> NarrowWidth(uint32_t code) const {

@@ -325,6 +325,34 @@ WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
   return range;
 }
 
+std::optional<ReaderWidths> VUZE_SimpleFont::WidthsByReader(uint32_t code) const {
+  const uint32_t index = code < kSimpleCodeCount ? code : 0;
+  const float own = ExactCharWidth(code);
+  if (width_sources_.size() > 1) {
+    // Known only for an embedded font without widths, which one viewer measures by its program, as the layout does,
+    // and the other by one standard font. (Type 3 without widths is measured by Times in both, by other codes.)
+    if (width_sources_.size() != 2 || width_sources_.front() != kNoStandardFont || GetKind() == FontKind::Type3 ||
+        other_widths_[index])
+      return std::nullopt;
+    const char32_t unicode = UnicodeFromCode(code, false);
+    const std::shared_ptr<VUZE_Font> other =
+        unicode ? VUZE_FontRegistry::Get().GetStockFont(document_, width_sources_[1]) : nullptr;
+    const uint32_t other_code = other ? other->CodeFromUnicode(unicode) : kNoCode;
+    if (other_code == kNoCode)
+      return std::nullopt;
+    return ReaderWidths{other->ExactCharWidth(other_code), own};
+  }
+  const std::optional<float> other = other_widths_[index];
+  if (!other)
+    return ReaderWidths{own, own};
+  const ReaderGlyph other_glyph = other_glyph_[index] ? ReaderGlyph::Other : ReaderGlyph::Layout;
+  ReaderWidths widths = single_reads_layout_[index] ? ReaderWidths{*other, own, other_glyph, ReaderGlyph::Layout}
+                                                    : ReaderWidths{own, *other, ReaderGlyph::Layout, other_glyph};
+  if (double_shows_nothing_[index])
+    widths.double_glyph = ReaderGlyph::None;
+  return widths;
+}
+
 // A code that the Differences call .notdef, in a font that is neither embedded nor states widths: viewers advance the
 // space's code by the space's width. At another code one advances by nothing and the other by the width of the glyph
 // that the standard encoding gives the code, or of the space when it gives none.
@@ -352,6 +380,9 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
     if (GetKind() == FontKind::Type1 && code != ' ' && PDF_CodeGlyphName(base_encoding_, differences, code).empty()) {
       widths_[code] = space;
       other_widths_[code] = 0;
+      single_reads_layout_[code] = true;
+      double_shows_nothing_[code] = true;
+      other_glyph_[code] = true;
       has_disputed_widths_ |= space != 0;
     }
     // A glyph that the standard font's metrics lack: one viewer advances by nothing, the other by the glyph of that
@@ -366,13 +397,16 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
     const float own = name == ".notdef" ? 0 : width_of(name);
     other_widths_[code] = widths_[code].value_or(std::max(own, standard_width(code)));
     widths_[code] = 0;
+    double_shows_nothing_[code] = true;
+    other_glyph_[code] = true;
     has_disputed_widths_ |= *other_widths_[code] != 0;
   }
 }
 
 // Symbol and ZapfDingbats, neither embedded nor with widths: one viewer reads a code by the Differences or else by the
 // font's own encoding, whatever base encoding is named, and advances a name that the font lacks by the glyph of the
-// code there (by the space where that has none); the other reads it by the Differences or else by the base encoding
+// code there (by the space where that has none, or by the base encoding's name where the Differences give none); the
+// other reads it by the Differences or else by the base encoding
 // that is named, but for the standard one, and advances by nothing at a name that the font lacks.
 void VUZE_SimpleFont::MeasureSymbolCodes(const GlyphDifferences& differences) {
   const int source = width_sources_.empty() ? kNoStandardFont : width_sources_.front();
@@ -401,11 +435,19 @@ void VUZE_SimpleFont::MeasureSymbolCodes(const GlyphDifferences& differences) {
   for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
     const CQX_ByteStringView difference = code < differences.size() ? differences[code].AsView() : "";
     const CQX_ByteStringView own_name = PDF_EncodingGlyphName(own, code);
-    float by_own = width_of(difference.empty() ? own_name : difference)
-                       .value_or(own_name.empty() ? space : stock->ExactCharWidth(code));
-    float by_base = width_of(difference.empty() ? PDF_EncodingGlyphName(base, code) : difference).value_or(0);
+    // Where the font's own encoding has no glyph at the code either, the first reads the base encoding's name.
+    const std::optional<float> by_base_name =
+        difference.empty() && own_name.empty() ? width_of(PDF_EncodingGlyphName(base, code)) : std::nullopt;
+    float by_own = by_base_name ? *by_base_name
+                                : width_of(difference.empty() ? own_name : difference)
+                                      .value_or(own_name.empty() ? space : stock->ExactCharWidth(code));
+    const std::optional<float> base_width =
+        width_of(difference.empty() ? PDF_EncodingGlyphName(base, code) : difference);
+    float by_base = base_width.value_or(0);
     if (code == ' ' && difference == ".notdef")
       by_own = by_base = space;
+    single_reads_layout_[code] = false;
+    double_shows_nothing_[code] = !base_width && by_base == 0;
     if (by_own == by_base) {
       widths_[code] = by_own;
       other_widths_[code] = std::nullopt;
@@ -416,6 +458,8 @@ void VUZE_SimpleFont::MeasureSymbolCodes(const GlyphDifferences& differences) {
                                          : base_encoding_ == own || base_encoding_ == BaseEncoding::TrueTypeSymbol;
     widths_[code] = own_first ? by_own : by_base;
     other_widths_[code] = own_first ? by_base : by_own;
+    single_reads_layout_[code] = own_first;
+    other_glyph_[code] = true;
     has_disputed_widths_ = true;
   }
 }

@@ -28,6 +28,7 @@ class VUZE_SimpleFont : public VUZE_Font {
   CQX_RectI CharCellBox(uint32_t code) const override { return GetMetrics(code).cell; }
   bool HasUncertainWidths() const override { return width_sources_.size() > 1 || has_disputed_widths_; }
   WidthRange PlausibleWidths(uint32_t code) const override;
+  std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
   std::optional<float> NarrowWidth(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
   uint32_t CodeFromUnicode(char32_t unicode) const override;
@@ -59,6 +60,13 @@ class VUZE_SimpleFont : public VUZE_Font {
   std::array<std::optional<float>, kSimpleCodeCount> widths_;  // Those that are known without the font program.
   // Where viewers do not agree on a code's width: the one that `widths_` does not give.
   std::array<std::optional<float>, kSimpleCodeCount> other_widths_;
+  // Of those codes, the ones whose `widths_` is the width that the reader of single precision gives, and the other the
+  // one of double precision; elsewhere it is the other way round.
+  std::bitset<kSimpleCodeCount> single_reads_layout_;
+  // Of those codes, the ones that the viewer whose width the layout lacks reads by another encoding, and draws by
+  // another glyph; and those for which the reader of double precision draws nothing, as it advances by nothing.
+  std::bitset<kSimpleCodeCount> other_glyph_;
+  std::bitset<kSimpleCodeCount> double_shows_nothing_;
   bool has_disputed_widths_ = false;
   // Of a Widths array read at its own scale: each width as `widths_` has it, and as a reader of single precision
   // advances by it, which rounds a number of the array to a whole one and cuts MissingWidth down to one.

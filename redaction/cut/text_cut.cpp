@@ -1,6 +1,7 @@
 #include "redaction/cut/text_cut.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "content/font/font.h"
@@ -40,12 +41,32 @@ struct GlyphExtent {
   // The boxes of what a Type 3 glyph paints.
   std::vector<CQX_RectF> parts;
   bool unbounded = false;
-  // With widths that viewers do not agree on, the glyph may stand this much before or after its place.
+  // With widths that viewers do not agree on: where each of the two puts the glyph, and how much further it may stand
+  // where a width may be any of several.
+  struct Reading {
+    // Along the line, from the layout's place; the box is the glyph's, or its advance there where it has none.
+    float shift = 0;
+    CQX_RectF box;
+    ReaderGlyph glyph = ReaderGlyph::Layout;
+  };
   bool uncertain = false;
+  std::array<Reading, 2> readings;
+  // Where the glyph or a width before it may be any of several.
+  bool ranged = false;
   float least_shift = 0;
   float most_shift = 0;
 
-  CQX_RectF Sweep() const { return {box.left + least_shift, box.right + most_shift, box.bottom, box.top}; }
+  CQX_RectF SweepOf(const Reading& reading) const {
+    return {reading.box.left + reading.shift + least_shift, reading.box.right + reading.shift + most_shift,
+            reading.box.bottom, reading.box.top};
+  }
+  CQX_RectF Sweep() const {
+    if (!uncertain)
+      return box;
+    CQX_RectF sweep = SweepOf(readings[0]);
+    sweep.Union(SweepOf(readings[1]));
+    return sweep;
+  }
 };
 
 // One for each item; those of kerning items are empty. Fonts without vertical writing are the only ones whose widths
@@ -56,12 +77,13 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
   const VUZE_Font* font = text.font();
   const bool disputes = font && font->HasUncertainWidths() && !text.IsVertical();
   const float scale = text.text_state ? text.text_state->font_size / kThousandths : 0;
-  float least_shift = text.least_shift_before, most_shift = text.most_shift_before;
+  ReaderShift shift = text.shift_before;
   for (size_t i = 0; i < items.size(); ++i) {
     if (items[i].IsKerning())
       continue;
     GlyphExtent& extent = extents[i];
     extent.box = GlyphBox(text, items[i]);
+    const bool inked = !text.ItemBox(items[i]).IsEmpty();
     if (const std::optional<std::vector<CQX_RectF>> painted = text.ItemPaint(items[i])) {
       for (CQX_RectF part : *painted) {
         part.Normalize();
@@ -72,21 +94,55 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       extent.unbounded = true;
     }
     // A glyph that is certain of its width and of its place is judged as any other.
-    const WidthRange widths = disputes ? font->PlausibleWidths(items[i].code) : WidthRange{};
-    if (widths.least == widths.most && least_shift == 0 && most_shift == 0)
+    const ReaderShift past = disputes ? ShiftPast(*font, items[i].code, scale) : ReaderShift{};
+    if (past.IsNone() && shift.IsNone())
       continue;
-    const float advance = text.ItemAdvance(items[i]);
-    const float narrow = widths.least == widths.most ? advance : widths.least * scale;
-    const float wide = widths.least == widths.most ? advance : widths.most * scale;
-    extent.box.left = std::min({extent.box.left, items[i].position + narrow, items[i].position + wide});
-    extent.box.right = std::max({extent.box.right, items[i].position + narrow, items[i].position + wide});
+    const std::optional<ReaderWidths> widths = disputes ? font->WidthsByReader(items[i].code) : std::nullopt;
+    const float advance = text.ItemAdvance(items[i]), size = text.text_state->font_size;
+    const auto reading = [&](float shift_before, float past_it, ReaderGlyph glyph) {
+      GlyphExtent::Reading place{shift_before, extent.box, glyph};
+      // A glyph that has no box, or that the viewer draws by another, is placed by the advance that it gives it.
+      if (glyph == ReaderGlyph::Other || (!inked && extent.parts.empty())) {
+        const float end = items[i].position + advance + past_it;
+        place.box = {std::min(items[i].position, end), std::max(items[i].position, end), 0, size * kNominalHeight};
+        place.box.Normalize();
+      }
+      return place;
+    };
     extent.uncertain = true;
-    extent.least_shift = least_shift;
-    extent.most_shift = most_shift;
-    least_shift += std::min(narrow, wide) - advance;
-    most_shift += std::max(narrow, wide) - advance;
+    extent.readings = {reading(shift.as_double, past.as_double, widths ? widths->double_glyph : ReaderGlyph::Layout),
+                       reading(shift.as_single, past.as_single, widths ? widths->single_glyph : ReaderGlyph::Layout)};
+    extent.least_shift = shift.least;
+    extent.most_shift = shift.most;
+    extent.ranged = shift.least != 0 || shift.most != 0 || past.least != 0 || past.most != 0;
+    // A glyph whose own width may be any of several may stand anywhere over the advances it may take.
+    if (past.least != 0 || past.most != 0) {
+      for (GlyphExtent::Reading& place : extent.readings) {
+        place.box.left = std::min(place.box.left, items[i].position + advance + past.least);
+        place.box.right = std::max(place.box.right, items[i].position + advance + past.most);
+      }
+    }
+    shift += past;
   }
   return extents;
+}
+
+// How far viewers put each item, and the end of the run, from where the layout has it.
+std::vector<ReaderShift> ShiftsBefore(const VUZE_TextObject& text) {
+  const std::span<const TextItem> items = text.items();
+  const VUZE_Font* font = text.font();
+  const bool disputes = font && font->HasUncertainWidths() && !text.IsVertical();
+  const float scale = text.text_state ? text.text_state->font_size / kThousandths : 0;
+  std::vector<ReaderShift> shifts;
+  shifts.reserve(items.size() + 1);
+  ReaderShift shift = text.shift_before;
+  for (const TextItem& item : items) {
+    shifts.push_back(shift);
+    if (disputes && !item.IsKerning())
+      shift += ShiftPast(*font, item.code, scale);
+  }
+  shifts.push_back(shift);
+  return shifts;
 }
 
 PointF CharCenter(const CQX_RectF& box, const CQX_AffineMatrix& to_frame) {
@@ -101,32 +157,50 @@ bool MoreThanGrazes(const CQX_RectF& glyph_in_frame, const CQX_RectF& box) {
          common.Height() > glyph_in_frame.Height() * kGrazedShare;
 }
 
-// A glyph goes by the centre of its whole box, or by the centre of any one thing that it paints. A glyph that may
-// paint anywhere goes with every area near it, and one that may stand in several places goes when any of them meets
-// an area.
-bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_AffineMatrix& to_frame, bool alone) {
-  if (glyph.unbounded)
-    return true;
-  if (glyph.uncertain) {
-    // As with shapes, reaching less than a point into the area is grazing it, unless the glyph, as flat as a rule or
-    // an accent may be, lies within the area that way.
-    const CQX_RectF sweep = to_frame.MapRect(glyph.Sweep());
-    RequireFinite(sweep);
-    CQX_RectF common = sweep;
-    common.Intersect(area.box);
-    const auto reaches = [](float low, float high, float whole_low, float whole_high) {
-      return QxRoundFloatToInt(low) != QxRoundFloatToInt(high) || (low == whole_low && high == whole_high);
-    };
-    return !common.IsEmpty() && reaches(common.left, common.right, sweep.left, sweep.right) &&
-           reaches(common.bottom, common.top, sweep.bottom, sweep.top);
-  }
-  const auto center_inside = [&](const CQX_RectF& box) {
-    const PointF center = CharCenter(box, to_frame);
+// A glyph goes by the centre of its whole box, or by the centre of any one thing that it paints, here `shift` along the
+// line from its place in the layout.
+bool IsCoveredAt(const CQX_RectF& box, std::span<const CQX_RectF> parts, float shift, const CRedactionArea& area,
+                 const CQX_AffineMatrix& to_frame, bool alone) {
+  const auto center_inside = [&](const CQX_RectF& part) {
+    const PointF center = CharCenter({part.left + shift, part.right + shift, part.bottom, part.top}, to_frame);
     RequireFinite(center);
     return area.box.Contains(center.x, center.y);
   };
-  return center_inside(glyph.box) || std::ranges::any_of(glyph.parts, center_inside) ||
-         (alone && MoreThanGrazes(to_frame.MapRect(glyph.box), area.box));
+  return center_inside(box) || std::ranges::any_of(parts, center_inside) ||
+         (alone &&
+          MoreThanGrazes(to_frame.MapRect({box.left + shift, box.right + shift, box.bottom, box.top}), area.box));
+}
+
+// As with shapes, a glyph that may stand anywhere over a sweep and reaches less than a point into the area grazes it,
+// unless the glyph, as flat as a rule or an accent may be, lies within the area that way.
+bool SweepMeets(const CQX_RectF& sweep_in_text, const CRedactionArea& area, const CQX_AffineMatrix& to_frame) {
+  const CQX_RectF sweep = to_frame.MapRect(sweep_in_text);
+  RequireFinite(sweep);
+  CQX_RectF common = sweep;
+  common.Intersect(area.box);
+  const auto reaches = [](float low, float high, float whole_low, float whole_high) {
+    return QxRoundFloatToInt(low) != QxRoundFloatToInt(high) || (low == whole_low && high == whole_high);
+  };
+  return !common.IsEmpty() && reaches(common.left, common.right, sweep.left, sweep.right) &&
+         reaches(common.bottom, common.top, sweep.bottom, sweep.top);
+}
+
+// A glyph that may paint anywhere goes with every area near it. One whose place viewers dispute goes when it is under
+// the area where either of them puts it, and one that may stand anywhere over a range, when any of those places meets
+// the area.
+bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_AffineMatrix& to_frame, bool alone) {
+  if (glyph.unbounded)
+    return true;
+  if (!glyph.uncertain)
+    return IsCoveredAt(glyph.box, glyph.parts, 0, area, to_frame, alone);
+  return std::ranges::any_of(glyph.readings, [&](const GlyphExtent::Reading& reading) {
+    if (reading.glyph == ReaderGlyph::None)
+      return false;
+    const std::span<const CQX_RectF> parts =
+        reading.glyph == ReaderGlyph::Layout ? std::span(glyph.parts) : std::span<const CQX_RectF>();
+    return glyph.ranged ? SweepMeets(glyph.SweepOf(reading), area, to_frame)
+                        : IsCoveredAt(reading.box, parts, reading.shift, area, to_frame, alone);
+  });
 }
 
 // One flag for each item; kerning items are never set.
@@ -243,6 +317,7 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
   const std::span<const TextItem> items = text.items();
   const std::optional<float> shared = SharedAdjustment(text);
   const std::optional<std::vector<SummedPosition>> sums = SumAdvances(text);
+  const std::vector<ReaderShift> shifts = ShiftsBefore(text);
   std::vector<std::unique_ptr<VUZE_TextObject>> pieces;
   std::vector<TextItem> piece;
   // Where the piece's first item stood, and whether the piece starts where the run did.
@@ -250,8 +325,11 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
   bool keeps_start = false;
   const auto end_piece = [&](size_t next) {
     const std::optional<SummedPosition> summed = sums ? std::optional((*sums)[piece_from]) : std::nullopt;
-    if (std::unique_ptr<VUZE_TextObject> made = MakePiece(*blank, piece, summed, keeps_start))
+    if (std::unique_ptr<VUZE_TextObject> made = MakePiece(*blank, piece, summed, keeps_start)) {
+      // A piece after glyphs whose widths viewers dispute follows on from the text before it, where each has it.
+      made->shift_before = shifts[piece_from];
       pieces.push_back(std::move(made));
+    }
     piece.clear();
     piece_from = next;
     keeps_start = false;

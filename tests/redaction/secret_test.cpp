@@ -680,6 +680,84 @@ TEST(Redaction, TextOfAnEmbeddedFontWithoutWidthsGoesWhereEitherViewerShowsItUnd
   EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
 }
 
+// Symbol and ZapfDingbats under WinAnsiEncoding: one viewer advances the letters by their own encoding's glyphs, the
+// other by nothing, since the fonts lack their names, and draws none of them. The secret is under the area in the
+// first, and every word beside it stays where that viewer shows it, also after the letters whose widths they dispute.
+TEST(Redaction, WordsBesideAnAreaStayWhereViewersDisputeTheWidthsBeforeThem) {
+  for (const auto& [font, start] : {std::pair{"Symbol", "70"}, {"ZapfDingbats", "57"}}) {
+    SCOPED_TRACE(font);
+    const Redacted result(
+        Sample{{"BT /U 12 Tf " + std::string(start) + " 108 Td (abcd  314159        wxyz) Tj ET" + kMarker},
+               "/Font << /F 4 0 R /U 5 0 R >>",
+               {"<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(font) + " /Encoding /WinAnsiEncoding >>"}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    const std::string dump = result.Dump();
+    EXPECT_THAT(dump, AllOf(HasSubstr("(abc"), HasSubstr("wxyz)"), Not(HasSubstr("314159"))));
+    EXPECT_FALSE(std::regex_search(result.Text(), std::regex("[0-9]"))) << result.Text();
+    const std::vector<test::Picture> before = test::RenderWithMutool(result.Input());
+    const std::vector<test::Picture> after = test::RenderWithMutool(result.Output());
+    EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+  }
+}
+
+// Codes of a name that Times lacks, which one viewer advances by nothing and the other as the space, stand before the
+// secret in its run; the rest of the run, after it, follows on from the text before it in each.
+TEST(Redaction, TheRestOfARunCutAfterDisputedCodesStaysWhereEachViewerPutIt) {
+  const Redacted result(
+      Sample{{"BT /U 12 Tf 78 108 Td (\\001\\001 ab   314159         after) Tj ET" + kMarker},
+             "/Font << /F 4 0 R /U 5 0 R >>",
+             {"<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [1 /foo] >> >>"}}
+          .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(HasSubstr("31"))));
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+  }
+}
+
+// The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at
+// which they dispute its width by as much as they disputed the widths cut out.
+TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDisputedWidths) {
+  struct Case {
+    const char* name;
+    std::string font, text;
+    std::string marker = kMarker;
+    CQX_RectF area = kArea;
+    std::string kept = "after", secret = "31";
+  };
+  std::string widths;
+  for (int code = 0; code < 256; ++code)
+    widths += " " + std::to_string(400 + code % 7 * 50);
+  const Case cases[] = {
+      // A FirstChar that is no integer: one viewer reads the widths from code 0 on, the other from code 32, so they
+      // dispute the widths of the secret and of the spaces.
+      {"FirstChar of a fraction", "/Helvetica /FirstChar 31.6 /LastChar 255 /Widths [" + widths + "]",
+       "12 Tf 60 108 Td (ab      314159        after) Tj"},
+      // Symbol under WinAnsiEncoding: the layout advances the letters cut out by nothing, as one viewer does, and the
+      // other by its own encoding's glyphs.
+      {"Symbol", "/Symbol /Encoding << /BaseEncoding /WinAnsiEncoding >> /FontDescriptor << /Flags 32 >>",
+       "24 Tf 51 106 Td [(Abc Def Ghij)] TJ", " q 0.6 g 99 100 39 30 re f Q ", CQX_RectF(99, 138, 100, 130), "Ghij",
+       "Def"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(Sample{
+        {"BT /U " + row.text + " ET" + row.marker},
+        "/Font << /F 4 0 R /U 5 0 R >>",
+        {"<< /Type /Font /Subtype /Type1 /BaseFont " + row.font +
+         " >>"}}.Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr(row.kept), Not(HasSubstr(row.secret))));
+    EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr(row.kept), Not(HasSubstr(row.secret))));
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+      const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+      EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), row.area, 1, 40), 0u);
+    }
+  }
+}
+
 TEST(Redaction, KeepsWhatOnlyGrazesAnArea) {
   const Redacted result(Sample{{Text("100 128 Td (above) Tj 58 -18 Td (right) Tj") + kMarker},
                                "",

@@ -23,6 +23,8 @@ constexpr float kThousandths = 1000;
 constexpr float kRoundingUnits = 4;
 // Farther than any page reaches, in thousandths of the font size.
 constexpr double kFarthest = 1e7;
+// Viewers' distances from the layout that differ by less than this, in text space, differ by rounding alone.
+constexpr double kDisputedWithin = 1e-4;
 // A line start is reached by a Tm and all of the content's line moves after it the first time, and later by at most
 // this many: each Tm's moves are written again once at most in full.
 constexpr size_t kMostMovesFromMatrix = 64;
@@ -354,9 +356,12 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
                                : LineMatrix(text).Linear().IsIdentity());
   leading_adjustments_.clear();
   leading_size_.reset();
-  if (keeps_matrix && ContinuesPrevious(text, 0))
+  carrier_.reset();
+  // What was cut out between them may take no room in the layout but did in a viewer.
+  const bool continues = keeps_matrix && !ViewersDisputeTheWayTo(text);
+  if (continues && ContinuesPrevious(text, 0))
     return;
-  if (keeps_matrix && text.adjustment_before != 0 && ContinuesPrevious(text, text.adjustment_before)) {
+  if (continues && text.adjustment_before != 0 && ContinuesPrevious(text, text.adjustment_before)) {
     // The content may have given them as several numbers, which readers add one by one.
     if (!AdjustmentReachesSum(text) && ReachesBySums(text))
       return;
@@ -659,8 +664,8 @@ bool TextWriter::MovesToItsSum(const VUZE_TextObject& text) {
 // Viewers disagree on where such text stands, each by its own widths of codes before it on the line; moved on from the
 // text written before it, each puts it where it did.
 bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
-  if ((text.least_shift_before == 0 && text.most_shift_before == 0) || !previous_ || !text.starts_within_line ||
-      text.IsVertical() || text.text_state->font_size == 0)
+  if (text.shift_before.IsNone() || !previous_ || !text.starts_within_line || text.IsVertical() ||
+      text.text_state->font_size == 0)
     return false;
   const std::optional<PreciseMatrix> to_line = Decimal(previous_->ContentMatrix()).Inverse();
   if (!to_line)
@@ -672,7 +677,98 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   if (std::fabs(at.y) > Rounding(size) || !(std::fabs(adjustment) < kFarthest))
     return false;
   leading_adjustments_ = {static_cast<float>(adjustment)};
+  PlaceCarrier(text, at.x - previous_->advance().x);
   return true;
+}
+
+namespace {
+
+// A code of the font that reads as a space, or else as nothing (a control code), whose widths the two viewers know and
+// dispute while they draw the same glyph or one of them nothing (another encoding's glyph may be measured otherwise):
+// of these, the one whose widths differ most.
+std::optional<std::pair<uint32_t, ReaderWidths>> FindCarrier(const VUZE_Font& font) {
+  if (font.GetKind() == FontKind::CID || font.GetKind() == FontKind::Type3 || !font.HasUncertainWidths())
+    return std::nullopt;
+  std::optional<std::pair<uint32_t, ReaderWidths>> found;
+  bool found_space = false;
+  constexpr uint32_t kCodes = 256;
+  for (uint32_t code = 0; code < kCodes; ++code) {
+    const CQX_WideString text = font.UnicodeTextFromCode(code);
+    const bool space = text == QX_WIDE(" ");
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(code);
+    if ((!space && !(code < ' ' && text.IsEmpty())) || (found_space && !space) || !widths ||
+        widths->double_glyph == ReaderGlyph::Other || widths->single_glyph != ReaderGlyph::Layout)
+      continue;
+    const float dispute = std::fabs(widths->as_double - widths->as_single);
+    if (std::isfinite(dispute) && dispute > 0 &&
+        (space != found_space || !found || dispute > std::fabs(found->second.as_double - found->second.as_single))) {
+      found = std::pair{code, *widths};
+      found_space = space;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+bool TextWriter::ViewersDisputeTheWayTo(const VUZE_TextObject& text) const {
+  if (!previous_ || text.shift_before.IsNone())
+    return false;
+  ReaderShift after = previous_->shift_before;
+  after += previous_->UncertainAdvance();
+  const ReaderShift& before = text.shift_before;
+  return std::fabs((before.as_double - after.as_double) - (before.as_single - after.as_single)) > kDisputedWithin;
+}
+
+// Viewers advanced the text cut out before the run each by its own widths: where they disputed them, the way there is
+// written in two halves with a carrier between them, at a size at which the viewers' widths of it differ by as much.
+void TextWriter::PlaceCarrier(const VUZE_TextObject& text, double layout_way) {
+  carrier_.reset();
+  const VUZE_TextStateData& state = *text.text_state;
+  ReaderShift after = previous_->shift_before;
+  after += previous_->UncertainAdvance();
+  const ReaderShift& before = text.shift_before;
+  if (after.least != before.least || after.most != before.most || is_clipping_block_ || ModeClips(state.mode))
+    return;
+  const double as_double = before.as_double - after.as_double, as_single = before.as_single - after.as_single;
+  if (std::fabs(as_double - as_single) <= kDisputedWithin)
+    return;
+  const std::optional<std::pair<uint32_t, ReaderWidths>> carrier = FindCarrier(*text.font());
+  if (!carrier)
+    return;
+  const auto& [code, widths] = *carrier;
+  const double carrier_size = (as_double - as_single) * kThousandths / (widths.as_double - widths.as_single);
+  const double spacing = content::Decimal(state.char_spacing) +
+                         (code == ' ' && text.font()->CodeLength(code) == 1 ? content::Decimal(state.word_spacing) : 0);
+  // The rest of the way, on either side of it, that both take alike.
+  double rest = layout_way + as_double - (widths.as_double * carrier_size / kThousandths + spacing);
+  if (std::fabs(rest) <= kDisputedWithin)
+    rest = 0;
+  const double first = -(rest / 2) * kThousandths / carrier_size, second = -(rest / 2) * kThousandths / state.font_size;
+  if (!std::isfinite(first) || !std::isfinite(second) || std::fabs(first) >= kFarthest ||
+      std::fabs(second) >= kFarthest || !(std::fabs(carrier_size) < kFarthest) || static_cast<float>(carrier_size) == 0)
+    return;
+  carrier_ = Carrier{code, static_cast<float>(carrier_size), static_cast<float>(first)};
+  leading_adjustments_ = {static_cast<float>(second)};
+}
+
+void TextWriter::WriteCarrier(const VUZE_TextObject& text) {
+  if (!carrier_)
+    return;
+  const VUZE_TextStateData& state = *text.text_state;
+  const VUZE_Font& font = *text.font();
+  states_.WriteRenderMode(TextRenderMode::Invisible);
+  states_.WriteFont(state, carrier_->size);
+  std::array<uint8_t, kMaxCodeLength> code;
+  const CQX_ByteString token =
+      PDF_EncodeString(CQX_ByteStringView(code.data(), font.EncodeCode(carrier_->code, code)), false);
+  if (token.empty())
+    throw std::bad_alloc();
+  AppendNumber(out_ << '[', carrier_->adjustment) << token << "]TJ ";
+  states_.WriteFont(state, state.font_size);
+  states_.WriteRenderMode(WrittenMode(text));
+  summed_position_.reset();
+  carrier_.reset();
 }
 
 // Under their own size, with the font's size back after them.
@@ -695,6 +791,7 @@ void TextWriter::WriteSizedLeading(const VUZE_TextObject& text) {
 }
 
 void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
+  WriteCarrier(text);
   WriteSizedLeading(text);
   const VUZE_Font& font = *text.font();
   const std::span<const TextItem> items = text.items();

@@ -59,6 +59,9 @@ class TextWriter {
   bool PlacesBySums(const VUZE_TextObject& text) const;
   // Places a run that viewers may put elsewhere on its line by an adjustment from the text written before it there.
   bool FollowsOnItsLine(const VUZE_TextObject& text);
+  void PlaceCarrier(const VUZE_TextObject& text, double layout_way);
+  // Whether viewers moved on from the text written last to the run by distances that differ, each by its own widths.
+  bool ViewersDisputeTheWayTo(const VUZE_TextObject& text) const;
   // Places a run whose line lost the text before it by the move to its line's start and adjustments on from there.
   bool MovesToItsLineFirst(const VUZE_TextObject& text);
   // The same by the content's own Tm and line moves.
@@ -100,6 +103,9 @@ class TextWriter {
   void TakeLeading(SizedSplit split, float font_size);
   // Writes those of another size than the run's font size in a TJ of their own.
   void WriteSizedLeading(const VUZE_TextObject& text);
+  // A code invisible in the font whose width viewers dispute, written at a size that makes them dispute the advance
+  // past text cut out as they disputed the widths of what was cut.
+  void WriteCarrier(const VUZE_TextObject& text);
   void WriteTextCodes(const VUZE_TextObject& text);
   // Moves the reader's summed position past the text just written.
   void SumWritten(const VUZE_TextObject& text);
@@ -144,6 +150,13 @@ class TextWriter {
   // Written in front of the next run's strings, or before them in thousandths of `leading_size_` where that is set.
   std::vector<float> leading_adjustments_;
   std::optional<float> leading_size_;
+  // Written before them, invisibly, after an adjustment in thousandths of its size.
+  struct Carrier {
+    uint32_t code = 0;
+    float size = 0;
+    float adjustment = 0;
+  };
+  std::optional<Carrier> carrier_;
   std::string string_bytes_;
   // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
   // only clip, with the next one to write.

@@ -247,25 +247,30 @@ std::optional<double> VUZE_TextObject::ItemAdjustment(const TextItem& item) cons
   return -double(ItemThousandths(item));
 }
 
-ValueRange VUZE_TextObject::UncertainAdvance() const {
-  ValueRange shift = {0, 0};
+ReaderShift ShiftPast(const VUZE_Font& font, uint32_t code, float scale) {
+  const float own = font.ExactCharWidth(code);
+  if (const std::optional<ReaderWidths> widths = font.WidthsByReader(code))
+    return {(widths->as_double - own) * scale, (widths->as_single - own) * scale, 0, 0};
+  const WidthRange range = font.PlausibleWidths(code);
+  const float narrow = (range.least - own) * scale, wide = (range.most - own) * scale;
+  return {0, 0, std::min(narrow, wide), std::max(narrow, wide)};
+}
+
+ReaderShift VUZE_TextObject::UncertainAdvance() const {
+  ReaderShift shift;
   const VUZE_Font* reader = font();
   if (!reader || !reader->HasUncertainWidths() || IsVertical())
     return shift;
   const auto scale = static_cast<float>(text_state->font_size / kUnitsPerEm);
   for (const TextItem& item : items_) {
-    const WidthRange widths = item.IsKerning() ? WidthRange{} : reader->PlausibleWidths(item.code);
-    if (widths.least == widths.most)
-      continue;
-    const float advance = ItemAdvance(item), narrow = widths.least * scale, wide = widths.most * scale;
-    shift.min += std::min(narrow, wide) - advance;
-    shift.max += std::max(narrow, wide) - advance;
+    if (!item.IsKerning())
+      shift += ShiftPast(*reader, item.code, scale);
   }
   return shift;
 }
 
 bool VUZE_TextObject::HasUncertainPlacement() const {
-  if (least_shift_before != 0 || most_shift_before != 0)
+  if (!shift_before.IsNone())
     return true;
   const VUZE_Font* reader = font();
   return reader && reader->HasUncertainWidths() && !IsVertical() &&
@@ -302,8 +307,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   starts_within_line = other.starts_within_line;
   adjustment_before = other.adjustment_before;
   summed_start = other.summed_start;
-  least_shift_before = other.least_shift_before;
-  most_shift_before = other.most_shift_before;
+  shift_before = other.shift_before;
   line_origin = other.line_origin;
   items_ = other.items_;
   origin_ = other.origin_;

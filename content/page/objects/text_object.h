@@ -28,6 +28,29 @@ struct TextSegment {
 };
 
 // What one text-showing operator draws. Without a font in its text state it reads no codes and has no extent.
+// How far viewers put a text position along its line from where the layout has it, by the codes before it whose widths
+// they read otherwise (ReaderWidths): each of the two by its own widths, and then anywhere from `least` to `most`
+// further where a width may be any of several.
+struct ReaderShift {
+  float as_double = 0;
+  float as_single = 0;
+  float least = 0;
+  float most = 0;
+
+  bool IsNone() const { return as_double == 0 && as_single == 0 && least == 0 && most == 0; }
+  ReaderShift& operator+=(const ReaderShift& other) {
+    as_double += other.as_double;
+    as_single += other.as_single;
+    least += other.least;
+    most += other.most;
+    return *this;
+  }
+};
+
+// How much further than the layout viewers move the text position past the code, in text space along the line, where
+// `scale` takes thousandths of the em there.
+ReaderShift ShiftPast(const VUZE_Font& font, uint32_t code, float scale);
+
 class VUZE_TextObject final : public VUZE_GraphicsObject {
  public:
   static constexpr PageObjectType kType = PageObjectType::Text;
@@ -82,9 +105,9 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   std::optional<double> ItemAdjustment(const TextItem& item) const;
   // Where each character starts and ends along the writing direction.
   std::vector<ValueRange> CharAdvances() const;
-  // How much further than the layout viewers may move the text position over the run, at least and at most, in text
-  // space along its line: they do not agree on the widths of some codes.
-  ValueRange UncertainAdvance() const;
+  // How much further than the layout viewers move the text position over the run, in text space along its line: they
+  // do not agree on the widths of some codes.
+  ReaderShift UncertainAdvance() const;
   // Whether viewers may put any of the run's glyphs elsewhere than the layout does.
   bool HasUncertainPlacement() const;
 
@@ -118,10 +141,9 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // Where readers summed the run's start to, along its line; none where the line was not placed by moves alone or
   // its advances are not summed exactly.
   std::optional<SummedPosition> summed_start;
-  // Where viewers may have put the run's start before or after its origin, in text space along its line, for the codes
-  // of disputed widths shown before it on the line.
-  float least_shift_before = 0;
-  float most_shift_before = 0;
+  // How far before or after its origin viewers put the run's start, in text space along its line, for the codes of
+  // disputed widths shown before it on the line.
+  ReaderShift shift_before;
   // Where the run's line starts, in the space of origin(); also for the pieces of a run cut at its start.
   std::optional<PrecisePoint> line_origin;
 

@@ -25,7 +25,6 @@ struct VUZE_ParserStates : VUZE_GraphicStates {
   // Where readers sum the text position to; none where they may differ or the text matrix does more than move.
   std::optional<SummedLine> summed_line;
   std::optional<SummedPosition> summed_position;
-  // How far before and after the text position viewers may have it, for codes of disputed widths since the line start.
-  float least_shift = 0;
-  float most_shift = 0;
+  // How far from the text position viewers have it, for codes of disputed widths since the line start.
+  ReaderShift shift;
 };

@@ -17,7 +17,7 @@ void VUZE_ContentInterpreter::BeginText() {
   states_.line_shows_text = false;
   states_.summed_line = SummedLine{};
   states_.summed_position = SummedPosition{};
-  states_.least_shift = states_.most_shift = 0;
+  states_.shift = {};
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -92,7 +92,7 @@ void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
     states_.summed_line->Move(dx, dy);
     states_.summed_position = states_.summed_line->Start();
   }
-  states_.least_shift = states_.most_shift = 0;
+  states_.shift = {};
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -135,7 +135,7 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   states_.line_shows_text = false;
   states_.summed_line = SummedLine::At(states_.text_matrix);
   states_.summed_position = states_.summed_line->Start();
-  states_.least_shift = states_.most_shift = 0;
+  states_.shift = {};
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -253,11 +253,8 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->UpdateLayout();
   object->summed_start = states_.summed_position;
   states_.summed_position = SummedEnd(*object);
-  object->least_shift_before = states_.least_shift;
-  object->most_shift_before = states_.most_shift;
-  const ValueRange shift = object->UncertainAdvance();
-  states_.least_shift += shift.min;
-  states_.most_shift += shift.max;
+  object->shift_before = states_.shift;
+  states_.shift += object->UncertainAdvance();
   position.x += object->advance().x * states_.horizontal_scale;
   position.y += object->advance().y;
 

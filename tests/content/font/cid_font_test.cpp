@@ -61,6 +61,11 @@ TEST_F(CIDFontTest, StrayWordsOfWidthListsAreReadAsEachViewerReadsThem) {
     EXPECT_EQ(font.ExactCharWidth(row.cid), row.width);
     EXPECT_EQ(font.PlausibleWidths(row.cid).least, std::min(row.width, row.other_width));
     EXPECT_EQ(font.PlausibleWidths(row.cid).most, std::max(row.width, row.other_width));
+    // The first is the reader of single precision, the other that of double precision.
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(row.cid);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->as_single, row.width);
+    EXPECT_EQ(widths->as_double, row.other_width);
     EXPECT_TRUE(font.HasUncertainWidths());
   }
 }

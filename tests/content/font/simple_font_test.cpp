@@ -216,6 +216,9 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
       {"/Subtype /TrueType /BaseFont /ZapfDingbats /Encoding << /BaseEncoding /StandardEncoding >>", 'A', 692, 692},
       {"/Subtype /TrueType /BaseFont /ZapfDingbats /Encoding << /Differences [65 /a30] >>", 'A', 788, 788},
       {"/Subtype /Type1 /BaseFont /Symbol /Encoding /WinAnsiEncoding", 'A', 722, 0},
+      // Where the font's own encoding has no glyph either, both read the base encoding's name.
+      {"/Subtype /Type1 /BaseFont /Symbol /Encoding /WinAnsiEncoding", 0x85, 1000, 1000},
+      {"/Subtype /Type1 /BaseFont /Symbol /Encoding /WinAnsiEncoding", 0x80, 750, 750},
       {"/Subtype /Type1 /BaseFont /Symbol /Encoding << /BaseEncoding /StandardEncoding >>", 'A', 722, 722},
       {"/Subtype /TrueType /BaseFont /Symbol /Encoding << /BaseEncoding /MacRomanEncoding >>", 'A', 0, 722},
       {"/Subtype /Type1 /BaseFont /Symbol /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [68 /Delta] >>", 'D',
@@ -273,6 +276,49 @@ TEST_F(SimpleFontTest, EmbeddedFontsWithoutWidthsMayBeMeasuredByTheFlags) {
   EXPECT_EQ(font.PlausibleWidths('1').least, 500);
   EXPECT_EQ(font.PlausibleWidths('1').most, 556);
   EXPECT_FALSE(Load(entries + " /FirstChar 49 /LastChar 49 /Widths [556]")->HasUncertainWidths());
+  const std::optional<ReaderWidths> widths = font.WidthsByReader('1');
+  ASSERT_TRUE(widths);
+  EXPECT_EQ(widths->as_double, 500);
+  EXPECT_EQ(widths->as_single, 556);
+}
+
+// Each viewer's width of a disputed code, and what it draws there: the one of double precision advances by nothing and
+// draws nothing at a name that the standard font lacks, where the other draws the glyph that the code's own encoding
+// gives it.
+TEST_F(SimpleFontTest, DisputedWidthsAreKnownForEachViewer) {
+  struct Case {
+    std::string entries;
+    uint32_t code;
+    ReaderWidths widths;
+  };
+  constexpr ReaderGlyph kLayout = ReaderGlyph::Layout, kOther = ReaderGlyph::Other, kNone = ReaderGlyph::None;
+  const std::vector<Case> cases = {
+      {"/Subtype /Type1 /BaseFont /Symbol /Encoding /WinAnsiEncoding", 'A', {0, 722, kNone, kLayout}},
+      {"/Subtype /TrueType /BaseFont /Symbol /Encoding << /BaseEncoding /MacRomanEncoding >>",
+       'A',
+       {0, 722, kNone, kOther}},
+      {"/Subtype /Type1 /BaseFont /ZapfDingbats /Encoding /WinAnsiEncoding", 'A', {0, 692, kNone, kLayout}},
+      {"/Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [68 /foo] >>", 'D', {0, 722, kNone, kOther}},
+      {"/Subtype /Type1 /BaseFont /Times-Roman", 1, {0, 250, kNone, kLayout}},
+      // Widths past the end of the array: MissingWidth in one, 0 in the other, of the same glyph.
+      {"/Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 66 /Widths [500] /FontDescriptor << /MissingWidth "
+       "250 >>",
+       'B',
+       {250, 0, kLayout, kLayout}},
+      {"/Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 66 /Widths [500]", 'A', {500, 500}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.entries + " at " + std::to_string(row.code));
+    const std::optional<ReaderWidths> widths = Load("/Type /Font " + row.entries)->WidthsByReader(row.code);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->as_double, row.widths.as_double);
+    EXPECT_EQ(widths->as_single, row.widths.as_single);
+    EXPECT_EQ(widths->double_glyph, row.widths.double_glyph);
+    EXPECT_EQ(widths->single_glyph, row.widths.single_glyph);
+  }
+  // Where the standard font that one viewer measures by is one of several, no width is known.
+  EXPECT_FALSE(Load("/Type /Font /Subtype /Type1 /BaseFont /Quill /FontDescriptor << /Type /FontDescriptor >>")
+                   ->WidthsByReader('A'));
 }
 
 TEST_F(SimpleFontTest, CodesFindTheirGlyphsAndText) {
