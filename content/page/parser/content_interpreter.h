@@ -26,9 +26,6 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   static constexpr int kMaxLevel = 45;
   // Line moves after one Tm beyond this many are not kept for the runs that follow them.
   static constexpr size_t kKeptLineMoves = 65536;
-  // Nor, once this many moves in all were copied for lines that went on after a Q took their count back, are those of
-  // lines that go on so: each copy stays with the runs shown after it.
-  static constexpr size_t kCopiedLineMoves = 1 << 18;
 
   struct Setup {
     // Where names are looked up, in this order; any may be null.
@@ -212,7 +209,6 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   // The q and BMC or BDC operators that were too deep to be kept and are still open.
   size_t excess_saves_ = 0;
   size_t excess_marks_ = 0;
-  size_t copied_line_moves_ = 0;
 
   std::vector<CQX_PathPoint> points_;
   PointF subpath_start_;

@@ -5,11 +5,9 @@
 #include "content/page/state/graphic_states.h"
 #include "core/geometry/precise_matrix.h"
 
-// All that the q operator saves.
-struct VUZE_ParserStates : VUZE_GraphicStates {
-  PreciseMatrix ctm;
-  // The CTM with which the content began, to which patterns are fixed.
-  PreciseMatrix parent_matrix;
+// Where text stands, and all that is summed or kept of how it got there. Viewers keep it through a Q: the text state
+// that q saves is only its parameters.
+struct VUZE_TextPlace {
   PreciseMatrix text_matrix;
   // Both in the space of `text_matrix`.
   PrecisePoint text_position;
@@ -19,12 +17,19 @@ struct VUZE_ParserStates : VUZE_GraphicStates {
   std::shared_ptr<VUZE_TextObject::LineMoves> line_moves;
   // Text was shown since the last of them.
   bool line_shows_text = false;
-  double leading = 0;
-  double rise = 0;
-  double horizontal_scale = 1;
   // Where readers sum the text position to; none where they may differ or the text matrix does more than move.
   std::optional<SummedLine> summed_line;
   std::optional<SummedPosition> summed_position;
   // How far from the text position viewers have it, for codes of disputed widths since the line start.
   ReaderShift shift;
+};
+
+// All that the q operator saves, and the text's place, which the Q operator leaves as it is.
+struct VUZE_ParserStates : VUZE_GraphicStates, VUZE_TextPlace {
+  PreciseMatrix ctm;
+  // The CTM with which the content began, to which patterns are fixed.
+  PreciseMatrix parent_matrix;
+  double leading = 0;
+  double rise = 0;
+  double horizontal_scale = 1;
 };

@@ -31,8 +31,10 @@ void VUZE_ContentInterpreter::RestoreState() {
     --excess_saves_;
   } else if (!saved_states_.empty()) {
     KeepUnusedTextClip();
+    VUZE_TextPlace place = std::move(static_cast<VUZE_TextPlace&>(states_));
     states_ = std::move(saved_states_.back());
     saved_states_.pop_back();
+    static_cast<VUZE_TextPlace&>(states_) = std::move(place);
   }
 }
 

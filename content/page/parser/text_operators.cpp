@@ -97,24 +97,13 @@ void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
   adjusted_from_.reset();
 }
 
-// A Q may have taken the count back to fewer moves than the runs after other moves share.
+// The runs shown so far share the moves kept, each up to its own count of them.
 void VUZE_ContentInterpreter::KeepLineMove(PrecisePoint move) {
   std::shared_ptr<VUZE_TextObject::LineMoves>& kept = states_.line_moves;
   const auto count = static_cast<size_t>(states_.moves_since_matrix);
-  if (!kept || count >= kKeptLineMoves) {
+  if (!kept || count >= kKeptLineMoves || kept->moves.size() != count) {
     kept.reset();
     return;
-  }
-  if (kept->moves.size() != count) {
-    if (count > kCopiedLineMoves - copied_line_moves_) {
-      kept.reset();
-      return;
-    }
-    copied_line_moves_ += count;
-    kept = std::make_shared<VUZE_TextObject::LineMoves>(
-        VUZE_TextObject::LineMoves{kept->matrix,
-                                   {kept->moves.begin(), kept->moves.begin() + count},
-                                   {kept->left_text.begin(), kept->left_text.begin() + count}});
   }
   kept->moves.push_back(move);
   kept->left_text.push_back(states_.line_shows_text);

@@ -1,5 +1,4 @@
 #include <gmock/gmock.h>
-#include <set>
 
 #include "content/page/image/image_object.h"
 #include "content/page/objects/form_object.h"
@@ -91,8 +90,8 @@ TEST(ContentParser, LaysOutText) {
   EXPECT_EQ(holder_origin(2), (PointF{10, -2}));
 }
 
-// Written again, they take readers to each line as the content did; a Q takes the count back, and the moves after it
-// are the line's own.
+// Written again, they take readers to each line as the content did, also through a Q, which leaves the text where it
+// was.
 TEST(ContentParser, KeepsTheMovesToEachLine) {
   TestPage test(
       "BT /F1 10 Tf 2 0 0 2 5 7 Tm (a) Tj 0 -10 Td (b) Tj q 0 -3 Td (c) Tj Q 0 -20 Td (d) Tj 0 -1 Td 0 -2 Td (e) Tj "
@@ -105,13 +104,38 @@ TEST(ContentParser, KeepsTheMovesToEachLine) {
   EXPECT_EQ(moves(0), std::vector<PrecisePoint>{});
   EXPECT_EQ(moves(1), (std::vector<PrecisePoint>{{0, -10}}));
   EXPECT_EQ(moves(2), (std::vector<PrecisePoint>{{0, -10}, {0, -3}}));
-  EXPECT_EQ(moves(3), (std::vector<PrecisePoint>{{0, -10}, {0, -20}}));
+  EXPECT_EQ(moves(3), (std::vector<PrecisePoint>{{0, -10}, {0, -3}, {0, -20}}));
   // Whether each line that a move left showed text.
-  EXPECT_EQ(test.At<VUZE_TextObject>(4).line_moves->left_text, (std::vector<bool>{true, true, true, false}));
+  EXPECT_EQ(test.At<VUZE_TextObject>(4).line_moves->left_text, (std::vector<bool>{true, true, true, true, false}));
 }
 
-// Each line that goes on after a Q took the count of moves back keeps a copy of those before it, which the runs shown
-// there hold: without a bound, a few megabytes of content would hold gigabytes.
+// Viewers save and restore the text state's parameters with q and Q, but not the text matrix, the line's start or the
+// position on it.
+TEST(ContentParser, KeepsTheTextWhereItIsThroughAQ) {
+  struct Case {
+    std::string content;
+    PointF origin;
+  };
+  // In Helvetica at 12 points, B is 8.004 wide, C 8.664, I 3.336 and the space 3.336.
+  const Case cases[] = {
+      {"20 150 Td q 30 0 Td Q (A) Tj", {50, 150}},
+      {"20 150 Td (BBB ) Tj q (CCC) Tj Q (D) Tj", {73.34f, 150}},
+      {"20 150 Td q 1 0 0 1 100 300 Tm Q (E) Tj", {100, 300}},
+      {"14 TL 20 150 Td q T* Q (G) Tj", {20, 136}},
+      {"20 150 Td q 30 TL Q T* (H) Tj", {20, 150}},
+      {"20 150 Td q /F1 30 Tf Q (III) Tj (J) Tj", {30.008f, 150}},
+      {"20 150 Td q 2 0 0 2 0 0 cm (JJJ) Tj Q (K) Tj", {38, 150}},
+  };
+  for (const Case& row : cases) {
+    TestPage test("BT /F1 12 Tf " + row.content + " ET");
+    const CQX_AffineMatrix matrix = test.At<VUZE_TextObject>(test.page.ObjectCount() - 1).TextMatrix();
+    EXPECT_NEAR(matrix.e, row.origin.x, 1e-3) << row.content;
+    EXPECT_NEAR(matrix.f, row.origin.y, 1e-3) << row.content;
+  }
+}
+
+// The runs of a line's moves share one record of them, each up to its own count: a few megabytes of content must not
+// hold gigabytes.
 TEST(ContentParser, KeepsMovesOfLinesGoneOnAfterAQWithinABound) {
   constexpr size_t kMoves = 5000, kRuns = 200;
   TestPage test("BT /F1 10 Tf 1 0 0 1 0 0 Tm " + Repeated("0 -1 Td ", kMoves) + "(a) Tj " +
@@ -119,20 +143,12 @@ TEST(ContentParser, KeepsMovesOfLinesGoneOnAfterAQWithinABound) {
   const VUZE_TextObject& first = test.At<VUZE_TextObject>(0);
   ASSERT_TRUE(first.line_moves);
   EXPECT_EQ(first.moves_to_line, kMoves);
-  std::set<const VUZE_TextObject::LineMoves*> kept{first.line_moves.get()};
-  size_t held = first.line_moves->moves.size(), with_moves = 0;
   for (size_t i = 1; i <= kRuns; ++i) {
     const VUZE_TextObject& text = test.At<VUZE_TextObject>(i);
-    if (!text.line_moves)
-      continue;
-    ++with_moves;
-    EXPECT_EQ(text.moves_to_line, kMoves + 1);
-    if (kept.insert(text.line_moves.get()).second)
-      held += text.line_moves->moves.size();
+    EXPECT_EQ(text.moves_to_line, kMoves + i);
+    EXPECT_EQ(text.line_moves, first.line_moves);
   }
-  EXPECT_GT(with_moves, 0u);
-  EXPECT_LT(with_moves, kRuns);
-  EXPECT_LE(held, VUZE_ContentInterpreter::kCopiedLineMoves + 2 * kMoves);
+  EXPECT_EQ(first.line_moves->moves.size(), kMoves + kRuns);
 }
 
 TEST(ContentParser, ClonesShareStatesUntilWritten) {
