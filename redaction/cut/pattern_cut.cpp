@@ -1352,11 +1352,15 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
     if (std::ranges::any_of(painted.regions, meets))
       near.push_back(&area);
   }
-  if (near.empty())
+  // What paints in a cell is seen only at the copies where it shows beside the areas, and the others lie under them:
+  // what a pattern shows at none of those goes, also where no area is near them.
+  if (near.empty() && !painters.placements)
     return CutResult::Untouched;
   VUZE_ContentHolder& holder = painters.holder;
   const std::optional<Lattice> lattice =
       Lattice::Of(*painted.stream->GetDict(), ParentToHolder(holder), painters.to_page);
+  if (!lattice && near.empty())
+    return CutResult::Untouched;
   if (!lattice)
     throw Refusal("a tiling pattern near a marker has steps or a matrix that lay out no cell",
                   painted.stream->GetObjNum());

@@ -594,6 +594,9 @@ const SecretCase kCases[] = {
     // The outer cell shows beside the area at several positions, where the inner one passes the secret's copies by.
     PaintsApartWithANestedPattern("NestedPatternFillingApart", "/Pattern cs /T scn" + kRectangleAndStrip + "f"),
     PaintsApartWithANestedPattern("NestedPatternFillingAnLShape", "/Pattern cs /T scn" + kLShape + "f"),
+    // The outer square shows beside the area at two copies, where the inner cell's secret lies beyond what it paints.
+    PaintsApartWithANestedPattern("NestedCellKeptWhereNoAreaIsNear",
+                                  "/Pattern cs /T scn 105 105 50 20 re f" + kTwoCopiesBeside),
     PaintsApartInAForm("InheritedPatternFillingApart", "/Pattern cs /T scn", kRectangleAndStrip + "f"),
     PaintsApartInAForm("InheritedPatternFillingAnLShape", "/Pattern cs /T scn", kLShape + "f"),
     PaintsApartInAForm("InheritedPatternDashesInTheAreaOnly", "/Pattern CS /T SCN",
