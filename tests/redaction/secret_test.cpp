@@ -373,6 +373,21 @@ const SecretCase kCases[] = {
      {},
      kArea,
      true},
+    // poppler keeps the page's mask where it paints cells that overlap, one by one, unless their content clears it.
+    {"CellUnderASoftMaskOfThePage",
+     [](S s) {
+       return Sample{{"q /M gs /Pattern cs /T scn 0 0 260 230 re f Q" + kMarker},
+                     "/Pattern << /T 5 0 R >> /ExtGState << /M << /SMask << /S /Luminosity /G 6 0 R >> >> >>",
+                     {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] /XStep 260 "
+                                   "/YStep 200 " +
+                                       kOwnFont,
+                                   "0 0 1 rg 0 0 260 230 re f 1 g" + Line(s)),
+                      StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >>",
+                                   "0.8 g 0 0 260 115 re f 0.3 g 0 115 260 115 re f")}};
+     },
+     {},
+     kArea,
+     true},
     MaskedInACell("SoftMaskOfACellObjectKeptAtTwoCopies", kTwoCopiesBeside, "/S /Luminosity"),
     MaskedInACell("SoftMaskOfACellObjectCutAtOneCopy", kOneCopyBeside, "/S /Luminosity"),
     MaskedInACell("AlphaSoftMaskOfAKeptCellObject", kTwoCopiesBeside, "/S /Alpha"),
