@@ -9,6 +9,7 @@
 #include "content/page/generator/content_generator.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/shading_object.h"
+#include "content/page/pattern/pattern.h"
 #include "document/document.h"
 #include "redaction/area_index.h"
 #include "redaction/cut/box.h"
@@ -105,7 +106,8 @@ class HolderCutter {
       }
       if (placements_ && !TakePlacement(object, changed))
         continue;
-      for (const CutResult result : {RedactClip(object), RedactSoftMask(object), RedactObject(object)}) {
+      for (const CutResult result :
+           {RedactClip(object), RedactSoftMask(object), RedactShadingMasks(object), RedactObject(object)}) {
         if (result == CutResult::Failed)
           return result;
         changed |= result == CutResult::Changed;
@@ -447,6 +449,65 @@ class HolderCutter {
     return CutResult::Changed;
   }
 
+  // A shading pattern's ExtGState may set a soft mask, whose group neither mutool nor poppler draws, but whose text can
+  // be extracted from the file. It is cut as a form placed both in the pattern's space and in the default space of the
+  // content that the pattern belongs to, where readers may take it to lie, and the object paints with a copy of the
+  // pattern that holds the cut group. Objects that share a pattern share its copy.
+  CutResult RedactShadingMasks(VUZE_GraphicsObject& object) {
+    bool changed = false;
+    for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
+      const VUZE_Pattern* pattern = object.color_state ? (*object.color_state)[target].value.GetPattern() : nullptr;
+      auto* dict =
+          pattern && pattern->type() == PatternType::Shading ? ObjectCast<VUZE_Dictionary>(pattern->object()) : nullptr;
+      const VUZE_Dictionary* ext_state = dict ? dict->GetDict("ExtGState") : nullptr;
+      const VUZE_Dictionary* soft_mask = ext_state ? ext_state->GetDict("SMask") : nullptr;
+      VUZE_Stream* group = soft_mask ? soft_mask->GetStream("G") : nullptr;
+      if (!group)
+        continue;
+      const CQX_AffineMatrix& m = at_.to_page;
+      auto [known, is_new] = cut_patterns_.try_emplace({dict, {m.a, m.b, m.c, m.d, m.e, m.f}}, nullptr);
+      if (is_new)
+        known->second = CutShadingMask(*dict, *ext_state, *soft_mask, *group);
+      if (!known->second)
+        continue;
+      const std::span<const float> tint = (*object.color_state)[target].value.GetPatternComponents();
+      object.color_state.SetPattern(target, known->second, std::vector<float>(tint.begin(), tint.end()));
+      changed = true;
+    }
+    return changed ? CutResult::Changed : CutResult::Untouched;
+  }
+
+  // A copy of the pattern with the group of its ExtGState's soft mask cut, or null where no area meets the group.
+  ResourceRef<VUZE_Pattern> CutShadingMask(const VUZE_Dictionary& pattern, const VUZE_Dictionary& ext_state,
+                                           const VUZE_Dictionary& soft_mask, VUZE_Stream& group) {
+    const CQX_AffineMatrix parent_to_page =
+        RoundedProduct(holder_.form_stream() ? holder_.dict()->GetMatrix("Matrix") : CQX_AffineMatrix(), at_.to_page);
+    const CQX_AffineMatrix pattern_to_page = RoundedProduct(pattern.GetMatrix("Matrix"), parent_to_page);
+    VUZE_FormXObject form(*holder_.document(), holder_.page_resources(), group, holder_.resources());
+    form.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+    bool changed = false;
+    for (const CQX_AffineMatrix& to_page : {pattern_to_page, parent_to_page}) {
+      if (changed && to_page == pattern_to_page)
+        break;
+      changed |= RedactForm(form, to_page, nullptr, true) == CutResult::Changed;
+    }
+    if (!changed)
+      return {};
+    VUZE_IndirectObjectStore& store = holder_.document()->GetStore();
+    std::unique_ptr<VUZE_Dictionary> mask = CloneObject(soft_mask);
+    std::unique_ptr<VUZE_Dictionary> state = CloneObject(ext_state);
+    std::unique_ptr<VUZE_Dictionary> copy = CloneObject(pattern);
+    if (!mask || !state || !copy)
+      throw Refusal("a shading pattern under a marker cannot be written back", group.GetObjNum());
+    mask->SetAt("G", *form.form_stream(), store);
+    state->SetAt("SMask", std::move(mask));
+    copy->SetAt("ExtGState", std::move(state));
+    ResourceRef<VUZE_Pattern> loaded = holder_.document()->LoadPattern(store.Adopt(std::move(copy)), false);
+    if (!loaded)
+      throw Refusal("a shading pattern under a marker cannot be written back", group.GetObjNum());
+    return loaded;
+  }
+
   // Text that clips is written back with the clip, and can be extracted like any other.
   CutResult RedactClip(VUZE_GraphicsObject& object) {
     if (object.clip_path.TextCount() == 0)
@@ -511,6 +572,7 @@ class HolderCutter {
   const std::vector<CRedactionArea>* unseen_ = nullptr;
   std::map<std::pair<const VUZE_Dictionary*, std::array<float, 6>>, VUZE_Dictionary*> cut_masks_;
   std::map<const VUZE_FormXObject*, VUZE_Dictionary*> cut_groups_;
+  std::map<std::pair<const VUZE_Dictionary*, std::array<float, 6>>, ResourceRef<VUZE_Pattern>> cut_patterns_;
 };
 
 // Reads the list itself: the form layer's listing would also give widgets new appearances where the form asks for them.

@@ -373,6 +373,19 @@ const SecretCase kCases[] = {
      {},
      kArea,
      true},
+    // Neither renderer draws the mask of a shading pattern's ExtGState, but its text is in the file.
+    {"SoftMaskOfAShadingPattern",
+     [](S s) {
+       return Sample{{"/Pattern cs /S scn 0 0 260 230 re f" + kMarker},
+                     "/Pattern << /S << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 "
+                     "260 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> "
+                     "/ExtGState << /SMask << /S /Luminosity /G 5 0 R >> >> >> >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >> " + kOwnFont,
+                                   "1 g 0 0 260 230 re f 0 g" + Line(s))}};
+     },
+     {},
+     kArea,
+     true},
     // poppler keeps the page's mask where it paints cells that overlap, one by one, unless their content clears it.
     {"CellUnderASoftMaskOfThePage",
      [](S s) {
