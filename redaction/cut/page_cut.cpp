@@ -466,8 +466,8 @@ class HolderCutter {
         continue;
       const CQX_AffineMatrix& m = at_.to_page;
       auto [known, is_new] = cut_patterns_.try_emplace({dict, {m.a, m.b, m.c, m.d, m.e, m.f}}, nullptr);
-      if (is_new)
-        known->second = CutShadingMask(*dict, *ext_state, *soft_mask, *group);
+      if (is_new && CutShadingMask(*dict, *ext_state, *soft_mask, *group, known->second) == CutResult::Failed)
+        return CutResult::Failed;
       if (!known->second)
         continue;
       const std::span<const float> tint = (*object.color_state)[target].value.GetPatternComponents();
@@ -477,35 +477,37 @@ class HolderCutter {
     return changed ? CutResult::Changed : CutResult::Untouched;
   }
 
-  // A copy of the pattern with the group of its ExtGState's soft mask cut, or null where no area meets the group.
-  ResourceRef<VUZE_Pattern> CutShadingMask(const VUZE_Dictionary& pattern, const VUZE_Dictionary& ext_state,
-                                           const VUZE_Dictionary& soft_mask, VUZE_Stream& group) {
+  // Makes `copy` a copy of the pattern with the group of its ExtGState's soft mask cut, where an area meets the group.
+  CutResult CutShadingMask(const VUZE_Dictionary& pattern, const VUZE_Dictionary& ext_state,
+                           const VUZE_Dictionary& soft_mask, VUZE_Stream& group, ResourceRef<VUZE_Pattern>& copy) {
     const CQX_AffineMatrix parent_to_page =
         RoundedProduct(holder_.form_stream() ? holder_.dict()->GetMatrix("Matrix") : CQX_AffineMatrix(), at_.to_page);
     const CQX_AffineMatrix pattern_to_page = RoundedProduct(pattern.GetMatrix("Matrix"), parent_to_page);
     VUZE_FormXObject form(*holder_.document(), holder_.page_resources(), group, holder_.resources());
     form.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
-    bool changed = false;
-    for (const CQX_AffineMatrix& to_page : {pattern_to_page, parent_to_page}) {
-      if (changed && to_page == pattern_to_page)
-        break;
-      changed |= RedactForm(form, to_page, nullptr, true) == CutResult::Changed;
+    CutResult result = RedactForm(form, pattern_to_page, nullptr, true);
+    bool changed = result == CutResult::Changed;
+    if (result != CutResult::Failed && parent_to_page != pattern_to_page) {
+      result = RedactForm(form, parent_to_page, nullptr, true);
+      changed |= result == CutResult::Changed;
     }
+    if (result == CutResult::Failed)
+      return result;
     if (!changed)
-      return {};
+      return CutResult::Untouched;
     VUZE_IndirectObjectStore& store = holder_.document()->GetStore();
     std::unique_ptr<VUZE_Dictionary> mask = CloneObject(soft_mask);
     std::unique_ptr<VUZE_Dictionary> state = CloneObject(ext_state);
-    std::unique_ptr<VUZE_Dictionary> copy = CloneObject(pattern);
-    if (!mask || !state || !copy)
+    std::unique_ptr<VUZE_Dictionary> dict = CloneObject(pattern);
+    if (!mask || !state || !dict)
       throw Refusal("a shading pattern under a marker cannot be written back", group.GetObjNum());
     mask->SetAt("G", *form.form_stream(), store);
     state->SetAt("SMask", std::move(mask));
-    copy->SetAt("ExtGState", std::move(state));
-    ResourceRef<VUZE_Pattern> loaded = holder_.document()->LoadPattern(store.Adopt(std::move(copy)), false);
-    if (!loaded)
+    dict->SetAt("ExtGState", std::move(state));
+    copy = holder_.document()->LoadPattern(store.Adopt(std::move(dict)), false);
+    if (!copy)
       throw Refusal("a shading pattern under a marker cannot be written back", group.GetObjNum());
-    return loaded;
+    return CutResult::Changed;
   }
 
   // Text that clips is written back with the clip, and can be extracted like any other.
