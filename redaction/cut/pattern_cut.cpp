@@ -1158,6 +1158,12 @@ class CellPlacer {
     return {object.ext_state->soft_mask, &holder, {m.a, m.b, m.c, m.d, m.e, m.f}};
   }
 
+  // A mask placed by a matrix that is no finite number is not laid out, as nothing of it can be placed; where the
+  // object is cut, the cut refuses it.
+  static bool IsFinite(const MaskKey& key) {
+    return std::ranges::all_of(std::get<2>(key), [](float term) { return std::isfinite(term); });
+  }
+
   // What the objects of the holder that paint under each soft mask paint together, in the cell's space: a mask changes
   // only what paints under it.
   std::map<MaskKey, std::vector<CQX_RectF>> MaskedBoxes(const VUZE_ContentHolder& holder,
@@ -1167,8 +1173,11 @@ class CellPlacer {
     for (const VUZE_GraphicsObject& object : holder.objects()) {
       if (!MaskGroup(object))
         continue;
+      const MaskKey key = KeyOf(holder, object, to_cell);
+      if (!IsFinite(key))
+        continue;
       const std::vector<CQX_RectF> painted = InCell(object, to_cell, depth);
-      std::vector<CQX_RectF>& boxes = masked[KeyOf(holder, object, to_cell)];
+      std::vector<CQX_RectF>& boxes = masked[key];
       std::ranges::copy(within ? Narrowed(painted, *within) : painted, std::back_inserter(boxes));
       Coarsen(boxes);
     }
@@ -1184,13 +1193,16 @@ class CellPlacer {
     if (!group || depth >= kMaxFormDepth || tests_ > kMaxTests)
       return;
     const MaskKey key = KeyOf(holder, object, to_cell);
+    const auto within = IsFinite(key) ? masked.find(key) : masked.end();
+    if (within == masked.end())
+      return;
     auto [known, is_new] = masks_.try_emplace(key, nullptr);
     if (is_new) {
       auto form =
           std::make_shared<VUZE_FormXObject>(*holder.document(), holder.page_resources(), *group, holder.resources());
       form->ParseAll({.level = depth + 1, .session = &session_});
       const size_t placed = placements_.size();
-      PlaceObjects(*form, Product(object.ext_state->soft_mask_matrix, to_cell), depth + 1, &masked.at(key));
+      PlaceObjects(*form, Product(object.ext_state->soft_mask_matrix, to_cell), depth + 1, &within->second);
       if (placements_.size() > placed || !form->IsComplete())
         known->second = std::move(form);
     }
