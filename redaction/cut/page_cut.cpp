@@ -9,6 +9,7 @@
 #include "content/page/generator/content_generator.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/shading_object.h"
+#include "content/page/pattern/pattern.h"
 #include "document/document.h"
 #include "redaction/area_index.h"
 #include "redaction/cut/box.h"
@@ -90,6 +91,12 @@ class HolderCutter {
     // Backwards, so that the pieces, which go in after their object, are not met again.
     for (ObjectPosition position = holder_.LastPosition(); position;) {
       VUZE_GraphicsObject& object = *holder_.PrevObject(position);
+      if (placements_) {
+        const CutResult result = RedactPlacedMask(object);
+        if (result == CutResult::Failed)
+          return result;
+        changed |= result == CutResult::Changed;
+      }
       if (placements_ && IsPlacedInside(object)) {
         const CutResult result = RedactFormInside(*object.As<VUZE_FormObject>());
         if (result == CutResult::Failed)
@@ -99,7 +106,8 @@ class HolderCutter {
       }
       if (placements_ && !TakePlacement(object, changed))
         continue;
-      for (const CutResult result : {RedactClip(object), RedactSoftMask(object), RedactObject(object)}) {
+      for (const CutResult result :
+           {RedactClip(object), RedactSoftMask(object), RedactShadingMasks(object), RedactObject(object)}) {
         if (result == CutResult::Failed)
           return result;
         changed |= result == CutResult::Changed;
@@ -196,7 +204,7 @@ class HolderCutter {
       return false;
     const std::optional<CQX_AffineMatrix>& at = found->second.at;
     unseen_ = at ? &found->second.unseen : nullptr;
-    if (!at && !found->second.seen.empty())
+    if (!at && (found->second.inside || !found->second.seen.empty()))
       return false;
     if (!at) {
       NoteCut(object);
@@ -378,9 +386,9 @@ class HolderCutter {
   CutResult RedactSoftMask(VUZE_GraphicsObject& object) {
     VUZE_Dictionary* soft_mask = object.ext_state ? object.ext_state->soft_mask : nullptr;
     VUZE_Stream* group = soft_mask ? soft_mask->GetStream("G") : nullptr;
-    if (!group)
+    if (!group || PlacedMaskGroup(object))
       return CutResult::Untouched;
-    // Of a cell's object, at the one position where it is cut.
+    // Of a cell's object, at the one position where it is cut, where the cell's layout did not place the group.
     const CQX_AffineMatrix to_page = RoundedProduct(object.ext_state->soft_mask_matrix, at_.to_page);
     const std::array<float, 6> terms = {to_page.a, to_page.b, to_page.c, to_page.d, to_page.e, to_page.f};
     auto [known, is_new] = cut_masks_.try_emplace({soft_mask, terms}, nullptr);
@@ -398,12 +406,108 @@ class HolderCutter {
     form.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
     if (RedactForm(form, to_page, nullptr, true) != CutResult::Changed)
       return nullptr;
+    return WithGroup(soft_mask, form, group.GetObjNum());
+  }
+
+  // A copy of the mask's dictionary with the cut group.
+  VUZE_Dictionary* WithGroup(const VUZE_Dictionary& soft_mask, const VUZE_FormXObject& group, uint32_t number) {
     VUZE_IndirectObjectStore& store = holder_.document()->GetStore();
     std::unique_ptr<VUZE_Dictionary> copy = CloneObject(soft_mask);
     if (!copy)
-      throw Refusal("a soft mask under a marker cannot be written back", group.GetObjNum());
-    copy->SetAt("G", *form.form_stream(), store);
+      throw Refusal("a soft mask under a marker cannot be written back", number);
+    copy->SetAt("G", *group.form_stream(), store);
     return store.Adopt(std::move(copy));
+  }
+
+  // The group of the soft mask that an object of a cell paints under, as the cell's layout placed its objects.
+  VUZE_FormXObject* PlacedMaskGroup(const VUZE_GraphicsObject& object) const {
+    if (!placements_)
+      return nullptr;
+    const auto found = placements_->find(&object);
+    return found == placements_->end() ? nullptr : found->second.mask_group.get();
+  }
+
+  // Whether the object of a cell is kept or cut, its mask's group is cut as its objects are placed in the cell. Objects
+  // that share the group share its copy.
+  CutResult RedactPlacedMask(VUZE_GraphicsObject& object) {
+    VUZE_FormXObject* group = PlacedMaskGroup(object);
+    if (!group)
+      return CutResult::Untouched;
+    const uint32_t number = group->form_stream()->GetObjNum();
+    auto [known, is_new] = cut_groups_.try_emplace(group, nullptr);
+    if (is_new) {
+      const CQX_AffineMatrix to_page = RoundedProduct(object.ext_state->soft_mask_matrix, to_page_);
+      const CutResult result = RedactForm(*group, to_page, placements_, true);
+      if (result == CutResult::Failed)
+        return result;
+      if (result == CutResult::Changed)
+        known->second = WithGroup(*object.ext_state->soft_mask, *group, number);
+    }
+    if (!known->second)
+      return CutResult::Untouched;
+    object.ext_state.GetWritable().soft_mask = known->second;
+    return CutResult::Changed;
+  }
+
+  // A shading pattern's ExtGState may set a soft mask, whose group neither mutool nor poppler draws, but whose text can
+  // be extracted from the file. It is cut as a form placed both in the pattern's space and in the default space of the
+  // content that the pattern belongs to, where readers may take it to lie, and the object paints with a copy of the
+  // pattern that holds the cut group. Objects that share a pattern share its copy.
+  CutResult RedactShadingMasks(VUZE_GraphicsObject& object) {
+    bool changed = false;
+    for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
+      const VUZE_Pattern* pattern = object.color_state ? (*object.color_state)[target].value.GetPattern() : nullptr;
+      auto* dict =
+          pattern && pattern->type() == PatternType::Shading ? ObjectCast<VUZE_Dictionary>(pattern->object()) : nullptr;
+      const VUZE_Dictionary* ext_state = dict ? dict->GetDict("ExtGState") : nullptr;
+      const VUZE_Dictionary* soft_mask = ext_state ? ext_state->GetDict("SMask") : nullptr;
+      VUZE_Stream* group = soft_mask ? soft_mask->GetStream("G") : nullptr;
+      if (!group)
+        continue;
+      const CQX_AffineMatrix& m = at_.to_page;
+      auto [known, is_new] = cut_patterns_.try_emplace({dict, {m.a, m.b, m.c, m.d, m.e, m.f}}, nullptr);
+      if (is_new && CutShadingMask(*dict, *ext_state, *soft_mask, *group, known->second) == CutResult::Failed)
+        return CutResult::Failed;
+      if (!known->second)
+        continue;
+      const std::span<const float> tint = (*object.color_state)[target].value.GetPatternComponents();
+      object.color_state.SetPattern(target, known->second, std::vector<float>(tint.begin(), tint.end()));
+      changed = true;
+    }
+    return changed ? CutResult::Changed : CutResult::Untouched;
+  }
+
+  // Makes `copy` a copy of the pattern with the group of its ExtGState's soft mask cut, where an area meets the group.
+  CutResult CutShadingMask(const VUZE_Dictionary& pattern, const VUZE_Dictionary& ext_state,
+                           const VUZE_Dictionary& soft_mask, VUZE_Stream& group, ResourceRef<VUZE_Pattern>& copy) {
+    const CQX_AffineMatrix parent_to_page =
+        RoundedProduct(holder_.form_stream() ? holder_.dict()->GetMatrix("Matrix") : CQX_AffineMatrix(), at_.to_page);
+    const CQX_AffineMatrix pattern_to_page = RoundedProduct(pattern.GetMatrix("Matrix"), parent_to_page);
+    VUZE_FormXObject form(*holder_.document(), holder_.page_resources(), group, holder_.resources());
+    form.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+    CutResult result = RedactForm(form, pattern_to_page, nullptr, true);
+    bool changed = result == CutResult::Changed;
+    if (result != CutResult::Failed && parent_to_page != pattern_to_page) {
+      result = RedactForm(form, parent_to_page, nullptr, true);
+      changed |= result == CutResult::Changed;
+    }
+    if (result == CutResult::Failed)
+      return result;
+    if (!changed)
+      return CutResult::Untouched;
+    VUZE_IndirectObjectStore& store = holder_.document()->GetStore();
+    std::unique_ptr<VUZE_Dictionary> mask = CloneObject(soft_mask);
+    std::unique_ptr<VUZE_Dictionary> state = CloneObject(ext_state);
+    std::unique_ptr<VUZE_Dictionary> dict = CloneObject(pattern);
+    if (!mask || !state || !dict)
+      throw Refusal("a shading pattern under a marker cannot be written back", group.GetObjNum());
+    mask->SetAt("G", *form.form_stream(), store);
+    state->SetAt("SMask", std::move(mask));
+    dict->SetAt("ExtGState", std::move(state));
+    copy = holder_.document()->LoadPattern(store.Adopt(std::move(dict)), false);
+    if (!copy)
+      throw Refusal("a shading pattern under a marker cannot be written back", group.GetObjNum());
+    return CutResult::Changed;
   }
 
   // Text that clips is written back with the clip, and can be extracted like any other.
@@ -469,6 +573,8 @@ class HolderCutter {
   // Of the object of a cell cut at one position, the areas of its glyphs that show nowhere.
   const std::vector<CRedactionArea>* unseen_ = nullptr;
   std::map<std::pair<const VUZE_Dictionary*, std::array<float, 6>>, VUZE_Dictionary*> cut_masks_;
+  std::map<const VUZE_FormXObject*, VUZE_Dictionary*> cut_groups_;
+  std::map<std::pair<const VUZE_Dictionary*, std::array<float, 6>>, ResourceRef<VUZE_Pattern>> cut_patterns_;
 };
 
 // Reads the list itself: the form layer's listing would also give widgets new appearances where the form asks for them.

@@ -1,15 +1,18 @@
 #include "redaction/cut/pattern_cut.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
 #include <numbers>
 #include <numeric>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "content/font/font.h"
@@ -326,6 +329,28 @@ void Coarsen(std::vector<CQX_RectF>& boxes) {
     }
     boxes.resize(kept);
   }
+}
+
+// The parts of boxes that lie in any of `within`; in the box around them all where there are too many to pair.
+std::vector<CQX_RectF> Narrowed(std::span<const CQX_RectF> boxes, std::span<const CQX_RectF> within) {
+  std::vector<CQX_RectF> bounds(within.begin(), within.end());
+  if (boxes.size() * bounds.size() > kMaxBoxesFollowed) {
+    std::optional<CQX_RectF> united;
+    for (const CQX_RectF& bound : within)
+      Unite(united, bound);
+    bounds.assign(1, united.value_or(CQX_RectF()));
+  }
+  std::vector<CQX_RectF> parts;
+  for (const CQX_RectF& box : boxes) {
+    for (const CQX_RectF& bound : bounds) {
+      CQX_RectF part = box;
+      part.Intersect(bound);
+      if (!part.IsEmpty())
+        parts.push_back(part);
+    }
+  }
+  Coarsen(parts);
+  return parts;
 }
 
 // Whether the glyphs of text are told apart by their boxes: not those of Type 3, which paint what their procedures do,
@@ -1047,8 +1072,13 @@ constexpr float kUnseenReach = 8;
 class CellPlacer {
  public:
   CellPlacer(std::span<const ShownCell> shown, const Painted& painted, const Lattice& lattice,
-             std::span<const CRedactionArea* const> areas, size_t& shape_work)
-      : shown_(shown), painted_(painted), lattice_(lattice), areas_(areas), shape_work_(shape_work) {}
+             std::span<const CRedactionArea* const> areas, size_t& shape_work, ParseSession& session)
+      : shown_(shown),
+        painted_(painted),
+        lattice_(lattice),
+        areas_(areas),
+        shape_work_(shape_work),
+        session_(session) {}
 
   CellPlacements Place(const VUZE_FormXObject& cell) {
     PlaceObjects(cell, {}, 0);
@@ -1056,13 +1086,17 @@ class CellPlacer {
   }
 
  private:
-  void PlaceObjects(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_cell, int depth) {
+  // Soft masks of a holder's objects, told apart by their dictionary, holder and the matrix from the group's space to
+  // the cell's.
+  using MaskKey = std::tuple<const VUZE_Dictionary*, const VUZE_ContentHolder*, std::array<float, 6>>;
+
+  // The objects of a mask's group show only within `within`, in the cell's space, where the objects under it paint.
+  void PlaceObjects(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_cell, int depth,
+                    const std::vector<CQX_RectF>* within = nullptr) {
+    const std::map<MaskKey, std::vector<CQX_RectF>> masked = MaskedBoxes(holder, to_cell, depth, within);
     for (const VUZE_GraphicsObject& object : holder.objects()) {
-      std::vector<CQX_RectF> in_cell = PaintedBoxes(object);
-      if (depth > 0) {
-        for (CQX_RectF& box : in_cell)
-          box = to_cell.MapRect(box);
-      }
+      const std::vector<CQX_RectF> painted = InCell(object, to_cell, depth);
+      const std::vector<CQX_RectF> in_cell = within ? Narrowed(painted, *within) : painted;
       tests_ += in_cell.size() * shown_.size() * areas_.size();
       if (tests_ > kMaxTests)
         return;
@@ -1074,11 +1108,15 @@ class CellPlacer {
       const auto* form = object.As<VUZE_FormObject>();
       if (!only) {
         placements_.emplace(&object, CellPlacement{});
-      } else if (!several) {
+        continue;
+      }
+      if (!several) {
         const auto* text = object.As<VUZE_TextObject>();
         std::vector<CRedactionArea> unseen =
-            text ? UnseenGlyphs(*text, depth > 0 ? to_cell : CQX_AffineMatrix(), *only) : std::vector<CRedactionArea>();
-        if (std::ranges::any_of(in_cell, meets) || !unseen.empty())
+            text ? UnseenGlyphs(*text, depth > 0 ? to_cell : CQX_AffineMatrix(), *only, within)
+                 : std::vector<CRedactionArea>();
+        // Whatever it paints under an area there goes, also beyond what a mask's group shows.
+        if (std::ranges::any_of(painted, meets) || !unseen.empty())
           placements_.emplace(&object, CellPlacement{.at = Product(to_cell, *only),
                                                      .inside = false,
                                                      .seen = std::move(seen),
@@ -1087,7 +1125,7 @@ class CellPlacer {
           placements_.emplace(&object, CellPlacement{.at = std::nullopt, .inside = false, .seen = std::move(seen)});
       } else if (form && form->form && depth < kMaxFormDepth) {
         const size_t placed = placements_.size();
-        PlaceObjects(*form->form, Product(form->matrix, to_cell), depth + 1);
+        PlaceObjects(*form->form, Product(form->matrix, to_cell), depth + 1, within);
         if (placements_.size() > placed || !seen.empty())
           placements_.emplace(
               &object,
@@ -1095,7 +1133,83 @@ class CellPlacer {
       } else if (!seen.empty()) {
         placements_.emplace(&object, CellPlacement{.at = std::nullopt, .inside = false, .seen = std::move(seen)});
       }
+      PlaceMask(holder, object, to_cell, depth, masked);
     }
+  }
+
+  // The boxes in the cell's space of what an object paints.
+  static std::vector<CQX_RectF> InCell(const VUZE_GraphicsObject& object, const CQX_AffineMatrix& to_cell, int depth) {
+    std::vector<CQX_RectF> boxes = PaintedBoxes(object);
+    if (depth > 0) {
+      for (CQX_RectF& box : boxes)
+        box = to_cell.MapRect(box);
+    }
+    return boxes;
+  }
+
+  static VUZE_Stream* MaskGroup(const VUZE_GraphicsObject& object) {
+    const VUZE_Dictionary* soft_mask = object.ext_state ? object.ext_state->soft_mask : nullptr;
+    return soft_mask ? soft_mask->GetStream("G") : nullptr;
+  }
+
+  static MaskKey KeyOf(const VUZE_ContentHolder& holder, const VUZE_GraphicsObject& object,
+                       const CQX_AffineMatrix& to_cell) {
+    const CQX_AffineMatrix m = Product(object.ext_state->soft_mask_matrix, to_cell);
+    return {object.ext_state->soft_mask, &holder, {m.a, m.b, m.c, m.d, m.e, m.f}};
+  }
+
+  // A mask placed by a matrix that is no finite number is not laid out, as nothing of it can be placed; where the
+  // object is cut, the cut refuses it.
+  static bool IsFinite(const MaskKey& key) {
+    return std::ranges::all_of(std::get<2>(key), [](float term) { return std::isfinite(term); });
+  }
+
+  // What the objects of the holder that paint under each soft mask paint together, in the cell's space: a mask changes
+  // only what paints under it.
+  std::map<MaskKey, std::vector<CQX_RectF>> MaskedBoxes(const VUZE_ContentHolder& holder,
+                                                        const CQX_AffineMatrix& to_cell, int depth,
+                                                        const std::vector<CQX_RectF>* within) {
+    std::map<MaskKey, std::vector<CQX_RectF>> masked;
+    for (const VUZE_GraphicsObject& object : holder.objects()) {
+      if (!MaskGroup(object))
+        continue;
+      const MaskKey key = KeyOf(holder, object, to_cell);
+      if (!IsFinite(key))
+        continue;
+      const std::vector<CQX_RectF> painted = InCell(object, to_cell, depth);
+      std::vector<CQX_RectF>& boxes = masked[key];
+      std::ranges::copy(within ? Narrowed(painted, *within) : painted, std::back_inserter(boxes));
+      Coarsen(boxes);
+    }
+    return masked;
+  }
+
+  // The objects of the group of the soft mask that an object, which is kept or cut, paints under are placed as those of
+  // the cell, within what paints under the mask. Where any is to be cut, or the group cannot be read whole, the object
+  // is listed with the group.
+  void PlaceMask(const VUZE_ContentHolder& holder, const VUZE_GraphicsObject& object, const CQX_AffineMatrix& to_cell,
+                 int depth, const std::map<MaskKey, std::vector<CQX_RectF>>& masked) {
+    VUZE_Stream* group = MaskGroup(object);
+    if (!group || depth >= kMaxFormDepth || tests_ > kMaxTests)
+      return;
+    const MaskKey key = KeyOf(holder, object, to_cell);
+    const auto within = IsFinite(key) ? masked.find(key) : masked.end();
+    if (within == masked.end())
+      return;
+    auto [known, is_new] = masks_.try_emplace(key, nullptr);
+    if (is_new) {
+      auto form =
+          std::make_shared<VUZE_FormXObject>(*holder.document(), holder.page_resources(), *group, holder.resources());
+      form->ParseAll({.level = depth + 1, .session = &session_});
+      const size_t placed = placements_.size();
+      PlaceObjects(*form, Product(object.ext_state->soft_mask_matrix, to_cell), depth + 1, &within->second);
+      if (placements_.size() > placed || !form->IsComplete())
+        known->second = std::move(form);
+    }
+    if (!known->second)
+      return;
+    auto [entry, added] = placements_.try_emplace(&object, CellPlacement{.at = std::nullopt, .inside = true});
+    entry->second.mask_group = known->second;
   }
 
   // Whether a box of the cell shows beside the areas through the copy `at`.
@@ -1130,7 +1244,7 @@ class CellPlacer {
   // that does not show there, and so shows beside them nowhere, but meets an area at another copy. None where the
   // glyphs are not told apart.
   std::vector<CRedactionArea> UnseenGlyphs(const VUZE_TextObject& text, const CQX_AffineMatrix& to_cell,
-                                           const CQX_AffineMatrix& only) {
+                                           const CQX_AffineMatrix& only, const std::vector<CQX_RectF>* within) {
     std::vector<CRedactionArea> unseen;
     if (!TellsGlyphsApart(text))
       return unseen;
@@ -1144,8 +1258,11 @@ class CellPlacer {
       if (tests_ > kMaxTests)
         return {};
       const CQX_RectF in_cell = to_cell.MapRect(box);
-      if (std::ranges::any_of(shown_, [&](const ShownCell& at) { return at.placed == only && Shows(at, in_cell); }) ||
-          !MeetsAnAreaAtACopy(in_cell))
+      const std::vector<CQX_RectF> shown = within ? Narrowed({&in_cell, 1}, *within) : std::vector{in_cell};
+      const auto shows = [&](const ShownCell& at) {
+        return at.placed == only && std::ranges::any_of(shown, [&](const CQX_RectF& part) { return Shows(at, part); });
+      };
+      if (std::ranges::any_of(shown_, shows) || !MeetsAnAreaAtACopy(in_cell))
         continue;
       // A small square around the centre, which is what decides whether a glyph goes, and no other's.
       const PointF center = to_page.Transform({(box.left + box.right) / 2, (box.bottom + box.top) / 2});
@@ -1206,13 +1323,17 @@ class CellPlacer {
   const Lattice& lattice_;
   std::span<const CRedactionArea* const> areas_;
   size_t& shape_work_;
+  ParseSession& session_;
   size_t tests_ = 0;
   CellPlacements placements_;
+  // The groups of soft masks as parsed, where they are to be cut.
+  std::map<MaskKey, std::shared_ptr<VUZE_FormXObject>> masks_;
 };
 
 CellPlacements Place(const VUZE_FormXObject& cell, std::span<const ShownCell> shown, const Painted& painted,
-                     const Lattice& lattice, std::span<const CRedactionArea* const> areas, size_t& shape_work) {
-  return CellPlacer(shown, painted, lattice, areas, shape_work).Place(cell);
+                     const Lattice& lattice, std::span<const CRedactionArea* const> areas, size_t& shape_work,
+                     ParseSession& session) {
+  return CellPlacer(shown, painted, lattice, areas, shape_work, session).Place(cell);
 }
 
 // Has the objects that paint with the pattern paint with its copy instead.
@@ -1243,11 +1364,15 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
     if (std::ranges::any_of(painted.regions, meets))
       near.push_back(&area);
   }
-  if (near.empty())
+  // What paints in a cell is seen only at the copies where it shows beside the areas, and the others lie under them:
+  // what a pattern shows at none of those goes, also where no area is near them.
+  if (near.empty() && !painters.placements)
     return CutResult::Untouched;
   VUZE_ContentHolder& holder = painters.holder;
   const std::optional<Lattice> lattice =
       Lattice::Of(*painted.stream->GetDict(), ParentToHolder(holder), painters.to_page);
+  if (!lattice && near.empty())
+    return CutResult::Untouched;
   if (!lattice)
     throw Refusal("a tiling pattern near a marker has steps or a matrix that lay out no cell",
                   painted.stream->GetObjNum());
@@ -1267,7 +1392,8 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   size_t shape_work = kMaxShapeWork;
   const std::optional<std::vector<ShownCell>> shown =
       painted.beyond_counting ? std::nullopt : FindShown(*cell_box, painted, *lattice, near, shape_work);
-  const CellPlacements placements = shown ? Place(cell, *shown, painted, *lattice, near, shape_work) : CellPlacements();
+  const CellPlacements placements =
+      shown ? Place(cell, *shown, painted, *lattice, near, shape_work, work.session) : CellPlacements();
   if (placements.empty())
     return CutResult::Untouched;
   const CutResult result = cut(cell, lattice->ToPage({}), placements);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -28,7 +29,8 @@ struct CellPlacement {
   // In the frame of the one cell position where it shows beside the areas, given by the matrix from its holder's space
   // to the page; without one, it is taken out whole, unless it is seen.
   std::optional<CQX_AffineMatrix> at;
-  // A form that shows beside the areas at several positions is kept, and its own objects are cut as they are listed.
+  // A form that shows beside the areas at several positions is kept, and its own objects are cut as they are listed;
+  // so is any other object that is listed for its soft mask alone.
   bool inside = false;
   // Of an object that paints with a tiling pattern and is kept or cut, every place where it shows beside the areas, at
   // which what that pattern paints is judged in turn.
@@ -36,6 +38,10 @@ struct CellPlacement {
   // Of text cut at `at`, a small area in page space there at the centre of each glyph that shows beside the areas
   // nowhere: it may show under them at another copy of the cell, and goes too.
   std::vector<CRedactionArea> unseen = {};
+  // Of an object that is kept or cut and paints under a soft mask, the mask's group, parsed for the cell: its objects
+  // are placed as those of the cell, within what the object paints, and the object takes the group cut as they are
+  // listed. None where all of them are kept.
+  std::shared_ptr<VUZE_FormXObject> mask_group = {};
 };
 
 // An object that is not listed shows beside the areas in several positions and is kept.

@@ -137,6 +137,34 @@ std::string WordCell(S secret, const std::string& paint_type = "/PaintType 1") {
       "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + secret + ") Tj"));
 }
 
+// A cell every 100 points whose square paints under a soft mask of the cell's ExtGState, whose group, object 6, holds
+// the secret at the place of WordCell's. The content paints with the cell in the area at the copy at 100 100, and
+// beside it by the right edges of further copies, which the secret does not reach: it shows only in the area.
+SecretCase MaskedInACell(const char* name, const std::string& beside, const std::string& mask,
+                         const std::string& group = "", const std::string& cell = "/M gs 0 0 1 rg 0 0 100 100 re f",
+                         const std::string& more = "") {
+  return {
+      name,
+      [=](S s) {
+        std::vector<std::string> objects = {
+            StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                         "/Resources << /ExtGState << /M << /SMask << " +
+                             mask + " /G 6 0 R >> >> >> /XObject << /X 7 0 R >> >>",
+                         cell),
+            StreamObject("/Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency " + group + " >> " + kOwnFont,
+                         "1 g 0 0 100 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj"))};
+        if (!more.empty())
+          objects.push_back(more);
+        return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + beside + kMarker}, "/Pattern << /T 5 0 R >>", objects};
+      },
+      {},
+      kArea,
+      true};
+}
+// Two copies beside the area, at which the square is kept, or one, at which it is cut.
+const std::string kTwoCopiesBeside = " 270 105 30 20 re f 270 205 30 20 re f ";
+const std::string kOneCopyBeside = " 270 105 30 20 re f ";
+
 // Content that paints with the cell of WordCell, which is object 5.
 SecretCase PaintsApart(const char* name, const std::string& content) {
   return {name,
@@ -345,6 +373,45 @@ const SecretCase kCases[] = {
      {},
      kArea,
      true},
+    // Neither renderer draws the mask of a shading pattern's ExtGState, but its text is in the file.
+    {"SoftMaskOfAShadingPattern",
+     [](S s) {
+       return Sample{{"/Pattern cs /S scn 0 0 260 230 re f" + kMarker},
+                     "/Pattern << /S << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 "
+                     "260 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> "
+                     "/ExtGState << /SMask << /S /Luminosity /G 5 0 R >> >> >> >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >> " + kOwnFont,
+                                   "1 g 0 0 260 230 re f 0 g" + Line(s))}};
+     },
+     {},
+     kArea,
+     true},
+    // poppler keeps the page's mask where it paints cells that overlap, one by one, unless their content clears it.
+    {"CellUnderASoftMaskOfThePage",
+     [](S s) {
+       return Sample{{"q /M gs /Pattern cs /T scn 0 0 260 230 re f Q" + kMarker},
+                     "/Pattern << /T 5 0 R >> /ExtGState << /M << /SMask << /S /Luminosity /G 6 0 R >> >> >>",
+                     {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] /XStep 260 "
+                                   "/YStep 200 " +
+                                       kOwnFont,
+                                   "0 0 1 rg 0 0 260 230 re f 1 g" + Line(s)),
+                      StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >>",
+                                   "0.8 g 0 0 260 115 re f 0.3 g 0 115 260 115 re f")}};
+     },
+     {},
+     kArea,
+     true},
+    MaskedInACell("SoftMaskOfACellObjectKeptAtTwoCopies", kTwoCopiesBeside, "/S /Luminosity"),
+    MaskedInACell("SoftMaskOfACellObjectCutAtOneCopy", kOneCopyBeside, "/S /Luminosity"),
+    MaskedInACell("AlphaSoftMaskOfAKeptCellObject", kTwoCopiesBeside, "/S /Alpha"),
+    MaskedInACell("SoftMaskWithABackdropAndTransfer", kTwoCopiesBeside,
+                  "/S /Luminosity /BC [0.5] /TR << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>",
+                  "/CS /DeviceGray"),
+    MaskedInACell("SoftMaskSharedByTwoObjectsOfACell", kTwoCopiesBeside, "/S /Luminosity", "",
+                  "/M gs 0 0 1 rg 0 0 50 100 re f 1 0 0 rg 50 0 50 100 re f"),
+    // The form takes the mask from the cell's resources.
+    MaskedInACell("SoftMaskSetInAFormOfACell", kTwoCopiesBeside, "/S /Luminosity", "", "/X Do",
+                  StreamObject("/Subtype /Form /BBox [0 0 100 100]", "/M gs 0 0 1 rg 0 0 100 100 re f")),
     {"UnusedResourceAndOrphan",
      [](S s) {
        return Sample{{kMarker}, "", {Form("", Line(s)), "(" + s + ")"}, "/Resources << /XObject << /A 5 0 R >> >>"};
@@ -555,6 +622,9 @@ const SecretCase kCases[] = {
     // The outer cell shows beside the area at several positions, where the inner one passes the secret's copies by.
     PaintsApartWithANestedPattern("NestedPatternFillingApart", "/Pattern cs /T scn" + kRectangleAndStrip + "f"),
     PaintsApartWithANestedPattern("NestedPatternFillingAnLShape", "/Pattern cs /T scn" + kLShape + "f"),
+    // The outer square shows beside the area at two copies, where the inner cell's secret lies beyond what it paints.
+    PaintsApartWithANestedPattern("NestedCellKeptWhereNoAreaIsNear",
+                                  "/Pattern cs /T scn 105 105 50 20 re f" + kTwoCopiesBeside),
     PaintsApartInAForm("InheritedPatternFillingApart", "/Pattern cs /T scn", kRectangleAndStrip + "f"),
     PaintsApartInAForm("InheritedPatternFillingAnLShape", "/Pattern cs /T scn", kLShape + "f"),
     PaintsApartInAForm("InheritedPatternDashesInTheAreaOnly", "/Pattern CS /T SCN",

@@ -96,7 +96,12 @@ CQX_ByteString ExtGStateIndex::GetExtGStateName(const State* current, const Stat
     if (ExtGStateMatches(record.state, next) && ExtGStateCoversChanges(record.sets, changes))
       return record.name;
   }
-  return CreateExtGState(next);
+  // A dictionary that set no soft mask again where none is in force leaves one alone that the content is drawn under,
+  // as a pattern's cell is in poppler, which a dictionary that set it to None would clear.
+  PropertySet sets = ~PropertySet();
+  if (current && !current->soft_mask && !next.soft_mask)
+    sets.reset(kSoftMask);
+  return CreateExtGState(next, sets);
 }
 
 void ExtGStateIndex::RegisterExtGStates() {
@@ -122,13 +127,15 @@ void ExtGStateIndex::RegisterExtGState(const CQX_ByteString& name, const VUZE_Di
   records_by_hash_[HashGeneralState(record.state)].push_back(std::move(record));
 }
 
-CQX_ByteString ExtGStateIndex::CreateExtGState(const State& state) {
+CQX_ByteString ExtGStateIndex::CreateExtGState(const State& state, PropertySet sets) {
   VUZE_Document& document = *holder_.document();
   VUZE_Dictionary& dict = *document.GetStore().Adopt(PDF_NewDictionary());
-  for (const Property& property : kProperties)
-    property.write(dict, property.key, state, document);
+  for (size_t i = 0; i < kPropertyCount; ++i) {
+    if (sets[i])
+      kProperties[i].write(dict, kProperties[i].key, state, document);
+  }
   CQX_ByteString name = PDF_NewResourceName(holder_, dict, ResourceType::ExtGState);
-  records_by_hash_[HashGeneralState(state)].push_back({name, state, ~PropertySet()});
+  records_by_hash_[HashGeneralState(state)].push_back({name, state, sets});
   return name;
 }
 

@@ -31,7 +31,8 @@ class ExtGStateIndex {
 
   void RegisterExtGStates();
   void RegisterExtGState(const CQX_ByteString& name, const VUZE_Dictionary& dict);
-  CQX_ByteString CreateExtGState(const VUZE_ExtStateData& state);
+  // Sets the properties of `sets` as they are in `state`.
+  CQX_ByteString CreateExtGState(const VUZE_ExtStateData& state, PropertySet sets);
 
   VUZE_ContentHolder& holder_;
   bool knows_resources_ = false;

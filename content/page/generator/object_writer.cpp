@@ -152,6 +152,11 @@ void ObjectWriter::BeginForm(const VUZE_FormXObject& form) {
       dict.GetInteger("PatternType") == kTilingPattern && dict.GetInteger("PaintType") == kUncolouredPaintType;
   if (uncoloured || (colors && (!colors->fill.value.space() || !colors->stroke.value.space())))
     states_.LeaveUnsetColors();
+  // A cell is drawn in the general state of the start of its pattern's content, which its own content takes as it
+  // finds it: poppler keeps a soft mask in force where the pattern paints, and a dictionary that set one to None would
+  // clear it.
+  if (dict.GetInteger("PatternType") == kTilingPattern)
+    states_.AssumeDefaultGeneralState();
 
   if (inherited.text_state)
     WriteLineParameters(out_, *inherited.text_state, {});

@@ -16,6 +16,8 @@ class StateWriter {
 
   void ResetToPageDefaults();
   void AssumeColors(const VUZE_ColorStateRef& colors) { current_.colors = colors; }
+  // The parameters of the general state that have no operator of their own are those of a page's start.
+  void AssumeDefaultGeneralState() { current_.general.Emplace(); }
   // A colour that the content never set is then not written: it is the one in force where the content is drawn.
   void LeaveUnsetColors() { leaves_unset_colors_ = true; }
   // The q and Q operators.

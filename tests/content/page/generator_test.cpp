@@ -163,9 +163,17 @@ TEST(ContentGenerator, ReusesOnlyExtGStatesThatChangeNothingElse) {
   EXPECT_EQ(test.Regenerate(), "/Half gs 0 0 1 1 re f /QXE2 gs 0 0 1 1 re f /QXE3 gs 0 0 1 1 re f ");
   const VUZE_Dictionary& made = *test.page.resources()->GetDict("ExtGState")->GetDict("QXE3");
   EXPECT_TRUE(made.IsIdentical(
-      test.Parse(
-              "<</BM/Normal /SMask/None /CA 0.5 /ca 0.5 /AIS false /TR2/Default /TK false /OP false /op false /OPM 0>>")
-          .get()));
+      test.Parse("<</BM/Normal /CA 0.5 /ca 0.5 /AIS false /TR2/Default /TK false /OP false /op false /OPM 0>>").get()));
+}
+
+// Where no soft mask is in force, a dictionary made anew sets none, which would clear one that the content is drawn
+// under; where one is, it sets None.
+TEST(ContentGenerator, SetsASoftMaskToNoneOnlyWhereOneIsInForce) {
+  TestPage test("q /Mask gs 0 0 1 1 re f Q /Half gs 0 0 1 1 re f",
+                "/ExtGState <</Mask <</SMask <</S /Luminosity /G 5 0 R>> >> /Half <</ca 0.5>> >>",
+                {StreamObject("/Subtype /Form /BBox [0 0 1 1] /Group <</S /Transparency>>", "1 g 0 0 1 1 re f")});
+  EXPECT_EQ(test.Regenerate(), "/Mask gs 0 0 1 1 re f /QXE1 gs 0 0 1 1 re f ");
+  EXPECT_EQ(test.page.resources()->GetDict("ExtGState")->GetDict("QXE1")->GetStringView("SMask"), "None");
 }
 
 TEST(ContentGenerator, EntersAndRecordsExactlyTheResourcesInUse) {
