@@ -734,6 +734,20 @@ TEST(Redaction, TextThatOneViewerShowsUnderAnAreaGoesWhenCodesBeforeItAreDispute
   }
 }
 
+// A font that the resources lack: mutool shows its text in Times-Roman, where the digits of the secret all lie under
+// the area and the words around it beside it, and poppler shows none of it. Measured in Helvetica, the last digits
+// would lie beyond the area.
+TEST(Redaction, TextOfAFontThatTheResourcesLackIsMeasuredAsMutoolShowsIt) {
+  const Redacted result(
+      Sample{{"BT /Missing 12 Tf 36.33 108 Td (ABCDEFGH 314159265 WXYZ) Tj ET" + kMarker}, "/Font << /F 4 0 R >>"}
+          .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Dump(), AllOf(HasSubstr("ABCDEFGH"), HasSubstr("WXYZ"), Not(HasSubstr("265"))));
+  const std::vector<test::Picture> before = test::RenderWithMutool(result.Input(), 72);
+  const std::vector<test::Picture> after = test::RenderWithMutool(result.Output(), 72);
+  EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+}
+
 // An embedded font without widths: one viewer advances by the program, Helvetica's digits of 6.672 at size 12, which
 // put the last digit beyond the area; the other by the standard font that the flags choose, Times' digits of 6.
 TEST(Redaction, TextOfAnEmbeddedFontWithoutWidthsGoesWhereEitherViewerShowsItUnderAnArea) {

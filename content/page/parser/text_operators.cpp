@@ -66,7 +66,9 @@ void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
     holder_.issues.unusable_font_object = font_dict->GetObjNum();
   holder_.issues.unusable_font |= font_dict != nullptr;
   Notify(MissingResource::Font, ResourceType::Font, name);
-  states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), "Helvetica"));
+  // Where the resources name no font, mutool shows the text in Times-Roman, and poppler shows nothing; a dictionary of
+  // no font that can be used both read as Helvetica.
+  states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), font_dict ? "Helvetica" : "Times-Roman"));
   states_.text_state.GetWritable().missing_font_name = name;
 }
 
