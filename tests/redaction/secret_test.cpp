@@ -879,6 +879,16 @@ const PatternPage kPatternPages[] = {
                     "1 0 0 rg 0 0 5 5 re f")}},
      kArea,
      3},
+    // poppler paints text that fills in a pattern through the clip of its glyphs and then lets the clip go, so what
+    // the next fill shows of the cell all over the page stays.
+    {"AfterTextThatClipsInAPattern",
+     {{"/Pattern cs /T scn BT 6 Tr /H 40 Tf 110 120 Td (II) Tj ET 0 0 400 400 re f" + kMarker},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                    "/Resources << /Font << /H 6 0 R >> >>",
+                    "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     kArea},
 };
 
 class PatternDrawnAsBefore : public testing::TestWithParam<PatternPage> {};
