@@ -824,6 +824,23 @@ TEST(Redaction, APatternKeepsWhatItsStrokesPaintBesideTheArea) {
   }
 }
 
+// poppler lets the clip of text that fills in a pattern go, but a later fill in another colour whose stroke colour is
+// the pattern paints nothing with it: the word that only the glyphs show, under the area, goes.
+TEST(Redaction, AWordThatClippingTextInAPatternShowsOnlyUnderTheAreaGoes) {
+  Sample sample{
+      {"/Pattern cs /T scn /Pattern CS /T SCN BT 6 Tr /H 40 Tf 110 125 Td (II) Tj ET 0 0 1 rg 0 0 400 400 re f"
+       " q 0.6 g 105 115 70 17 re f Q"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                    "/Resources << /Font << /H 6 0 R >> >>",
+                    "0 .8 0 rg 0 0 100 100 re f 0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}};
+  sample.page_entries = "/MediaBox [0 0 400 400]";
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Dump(), Not(HasSubstr("SECRETWORD")));
+}
+
 // What paints with a pattern far from a marker on a page of 400 by 400, and the marker's box.
 struct PatternPage {
   const char* name;
