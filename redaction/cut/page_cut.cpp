@@ -13,6 +13,7 @@
 #include "document/document.h"
 #include "redaction/area_index.h"
 #include "redaction/cut/box.h"
+#include "redaction/cut/cell_layout.h"
 #include "redaction/cut/path_cut.h"
 #include "redaction/cut/pattern_cut.h"
 #include "redaction/cut/text_cut.h"
@@ -155,8 +156,15 @@ class HolderCutter {
       return Replace(object, Remains<VUZE_PathObject>(std::in_place));
     if (!SelectAreas(object.bbox, WorkFor(object)))
       return CutResult::Untouched;
-    if (const auto* path = object.As<VUZE_PathObject>())
-      return Replace(object, RedactPathObject(*path, at_, [&](uint64_t work) { Spend(work); }));
+    if (const auto* path = object.As<VUZE_PathObject>()) {
+      Remains<VUZE_PathObject> pieces = RedactPathObject(*path, at_, [&](uint64_t work) { Spend(work); });
+      // The objects of a form hold its matrix, from the form's space, where its patterns lie. Within a cell, viewers
+      // lay out the cells of a pattern otherwise.
+      if (pieces && !placements_)
+        KeepCellLayout(*path, *pieces, at_,
+                       holder_.form_stream() ? holder_.dict()->GetMatrix("Matrix") : CQX_AffineMatrix());
+      return Replace(object, std::move(pieces));
+    }
     if (auto* image = object.As<VUZE_ImageObject>())
       return RedactImage(*image);
     return CutResult::Untouched;

@@ -71,11 +71,45 @@ CQX_AffineMatrix Product(const CQX_AffineMatrix& first, const CQX_AffineMatrix& 
   return (PreciseMatrix::From(first) * PreciseMatrix::From(second)).Rounded();
 }
 
+// Whether every viewer clips to a block's text. poppler paints text that fills in a pattern colour space through the
+// clip of the glyphs shown so far and then lets that clip go, so where the block's last text that clips fills so, what
+// follows paints there unclipped by the text.
+bool ClipsEverywhere(const VUZE_ClipPathData& element) {
+  if (!element.IsText())
+    return true;
+  const VUZE_TextObject& last = *element.texts.back();
+  const TextRenderMode mode = last.text_state ? WithoutClipping(last.text_state->mode) : TextRenderMode::Invisible;
+  return !(mode == TextRenderMode::Fill || mode == TextRenderMode::FillStroke) || !last.color_state ||
+         !last.color_state->fill.value.IsPattern();
+}
+
+// The box of what a clip lets through in some viewer.
+CQX_RectF ClipBox(const VUZE_ClipPathRef& clip) {
+  const std::vector<const VUZE_ClipPathData*> elements =
+      clip.TextCount() ? clip.Elements() : std::vector<const VUZE_ClipPathData*>();
+  if (std::ranges::all_of(elements, [](const VUZE_ClipPathData* element) { return ClipsEverywhere(*element); }))
+    return clip.ComputeBox();
+  std::optional<CQX_RectF> box;
+  for (const VUZE_ClipPathData* element : elements) {
+    if (!ClipsEverywhere(*element))
+      continue;
+    CQX_RectF shape = element->path ? element->path->GetBoundingBox() : CQX_RectF();
+    if (element->IsText()) {
+      shape = element->texts.front()->bbox;
+      for (const auto& text : element->texts)
+        shape.Union(text->bbox);
+    }
+    box ? box->Intersect(shape) : void(box = shape);
+  }
+  constexpr float kNoLimit = std::numeric_limits<float>::max();
+  return box.value_or(CQX_RectF(-kNoLimit, kNoLimit, -kNoLimit, kNoLimit));
+}
+
 // What an object may paint, in its holder's space.
 CQX_RectF ShownBox(const VUZE_GraphicsObject& object) {
   CQX_RectF box = object.bbox;
   if (object.clip_path)
-    box.Intersect(object.clip_path.ComputeBox());
+    box.Intersect(ClipBox(object.clip_path));
   return box;
 }
 
@@ -129,7 +163,7 @@ void Clip(std::vector<CQX_RectF>& boxes, const VUZE_ClipPathRef& clip) {
   }
   size_t kept = 0;
   for (CQX_RectF box : boxes) {
-    box.Intersect(clip.ComputeBox());
+    box.Intersect(ClipBox(clip));
     for (auto path = paths.begin(); path != paths.end() && !box.IsEmpty(); ++path) {
       std::optional<CQX_RectF> through;
       for (const CQX_RectF& subpath : *path) {
@@ -393,6 +427,14 @@ std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::opti
   static const CQX_StrokeState kDefaultPen;
   const CQX_StrokeState& pen = path && path->stroke_state ? *path->stroke_state : kDefaultPen;
   const StrokeReach reach(pen);
+  // A path that paints with the colour neither by filling nor by stroking counts by its box within every clip, as
+  // mutool reads it.
+  if (path && path->path && paint && !fills && !strokes) {
+    CQX_RectF box = object.bbox;
+    if (object.clip_path)
+      box.Intersect(object.clip_path.ComputeBox());
+    return {box};
+  }
   if ((!fills && !strokes) || !reach.IsBounded())
     return {ShownBox(object)};
   const std::span<const CQX_PathPoint> points = path->path->GetPoints();

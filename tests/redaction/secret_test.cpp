@@ -986,6 +986,23 @@ TEST(Redaction, APatternKeepsWhatItsStrokesPaintBesideTheArea) {
   }
 }
 
+// poppler lets the clip of text that fills in a pattern go, but a later fill in another colour whose stroke colour is
+// the pattern paints nothing with it: the word that only the glyphs show, under the area, goes.
+TEST(Redaction, AWordThatClippingTextInAPatternShowsOnlyUnderTheAreaGoes) {
+  Sample sample{
+      {"/Pattern cs /T scn /Pattern CS /T SCN BT 6 Tr /H 40 Tf 110 125 Td (II) Tj ET 0 0 1 rg 0 0 400 400 re f"
+       " q 0.6 g 105 115 70 17 re f Q"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                    "/Resources << /Font << /H 6 0 R >> >>",
+                    "0 .8 0 rg 0 0 100 100 re f 0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}};
+  sample.page_entries = "/MediaBox [0 0 400 400]";
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Dump(), Not(HasSubstr("SECRETWORD")));
+}
+
 // What paints with a pattern far from a marker on a page of 400 by 400, and the marker's box.
 struct PatternPage {
   const char* name;
@@ -1004,6 +1021,12 @@ const std::string kFormLines = [] {
     lines += " (quartz jumps " + std::to_string(line * 37 % 101) + " over the lazy vexed dwarf) Tj T*";
   return lines + " ";
 }();
+
+// Two words in a cell every 100 points, in Helvetica as object 6.
+const std::string kWordsCell = StreamObject(
+    "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+    "/Resources << /Font << /H 6 0 R >> >>",
+    "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET");
 
 const PatternPage kPatternPages[] = {
     // A path that paints with a pattern whose matrix turns its cells is written back in the space that it was drawn
@@ -1041,6 +1064,42 @@ const PatternPage kPatternPages[] = {
                     "1 0 0 rg 0 0 5 5 re f")}},
      kArea,
      3},
+    // poppler lays out the cells by the box of what paints with them on the page: a piece of a dashed stroke, and a
+    // fill whose corner the area takes under a turned form, meet as many cells as the whole did.
+    {"PieceOfADashedStroke",
+     {{"/Pattern CS /T SCN 3 w [1 1] 0 d 0 124 m 400 124 l 400 300 l S q 0.6 g 105 115 70 17 re f Q"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {kWordsCell, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     {105, 175, 115, 132}},
+    {"CornerOfAFillInATurnedForm",
+     {{"q .9 .1 -.1 .9 20 10 cm /A Do Q q 0.6 g 95 110 90 40 re f Q"},
+      "/XObject << /A 5 0 R >>",
+      {StreamObject("/Subtype /Form /BBox [-1000 -1000 1000 1000] /Matrix [.333 0 0 .333 .1 .3] /Resources"
+                    " << /Pattern << /T 6 0 R >> >>",
+                    "/Pattern cs /T scn 300 299.4 m 600.3 299.4 l 600.3 434.5 l 1170.9 434.5 l 1170.9 449.5 l"
+                    " 600.3 449.5 l 600.3 599.7 l 300 599.7 l h f"),
+       StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                    "/Matrix [.8 .1 .2 .9 3.3 1.7] /Resources << /Font << /H 7 0 R >> >>",
+                    "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     {95, 185, 110, 150}},
+    // The fill cut around the area walks along its edges where the whole did not reach, and is clipped to the whole.
+    {"FillLedAroundTheArea",
+     {{"/Pattern cs /T scn /Pattern CS /T SCN 3 w 115 15 m 250 15 l 115.5 103 l 115 198 l h B"
+       " q 0.6 g 91 93 49 20 re f Q"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                    "/Matrix [.939693 .34202 -.34202 .939693 7 3] /Resources << /Font << /H 6 0 R >> >>",
+                    "0 0 1 rg BT /H 6 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     {91, 140, 93, 113}},
+    // poppler paints text that fills in a pattern through the clip of its glyphs and then lets the clip go, so what
+    // the next fill shows of the cell all over the page stays.
+    {"AfterTextThatClipsInAPattern",
+     {{"/Pattern cs /T scn BT 6 Tr /H 40 Tf 110 120 Td (II) Tj ET 0 0 400 400 re f" + kMarker},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {kWordsCell, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     kArea},
 };
 
 class PatternDrawnAsBefore : public testing::TestWithParam<PatternPage> {};
