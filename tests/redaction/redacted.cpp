@@ -74,6 +74,14 @@ size_t CountChangesOutside(const test::Picture& before, test::Picture after, CQX
   return test::CountDifferentPixels(before, after, tolerance);
 }
 
+std::vector<size_t> ChangesOutsideInBothViewers(const Redacted& result, CQX_RectF area) {
+  std::vector<size_t> changes;
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+    changes.push_back(
+        CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), area, 1, 40));
+  return changes;
+}
+
 Blackening CountNotBlackened(const test::Picture& before, const test::Picture& after, int tolerance) {
   if (before.width != after.width || before.height != after.height || before.channels != after.channels)
     throw std::runtime_error("the pictures differ in shape");

@@ -55,6 +55,10 @@ class Redacted {
 size_t CountChangesOutside(const test::Picture& before, test::Picture after, CQX_RectF area, float margin,
                            int tolerance);
 
+// The pixels of the first page that mutool and then poppler draw otherwise after redaction, at 72 dpi, other than those
+// within a point of the area.
+std::vector<size_t> ChangesOutsideInBothViewers(const Redacted& result, CQX_RectF area = kArea);
+
 // Of two pages drawn without smoothing, before and after redaction: the pixels that changed but are not black, and the
 // pixels in the marker's grey before that are not black after. Both are none when the box covers the whole marker and
 // nothing changed beyond it.

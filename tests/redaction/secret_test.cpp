@@ -9,6 +9,7 @@
 #include "tests/support/tool.h"
 
 using testing::AllOf;
+using testing::Each;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -690,10 +691,7 @@ TEST(Redaction, TheMovesToTheWordsOfALineCutOutWholeAreNotWrittenAgain) {
   ASSERT_TRUE(result.ok());
   EXPECT_THAT(result.Text(), AllOf(HasSubstr("above"), HasSubstr("below"), Not(HasSubstr("59"))));
   EXPECT_THAT(result.Dump(), AllOf(Not(HasSubstr(" 30 0 Td")), Not(HasSubstr(" 18 0 Td"))));
-  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
-    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
-    EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
-  }
+  EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
 }
 
 // Codes that the encoding leaves without a glyph, or names by a glyph that the standard font lacks, stand before the
@@ -743,9 +741,7 @@ TEST(Redaction, TextOfAFontThatTheResourcesLackIsMeasuredAsMutoolShowsIt) {
           .Build());
   ASSERT_TRUE(result.ok());
   EXPECT_THAT(result.Dump(), AllOf(HasSubstr("ABCDEFGH"), HasSubstr("WXYZ"), Not(HasSubstr("265"))));
-  const std::vector<test::Picture> before = test::RenderWithMutool(result.Input(), 72);
-  const std::vector<test::Picture> after = test::RenderWithMutool(result.Output(), 72);
-  EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+  EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
 }
 
 // An embedded font without widths: one viewer advances by the program, Helvetica's digits of 6.672 at size 12, which
@@ -795,10 +791,7 @@ TEST(Redaction, TheRestOfARunCutAfterDisputedCodesStaysWhereEachViewerPutIt) {
           .Build());
   ASSERT_TRUE(result.ok());
   EXPECT_THAT(result.Text(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(HasSubstr("31"))));
-  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
-    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
-    EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
-  }
+  EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
 }
 
 // The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at
@@ -835,10 +828,7 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
     ASSERT_TRUE(result.ok());
     EXPECT_THAT(result.Text(), AllOf(HasSubstr(row.kept), Not(HasSubstr(row.secret))));
     EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr(row.kept), Not(HasSubstr(row.secret))));
-    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
-      const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
-      EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), row.area, 1, 40), 0u);
-    }
+    EXPECT_THAT(ChangesOutsideInBothViewers(result, row.area), Each(0u));
   }
 }
 
@@ -1028,6 +1018,13 @@ const std::string kWordsCell = StreamObject(
     "/Resources << /Font << /H 6 0 R >> >>",
     "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET");
 
+// A form with a matrix of its own that fills an L with the pattern /T, its object 6.
+const std::string kFormOfAnLInAPattern = StreamObject(
+    "/Subtype /Form /BBox [-1000 -1000 1000 1000] /Matrix [.333 0 0 .333 .1 .3] /Resources"
+    " << /Pattern << /T 6 0 R >> >>",
+    "/Pattern cs /T scn 300 299.4 m 600.3 299.4 l 600.3 434.5 l 1170.9 434.5 l 1170.9 449.5 l"
+    " 600.3 449.5 l 600.3 599.7 l 300 599.7 l h f");
+
 const PatternPage kPatternPages[] = {
     // A path that paints with a pattern whose matrix turns its cells is written back in the space that it was drawn
     // in: poppler would lay the cells out a fraction of a pixel elsewhere behind a translation.
@@ -1044,10 +1041,7 @@ const PatternPage kPatternPages[] = {
     {"InAFormWithAMatrix",
      {{"/A Do q 0.6 g 105 115 70 17 re f Q"},
       "/XObject << /A 5 0 R >>",
-      {StreamObject("/Subtype /Form /BBox [-1000 -1000 1000 1000] /Matrix [.333 0 0 .333 .1 .3] /Resources"
-                    " << /Pattern << /T 6 0 R >> >>",
-                    "/Pattern cs /T scn 300 299.4 m 600.3 299.4 l 600.3 434.5 l 1170.9 434.5 l 1170.9 449.5 l"
-                    " 600.3 449.5 l 600.3 599.7 l 300 599.7 l h f"),
+      {kFormOfAnLInAPattern,
        StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
                     "/Resources << /Font << /H 7 0 R >> >>",
                     "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
@@ -1074,10 +1068,7 @@ const PatternPage kPatternPages[] = {
     {"CornerOfAFillInATurnedForm",
      {{"q .9 .1 -.1 .9 20 10 cm /A Do Q q 0.6 g 95 110 90 40 re f Q"},
       "/XObject << /A 5 0 R >>",
-      {StreamObject("/Subtype /Form /BBox [-1000 -1000 1000 1000] /Matrix [.333 0 0 .333 .1 .3] /Resources"
-                    " << /Pattern << /T 6 0 R >> >>",
-                    "/Pattern cs /T scn 300 299.4 m 600.3 299.4 l 600.3 434.5 l 1170.9 434.5 l 1170.9 449.5 l"
-                    " 600.3 449.5 l 600.3 599.7 l 300 599.7 l h f"),
+      {kFormOfAnLInAPattern,
        StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
                     "/Matrix [.8 .1 .2 .9 3.3 1.7] /Resources << /Font << /H 7 0 R >> >>",
                     "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
