@@ -26,6 +26,7 @@
 #include "graphics/path/polygon_clipper.h"
 #include "graphics/raster/path_conversion.h"
 #include "redaction/cut/path_cut.h"
+#include "redaction/cut/text_cut.h"
 #include "redaction/refusal.h"
 
 namespace redaction {
@@ -71,16 +72,10 @@ CQX_AffineMatrix Product(const CQX_AffineMatrix& first, const CQX_AffineMatrix& 
   return (PreciseMatrix::From(first) * PreciseMatrix::From(second)).Rounded();
 }
 
-// Whether every viewer clips to a block's text. poppler paints text that fills in a pattern colour space through the
-// clip of the glyphs shown so far and then lets that clip go, so where the block's last text that clips fills so, what
-// follows paints there unclipped by the text.
+// Whether every viewer clips to a block's text: poppler lets the clip go where the block's last text that clips fills
+// in a pattern, and what follows paints there unclipped by the text.
 bool ClipsEverywhere(const VUZE_ClipPathData& element) {
-  if (!element.IsText())
-    return true;
-  const VUZE_TextObject& last = *element.texts.back();
-  const TextRenderMode mode = last.text_state ? WithoutClipping(last.text_state->mode) : TextRenderMode::Invisible;
-  return !(mode == TextRenderMode::Fill || mode == TextRenderMode::FillStroke) || !last.color_state ||
-         !last.color_state->fill.value.IsPattern();
+  return !element.IsText() || !LetsItsClipGo(*element.texts.back());
 }
 
 // The box of what a clip lets through in some viewer.

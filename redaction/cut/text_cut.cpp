@@ -307,6 +307,12 @@ CQX_RectF TextReach(const VUZE_TextObject& text) {
   return reach;
 }
 
+bool LetsItsClipGo(const VUZE_TextObject& text) {
+  const TextRenderMode mode = text.text_state ? text.text_state->mode : TextRenderMode::Invisible;
+  return (mode == TextRenderMode::FillClip || mode == TextRenderMode::FillStrokeClip) && text.color_state &&
+         text.color_state->fill.value.IsPattern();
+}
+
 Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const AreasAt& at) {
   const std::vector<bool> covered = FindCoveredItems(text, at);
   if (std::find(covered.begin(), covered.end(), true) == covered.end())
@@ -384,6 +390,17 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
     start = end;
   }
   end_piece(items.size());
+  // poppler lets the clip of a block go after text that clips and fills in a pattern, and paints what follows all
+  // over: where all of such text goes, a space in its place lets the clip go again, and clips to nothing in mutool.
+  if (pieces.empty() && LetsItsClipGo(text)) {
+    const VUZE_Font* font = text.font();
+    const uint32_t space = font ? font->CodeForUnicode(' ') : kNoCode;
+    const TextItem item{space};
+    if (space != kNoCode && space != TextItem::kKerning && !(space == 0 && font->AsCIDFont())) {
+      if (std::unique_ptr<VUZE_TextObject> made = MakePiece(*blank, {&item, 1}, std::nullopt, true))
+        pieces.push_back(std::move(made));
+    }
+  }
   // A Tm placed the run's start; the pieces after the first continue its line.
   for (size_t i = 1; i < pieces.size(); ++i)
     pieces[i]->has_absolute_position = false;

@@ -1091,6 +1091,12 @@ const PatternPage kPatternPages[] = {
       "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
       {kWordsCell, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      kArea},
+    // Such text under the area goes whole, and a space shown in its place lets the clip go again.
+    {"AfterTextThatClipsInAPatternCutWhole",
+     {{"/Pattern cs /T scn BT 6 Tr /H 20 Tf 110 108 Td (II) Tj ET 0 0 400 400 re f" + kMarker},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {kWordsCell, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     kArea},
 };
 
 class PatternDrawnAsBefore : public testing::TestWithParam<PatternPage> {};
