@@ -14,6 +14,9 @@ namespace {
 
 using jpx::Tag;
 
+// Samples are held as int32_t, with the sign of signed ones: deeper components do not fit.
+constexpr uint32_t kMostBits = 31;
+
 // The boxes before the codestream that tell how to read it: the signature, the file type, the reader requirements and
 // the header with the colours. Others, such as XML and UUID boxes, are metadata and are left out. Nothing for a bare
 // codestream, and for boxes that cannot be walked.
@@ -173,7 +176,7 @@ std::unique_ptr<CJPX_Planes> CJPX_Planes::Decode(std::span<const uint8_t> file) 
   if (!state->image)
     return nullptr;
   for (const opj_image_comp_t& plane : std::span(state->image->comps, state->image->numcomps)) {
-    if (plane.prec == 0 || plane.prec > 31 || plane.dx == 0 || plane.dy == 0)
+    if (plane.prec == 0 || plane.prec > kMostBits || plane.dx == 0 || plane.dy == 0)
       return nullptr;
   }
   return std::unique_ptr<CJPX_Planes>(new CJPX_Planes(std::move(state)));

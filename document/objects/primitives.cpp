@@ -45,12 +45,14 @@ float LongIntegerValue(CQX_ByteStringView text) {
 }
 
 constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+// From here on a float holds no digit after the point that a reader could have given it.
+constexpr float kWithoutFraction = 1e7f;
 
 // The decimal of `fraction_digits` digits after the point that the reader of dictionaries made `value` of: the one
 // nearest it, or a neighbour, which that reader, summing the digits in floats, can also take to it.
 double ReadDecimal(float value, int fraction_digits) {
   if (fraction_digits <= 0 || fraction_digits >= int(std::size(kPowersOfTen)) || !std::isfinite(value) ||
-      std::fabs(value) >= 1e7f)
+      std::fabs(value) >= kWithoutFraction)
     return value;
   const double unit = 1 / kPowersOfTen[fraction_digits];
   const double nearest = std::round(value / unit);

@@ -133,6 +133,8 @@ std::optional<Box> PaintedBox(const VUZE_PathObject& path, PaintTarget paint, co
 // How far past the least extent that meets the copies the whole met a line goes, in the page's units, so that a
 // renderer's own rounding of the box does not take a copy away.
 constexpr double kLayoutMargin = 0.1;
+// Halvings of the span between the piece's side and the whole's: a double's 53 bits and some to spare.
+constexpr int kHalvings = 60;
 
 // The smallest box between the piece's and the whole's that meets the copies that the whole met, side by side.
 Box LeastBoxMeeting(const CellGrid& grid, const Box& piece, const Box& whole) {
@@ -153,7 +155,7 @@ Box LeastBoxMeeting(const CellGrid& grid, const Box& piece, const Box& whole) {
       least.sides[side] = short_of;
       continue;
     }
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < kHalvings; ++i) {
       const double middle = (short_of + far) / 2;
       (meets(middle) ? far : short_of) = middle;
     }

@@ -480,6 +480,39 @@ bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image, MemoryB
   return samples.data.size() >= size;
 }
 
+// The colours of a row of candidate samples, `data` under `dict`, decoded as the image's own would be, in RGB.
+std::unique_ptr<CQX_DIBitmap> ProbeColors(const VUZE_ImageXObject& image, const ImageLoadOptions& options,
+                                          HeapBytes data, std::unique_ptr<VUZE_Dictionary> dict, int candidates) {
+  dict->SetAtName("Subtype", "Image");
+  dict->SetAtInteger("Width", candidates);
+  dict->SetAtInteger("Height", 1);
+  VUZE_ImageXObject probe(image.document());
+  probe.AdoptStream(std::make_unique<VUZE_Stream>(std::move(data), std::move(dict)), image.is_inline());
+  probe.set_inline_color_space(image.inline_color_space());
+  ImageLoadOptions probe_options = image.WithOwnColorSpace(options);
+  probe_options.load_mask = false;
+  const std::optional<DecodedImage> decoded = probe.DecodeNow(probe_options);
+  std::unique_ptr<CQX_DIBitmap> colors = decoded ? decoded->source->CloneConvert(QxFormatRgb) : nullptr;
+  return colors && colors->GetWidth() == candidates ? std::move(colors) : nullptr;
+}
+
+// Of the candidates that `usable` lets through, the one whose colour lies nearest to the paint.
+template <typename Usable>
+std::optional<int> NearestCandidate(const CQX_DIBitmap& colors, Rgb255 color, Usable&& usable) {
+  std::optional<int> nearest;
+  int nearest_distance = 0;
+  for (int candidate = 0; candidate < colors.GetWidth(); ++candidate) {
+    const uint8_t* bgr = colors.GetPixel(candidate, 0);
+    const int distance = (bgr[2] - color.r) * (bgr[2] - color.r) + (bgr[1] - color.g) * (bgr[1] - color.g) +
+                         (bgr[0] - color.b) * (bgr[0] - color.b);
+    if (usable(candidate) && (!nearest || distance < nearest_distance)) {
+      nearest = candidate;
+      nearest_distance = distance;
+    }
+  }
+  return nearest;
+}
+
 // The samples of the image's colour space and decode array whose colour lies nearest to the paint, found by decoding
 // candidates as the image would be. A candidate that the colour key hides is passed over.
 std::optional<std::vector<uint32_t>> OwnPaintValue(const VUZE_ImageXObject& image, const ImageLoadOptions& options,
@@ -513,19 +546,10 @@ std::optional<std::vector<uint32_t>> OwnPaintValue(const VUZE_ImageXObject& imag
     if (const VUZE_Object* value = dict.GetElement(key))
       probe_dict->SetAt(key, value->Clone());
   }
-  probe_dict->SetAtName("Subtype", "Image");
   // Which JPEG 2000 data need not state.
   probe_dict->SetAtInteger("BitsPerComponent", bits);
-  probe_dict->SetAtInteger("Width", candidates);
-  probe_dict->SetAtInteger("Height", 1);
-  VUZE_ImageXObject probe(image.document());
-  probe.AdoptStream(std::make_unique<VUZE_Stream>(std::move(probe_samples.data), std::move(probe_dict)),
-                    image.is_inline());
-  probe.set_inline_color_space(image.inline_color_space());
-  ImageLoadOptions probe_options = image.WithOwnColorSpace(options);
-  probe_options.load_mask = false;
-  const std::optional<DecodedImage> decoded = probe.DecodeNow(probe_options);
-  const std::unique_ptr<CQX_DIBitmap> colors = decoded ? decoded->source->CloneConvert(QxFormatRgb) : nullptr;
+  const std::unique_ptr<CQX_DIBitmap> colors =
+      ProbeColors(image, options, std::move(probe_samples.data), std::move(probe_dict), candidates);
   if (!colors)
     return std::nullopt;
 
@@ -541,17 +565,8 @@ std::optional<std::vector<uint32_t>> OwnPaintValue(const VUZE_ImageXObject& imag
     }
     return true;
   };
-  std::optional<int> nearest;
-  int nearest_distance = 0;
-  for (int candidate = 0; candidate < candidates; ++candidate) {
-    const uint8_t* bgr = colors->GetPixel(candidate, 0);
-    const int distance = (bgr[2] - color.r) * (bgr[2] - color.r) + (bgr[1] - color.g) * (bgr[1] - color.g) +
-                         (bgr[0] - color.b) * (bgr[0] - color.b);
-    if (!is_hidden(candidate) && (!nearest || distance < nearest_distance)) {
-      nearest = candidate;
-      nearest_distance = distance;
-    }
-  }
+  const std::optional<int> nearest =
+      NearestCandidate(*colors, color, [&](int candidate) { return !is_hidden(candidate); });
   std::vector<uint32_t> value(components);
   for (int component = 0; component < components; ++component)
     value[component] = sample(nearest.value_or(0), component);
@@ -771,10 +786,9 @@ constexpr size_t kJpeg2000PlaneBytesPerSample = 12;
 constexpr uint32_t kMostPaletteCandidates = 1024;
 constexpr size_t kMostMiddleComponents = 5;
 
-// The samples of the codestream's components whose colour, read as the image is, lies nearest to the paint. Opacity
-// is full.
-std::optional<std::vector<int32_t>> PlanesPaintValue(const CJPX_Planes& planes, const VUZE_ImageXObject& image,
-                                                     const ImageLoadOptions& options, Rgb255 color) {
+// Samples of the codestream's components that the paint may take, each with full opacity: every index of a palette,
+// or the ends and the middle of each colour component.
+std::vector<std::vector<int32_t>> PaintCandidates(const CJPX_Planes& planes) {
   const std::span<const CJPX_Planes::Plane> components = planes.Planes();
   const std::vector<bool> opacity = planes.OpacityComponents();
   std::vector<size_t> colored;
@@ -811,6 +825,13 @@ std::optional<std::vector<int32_t>> PlanesPaintValue(const CJPX_Planes& planes, 
       }
     }
   }
+  return candidates;
+}
+
+// Of those, the one whose colour, read as the image is, lies nearest to the paint.
+std::optional<std::vector<int32_t>> PlanesPaintValue(const CJPX_Planes& planes, const VUZE_ImageXObject& image,
+                                                     const ImageLoadOptions& options, Rgb255 color) {
+  const std::vector<std::vector<int32_t>> candidates = PaintCandidates(planes);
   std::optional<HeapBytes> data = planes.EncodeRow(candidates);
   if (!data)
     return std::nullopt;
@@ -820,38 +841,19 @@ std::optional<std::vector<int32_t>> PlanesPaintValue(const CJPX_Planes& planes, 
     if (const VUZE_Object* value = dict.GetElement(key))
       probe_dict->SetAt(key, value->Clone());
   }
-  probe_dict->SetAtName("Subtype", "Image");
   probe_dict->SetAtName("Filter", "JPXDecode");
-  probe_dict->SetAtInteger("Width", static_cast<int>(candidates.size()));
-  probe_dict->SetAtInteger("Height", 1);
-  VUZE_ImageXObject probe(image.document());
-  probe.AdoptStream(std::make_unique<VUZE_Stream>(std::move(*data), std::move(probe_dict)), image.is_inline());
-  probe.set_inline_color_space(image.inline_color_space());
-  ImageLoadOptions probe_options = image.WithOwnColorSpace(options);
-  probe_options.load_mask = false;
-  const std::optional<DecodedImage> decoded = probe.DecodeNow(probe_options);
-  const std::unique_ptr<CQX_DIBitmap> colors = decoded ? decoded->source->CloneConvert(QxFormatRgb) : nullptr;
-  if (!colors || colors->GetWidth() != static_cast<int>(candidates.size()))
+  const std::unique_ptr<CQX_DIBitmap> colors =
+      ProbeColors(image, options, std::move(*data), std::move(probe_dict), static_cast<int>(candidates.size()));
+  if (!colors)
     return std::nullopt;
-  std::optional<size_t> nearest;
-  int nearest_distance = 0;
-  for (size_t candidate = 0; candidate < candidates.size(); ++candidate) {
-    const uint8_t* bgr = colors->GetPixel(static_cast<int>(candidate), 0);
-    const int distance = (bgr[2] - color.r) * (bgr[2] - color.r) + (bgr[1] - color.g) * (bgr[1] - color.g) +
-                         (bgr[0] - color.b) * (bgr[0] - color.b);
-    if (!nearest || distance < nearest_distance) {
-      nearest = candidate;
-      nearest_distance = distance;
-    }
-  }
-  return candidates[nearest.value_or(0)];
+  return candidates[NearestCandidate(*colors, color, [](int) { return true; }).value_or(0)];
 }
 
 // JPEG 2000 data is painted in the components that its codestream holds, each at its own size, depth and sign, and
 // coded again losslessly in the file's own boxes, so that each viewer takes its colours as it took those of the
-// original: from the dictionary's colour space where there is one, and otherwise from the data's colour
-// specification, ICC profile, palette and channel definitions, of which opacity is kept too. Nothing where the image
-// is of other data, or of more pixels than the encoder may take, where the data does not decode whole or is of
+// original: from the dictionary's colour space where there is one, and otherwise from the data's colour box
+// (ISO/IEC 15444-1), ICC profile, palette and channel definitions, of which opacity is kept too. Nothing where the
+// image is of other data, or of more pixels than the encoder may take, where the data does not decode whole or is of
 // another size than the dictionary's, or where a mask is not of a plain shape: the other routes take those.
 std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, const VUZE_ContentHolder& holder,
                                                     const Cover& cover, const PaintOptions& options) {

@@ -112,7 +112,7 @@ std::string Jp2(S boxes, S codestream, int components) {
          JpxBox("jp2h", JpxBox("ihdr", image_header) + boxes) + JpxBox("jp2c", codestream);
 }
 
-// A colour specification box of an enumerated colour space.
+// A colour box (`colr`, ISO/IEC 15444-1) of an enumerated colour space.
 std::string Enumerated(char space) {
   return JpxBox("colr", std::string{1, 0, 0, 0, 0, 0, space});
 }

@@ -1012,11 +1012,13 @@ const std::string kFormLines = [] {
   return lines + " ";
 }();
 
-// Two words in a cell every 100 points, in Helvetica as object 6.
-const std::string kWordsCell = StreamObject(
-    "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
-    "/Resources << /Font << /H 6 0 R >> >>",
-    "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET");
+// Two words in a cell every 100 points, in Helvetica as object `font`, with `entries` in its dictionary.
+std::string WordsCell(int font, const std::string& entries = "") {
+  return StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + entries +
+                          "/Resources << /Font << /H " + std::to_string(font) + " 0 R >> >>",
+                      "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET");
+}
+const std::string kWordsCell = WordsCell(6);
 
 // A form with a matrix of its own that fills an L with the pattern /T, its object 6.
 const std::string kFormOfAnLInAPattern = StreamObject(
@@ -1041,11 +1043,7 @@ const PatternPage kPatternPages[] = {
     {"InAFormWithAMatrix",
      {{"/A Do q 0.6 g 105 115 70 17 re f Q"},
       "/XObject << /A 5 0 R >>",
-      {kFormOfAnLInAPattern,
-       StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
-                    "/Resources << /Font << /H 7 0 R >> >>",
-                    "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
-       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+      {kFormOfAnLInAPattern, WordsCell(7), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      {105, 175, 115, 132}},
     // Its text is written under the CTMs that the content gave, not under the inverse of the matrix.
     {"TextInAFormWithAMatrix",
@@ -1068,10 +1066,7 @@ const PatternPage kPatternPages[] = {
     {"CornerOfAFillInATurnedForm",
      {{"q .9 .1 -.1 .9 20 10 cm /A Do Q q 0.6 g 95 110 90 40 re f Q"},
       "/XObject << /A 5 0 R >>",
-      {kFormOfAnLInAPattern,
-       StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
-                    "/Matrix [.8 .1 .2 .9 3.3 1.7] /Resources << /Font << /H 7 0 R >> >>",
-                    "0 0 1 rg BT /H 8 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
+      {kFormOfAnLInAPattern, WordsCell(7, "/Matrix [.8 .1 .2 .9 3.3 1.7] "),
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      {95, 185, 110, 150}},
     // The fill cut around the area walks along its edges where the whole did not reach, and is clipped to the whole.
