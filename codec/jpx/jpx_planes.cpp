@@ -88,7 +88,15 @@ struct CJPX_Planes::State {
     // Wavelets only make 1-bit samples larger, and overflow their guard bits.
     parameters.numresolution =
         static_cast<int>(least_bits <= 1 ? 0 : std::min<uint32_t>(levels, std::bit_width(shortest) - 1)) + 1;
-    parameters.tcp_mct = static_cast<char>(has_component_transform);
+    // The transform takes the first three components alike, which the encoder does not check of them.
+    const std::span<const opj_image_comp_t> planes(image.comps, image.numcomps);
+    const bool transforms = has_component_transform && planes.size() >= 3 &&
+                            std::all_of(planes.begin() + 1, planes.begin() + 3, [&](const opj_image_comp_t& plane) {
+                              return plane.w == planes[0].w && plane.h == planes[0].h && plane.dx == planes[0].dx &&
+                                     plane.dy == planes[0].dy && plane.prec == planes[0].prec &&
+                                     plane.sgnd == planes[0].sgnd;
+                            });
+    parameters.tcp_mct = static_cast<char>(transforms);
     parameters.tcp_numlayers = 1;
     parameters.cp_disto_alloc = 1;
     parameters.tcp_rates[0] = 0;
