@@ -786,9 +786,43 @@ constexpr size_t kJpeg2000PlaneBytesPerSample = 12;
 constexpr uint32_t kMostPaletteCandidates = 1024;
 constexpr size_t kMostMiddleComponents = 5;
 
+// The ends and the middle of each range, in every combination, up to this many ranges; beyond, all at their least
+// and all at their most.
+struct SampleRange {
+  int32_t least = 0;
+  int32_t most = 0;
+  bool is_signed = false;
+};
+
+std::vector<std::vector<int32_t>> EndsAndMiddles(std::span<const SampleRange> ranges) {
+  const int choices = ranges.size() <= kMostMiddleComponents ? 3 : 2;
+  int count = 1;
+  for (size_t i = 0; i < ranges.size() && choices == 3; ++i)
+    count *= choices;
+  std::vector<std::vector<int32_t>> values;
+  for (int candidate = 0; candidate < (choices == 3 ? count : 2); ++candidate) {
+    values.emplace_back();
+    int rest = candidate;
+    for (const SampleRange& range : ranges) {
+      const int choice = choices == 3 ? rest % 3 : candidate * 2;
+      rest /= 3;
+      const int32_t middle = range.is_signed ? 0 : static_cast<int32_t>((int64_t{range.most} + 1) / 2);
+      values.back().push_back(choice == 0 ? range.least : choice == 1 ? middle : range.most);
+    }
+  }
+  return values;
+}
+
 // Samples of the codestream's components that the paint may take, each with full opacity: every index of a palette,
-// or the ends and the middle of each colour component.
-std::vector<std::vector<int32_t>> PaintCandidates(const CJPX_Planes& planes) {
+// or the ends and the middle of each colour component. A palette that lacks the paint's colour may take it: where its
+// index reaches beyond its entries, `added_entries` holds the ends and the middle of its columns, for the candidates
+// after those of the palette's own indexes.
+struct PaintCandidateList {
+  std::vector<std::vector<int32_t>> samples;
+  std::vector<std::vector<int32_t>> added_entries;
+};
+
+PaintCandidateList PaintCandidates(const CJPX_Planes& planes) {
   const std::span<const CJPX_Planes::Plane> components = planes.Planes();
   const std::vector<bool> opacity = planes.OpacityComponents();
   std::vector<size_t> colored;
@@ -799,40 +833,45 @@ std::vector<std::vector<int32_t>> PaintCandidates(const CJPX_Planes& planes) {
   std::vector<int32_t> opaque(components.size());
   for (size_t component = 0; component < components.size(); ++component)
     opaque[component] = opacity[component] ? components[component].Most() : components[component].Least();
-  std::vector<std::vector<int32_t>> candidates;
+  PaintCandidateList list;
   if (planes.PaletteEntries() && colored.size() == 1) {
     const CJPX_Planes::Plane& index = components[colored[0]];
-    const int64_t count =
-        std::min<int64_t>({planes.PaletteEntries(), kMostPaletteCandidates, int64_t{index.Most()} - index.Least() + 1});
-    for (int64_t value = 0; value < count; ++value) {
-      candidates.push_back(opaque);
-      candidates.back()[colored[0]] = static_cast<int32_t>(index.Least() + value);
+    const int64_t indexes = int64_t{index.Most()} - index.Least() + 1;
+    const int64_t count = std::min<int64_t>({planes.PaletteEntries(), kMostPaletteCandidates, indexes});
+    std::vector<SampleRange> columns;
+    for (const CJPX_Planes::PaletteColumn& column : planes.PaletteColumns())
+      columns.push_back({column.Least(), column.Most(), column.is_signed});
+    if (count == planes.PaletteEntries())
+      list.added_entries = EndsAndMiddles(columns);
+    if (count + static_cast<int64_t>(list.added_entries.size()) > indexes)
+      list.added_entries.clear();
+    for (int64_t value = 0; value < count + static_cast<int64_t>(list.added_entries.size()); ++value) {
+      list.samples.push_back(opaque);
+      list.samples.back()[colored[0]] = static_cast<int32_t>(index.Least() + value);
     }
-  } else {
-    const int choices = colored.size() <= kMostMiddleComponents ? 3 : 2;
-    int count = 1;
-    for (size_t i = 0; i < colored.size() && choices == 3; ++i)
-      count *= choices;
-    for (int candidate = 0; candidate < (choices == 3 ? count : 2); ++candidate) {
-      candidates.push_back(opaque);
-      int rest = candidate;
-      for (const size_t component : colored) {
-        const CJPX_Planes::Plane& plane = components[component];
-        const int choice = choices == 3 ? rest % 3 : candidate * 2;
-        rest /= 3;
-        const int32_t middle = plane.is_signed ? 0 : (plane.Most() + 1) / 2;
-        candidates.back()[component] = choice == 0 ? plane.Least() : choice == 1 ? middle : plane.Most();
-      }
-    }
+    return list;
   }
-  return candidates;
+  std::vector<SampleRange> ranges;
+  for (const size_t component : colored)
+    ranges.push_back({components[component].Least(), components[component].Most(), components[component].is_signed});
+  for (const std::vector<int32_t>& values : EndsAndMiddles(ranges)) {
+    list.samples.push_back(opaque);
+    for (size_t i = 0; i < colored.size(); ++i)
+      list.samples.back()[colored[i]] = values[i];
+  }
+  return list;
 }
 
-// Of those, the one whose colour, read as the image is, lies nearest to the paint.
-std::optional<std::vector<int32_t>> PlanesPaintValue(const CJPX_Planes& planes, const VUZE_ImageXObject& image,
+// Of those, the one whose colour, read as the image is, lies nearest to the paint. Where that is an entry added to the
+// palette, the planes are coded with that entry added.
+std::optional<std::vector<int32_t>> PlanesPaintValue(CJPX_Planes& planes, const VUZE_ImageXObject& image,
                                                      const ImageLoadOptions& options, Rgb255 color) {
-  const std::vector<std::vector<int32_t>> candidates = PaintCandidates(planes);
-  std::optional<HeapBytes> data = planes.EncodeRow(candidates);
+  PaintCandidateList candidates = PaintCandidates(planes);
+  if (!candidates.added_entries.empty() && !planes.SetAddedPaletteEntries(candidates.added_entries)) {
+    candidates.samples.resize(candidates.samples.size() - candidates.added_entries.size());
+    candidates.added_entries.clear();
+  }
+  std::optional<HeapBytes> data = planes.EncodeRow(candidates.samples);
   if (!data)
     return std::nullopt;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
@@ -842,11 +881,19 @@ std::optional<std::vector<int32_t>> PlanesPaintValue(const CJPX_Planes& planes, 
       probe_dict->SetAt(key, value->Clone());
   }
   probe_dict->SetAtName("Filter", "JPXDecode");
+  const int count = static_cast<int>(candidates.samples.size());
   const std::unique_ptr<CQX_DIBitmap> colors =
-      ProbeColors(image, options, std::move(*data), std::move(probe_dict), static_cast<int>(candidates.size()));
+      ProbeColors(image, options, std::move(*data), std::move(probe_dict), count);
   if (!colors)
     return std::nullopt;
-  return candidates[NearestCandidate(*colors, color, [](int) { return true; }).value_or(0)];
+  const size_t nearest = NearestCandidate(*colors, color, [](int) { return true; }).value_or(0);
+  const size_t first_added = candidates.samples.size() - candidates.added_entries.size();
+  std::vector<int32_t> paint = candidates.samples[nearest < first_added ? nearest : first_added];
+  if (!planes.SetAddedPaletteEntries(nearest < first_added
+                                         ? std::span<const std::vector<int32_t>>()
+                                         : std::span(&candidates.added_entries[nearest - first_added], 1)))
+    return std::nullopt;
+  return paint;
 }
 
 // JPEG 2000 data is painted in the components that its codestream holds, each at its own size, depth and sign, and
