@@ -622,9 +622,11 @@ std::unique_ptr<VUZE_Dictionary> WrittenDictionary(const VUZE_Stream& stream, CQ
 }
 
 // The painted samples deflated. They keep the predictor that their data had, which viewers then undo as they did: not
-// all of them undo the TIFF predictor at 16 bits alike.
+// all of them undo the TIFF predictor at 16 bits alike. Their depth is stated where JPEG 2000 data need not have.
 std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
   std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(*samples.stream, "FlateDecode");
+  if (!written->KeyExist("BitsPerComponent") && written->GetInteger("ImageMask") == 0)
+    written->SetAtInteger("BitsPerComponent", samples.bits);
   const std::optional<PredictorParams> predictor = LastPredictor(*samples.stream);
   std::optional<HeapBytes> data =
       predictor ? PDF_FlateEncodeWithPredictor(samples.Rows(), predictor->predictor, predictor->colors,

@@ -777,6 +777,25 @@ TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToI
   }
 }
 
+// JPEG 2000 data need not state its depth. Where the budget cannot hold the encoder's copy, its painted samples are
+// deflated, and then state it, or poppler draws nothing of them.
+TEST(ImageRedaction, JpegTwoThousandDeflatedStatesItsDepth) {
+  const std::string image =
+      StreamObject("/Subtype /Image" + kSize + "/ColorSpace /DeviceRGB /Filter /JPXDecode", JpxCodestream("123456", 3));
+  const test::ScratchFolder folder;
+  const std::string input = folder.Write("in.pdf", WithImage(image).Build());
+  LibraryPdf pdf(test::ReadWholeFile(input));
+  const ReleasePtr<IRedaction> engine = CreateRedaction();
+  engine->SetFillColor(kRedactionMarkerColor);
+  engine->SetMemoryBudget(256 << 10);
+  ASSERT_TRUE(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true));
+  const std::string output = folder.Write("out.pdf", pdf.Save());
+  EXPECT_THAT(ListedImages(output), testing::ElementsAre("image rgb 8"));
+  EXPECT_EQ(CountChangesOutside(test::RenderWithPoppler(input, 72).at(0), test::RenderWithPoppler(output, 72).at(0),
+                                kArea, 2, 8),
+            0u);
+}
+
 // A JPEG 2000 image is charged for the band and the tile that its decoder holds at a time, not for all its samples
 // again: a megapixel in colour takes 3 MB as a bitmap and about 13 MB more while it is decoded.
 TEST(ImageRedaction, JpegTwoThousandIsChargedForWhatItsDecoderHolds) {
