@@ -902,24 +902,23 @@ std::optional<std::vector<int32_t>> PlanesPaintValue(CJPX_Planes& planes, const 
 // coded again losslessly in the file's own boxes, so that each viewer takes its colours as it took those of the
 // original: from the dictionary's colour space where there is one, and otherwise from the data's colour box
 // (ISO/IEC 15444-1), ICC profile, palette and channel definitions, of which opacity is kept too. Nothing where the
-// image is of other data, or of more pixels than the encoder may take, where the data does not decode whole or is of
-// another size than the dictionary's, or where a mask is not of a plain shape: the other routes take those.
+// image is of other data, or of more pixels than the encoder may take, where the data does not decode whole, or where
+// a mask is not of a plain shape: the other routes take those.
 std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, const VUZE_ContentHolder& holder,
                                                     const Cover& cover, const PaintOptions& options) {
   const VUZE_ImageXObject& image = *object.image;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const std::optional<FilterList> filters = PDF_GetFilterList(dict);
-  const double pixels = PixelCount(image.width(), image.height());
   // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own.
   if (dict.GetInteger("ImageMask") != 0 || !filters || !IsCodedAsImage(*filters) ||
-      filters->back().name != "JPXDecode" || pixels > kMostJpeg2000Pixels)
+      filters->back().name != "JPXDecode" || PixelCount(image.width(), image.height()) > kMostJpeg2000Pixels)
     return std::nullopt;
   VUZE_StreamReader reader;
   if (!reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) || reader.GetImageFilter() != "JPXDecode")
     return std::nullopt;
   const std::optional<CJPX_Planes::Shape> shape = CJPX_Planes::ReadShape(reader.Span());
-  if (!shape || shape->width != static_cast<uint32_t>(image.width()) ||
-      shape->height != static_cast<uint32_t>(image.height()))
+  const double pixels = shape ? PixelCount(shape->width, shape->height) : 0;
+  if (!shape || pixels > kMostJpeg2000Pixels)
     return std::nullopt;
   std::optional<StoredSamples> mask;
   if (!MaskShape(dict, mask))
@@ -942,7 +941,7 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   // As in the other routes, a touched pixel of the mask shows the paint, and over an image of one pixel the mask is
   // made transparent.
   const bool is_soft_mask = dict.GetStream("SMask");
-  const bool paints_pixels = !IsSinglePixel(image.width(), image.height());
+  const bool paints_pixels = !IsSinglePixel(static_cast<int>(shape->width), static_cast<int>(shape->height));
   const bool paints_mask = mask && !IsSinglePixel(mask->width, mask->height);
   for (size_t component = 0; component < planes->Planes().size() && paints_pixels; ++component) {
     CJPX_Planes::Plane& plane = planes->Planes()[component];
@@ -953,6 +952,26 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
     cover.ForEachRun(width, height, paint_run);
     if (paints_mask)
       cover.ForEachRunUnderMask(width, height, mask->width, mask->height, paint_run);
+  }
+  // Data of another size than the dictionary gives: mutool draws it at its own size, as painted above, and poppler
+  // reads its pixels one after another in rows of the dictionary's width, so the pixels that it draws under the area
+  // are painted too, and the dictionary keeps its claim.
+  if (paints_pixels && (shape->width != static_cast<uint32_t>(image.width()) ||
+                        shape->height != static_cast<uint32_t>(image.height()))) {
+    const uint64_t data_pixels = uint64_t{shape->width} * shape->height;
+    cover.ForEachRun(image.width(), image.height(), [&](int y, int first, int end) {
+      for (uint64_t index = uint64_t(y) * image.width() + first; index < uint64_t(y) * image.width() + end; ++index) {
+        if (index >= data_pixels)
+          return;
+        const uint64_t x = index % shape->width, row = index / shape->width;
+        for (size_t component = 0; component < planes->Planes().size(); ++component) {
+          CJPX_Planes::Plane& plane = planes->Planes()[component];
+          const uint64_t plane_x = x / plane.step_x, plane_y = row / plane.step_y;
+          if (plane_x < plane.width && plane_y < plane.height)
+            plane.samples[plane_y * plane.width + plane_x] = (*paint)[component];
+        }
+      }
+    });
   }
   if (paints_mask) {
     const uint32_t sample = paints_pixels ? OpaqueSample(*mask, is_soft_mask) : TransparentSample(*mask, is_soft_mask);

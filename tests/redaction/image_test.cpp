@@ -482,6 +482,29 @@ TEST(ImageRedaction, ACoarsePaletteOfJpegTwoThousandTakesThePaintsColour) {
   EXPECT_EQ(CountNotBlackened(before, after, 2).changed_not_black, 0u);
 }
 
+// JPEG 2000 data of another size than its dictionary gives is painted at its own size, where mutool draws it, and
+// where poppler draws it, which reads its pixels one after another in rows of the dictionary's width; the dictionary
+// keeps its claim. Both show the paint under the area, and poppler draws the rest as before.
+TEST(ImageRedaction, JpegTwoThousandOfAnotherSizeIsPaintedWhereEachViewerDrawsIt) {
+  const std::string data = Jp2(Enumerated(16), JpxCodestream("123456", 3), 3);
+  for (const char* size : {"/Width 64 /Height 40", "/Width 128 /Height 30"}) {
+    SCOPED_TRACE(size);
+    const Redacted result(
+        WithImage(StreamObject("/Subtype /Image /Filter /JPXDecode " + std::string(size), data)).Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(ChangesOutsideInBothViewers(result).at(1), 0u);
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+      const test::Picture unboxed = render(result.WithoutBoxes(), 72).at(0);
+      size_t shown = 0;
+      for (int y = 102; y < 128; ++y) {
+        for (int x = 102; x < 158; ++x)
+          shown += *std::max_element(unboxed.At(x, y), unboxed.At(x, y) + unboxed.channels) > 64;
+      }
+      EXPECT_EQ(shown, 0u);
+    }
+  }
+}
+
 // An image whose data no image filter codes keeps its colour space, depth and decode array, at every depth: viewers
 // convert CMYK, Lab and spot colours each in their own way, so the rest of it would otherwise look different.
 TEST(ImageRedaction, ImagesOfEveryDepthKeepTheirColourSpace) {
