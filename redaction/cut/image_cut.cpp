@@ -775,8 +775,14 @@ bool MaskShape(const VUZE_Dictionary& dict, std::optional<StoredSamples>& mask) 
   const VUZE_Stream* stencil = soft_mask ? nullptr : dict.GetStream("Mask");
   if (!soft_mask && !stencil)
     return true;
+  // JPEG 2000 data need not state its depth, and its decoder gives samples of 8 bits.
+  const VUZE_Dictionary* soft_dict = soft_mask ? soft_mask->GetDict() : nullptr;
+  const bool is_jpeg2000 =
+      soft_dict && !soft_dict->KeyExist("BitsPerComponent") && LastFilterName(*soft_dict) == "JPXDecode";
   mask = PlainShape(soft_mask ? soft_mask : stencil, 1,
-                    soft_mask ? soft_mask->GetDict()->GetInteger("BitsPerComponent") : 1);
+                    is_jpeg2000 ? kJpeg2000Bits
+                    : soft_dict ? soft_dict->GetInteger("BitsPerComponent")
+                                : 1);
   return mask.has_value();
 }
 

@@ -575,6 +575,9 @@ TEST(ImageRedaction, ImagesAndMasksThatImageFiltersCodeKeepTheirColourSpace) {
       {"spot fax", Image(fax_entries + " /ColorSpace " + kSpot, fax), "null", "image sep 1"},
       {"cmyk under a JPEG 2000 soft mask", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
        Image(kGray + "/Filter /JPXDecode", EncodedByProbe("jp2", Samples("123456"), 1)), "image cmyk 8"},
+      // Which poppler neither draws nor lists without a depth, before as after, and mutool draws.
+      {"cmyk under a JPEG 2000 soft mask that states no depth", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
+       Image("/ColorSpace /DeviceGray /Filter /JPXDecode", EncodedByProbe("jp2", Samples("123456"), 1)), ""},
       {"cmyk under a JBIG2 soft mask", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
        Image(kBilevel + "/Filter /JBIG2Decode", Jbig2("123456")), "image cmyk 8"},
       {"cmyk under a fax stencil", Image(cmyk + "/Mask 6 0 R", Samples("123456", 4)),
@@ -584,7 +587,8 @@ TEST(ImageRedaction, ImagesAndMasksThatImageFiltersCodeKeepTheirColourSpace) {
     SCOPED_TRACE(name);
     const Redacted result(WithImage(image, mask).Build());
     ASSERT_TRUE(result.ok());
-    EXPECT_THAT(ListedImages(result.Output()), testing::Contains(listed));
+    EXPECT_THAT(ListedImages(result.Output()),
+                *listed ? testing::Contains(listed) : testing::Matcher<std::vector<std::string>>(testing::IsEmpty()));
     for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
       EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, 48),
                 0u);
