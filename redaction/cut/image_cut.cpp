@@ -849,8 +849,11 @@ PaintCandidateList PaintCandidates(const CJPX_Planes& planes) {
     std::vector<SampleRange> columns;
     for (const CJPX_Planes::PaletteColumn& column : planes.PaletteColumns())
       columns.push_back({column.Least(), column.Most(), column.is_signed});
+    // Where the index cannot reach as many more, the columns all at their least and all at their most.
     if (count == planes.PaletteEntries())
       list.added_entries = EndsAndMiddles(columns);
+    if (count + static_cast<int64_t>(list.added_entries.size()) > indexes && list.added_entries.size() > 2)
+      list.added_entries = {list.added_entries.front(), list.added_entries.back()};
     if (count + static_cast<int64_t>(list.added_entries.size()) > indexes)
       list.added_entries.clear();
     for (int64_t value = 0; value < count + static_cast<int64_t>(list.added_entries.size()); ++value) {

@@ -450,12 +450,12 @@ TEST(ImageRedaction, JpegTwoThousandKeepsTheColoursOfItsData) {
   }
 }
 
-// A JP2 file of three pixels by two that index a palette of six colours, none of them black.
-std::string CoarsePaletteJp2() {
+// A JP2 file of three pixels by two, indexes of `bits`, into a palette of six colours, none of them black.
+std::string CoarsePaletteJp2(int bits) {
   const test::ScratchFolder folder;
-  test::ToolOutput({"opj_compress", "-i", folder.Write("in.raw", std::string("\0\1\2\3\4\5", 6)), "-F", "3,2,1,8,u",
-                    "-n", "1", "-o", folder.Path("out.j2k")});
-  const std::string image_header = {0, 0, 0, 2, 0, 0, 0, 3, 0, 1, 7, 7, 0, 0};
+  test::ToolOutput({"opj_compress", "-i", folder.Write("in.raw", std::string("\0\1\2\3\4\5", 6)), "-F",
+                    "3,2,1," + std::to_string(bits) + ",u", "-n", "1", "-o", folder.Path("out.j2k")});
+  const std::string image_header = {0, 0, 0, 2, 0, 0, 0, 3, 0, 1, static_cast<char>(bits - 1), 7, 0, 0};
   std::string palette = {0, 6, 3, 7, 7, 7};
   for (const int color : {0xFF0000, 0x00FF00, 0x0000FF, 0x00FFFF, 0xFF00FF, 0xFFFF00})
     palette += {static_cast<char>(color >> 16), static_cast<char>(color >> 8), static_cast<char>(color)};
@@ -468,18 +468,21 @@ std::string CoarsePaletteJp2() {
 
 // A pixel larger than the area is painted whole, so it shows the paint beside the area. Where the palette of JPEG
 // 2000 data lacks the paint's colour and its index reaches further, the colour is added to the palette rather than
-// the nearest entry taken, which would show beside the area as another colour. mutool smooths the image, so what it
-// shows there changes whatever the paint.
+// the nearest entry taken, which would show beside the area as another colour; an index of 3 bits reaches only two
+// more. mutool smooths the image, so what it shows there changes whatever the paint.
 TEST(ImageRedaction, ACoarsePaletteOfJpegTwoThousandTakesThePaintsColour) {
-  const Redacted result(
-      WithImage(StreamObject("/Subtype /Image /Width 3 /Height 2 /Filter /JPXDecode", CoarsePaletteJp2()), "null",
-                "q 260 0 0 173 10 10 cm /I Do Q")
-          .Build());
-  ASSERT_TRUE(result.ok());
-  const test::Picture before = test::RenderWithPoppler(result.Input(), 72).at(0);
-  const test::Picture after = test::RenderWithPoppler(result.Output(), 72).at(0);
-  EXPECT_GT(CountChangesOutside(before, after, kArea, 3, 48), 0u);
-  EXPECT_EQ(CountNotBlackened(before, after, 2).changed_not_black, 0u);
+  for (const int bits : {8, 3}) {
+    SCOPED_TRACE(bits);
+    const Redacted result(
+        WithImage(StreamObject("/Subtype /Image /Width 3 /Height 2 /Filter /JPXDecode", CoarsePaletteJp2(bits)), "null",
+                  "q 260 0 0 173 10 10 cm /I Do Q")
+            .Build());
+    ASSERT_TRUE(result.ok());
+    const test::Picture before = test::RenderWithPoppler(result.Input(), 72).at(0);
+    const test::Picture after = test::RenderWithPoppler(result.Output(), 72).at(0);
+    EXPECT_GT(CountChangesOutside(before, after, kArea, 3, 48), 0u);
+    EXPECT_EQ(CountNotBlackened(before, after, 2).changed_not_black, 0u);
+  }
 }
 
 // JPEG 2000 data of another size than its dictionary gives is painted at its own size, where mutool draws it, and
