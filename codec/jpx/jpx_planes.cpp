@@ -60,6 +60,64 @@ std::optional<size_t> ImageHeaderPosition(std::span<const uint8_t> boxes) {
   return std::nullopt;
 }
 
+// The header boxes again, with `entries` after those of the first palette box, of these columns; nothing where the
+// boxes before and in the header do not all give their length in 32 bits or the palette would be longer than readers
+// take.
+std::optional<HeapBytes> WithPaletteEntries(std::span<const uint8_t> boxes, std::span<const jpx::SampleType> columns,
+                                            std::span<const std::vector<int32_t>> entries) {
+  constexpr uint32_t kMostPaletteEntries = 1024;
+  size_t entry_bytes = 0;
+  for (const jpx::SampleType& column : columns)
+    entry_bytes += (column.bits + 7) / 8;
+  CQX_ByteBuffer written;
+  bool has_palette = false;
+  const auto copy_boxes = [&](auto& self, std::span<const uint8_t> from) -> bool {
+    for (size_t at = 0; at < from.size();) {
+      if (from.size() - at < jpx::kBoxHeaderSize)
+        return false;
+      const uint32_t length = LoadBigEndian<uint32_t>(&from[at]);
+      const uint32_t type = LoadBigEndian<uint32_t>(&from[at + 4]);
+      if (length < jpx::kBoxHeaderSize || length > from.size() - at)
+        return false;
+      const std::span<const uint8_t> content = from.subspan(at + jpx::kBoxHeaderSize, length - jpx::kBoxHeaderSize);
+      const size_t start = written.size();
+      written.Append(from.subspan(at, jpx::kBoxHeaderSize));
+      if (type == Tag("jp2h")) {
+        if (!self(self, content))
+          return false;
+      } else if (type == Tag("pclr") && !has_palette) {
+        has_palette = true;
+        ByteReader reader(content);
+        const uint32_t count = reader.U16BE();
+        if (reader.U8() != columns.size() || !reader.Skip(columns.size()) || !reader.Skip(count * entry_bytes) ||
+            count + entries.size() > kMostPaletteEntries)
+          return false;
+        written.AppendByte(static_cast<uint8_t>((count + entries.size()) >> 8));
+        written.AppendByte(static_cast<uint8_t>(count + entries.size()));
+        written.Append(content.subspan(2, reader.Position() - 2));
+        for (const std::vector<int32_t>& entry : entries) {
+          if (entry.size() != columns.size())
+            return false;
+          for (size_t column = 0; column < columns.size(); ++column) {
+            for (uint32_t byte = (columns[column].bits + 7) / 8; byte-- > 0;)
+              written.AppendByte(static_cast<uint8_t>(static_cast<uint32_t>(entry[column]) >> (8 * byte)));
+          }
+        }
+      } else {
+        written.Append(content);
+      }
+      if (!written.Ok() || written.size() - start > UINT32_MAX)
+        return false;
+      StoreBigEndian(&written.Span()[start], static_cast<uint32_t>(written.size() - start));
+      at += length;
+    }
+    return true;
+  };
+  if (!copy_boxes(copy_boxes, boxes) || !has_palette)
+    return std::nullopt;
+  return written.TakeBytes();
+}
+
 OPJ_SIZE_T Append(void* data, OPJ_SIZE_T size, void* buffer) {
   return static_cast<CQX_ByteBuffer*>(buffer)->AppendBlock(data, size) ? size : jpx::kStreamFailure;
 }
@@ -68,6 +126,9 @@ OPJ_SIZE_T Append(void* data, OPJ_SIZE_T size, void* buffer) {
 
 struct CJPX_Planes::State {
   HeapBytes header_boxes;
+  // The header boxes with entries added to the palette, where some are.
+  std::optional<HeapBytes> boxes_with_entries;
+  std::vector<jpx::SampleType> palette_columns;
   jpx::ImagePtr image;
   std::vector<bool> opacity;
   uint32_t palette_entries = 0;
@@ -100,10 +161,12 @@ struct CJPX_Planes::State {
     parameters.tcp_numlayers = 1;
     parameters.cp_disto_alloc = 1;
     parameters.tcp_rates[0] = 0;
+    const std::span<const uint8_t> written_boxes =
+        boxes_with_entries ? boxes_with_entries->Span() : header_boxes.Span();
     CQX_ByteBuffer file;
-    file.Append(header_boxes.Span());
+    file.Append(written_boxes);
     const size_t box_start = file.size();
-    if (!header_boxes.empty()) {
+    if (!written_boxes.empty()) {
       const uint8_t box_header[jpx::kBoxHeaderSize] = {0, 0, 0, 0, 'j', 'p', '2', 'c'};
       file.Append(box_header);
     }
@@ -118,7 +181,7 @@ struct CJPX_Planes::State {
         !opj_end_compress(codec.get(), stream.get()) || !file.Ok())
       return std::nullopt;
     std::span<uint8_t> bytes = file.Span();
-    if (!header_boxes.empty()) {
+    if (!written_boxes.empty()) {
       if (bytes.size() - box_start > UINT32_MAX)
         return std::nullopt;
       StoreBigEndian(&bytes[box_start], static_cast<uint32_t>(bytes.size() - box_start));
@@ -165,6 +228,8 @@ std::unique_ptr<CJPX_Planes> CJPX_Planes::Decode(std::span<const uint8_t> file) 
   state->has_component_transform = decompressor.HasComponentTransform();
   const jpx::FileHeader& header = decompressor.Header();
   state->palette_entries = header.palette.empty() ? 0 : static_cast<uint32_t>(header.palette[0].values.size());
+  for (const jpx::PaletteColumn& column : header.palette)
+    state->palette_columns.push_back(column.type);
   const size_t components = decompressor.Components().size();
   state->opacity.assign(components, false);
   for (const jpx::ChannelDefinition& definition : header.channel_definitions) {
@@ -204,6 +269,25 @@ std::vector<bool> CJPX_Planes::OpacityComponents() const {
 
 uint32_t CJPX_Planes::PaletteEntries() const {
   return state_->palette_entries;
+}
+
+std::vector<CJPX_Planes::PaletteColumn> CJPX_Planes::PaletteColumns() const {
+  std::vector<PaletteColumn> columns;
+  for (const jpx::SampleType& column : state_->palette_columns)
+    columns.push_back({column.bits, column.is_signed});
+  return columns;
+}
+
+bool CJPX_Planes::SetAddedPaletteEntries(std::span<const std::vector<int32_t>> entries) {
+  if (entries.empty()) {
+    state_->boxes_with_entries.reset();
+    return true;
+  }
+  std::optional<HeapBytes> boxes = WithPaletteEntries(state_->header_boxes.Span(), state_->palette_columns, entries);
+  if (!boxes)
+    return false;
+  state_->boxes_with_entries = std::move(*boxes);
+  return true;
 }
 
 std::optional<HeapBytes> CJPX_Planes::Encode() const {

@@ -30,6 +30,16 @@ class CJPX_Planes {
     }
   };
 
+  struct PaletteColumn {
+    uint32_t bits = 0;
+    bool is_signed = false;
+
+    int32_t Least() const { return is_signed ? -(int32_t{1} << (bits - 1)) : 0; }
+    int32_t Most() const {
+      return is_signed ? (int32_t{1} << (bits - 1)) - 1 : static_cast<int32_t>((1ull << bits) - 1);
+    }
+  };
+
   struct Shape {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -51,7 +61,13 @@ class CJPX_Planes {
   // The entries of the palette, 0 without one.
   uint32_t PaletteEntries() const;
 
-  // The file again, of the planes as they are now.
+  // The columns of the palette, none without one.
+  std::vector<PaletteColumn> PaletteColumns() const;
+  // Entries that the codings which follow add after those of the palette, a value for each column; none, as the file
+  // had them, for no entries. False, and the palette as it was, where the boxes cannot take them.
+  bool SetAddedPaletteEntries(std::span<const std::vector<int32_t>> entries);
+
+  // The file again, of the planes as they are now. Once: the encoder may code the samples in place.
   std::optional<HeapBytes> Encode() const;
   // A file of the same boxes whose image is one row of these pixels, each a sample for every component.
   std::optional<HeapBytes> EncodeRow(std::span<const std::vector<int32_t>> pixels) const;

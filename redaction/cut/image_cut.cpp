@@ -622,9 +622,11 @@ std::unique_ptr<VUZE_Dictionary> WrittenDictionary(const VUZE_Stream& stream, CQ
 }
 
 // The painted samples deflated. They keep the predictor that their data had, which viewers then undo as they did: not
-// all of them undo the TIFF predictor at 16 bits alike.
+// all of them undo the TIFF predictor at 16 bits alike. Their depth is stated where JPEG 2000 data need not have.
 std::optional<EncodedImage> Deflated(const StoredSamples& samples) {
   std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(*samples.stream, "FlateDecode");
+  if (!written->KeyExist("BitsPerComponent") && written->GetInteger("ImageMask") == 0)
+    written->SetAtInteger("BitsPerComponent", samples.bits);
   const std::optional<PredictorParams> predictor = LastPredictor(*samples.stream);
   std::optional<HeapBytes> data =
       predictor ? PDF_FlateEncodeWithPredictor(samples.Rows(), predictor->predictor, predictor->colors,
@@ -773,8 +775,14 @@ bool MaskShape(const VUZE_Dictionary& dict, std::optional<StoredSamples>& mask) 
   const VUZE_Stream* stencil = soft_mask ? nullptr : dict.GetStream("Mask");
   if (!soft_mask && !stencil)
     return true;
+  // JPEG 2000 data need not state its depth, and its decoder gives samples of 8 bits.
+  const VUZE_Dictionary* soft_dict = soft_mask ? soft_mask->GetDict() : nullptr;
+  const bool is_jpeg2000 =
+      soft_dict && !soft_dict->KeyExist("BitsPerComponent") && LastFilterName(*soft_dict) == "JPXDecode";
   mask = PlainShape(soft_mask ? soft_mask : stencil, 1,
-                    soft_mask ? soft_mask->GetDict()->GetInteger("BitsPerComponent") : 1);
+                    is_jpeg2000 ? kJpeg2000Bits
+                    : soft_dict ? soft_dict->GetInteger("BitsPerComponent")
+                                : 1);
   return mask.has_value();
 }
 
@@ -786,9 +794,43 @@ constexpr size_t kJpeg2000PlaneBytesPerSample = 12;
 constexpr uint32_t kMostPaletteCandidates = 1024;
 constexpr size_t kMostMiddleComponents = 5;
 
+// The ends and the middle of each range, in every combination, up to this many ranges; beyond, all at their least
+// and all at their most.
+struct SampleRange {
+  int32_t least = 0;
+  int32_t most = 0;
+  bool is_signed = false;
+};
+
+std::vector<std::vector<int32_t>> EndsAndMiddles(std::span<const SampleRange> ranges) {
+  const int choices = ranges.size() <= kMostMiddleComponents ? 3 : 2;
+  int count = 1;
+  for (size_t i = 0; i < ranges.size() && choices == 3; ++i)
+    count *= choices;
+  std::vector<std::vector<int32_t>> values;
+  for (int candidate = 0; candidate < (choices == 3 ? count : 2); ++candidate) {
+    values.emplace_back();
+    int rest = candidate;
+    for (const SampleRange& range : ranges) {
+      const int choice = choices == 3 ? rest % 3 : candidate * 2;
+      rest /= 3;
+      const int32_t middle = range.is_signed ? 0 : static_cast<int32_t>((int64_t{range.most} + 1) / 2);
+      values.back().push_back(choice == 0 ? range.least : choice == 1 ? middle : range.most);
+    }
+  }
+  return values;
+}
+
 // Samples of the codestream's components that the paint may take, each with full opacity: every index of a palette,
-// or the ends and the middle of each colour component.
-std::vector<std::vector<int32_t>> PaintCandidates(const CJPX_Planes& planes) {
+// or the ends and the middle of each colour component. A palette that lacks the paint's colour may take it: where its
+// index reaches beyond its entries, `added_entries` holds the ends and the middle of its columns, for the candidates
+// after those of the palette's own indexes.
+struct PaintCandidateList {
+  std::vector<std::vector<int32_t>> samples;
+  std::vector<std::vector<int32_t>> added_entries;
+};
+
+PaintCandidateList PaintCandidates(const CJPX_Planes& planes) {
   const std::span<const CJPX_Planes::Plane> components = planes.Planes();
   const std::vector<bool> opacity = planes.OpacityComponents();
   std::vector<size_t> colored;
@@ -799,40 +841,48 @@ std::vector<std::vector<int32_t>> PaintCandidates(const CJPX_Planes& planes) {
   std::vector<int32_t> opaque(components.size());
   for (size_t component = 0; component < components.size(); ++component)
     opaque[component] = opacity[component] ? components[component].Most() : components[component].Least();
-  std::vector<std::vector<int32_t>> candidates;
+  PaintCandidateList list;
   if (planes.PaletteEntries() && colored.size() == 1) {
     const CJPX_Planes::Plane& index = components[colored[0]];
-    const int64_t count =
-        std::min<int64_t>({planes.PaletteEntries(), kMostPaletteCandidates, int64_t{index.Most()} - index.Least() + 1});
-    for (int64_t value = 0; value < count; ++value) {
-      candidates.push_back(opaque);
-      candidates.back()[colored[0]] = static_cast<int32_t>(index.Least() + value);
+    const int64_t indexes = int64_t{index.Most()} - index.Least() + 1;
+    const int64_t count = std::min<int64_t>({planes.PaletteEntries(), kMostPaletteCandidates, indexes});
+    std::vector<SampleRange> columns;
+    for (const CJPX_Planes::PaletteColumn& column : planes.PaletteColumns())
+      columns.push_back({column.Least(), column.Most(), column.is_signed});
+    // Where the index cannot reach as many more, the columns all at their least and all at their most.
+    if (count == planes.PaletteEntries())
+      list.added_entries = EndsAndMiddles(columns);
+    if (count + static_cast<int64_t>(list.added_entries.size()) > indexes && list.added_entries.size() > 2)
+      list.added_entries = {list.added_entries.front(), list.added_entries.back()};
+    if (count + static_cast<int64_t>(list.added_entries.size()) > indexes)
+      list.added_entries.clear();
+    for (int64_t value = 0; value < count + static_cast<int64_t>(list.added_entries.size()); ++value) {
+      list.samples.push_back(opaque);
+      list.samples.back()[colored[0]] = static_cast<int32_t>(index.Least() + value);
     }
-  } else {
-    const int choices = colored.size() <= kMostMiddleComponents ? 3 : 2;
-    int count = 1;
-    for (size_t i = 0; i < colored.size() && choices == 3; ++i)
-      count *= choices;
-    for (int candidate = 0; candidate < (choices == 3 ? count : 2); ++candidate) {
-      candidates.push_back(opaque);
-      int rest = candidate;
-      for (const size_t component : colored) {
-        const CJPX_Planes::Plane& plane = components[component];
-        const int choice = choices == 3 ? rest % 3 : candidate * 2;
-        rest /= 3;
-        const int32_t middle = plane.is_signed ? 0 : (plane.Most() + 1) / 2;
-        candidates.back()[component] = choice == 0 ? plane.Least() : choice == 1 ? middle : plane.Most();
-      }
-    }
+    return list;
   }
-  return candidates;
+  std::vector<SampleRange> ranges;
+  for (const size_t component : colored)
+    ranges.push_back({components[component].Least(), components[component].Most(), components[component].is_signed});
+  for (const std::vector<int32_t>& values : EndsAndMiddles(ranges)) {
+    list.samples.push_back(opaque);
+    for (size_t i = 0; i < colored.size(); ++i)
+      list.samples.back()[colored[i]] = values[i];
+  }
+  return list;
 }
 
-// Of those, the one whose colour, read as the image is, lies nearest to the paint.
-std::optional<std::vector<int32_t>> PlanesPaintValue(const CJPX_Planes& planes, const VUZE_ImageXObject& image,
+// Of those, the one whose colour, read as the image is, lies nearest to the paint. Where that is an entry added to the
+// palette, the planes are coded with that entry added.
+std::optional<std::vector<int32_t>> PlanesPaintValue(CJPX_Planes& planes, const VUZE_ImageXObject& image,
                                                      const ImageLoadOptions& options, Rgb255 color) {
-  const std::vector<std::vector<int32_t>> candidates = PaintCandidates(planes);
-  std::optional<HeapBytes> data = planes.EncodeRow(candidates);
+  PaintCandidateList candidates = PaintCandidates(planes);
+  if (!candidates.added_entries.empty() && !planes.SetAddedPaletteEntries(candidates.added_entries)) {
+    candidates.samples.resize(candidates.samples.size() - candidates.added_entries.size());
+    candidates.added_entries.clear();
+  }
+  std::optional<HeapBytes> data = planes.EncodeRow(candidates.samples);
   if (!data)
     return std::nullopt;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
@@ -842,35 +892,42 @@ std::optional<std::vector<int32_t>> PlanesPaintValue(const CJPX_Planes& planes, 
       probe_dict->SetAt(key, value->Clone());
   }
   probe_dict->SetAtName("Filter", "JPXDecode");
+  const int count = static_cast<int>(candidates.samples.size());
   const std::unique_ptr<CQX_DIBitmap> colors =
-      ProbeColors(image, options, std::move(*data), std::move(probe_dict), static_cast<int>(candidates.size()));
+      ProbeColors(image, options, std::move(*data), std::move(probe_dict), count);
   if (!colors)
     return std::nullopt;
-  return candidates[NearestCandidate(*colors, color, [](int) { return true; }).value_or(0)];
+  const size_t nearest = NearestCandidate(*colors, color, [](int) { return true; }).value_or(0);
+  const size_t first_added = candidates.samples.size() - candidates.added_entries.size();
+  std::vector<int32_t> paint = candidates.samples[nearest < first_added ? nearest : first_added];
+  if (!planes.SetAddedPaletteEntries(nearest < first_added
+                                         ? std::span<const std::vector<int32_t>>()
+                                         : std::span(&candidates.added_entries[nearest - first_added], 1)))
+    return std::nullopt;
+  return paint;
 }
 
 // JPEG 2000 data is painted in the components that its codestream holds, each at its own size, depth and sign, and
 // coded again losslessly in the file's own boxes, so that each viewer takes its colours as it took those of the
 // original: from the dictionary's colour space where there is one, and otherwise from the data's colour box
 // (ISO/IEC 15444-1), ICC profile, palette and channel definitions, of which opacity is kept too. Nothing where the
-// image is of other data, or of more pixels than the encoder may take, where the data does not decode whole or is of
-// another size than the dictionary's, or where a mask is not of a plain shape: the other routes take those.
+// image is of other data, or of more pixels than the encoder may take, where the data does not decode whole, or where
+// a mask is not of a plain shape: the other routes take those.
 std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, const VUZE_ContentHolder& holder,
                                                     const Cover& cover, const PaintOptions& options) {
   const VUZE_ImageXObject& image = *object.image;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const std::optional<FilterList> filters = PDF_GetFilterList(dict);
-  const double pixels = PixelCount(image.width(), image.height());
   // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own.
   if (dict.GetInteger("ImageMask") != 0 || !filters || !IsCodedAsImage(*filters) ||
-      filters->back().name != "JPXDecode" || pixels > kMostJpeg2000Pixels)
+      filters->back().name != "JPXDecode" || PixelCount(image.width(), image.height()) > kMostJpeg2000Pixels)
     return std::nullopt;
   VUZE_StreamReader reader;
   if (!reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) || reader.GetImageFilter() != "JPXDecode")
     return std::nullopt;
   const std::optional<CJPX_Planes::Shape> shape = CJPX_Planes::ReadShape(reader.Span());
-  if (!shape || shape->width != static_cast<uint32_t>(image.width()) ||
-      shape->height != static_cast<uint32_t>(image.height()))
+  const double pixels = shape ? PixelCount(shape->width, shape->height) : 0;
+  if (!shape || pixels > kMostJpeg2000Pixels)
     return std::nullopt;
   std::optional<StoredSamples> mask;
   if (!MaskShape(dict, mask))
@@ -893,7 +950,7 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   // As in the other routes, a touched pixel of the mask shows the paint, and over an image of one pixel the mask is
   // made transparent.
   const bool is_soft_mask = dict.GetStream("SMask");
-  const bool paints_pixels = !IsSinglePixel(image.width(), image.height());
+  const bool paints_pixels = !IsSinglePixel(static_cast<int>(shape->width), static_cast<int>(shape->height));
   const bool paints_mask = mask && !IsSinglePixel(mask->width, mask->height);
   for (size_t component = 0; component < planes->Planes().size() && paints_pixels; ++component) {
     CJPX_Planes::Plane& plane = planes->Planes()[component];
@@ -904,6 +961,26 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
     cover.ForEachRun(width, height, paint_run);
     if (paints_mask)
       cover.ForEachRunUnderMask(width, height, mask->width, mask->height, paint_run);
+  }
+  // Data of another size than the dictionary gives: mutool draws it at its own size, as painted above, and poppler
+  // reads its pixels one after another in rows of the dictionary's width, so the pixels that it draws under the area
+  // are painted too, and the dictionary keeps its claim.
+  if (paints_pixels && (shape->width != static_cast<uint32_t>(image.width()) ||
+                        shape->height != static_cast<uint32_t>(image.height()))) {
+    const uint64_t data_pixels = uint64_t{shape->width} * shape->height;
+    cover.ForEachRun(image.width(), image.height(), [&](int y, int first, int end) {
+      for (uint64_t index = uint64_t(y) * image.width() + first; index < uint64_t(y) * image.width() + end; ++index) {
+        if (index >= data_pixels)
+          return;
+        const uint64_t x = index % shape->width, row = index / shape->width;
+        for (size_t component = 0; component < planes->Planes().size(); ++component) {
+          CJPX_Planes::Plane& plane = planes->Planes()[component];
+          const uint64_t plane_x = x / plane.step_x, plane_y = row / plane.step_y;
+          if (plane_x < plane.width && plane_y < plane.height)
+            plane.samples[plane_y * plane.width + plane_x] = (*paint)[component];
+        }
+      }
+    });
   }
   if (paints_mask) {
     const uint32_t sample = paints_pixels ? OpaqueSample(*mask, is_soft_mask) : TransparentSample(*mask, is_soft_mask);

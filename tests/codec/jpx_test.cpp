@@ -275,6 +275,37 @@ TEST_F(Jpx, PlanesAreCodedAgainBehindTheirOwnHeader) {
   EXPECT_FALSE(CJPX_Planes::Decode(AsBytes(Box("jP  ", "\r\n\x87\n") + Box("jp2c", "\xFF\x4F\xFF\x51"))));
 }
 
+// Entries added to the palette follow its own in the palette box of the codings that follow, at each column's depth
+// and sign, until they are taken away; a palette of more than 1024 entries, or data without one, takes none.
+TEST_F(Jpx, EntriesAddedToAPaletteAreCodedAfterItsOwn) {
+  const std::string indexes = Codestream("3,1,1,8,u", Bytes("00 01 01"));
+  const std::string palette = Box("pclr", Bytes("0002 02 07 83 0102 03FE"));
+  const std::string file = Wrap(srgb + palette + Box("cmap", Bytes("00000100 00000101")), indexes);
+  const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Decode(AsBytes(file));
+  ASSERT_TRUE(planes);
+  const std::vector<CJPX_Planes::PaletteColumn> columns = planes->PaletteColumns();
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[1].Least(), -8);
+  EXPECT_EQ(columns[1].Most(), 7);
+  const std::vector<std::vector<int32_t>> entries = {{255, -8}, {0, 7}}, row = {{0}, {3}};
+  const std::string added = Box("pclr", Bytes("0004 02 07 83 0102 03FE FFF8 0007"));
+  ASSERT_TRUE(planes->SetAddedPaletteEntries(entries));
+  EXPECT_NE(TextOr(planes->EncodeRow(row)).find(added), std::string::npos);
+  ASSERT_TRUE(planes->SetAddedPaletteEntries({}));
+  EXPECT_NE(TextOr(planes->EncodeRow(row)).find(palette), std::string::npos);
+  EXPECT_FALSE(planes->SetAddedPaletteEntries(std::vector(1023, std::vector<int32_t>{0, 0})));
+  EXPECT_FALSE(planes->SetAddedPaletteEntries(std::vector(1, std::vector<int32_t>{0})));
+  EXPECT_NE(TextOr(planes->EncodeRow(row)).find(palette), std::string::npos);
+  EXPECT_FALSE(CJPX_Planes::Decode(AsBytes(indexes))->SetAddedPaletteEntries(entries));
+
+  ASSERT_TRUE(planes->SetAddedPaletteEntries(entries));
+  planes->Planes()[0].samples[2] = 3;
+  const std::unique_ptr<CJPX_Planes> back = CJPX_Planes::Decode(AsBytes(TextOr(planes->Encode())));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->PaletteEntries(), 4u);
+  EXPECT_TRUE(std::ranges::equal(back->Planes()[0].samples, std::vector<int32_t>{0, 1, 3}));
+}
+
 TEST_F(Jpx, MasksAreDeclaredGray) {
   for (const QxPixelFormat format : {QxFormat1bppMask, QxFormat8bppMask}) {
     const NoiseBitmap noise(8, 8, format);

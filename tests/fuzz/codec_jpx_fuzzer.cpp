@@ -8,10 +8,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CCodec_JpxModule jpx;
   if (size & 4)
     jpx.SetOptions(100, 100);
-  // The components whole, coded again, and a row of them in the same boxes.
+  // The components whole, coded again with an entry added to a palette, and a row of them in the same boxes.
   if (const std::optional<CJPX_Planes::Shape> shape = CJPX_Planes::ReadShape({data, size});
       shape && uint64_t{shape->width} * shape->height * shape->components <= kMaxSamples) {
     if (const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Decode({data, size})) {
+      (void)planes->SetAddedPaletteEntries(std::vector(1, std::vector<int32_t>(planes->PaletteColumns().size())));
       (void)planes->Encode();
       (void)planes->EncodeRow(std::vector(2, std::vector<int32_t>(planes->Planes().size())));
     }

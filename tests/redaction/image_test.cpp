@@ -450,6 +450,64 @@ TEST(ImageRedaction, JpegTwoThousandKeepsTheColoursOfItsData) {
   }
 }
 
+// A JP2 file of three pixels by two, indexes of `bits`, into a palette of six colours, none of them black.
+std::string CoarsePaletteJp2(int bits) {
+  const test::ScratchFolder folder;
+  test::ToolOutput({"opj_compress", "-i", folder.Write("in.raw", std::string("\0\1\2\3\4\5", 6)), "-F",
+                    "3,2,1," + std::to_string(bits) + ",u", "-n", "1", "-o", folder.Path("out.j2k")});
+  const std::string image_header = {0, 0, 0, 2, 0, 0, 0, 3, 0, 1, static_cast<char>(bits - 1), 7, 0, 0};
+  std::string palette = {0, 6, 3, 7, 7, 7};
+  for (const int color : {0xFF0000, 0x00FF00, 0x0000FF, 0x00FFFF, 0xFF00FF, 0xFFFF00})
+    palette += {static_cast<char>(color >> 16), static_cast<char>(color >> 8), static_cast<char>(color)};
+  const std::string mapping = {0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 2};
+  return JpxBox("jP  ", "\r\n\x87\n") + JpxBox("ftyp", std::string("jp2 \0\0\0\0jp2 ", 12)) +
+         JpxBox("jp2h",
+                JpxBox("ihdr", image_header) + Enumerated(16) + JpxBox("pclr", palette) + JpxBox("cmap", mapping)) +
+         JpxBox("jp2c", folder.Read("out.j2k"));
+}
+
+// A pixel larger than the area is painted whole, so it shows the paint beside the area. Where the palette of JPEG
+// 2000 data lacks the paint's colour and its index reaches further, the colour is added to the palette rather than
+// the nearest entry taken, which would show beside the area as another colour; an index of 3 bits reaches only two
+// more. mutool smooths the image, so what it shows there changes whatever the paint.
+TEST(ImageRedaction, ACoarsePaletteOfJpegTwoThousandTakesThePaintsColour) {
+  for (const int bits : {8, 3}) {
+    SCOPED_TRACE(bits);
+    const Redacted result(
+        WithImage(StreamObject("/Subtype /Image /Width 3 /Height 2 /Filter /JPXDecode", CoarsePaletteJp2(bits)), "null",
+                  "q 260 0 0 173 10 10 cm /I Do Q")
+            .Build());
+    ASSERT_TRUE(result.ok());
+    const test::Picture before = test::RenderWithPoppler(result.Input(), 72).at(0);
+    const test::Picture after = test::RenderWithPoppler(result.Output(), 72).at(0);
+    EXPECT_GT(CountChangesOutside(before, after, kArea, 3, 48), 0u);
+    EXPECT_EQ(CountNotBlackened(before, after, 2).changed_not_black, 0u);
+  }
+}
+
+// JPEG 2000 data of another size than its dictionary gives is painted at its own size, where mutool draws it, and
+// where poppler draws it, which reads its pixels one after another in rows of the dictionary's width; the dictionary
+// keeps its claim. Both show the paint under the area, and poppler draws the rest as before.
+TEST(ImageRedaction, JpegTwoThousandOfAnotherSizeIsPaintedWhereEachViewerDrawsIt) {
+  const std::string data = Jp2(Enumerated(16), JpxCodestream("123456", 3), 3);
+  for (const char* size : {"/Width 64 /Height 40", "/Width 128 /Height 30"}) {
+    SCOPED_TRACE(size);
+    const Redacted result(
+        WithImage(StreamObject("/Subtype /Image /Filter /JPXDecode " + std::string(size), data)).Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(ChangesOutsideInBothViewers(result).at(1), 0u);
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+      const test::Picture unboxed = render(result.WithoutBoxes(), 72).at(0);
+      size_t shown = 0;
+      for (int y = 102; y < 128; ++y) {
+        for (int x = 102; x < 158; ++x)
+          shown += *std::max_element(unboxed.At(x, y), unboxed.At(x, y) + unboxed.channels) > 64;
+      }
+      EXPECT_EQ(shown, 0u);
+    }
+  }
+}
+
 // An image whose data no image filter codes keeps its colour space, depth and decode array, at every depth: viewers
 // convert CMYK, Lab and spot colours each in their own way, so the rest of it would otherwise look different.
 TEST(ImageRedaction, ImagesOfEveryDepthKeepTheirColourSpace) {
@@ -520,6 +578,9 @@ TEST(ImageRedaction, ImagesAndMasksThatImageFiltersCodeKeepTheirColourSpace) {
       {"spot fax", Image(fax_entries + " /ColorSpace " + kSpot, fax), "null", "image sep 1"},
       {"cmyk under a JPEG 2000 soft mask", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
        Image(kGray + "/Filter /JPXDecode", EncodedByProbe("jp2", Samples("123456"), 1)), "image cmyk 8"},
+      // Which poppler neither draws nor lists without a depth, before as after, and mutool draws.
+      {"cmyk under a JPEG 2000 soft mask that states no depth", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
+       Image("/ColorSpace /DeviceGray /Filter /JPXDecode", EncodedByProbe("jp2", Samples("123456"), 1)), ""},
       {"cmyk under a JBIG2 soft mask", Image(cmyk + "/SMask 6 0 R", Samples("123456", 4)),
        Image(kBilevel + "/Filter /JBIG2Decode", Jbig2("123456")), "image cmyk 8"},
       {"cmyk under a fax stencil", Image(cmyk + "/Mask 6 0 R", Samples("123456", 4)),
@@ -529,7 +590,8 @@ TEST(ImageRedaction, ImagesAndMasksThatImageFiltersCodeKeepTheirColourSpace) {
     SCOPED_TRACE(name);
     const Redacted result(WithImage(image, mask).Build());
     ASSERT_TRUE(result.ok());
-    EXPECT_THAT(ListedImages(result.Output()), testing::Contains(listed));
+    EXPECT_THAT(ListedImages(result.Output()),
+                *listed ? testing::Contains(listed) : testing::Matcher<std::vector<std::string>>(testing::IsEmpty()));
     for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
       EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, 48),
                 0u);
@@ -743,6 +805,25 @@ TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToI
                 redacts ? testing::Matcher<std::string>(testing::IsEmpty())
                         : testing::StartsWith("an image under a marker needs more memory than the redaction may take"));
   }
+}
+
+// JPEG 2000 data need not state its depth. Where the budget cannot hold the encoder's copy, its painted samples are
+// deflated, and then state it, or poppler draws nothing of them.
+TEST(ImageRedaction, JpegTwoThousandDeflatedStatesItsDepth) {
+  const std::string image =
+      StreamObject("/Subtype /Image" + kSize + "/ColorSpace /DeviceRGB /Filter /JPXDecode", JpxCodestream("123456", 3));
+  const test::ScratchFolder folder;
+  const std::string input = folder.Write("in.pdf", WithImage(image).Build());
+  LibraryPdf pdf(test::ReadWholeFile(input));
+  const ReleasePtr<IRedaction> engine = CreateRedaction();
+  engine->SetFillColor(kRedactionMarkerColor);
+  engine->SetMemoryBudget(256 << 10);
+  ASSERT_TRUE(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true));
+  const std::string output = folder.Write("out.pdf", pdf.Save());
+  EXPECT_THAT(ListedImages(output), testing::ElementsAre("image rgb 8"));
+  EXPECT_EQ(CountChangesOutside(test::RenderWithPoppler(input, 72).at(0), test::RenderWithPoppler(output, 72).at(0),
+                                kArea, 2, 8),
+            0u);
 }
 
 // A JPEG 2000 image is charged for the band and the tile that its decoder holds at a time, not for all its samples
