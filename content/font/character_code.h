@@ -6,6 +6,9 @@
 // A character code is one to four bytes of a string, the first in the highest place.
 inline constexpr size_t kMaxCodeLength = 4;
 inline constexpr uint32_t kNoCode = 0xFFFFFFFF;
+// Stands for the bytes of a string that make no whole code of a CID font: the end of a code cut short, or a byte
+// that begins no code. Viewers show CID 0 for them.
+inline constexpr uint32_t kStrayCode = 0xFFFFFFFE;
 // Simple fonts have one-byte codes.
 inline constexpr uint32_t kSimpleCodeCount = 256;
 

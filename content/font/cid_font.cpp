@@ -198,7 +198,7 @@ void VUZE_CIDFont::CorrectAscentDescent() {
 }
 
 uint16_t VUZE_CIDFont::CodeToCID(uint32_t code) const {
-  return cmap_->CIDFromCode(code);
+  return code == kStrayCode ? 0 : cmap_->CIDFromCode(code);
 }
 
 bool VUZE_CIDFont::IsVertical() const {

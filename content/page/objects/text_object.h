@@ -19,6 +19,9 @@ struct TextItem {
   // For a character, where it starts along the writing direction, in text space; the layout computes it. For kerning,
   // the adjustment in thousandths of the font size.
   float position = 0;
+  // For kStrayCode, the bytes that the string gave, the first in the highest place, and above them their number; they
+  // are written again as they were.
+  uint32_t stray = 0;
 };
 
 // A string of a TJ array and the adjustment that follows it.
