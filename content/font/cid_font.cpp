@@ -231,18 +231,20 @@ float VUZE_CIDFont::ExactCharWidth(uint32_t code) const {
 
 WidthRange VUZE_CIDFont::PlausibleWidths(uint32_t code) const {
   const float own = ExactCharWidth(code);
-  const std::optional<float> other =
+  const std::optional<WidthSpan> other =
       has_narrow_ascii_ && code <= INT8_MAX ? std::nullopt : metrics_.OtherWidth(CodeToCID(code));
-  return other ? WidthRange{std::min(own, *other), std::max(own, *other)} : WidthRange{own, own};
+  return other ? WidthRange{std::min(own, other->least), std::max(own, other->most)} : WidthRange{own, own};
 }
 
-// Where a list of W holds words that are no objects, the layout takes the widths as the reader of single precision
-// reads them, and the other is that of double precision.
+// Where viewers read W apart, the layout takes the widths as the reader of single precision reads them, and the other
+// is that of double precision.
 std::optional<ReaderWidths> VUZE_CIDFont::WidthsByReader(uint32_t code) const {
   const float own = ExactCharWidth(code);
-  const std::optional<float> other =
+  const std::optional<WidthSpan> other =
       has_narrow_ascii_ && code <= INT8_MAX ? std::nullopt : metrics_.OtherWidth(CodeToCID(code));
-  return ReaderWidths{other.value_or(own), own};
+  if (other && other->least != other->most)
+    return std::nullopt;
+  return ReaderWidths{other ? other->least : own, own};
 }
 
 std::optional<float> VUZE_CIDFont::NarrowWidth(uint32_t code) const {

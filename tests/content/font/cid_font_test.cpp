@@ -70,6 +70,44 @@ TEST_F(CIDFontTest, StrayWordsOfWidthListsAreReadAsEachViewerReadsThem) {
   }
 }
 
+// Runs of W that overlap: the reader of single precision halves the runs ordered by their first CID until one holds it,
+// the other takes the last run that begins at or before it, or DW where that one ends before it.
+TEST_F(CIDFontTest, OverlappingWidthRunsAreReadAsEachViewerReadsThem) {
+  struct Case {
+    const char* widths;
+    uint16_t cid;
+    float width, other_width;
+  };
+  const Case cases[] = {
+      {"[65 [200] 65 [400]]", 65, 200, 400},
+      {"[65 65 200 65 65 400]", 65, 200, 400},
+      {"[65 [400] 64 [300 200]]", 65, 400, 200},
+      {"[65 66 400 60 70 200]", 65, 200, 400},
+      {"[60 70 200 62 68 400 64 66 600]", 65, 400, 600},
+      {"[64 66 600 62 68 400 60 70 200]", 65, 400, 600},
+      {"[60 70 200 65 65 400]", 66, 200, 700},
+      {"[65 [200] 66 [300] 65 [400]]", 65, 400, 400},
+      {"[60 70 200 66 [400]]", 65, 200, 200},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.widths) + " at " + std::to_string(row.cid));
+    const VUZE_CIDFont& font = LoadCID("/Identity-H", std::string("/DW 700 /W ") + row.widths);
+    EXPECT_TRUE(font.HasUncertainWidths());
+    EXPECT_EQ(font.ExactCharWidth(row.cid), row.width);
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(row.cid);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->as_single, row.width);
+    EXPECT_EQ(widths->as_double, row.other_width);
+  }
+  // Past 16 runs, the other viewer's sort may leave runs that begin at one CID in any order.
+  const VUZE_CIDFont& many = LoadCID("/Identity-H", "/W [1 [1 1 1 1 1 1 1 1 1 1 1 1 1 1 1] 65 [200] 65 [400]]");
+  EXPECT_EQ(many.ExactCharWidth(65), 200);
+  EXPECT_FALSE(many.WidthsByReader(65));
+  EXPECT_EQ(many.PlausibleWidths(65).least, 200);
+  EXPECT_EQ(many.PlausibleWidths(65).most, 400);
+  EXPECT_FALSE(LoadCID("/Identity-H", "/W [1 [500] 2 3 600 4 [700]]").HasUncertainWidths());
+}
+
 TEST_F(CIDFontTest, TextGoesToEachCMapsOwnCodesAndBack) {
   const std::tuple<std::string, std::string, const char*> cases[] = {
       {"/90ms-RKSJ-H", "Aあ", "41 82A0"},
