@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "content/font/charmap_lookup.h"
 #include "content/font/cmap/cid_to_unicode_map.h"
@@ -229,22 +230,45 @@ float VUZE_CIDFont::ExactCharWidth(uint32_t code) const {
   return metrics_.Width(CodeToCID(code));
 }
 
+// The reader of single precision neither draws nor advances past a code that the CMap does not map, and reads each
+// stray byte as code 0; the other shows CID 0 for both, as the layout does. None where it reads the code as the layout.
+std::optional<std::pair<float, ReaderGlyph>> VUZE_CIDFont::SingleReaderWidth(uint32_t code) const {
+  if (has_narrow_ascii_)
+    return std::nullopt;
+  if (!cmap_->MapsCode(code == kStrayCode ? 0 : code))
+    return std::pair{0.0f, ReaderGlyph::None};
+  if (code == kStrayCode && CodeToCID(0) != 0)
+    return std::pair{ExactCharWidth(0), ReaderGlyph::Other};
+  return std::nullopt;
+}
+
+bool VUZE_CIDFont::HasUncertainWidths() const {
+  return metrics_.HasOtherWidths() || (!has_narrow_ascii_ && !cmap_->MapsEveryCode());
+}
+
 WidthRange VUZE_CIDFont::PlausibleWidths(uint32_t code) const {
   const float own = ExactCharWidth(code);
   const std::optional<WidthSpan> other =
       has_narrow_ascii_ && code <= INT8_MAX ? std::nullopt : metrics_.OtherWidth(CodeToCID(code));
-  return other ? WidthRange{std::min(own, other->least), std::max(own, other->most)} : WidthRange{own, own};
+  WidthRange widths =
+      other ? WidthRange{std::min(own, other->least), std::max(own, other->most)} : WidthRange{own, own};
+  if (const auto single = SingleReaderWidth(code))
+    widths = {std::min(widths.least, single->first), std::max(widths.most, single->first)};
+  return widths;
 }
 
 // Where viewers read W apart, the layout takes the widths as the reader of single precision reads them, and the other
-// is that of double precision.
+// is that of double precision; for codes that the first reads otherwise (above), as the other.
 std::optional<ReaderWidths> VUZE_CIDFont::WidthsByReader(uint32_t code) const {
   const float own = ExactCharWidth(code);
   const std::optional<WidthSpan> other =
       has_narrow_ascii_ && code <= INT8_MAX ? std::nullopt : metrics_.OtherWidth(CodeToCID(code));
   if (other && other->least != other->most)
     return std::nullopt;
-  return ReaderWidths{other ? other->least : own, own};
+  ReaderWidths widths{other ? other->least : own, own};
+  if (const auto single = SingleReaderWidth(code))
+    std::tie(widths.as_single, widths.single_glyph) = *single;
+  return widths;
 }
 
 std::optional<float> VUZE_CIDFont::NarrowWidth(uint32_t code) const {

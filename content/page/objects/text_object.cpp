@@ -127,12 +127,10 @@ void VUZE_TextObject::SetSegments(std::span<const TextSegment> segments) {
         // Bytes that make no whole code, which would be written again otherwise.
         std::array<uint8_t, kMaxCodeLength> encoded;
         const CQX_ByteStringView given = segment.bytes.substr(start, offset - start);
-        if (given.size() < kMaxCodeLength &&
-            given != CQX_ByteStringView(encoded.data(), reader->EncodeCode(code, encoded))) {
-          uint32_t stray = static_cast<uint32_t>(given.size()) << 24;
-          for (size_t index = 0; index < given.size(); ++index)
-            stray |= uint32_t{static_cast<uint8_t>(given[index])} << 8 * (given.size() - 1 - index);
-          items_.push_back({kStrayCode, 0, stray});
+        // Viewers read them one by one.
+        if (given != CQX_ByteStringView(encoded.data(), reader->EncodeCode(code, encoded))) {
+          for (const char byte : given)
+            items_.push_back({kStrayCode, 0, uint32_t{1} << 24 | static_cast<uint8_t>(byte)});
           continue;
         }
       }

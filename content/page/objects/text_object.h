@@ -19,8 +19,7 @@ struct TextItem {
   // For a character, where it starts along the writing direction, in text space; the layout computes it. For kerning,
   // the adjustment in thousandths of the font size.
   float position = 0;
-  // For kStrayCode, the bytes that the string gave, the first in the highest place, and above them their number; they
-  // are written again as they were.
+  // For kStrayCode, the byte that the string gave, and above it the number of bytes, 1; it is written again as it was.
   uint32_t stray = 0;
 };
 

@@ -108,6 +108,34 @@ TEST_F(CIDFontTest, OverlappingWidthRunsAreReadAsEachViewerReadsThem) {
   EXPECT_FALSE(LoadCID("/Identity-H", "/W [1 [500] 2 3 600 4 [700]]").HasUncertainWidths());
 }
 
+// mutool neither draws nor advances past a code that the CMap does not map; poppler shows CID 0 there.
+TEST_F(CIDFontTest, UnmappedCodesAreSkippedByOneViewer) {
+  const VUZE_CIDFont& font = LoadCID("/UniJIS-UCS2-H", Ordering("Japan1") + "/W [0 [100] 34 [600]]");
+  EXPECT_TRUE(font.HasUncertainWidths());
+  for (const uint32_t code : {0x0A, 0xE000}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(font.ExactCharWidth(code), 100);
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(code);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->as_double, 100);
+    EXPECT_EQ(widths->as_single, 0);
+    EXPECT_EQ(widths->double_glyph, ReaderGlyph::Layout);
+    EXPECT_EQ(widths->single_glyph, ReaderGlyph::None);
+    EXPECT_EQ(font.PlausibleWidths(code).least, 0);
+    EXPECT_EQ(font.PlausibleWidths(code).most, 100);
+  }
+  const std::optional<ReaderWidths> mapped = font.WidthsByReader('A');
+  ASSERT_TRUE(mapped);
+  EXPECT_EQ(mapped->as_single, 600);
+  EXPECT_EQ(mapped->single_glyph, ReaderGlyph::Layout);
+  // mutool reads a byte that makes no whole code as code 0, which this CMap does not map either; poppler as CID 0.
+  EXPECT_EQ(font.WidthsByReader(kStrayCode)->as_single, 0);
+  EXPECT_EQ(font.WidthsByReader(kStrayCode)->as_double, 100);
+  const VUZE_CIDFont& identity = LoadCID("/Identity-H", "/W [0 [100]]");
+  EXPECT_FALSE(identity.HasUncertainWidths());
+  EXPECT_EQ(identity.WidthsByReader(kStrayCode)->as_single, 100);
+}
+
 TEST_F(CIDFontTest, TextGoesToEachCMapsOwnCodesAndBack) {
   const std::tuple<std::string, std::string, const char*> cases[] = {
       {"/90ms-RKSJ-H", "Aあ", "41 82A0"},
