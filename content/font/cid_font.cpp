@@ -230,11 +230,27 @@ float VUZE_CIDFont::ExactCharWidth(uint32_t code) const {
   return metrics_.Width(CodeToCID(code));
 }
 
-// The reader of single precision neither draws nor advances past a code that the CMap does not map, and reads each
-// stray byte as code 0; the other shows CID 0 for both, as the layout does. None where it reads the code as the layout.
+// The reader of single precision neither draws nor advances past a code that the CMap does not map, reads each stray
+// byte as code 0, and cuts the bytes of a code that the ranges hold byte by byte but not as a whole into others; the
+// other shows CID 0 for the first two, as the layout does. None where it reads the code as the layout.
 std::optional<std::pair<float, ReaderGlyph>> VUZE_CIDFont::SingleReaderWidth(uint32_t code) const {
   if (has_narrow_ascii_)
     return std::nullopt;
+  std::array<uint8_t, kMaxCodeLength> bytes;
+  const size_t length = code == kStrayCode ? 0 : EncodeCode(code, bytes);
+  const std::optional<std::vector<uint32_t>> codes =
+      length > 1 ? cmap_->GetCodespace().CodesByValue(CQX_ByteStringView(bytes.data(), length)) : std::nullopt;
+  if (codes && (codes->size() != 1 || codes->front() != code)) {
+    float width = 0;
+    ReaderGlyph glyph = ReaderGlyph::None;
+    for (const uint32_t own : *codes) {
+      if (cmap_->MapsCode(own)) {
+        width += metrics_.Width(CodeToCID(own));
+        glyph = ReaderGlyph::Other;
+      }
+    }
+    return std::pair{width, glyph};
+  }
   if (!cmap_->MapsCode(code == kStrayCode ? 0 : code))
     return std::pair{0.0f, ReaderGlyph::None};
   if (code == kStrayCode && CodeToCID(0) != 0)

@@ -134,6 +134,24 @@ TEST_F(CIDFontTest, UnmappedCodesAreSkippedByOneViewer) {
   const VUZE_CIDFont& identity = LoadCID("/Identity-H", "/W [0 [100]]");
   EXPECT_FALSE(identity.HasUncertainWidths());
   EXPECT_EQ(identity.WidthsByReader(kStrayCode)->as_single, 100);
+
+  // mutool compares whole codes with the ranges: <8120>, which they hold byte by byte but not as a whole, is to it a
+  // byte of code 0 and the code 20.
+  Open({StreamObject("",
+                     "begincmap 2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange "
+                     "2 begincidrange <00> <80> 0 <8140> <9FFC> 200 endcidrange endcmap")});
+  const VUZE_CIDFont& embedded = LoadCID("5 0 R", "/W [0 [100] 32 [300] 200 [400]]");
+  const std::optional<ReaderWidths> cut = embedded.WidthsByReader(0x8120);
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->as_double, 100);
+  EXPECT_EQ(cut->as_single, 400);
+  EXPECT_EQ(cut->single_glyph, ReaderGlyph::Other);
+  for (const uint32_t code : {0x20, 0x8140}) {
+    const std::optional<ReaderWidths> whole = embedded.WidthsByReader(code);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->as_single, whole->as_double);
+    EXPECT_EQ(whole->single_glyph, ReaderGlyph::Layout);
+  }
 }
 
 TEST_F(CIDFontTest, TextGoesToEachCMapsOwnCodesAndBack) {
