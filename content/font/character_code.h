@@ -6,6 +6,9 @@
 // A character code is one to four bytes of a string, the first in the highest place.
 inline constexpr size_t kMaxCodeLength = 4;
 inline constexpr uint32_t kNoCode = 0xFFFFFFFF;
+// Stands for a byte of a string that makes no whole code of a CID font: of the end of a code cut short, or one that
+// begins no code. Viewers read each such byte alone: the reader of double precision as CID 0, the other as code 0.
+inline constexpr uint32_t kStrayCode = 0xFFFFFFFE;
 // Simple fonts have one-byte codes.
 inline constexpr uint32_t kSimpleCodeCount = 256;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "content/font/charmap_lookup.h"
 #include "content/font/cmap/cid_to_unicode_map.h"
@@ -198,7 +199,7 @@ void VUZE_CIDFont::CorrectAscentDescent() {
 }
 
 uint16_t VUZE_CIDFont::CodeToCID(uint32_t code) const {
-  return cmap_->CIDFromCode(code);
+  return code == kStrayCode ? 0 : cmap_->CIDFromCode(code);
 }
 
 bool VUZE_CIDFont::IsVertical() const {
@@ -229,20 +230,61 @@ float VUZE_CIDFont::ExactCharWidth(uint32_t code) const {
   return metrics_.Width(CodeToCID(code));
 }
 
-WidthRange VUZE_CIDFont::PlausibleWidths(uint32_t code) const {
-  const float own = ExactCharWidth(code);
-  const std::optional<float> other =
-      has_narrow_ascii_ && code <= INT8_MAX ? std::nullopt : metrics_.OtherWidth(CodeToCID(code));
-  return other ? WidthRange{std::min(own, *other), std::max(own, *other)} : WidthRange{own, own};
+// The reader of single precision neither draws nor advances past a code that the CMap does not map, reads each stray
+// byte as code 0, and cuts the bytes of a code that the ranges hold byte by byte but not as a whole into others; the
+// other shows CID 0 for the first two, as the layout does. None where it reads the code as the layout.
+std::optional<std::pair<float, ReaderGlyph>> VUZE_CIDFont::SingleReaderWidth(uint32_t code) const {
+  if (has_narrow_ascii_)
+    return std::nullopt;
+  std::array<uint8_t, kMaxCodeLength> bytes;
+  const size_t length = code == kStrayCode ? 0 : EncodeCode(code, bytes);
+  const std::optional<std::vector<uint32_t>> codes =
+      length > 1 ? cmap_->GetCodespace().CodesByValue(CQX_ByteStringView(bytes.data(), length)) : std::nullopt;
+  if (codes && (codes->size() != 1 || codes->front() != code)) {
+    float width = 0;
+    ReaderGlyph glyph = ReaderGlyph::None;
+    for (const uint32_t own : *codes) {
+      if (cmap_->MapsCode(own)) {
+        width += metrics_.Width(CodeToCID(own));
+        glyph = ReaderGlyph::Other;
+      }
+    }
+    return std::pair{width, glyph};
+  }
+  if (!cmap_->MapsCode(code == kStrayCode ? 0 : code))
+    return std::pair{0.0f, ReaderGlyph::None};
+  if (code == kStrayCode && CodeToCID(0) != 0)
+    return std::pair{ExactCharWidth(0), ReaderGlyph::Other};
+  return std::nullopt;
 }
 
-// Where a list of W holds words that are no objects, the layout takes the widths as the reader of single precision
-// reads them, and the other is that of double precision.
+bool VUZE_CIDFont::HasUncertainWidths() const {
+  return metrics_.HasOtherWidths() || (!has_narrow_ascii_ && !cmap_->MapsEveryCode());
+}
+
+WidthRange VUZE_CIDFont::PlausibleWidths(uint32_t code) const {
+  const float own = ExactCharWidth(code);
+  const std::optional<WidthSpan> other =
+      has_narrow_ascii_ && code <= INT8_MAX ? std::nullopt : metrics_.OtherWidth(CodeToCID(code));
+  WidthRange widths =
+      other ? WidthRange{std::min(own, other->least), std::max(own, other->most)} : WidthRange{own, own};
+  if (const auto single = SingleReaderWidth(code))
+    widths = {std::min(widths.least, single->first), std::max(widths.most, single->first)};
+  return widths;
+}
+
+// Where viewers read W apart, the layout takes the widths as the reader of single precision reads them, and the other
+// is that of double precision; for codes that the first reads otherwise (above), as the other.
 std::optional<ReaderWidths> VUZE_CIDFont::WidthsByReader(uint32_t code) const {
   const float own = ExactCharWidth(code);
-  const std::optional<float> other =
+  const std::optional<WidthSpan> other =
       has_narrow_ascii_ && code <= INT8_MAX ? std::nullopt : metrics_.OtherWidth(CodeToCID(code));
-  return ReaderWidths{other.value_or(own), own};
+  if (other && other->least != other->most)
+    return std::nullopt;
+  ReaderWidths widths{other ? other->least : own, own};
+  if (const auto single = SingleReaderWidth(code))
+    std::tie(widths.as_single, widths.single_glyph) = *single;
+  return widths;
 }
 
 std::optional<float> VUZE_CIDFont::NarrowWidth(uint32_t code) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "content/font/cid_metrics.h"
 #include "content/font/cmap/character_collection.h"
@@ -43,7 +44,7 @@ class VUZE_CIDFont final : public VUZE_Font {
   const CQX_FontFace& GetFace(uint32_t glyph = 0) const override;
   float ExactCharWidth(uint32_t code) const override;
   std::optional<float> NarrowWidth(uint32_t code) const override;
-  bool HasUncertainWidths() const override { return metrics_.HasOtherWidths(); }
+  bool HasUncertainWidths() const override;
   WidthRange PlausibleWidths(uint32_t code) const override;
   std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
   CQX_RectI CharBBox(uint32_t code) const override;
@@ -65,6 +66,7 @@ class VUZE_CIDFont final : public VUZE_Font {
   void LoadCIDToGIDMap(const VUZE_Dictionary& owner);
   void CorrectAscentDescent();
   char32_t UnicodeFromCID(uint16_t cid) const;
+  std::optional<std::pair<float, ReaderGlyph>> SingleReaderWidth(uint32_t code) const;
   uint32_t SearchCode(char32_t unicode) const;
 
   // cid_font_glyphs.cpp

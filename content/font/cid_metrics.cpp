@@ -1,6 +1,8 @@
 #include "content/font/cid_metrics.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "content/font/font.h"
@@ -73,16 +75,34 @@ void LoadWidthRuns(const VUZE_Array* runs, auto add, bool passing_words = false)
   }
 }
 
+// Above this many runs, the other viewer's sort may put runs that begin at one CID in another order than they came.
+constexpr size_t kRunsSortedInOrder = 16;
+
+bool Overlap(std::span<const auto> runs) {
+  uint64_t end = 0;
+  for (const auto& run : runs) {
+    if (run.first < end)
+      return true;
+    end = std::max(end, uint64_t{run.last} + 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 void CidMetrics::LoadHorizontal(const VUZE_Dictionary& cid_font) {
   if (cid_font.KeyExist("DW"))
     default_width_ = cid_font.GetNumber("DW");
   const VUZE_Array* runs = cid_font.GetArray("W");
-  LoadWidthRuns<1>(runs, [&](uint32_t first, uint32_t last, const std::array<float, 1>& values) {
-    widths_.Add(first, last, values[0]);
-  });
-  widths_.Seal(font::RangeMap<float>::Winner::First);
+  const auto add_to = [](std::vector<WidthRun>& widths) {
+    return [&widths](uint32_t first, uint32_t last, const std::array<float, 1>& values) {
+      if (first <= last)
+        widths.push_back({first, last, values[0]});
+    };
+  };
+  LoadWidthRuns<1>(runs, add_to(widths_));
+  std::ranges::stable_sort(widths_, {}, &WidthRun::first);
+  has_other_widths_ = Overlap(std::span<const WidthRun>(widths_));
   bool holds_stray_word = false;
   for (size_t run = 0; runs && run < runs->size(); ++run) {
     const VUZE_Array* list = runs->GetArrayAt(run);
@@ -91,22 +111,40 @@ void CidMetrics::LoadHorizontal(const VUZE_Dictionary& cid_font) {
   }
   if (!holds_stray_word)
     return;
-  LoadWidthRuns<1>(
-      runs,
-      [&](uint32_t first, uint32_t last, const std::array<float, 1>& values) {
-        other_widths_.Add(first, last, values[0]);
-      },
-      true);
-  other_widths_.Seal(font::RangeMap<float>::Winner::First);
+  LoadWidthRuns<1>(runs, add_to(other_widths_), true);
+  std::ranges::stable_sort(other_widths_, {}, &WidthRun::first);
   has_other_widths_ = true;
 }
 
-std::optional<float> CidMetrics::OtherWidth(uint16_t cid) const {
+float CidMetrics::Width(uint16_t cid) const {
+  for (size_t low = 0, high = widths_.size(); low < high;) {
+    const size_t middle = low + (high - 1 - low) / 2;
+    if (cid < widths_[middle].first)
+      high = middle;
+    else if (cid > widths_[middle].last)
+      low = middle + 1;
+    else
+      return widths_[middle].width;
+  }
+  return default_width_;
+}
+
+std::optional<WidthSpan> CidMetrics::OtherWidth(uint16_t cid) const {
   if (!has_other_widths_)
     return std::nullopt;
-  const auto* run = other_widths_.Find(cid);
-  const float other = run ? run->value : default_width_;
-  return other != Width(cid) ? std::optional(other) : std::nullopt;
+  const std::vector<WidthRun>& runs = other_widths_.empty() ? widths_ : other_widths_;
+  auto run = std::ranges::upper_bound(runs, uint32_t{cid}, {}, &WidthRun::first);
+  if (run == runs.begin())
+    return default_width_ != Width(cid) ? std::optional(WidthSpan{default_width_, default_width_}) : std::nullopt;
+  const uint32_t first = (--run)->first;
+  const auto width_of = [&](const WidthRun& taken) { return cid <= taken.last ? taken.width : default_width_; };
+  WidthSpan widths{width_of(*run), width_of(*run)};
+  for (; runs.size() > kRunsSortedInOrder && run != runs.begin() && run[-1].first == first; --run) {
+    widths.least = std::min(widths.least, width_of(run[-1]));
+    widths.most = std::max(widths.most, width_of(run[-1]));
+  }
+  const float own = Width(cid);
+  return widths.least != own || widths.most != own ? std::optional(widths) : std::nullopt;
 }
 
 void CidMetrics::LoadVertical(const VUZE_Dictionary& cid_font) {
@@ -118,11 +156,6 @@ void CidMetrics::LoadVertical(const VUZE_Dictionary& cid_font) {
     verticals_.Add(first, last, {values[0], {SaturateToInt(values[1]), SaturateToInt(values[2])}});
   });
   verticals_.Seal(font::RangeMap<Vertical>::Winner::First);
-}
-
-float CidMetrics::Width(uint16_t cid) const {
-  const auto* run = widths_.Find(cid);
-  return run ? run->value : default_width_;
 }
 
 float CidMetrics::VerticalAdvance(uint16_t cid) const {

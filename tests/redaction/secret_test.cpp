@@ -794,6 +794,26 @@ TEST(Redaction, TheRestOfARunCutAfterDisputedCodesStaysWhereEachViewerPutIt) {
   EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
 }
 
+// Under a two-byte CMap, a byte that ends a string short of a code is CID 0 to both viewers, narrower here than a
+// code of it padded with a zero: the secret after it goes and the rest stays where they drew it, the stray byte and
+// the line below, of an odd length, as they were.
+TEST(Redaction, CidTextPastAStrayByteStaysWhereViewersPutIt) {
+  const Redacted result(Sample{
+      {"BT /U 12 Tf 75 108 Td [<0061006245> -100 <0020003300310034003100350039002000200020006100660074>] TJ 0 -20 Td "
+       "(odd line) Tj ET" +
+       kMarker},
+      "/Font << /F 4 0 R /U 5 0 R >>",
+      {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-H /DescendantFonts [<< /Type /Font "
+       "/Subtype /CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+       "/Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 32 >> /DW 1000 "
+       "/W [0 [250] 32 126 600] >>] >>"}}
+                            .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Dump(), AllOf(HasSubstr("<0061006245>"), HasSubstr("(odd line)"), HasSubstr("006100660074"),
+                                   Not(HasSubstr("0033003100340031"))));
+  EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
+}
+
 // The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at
 // which they dispute its width by as much as they disputed the widths cut out.
 TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDisputedWidths) {

@@ -97,6 +97,14 @@ uint16_t VUZE_CMap::CIDFromCode(uint32_t code) const {
   return cid == 0 && parent_ ? parent_->CIDFromCode(code) : cid;
 }
 
+bool VUZE_CMap::MapsCode(uint32_t code) const {
+  if (builtin_)
+    return PDF_BuiltinCMapLookup(*builtin_, code) != 0;
+  if (!direct_map_ || direct_map_->Find(code))
+    return true;
+  return parent_ && parent_->MapsCode(code);
+}
+
 std::optional<uint32_t> VUZE_CMap::CodeFromCID(uint16_t cid) const {
   return builtin_ ? BuiltinCodeOfCID(*builtin_, cid) : std::nullopt;
 }

@@ -32,6 +32,9 @@ class VUZE_CMap {
   const Codespace& GetCodespace() const { return codespace_; }
 
   uint16_t CIDFromCode(uint32_t code) const;
+  // Whether the mappings give the code a CID, CID 0 included; a CMap without mappings gives every code one.
+  bool MapsCode(uint32_t code) const;
+  bool MapsEveryCode() const { return !builtin_ && !direct_map_; }
   // Knows only the built-in mappings.
   std::optional<uint32_t> CodeFromCID(uint16_t cid) const;
 

@@ -44,7 +44,7 @@ Codespace Codespace::FromRanges(std::span<const CodespaceRange> ranges) {
   if (ranges.empty())
     return {};
   if (ranges.size() == 1 && ranges[0].length <= 2)
-    return {ranges[0].length == 2 ? CodingScheme::TwoBytes : CodingScheme::OneByte, {}};
+    return {ranges[0].length == 2 ? CodingScheme::TwoBytes : CodingScheme::OneByte, ranges};
   return {CodingScheme::Ranges, ranges};
 }
 
@@ -93,4 +93,24 @@ size_t Codespace::CodeLength(uint32_t code) const {
   const CodespaceRange* range =
       BestRange(ranges_, code, [least](const CodespaceRange& own) { return own.length >= least ? own.length : 0; });
   return range ? range->length : least;
+}
+
+std::optional<std::vector<uint32_t>> Codespace::CodesByValue(CQX_ByteStringView bytes) const {
+  if (scheme_ == CodingScheme::LeadByte || ranges_.empty())
+    return std::nullopt;
+  std::vector<uint32_t> codes;
+  for (size_t offset = 0; offset < bytes.size();) {
+    uint32_t code = 0;
+    size_t length = 0;
+    for (size_t count = 1; !length && count <= sizeof(code) && offset + count <= bytes.size(); ++count) {
+      code = code << 8 | static_cast<uint8_t>(bytes[offset + count - 1]);
+      if (std::ranges::any_of(ranges_, [&](const CodespaceRange& range) {
+            return range.length == count && code >= range.low && code <= range.high;
+          }))
+        length = count;
+    }
+    codes.push_back(length ? code : 0);
+    offset += length ? length : 1;
+  }
+  return codes;
 }

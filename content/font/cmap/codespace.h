@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,9 @@ class Codespace {
   uint32_t GetNextCode(CQX_ByteStringView bytes, size_t& offset) const;
   size_t CountCodes(CQX_ByteStringView bytes) const;
   size_t CodeLength(uint32_t code) const;
+  // The codes into which a reader that compares whole codes with the ranges, the shortest first, cuts the bytes,
+  // reading a byte that begins none as code 0. None where the ranges are not known whole.
+  std::optional<std::vector<uint32_t>> CodesByValue(CQX_ByteStringView bytes) const;
 
  private:
   const CodespaceRange* PDF_CheckCodespace(uint32_t prefix, size_t count) const;

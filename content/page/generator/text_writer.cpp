@@ -816,7 +816,12 @@ void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
     }
     after_number = false;
     std::array<uint8_t, kMaxCodeLength> code;
-    string_bytes_.append(code.begin(), code.begin() + font.EncodeCode(items[i].code, code));
+    if (const uint32_t stray = items[i].stray) {
+      for (uint32_t index = stray >> 24; index-- > 0;)
+        string_bytes_ += static_cast<char>(stray >> 8 * index);
+    } else {
+      string_bytes_.append(code.begin(), code.begin() + font.EncodeCode(items[i].code, code));
+    }
     if (is_last || kerning_follows) {
       const CQX_ByteString token = PDF_EncodeString(string_bytes_, font.GetKind() == FontKind::CID);
       if (token.empty())

@@ -1,6 +1,7 @@
 #include "content/page/objects/text_object.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "content/font/cid_font.h"
@@ -116,10 +117,24 @@ void VUZE_TextObject::SetSegments(std::span<const TextSegment> segments) {
   for (const TextSegment& segment : segments)
     count += reader->CountCodes(segment.bytes) + 1;
   items_.reserve(count);
+  const bool has_stray_bytes = reader->GetKind() == FontKind::CID;
   for (const TextSegment& segment : segments) {
     for (size_t offset = 0; offset < segment.bytes.size();) {
+      const size_t start = offset;
       // The one code that could be taken for kerning selects no glyph, and neither does its neighbour.
-      items_.push_back({std::min(reader->GetNextCode(segment.bytes, offset), TextItem::kKerning - 1)});
+      const uint32_t code = std::min(reader->GetNextCode(segment.bytes, offset), kStrayCode);
+      if (has_stray_bytes) {
+        // Bytes that make no whole code, which would be written again otherwise.
+        std::array<uint8_t, kMaxCodeLength> encoded;
+        const CQX_ByteStringView given = segment.bytes.substr(start, offset - start);
+        // Viewers read them one by one.
+        if (given != CQX_ByteStringView(encoded.data(), reader->EncodeCode(code, encoded))) {
+          for (const char byte : given)
+            items_.push_back({kStrayCode, 0, uint32_t{1} << 24 | static_cast<uint8_t>(byte)});
+          continue;
+        }
+      }
+      items_.push_back({code});
     }
     if (&segment != &segments.back())
       items_.push_back({TextItem::kKerning, segment.kerning});

@@ -19,6 +19,8 @@ struct TextItem {
   // For a character, where it starts along the writing direction, in text space; the layout computes it. For kerning,
   // the adjustment in thousandths of the font size.
   float position = 0;
+  // For kStrayCode, the byte that the string gave, and above it the number of bytes, 1; it is written again as it was.
+  uint32_t stray = 0;
 };
 
 // A string of a TJ array and the adjustment that follows it.

@@ -70,6 +70,90 @@ TEST_F(CIDFontTest, StrayWordsOfWidthListsAreReadAsEachViewerReadsThem) {
   }
 }
 
+// Runs of W that overlap: the reader of single precision halves the runs ordered by their first CID until one holds it,
+// the other takes the last run that begins at or before it, or DW where that one ends before it.
+TEST_F(CIDFontTest, OverlappingWidthRunsAreReadAsEachViewerReadsThem) {
+  struct Case {
+    const char* widths;
+    uint16_t cid;
+    float width, other_width;
+  };
+  const Case cases[] = {
+      {"[65 [200] 65 [400]]", 65, 200, 400},
+      {"[65 65 200 65 65 400]", 65, 200, 400},
+      {"[65 [400] 64 [300 200]]", 65, 400, 200},
+      {"[65 66 400 60 70 200]", 65, 200, 400},
+      {"[60 70 200 62 68 400 64 66 600]", 65, 400, 600},
+      {"[64 66 600 62 68 400 60 70 200]", 65, 400, 600},
+      {"[60 70 200 65 65 400]", 66, 200, 700},
+      {"[65 [200] 66 [300] 65 [400]]", 65, 400, 400},
+      {"[60 70 200 66 [400]]", 65, 200, 200},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.widths) + " at " + std::to_string(row.cid));
+    const VUZE_CIDFont& font = LoadCID("/Identity-H", std::string("/DW 700 /W ") + row.widths);
+    EXPECT_TRUE(font.HasUncertainWidths());
+    EXPECT_EQ(font.ExactCharWidth(row.cid), row.width);
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(row.cid);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->as_single, row.width);
+    EXPECT_EQ(widths->as_double, row.other_width);
+  }
+  // Past 16 runs, the other viewer's sort may leave runs that begin at one CID in any order.
+  const VUZE_CIDFont& many = LoadCID("/Identity-H", "/W [1 [1 1 1 1 1 1 1 1 1 1 1 1 1 1 1] 65 [200] 65 [400]]");
+  EXPECT_EQ(many.ExactCharWidth(65), 200);
+  EXPECT_FALSE(many.WidthsByReader(65));
+  EXPECT_EQ(many.PlausibleWidths(65).least, 200);
+  EXPECT_EQ(many.PlausibleWidths(65).most, 400);
+  EXPECT_FALSE(LoadCID("/Identity-H", "/W [1 [500] 2 3 600 4 [700]]").HasUncertainWidths());
+}
+
+// mutool neither draws nor advances past a code that the CMap does not map; poppler shows CID 0 there.
+TEST_F(CIDFontTest, UnmappedCodesAreSkippedByOneViewer) {
+  const VUZE_CIDFont& font = LoadCID("/UniJIS-UCS2-H", Ordering("Japan1") + "/W [0 [100] 34 [600]]");
+  EXPECT_TRUE(font.HasUncertainWidths());
+  for (const uint32_t code : {0x0A, 0xE000}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(font.ExactCharWidth(code), 100);
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(code);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->as_double, 100);
+    EXPECT_EQ(widths->as_single, 0);
+    EXPECT_EQ(widths->double_glyph, ReaderGlyph::Layout);
+    EXPECT_EQ(widths->single_glyph, ReaderGlyph::None);
+    EXPECT_EQ(font.PlausibleWidths(code).least, 0);
+    EXPECT_EQ(font.PlausibleWidths(code).most, 100);
+  }
+  const std::optional<ReaderWidths> mapped = font.WidthsByReader('A');
+  ASSERT_TRUE(mapped);
+  EXPECT_EQ(mapped->as_single, 600);
+  EXPECT_EQ(mapped->single_glyph, ReaderGlyph::Layout);
+  // mutool reads a byte that makes no whole code as code 0, which this CMap does not map either; poppler as CID 0.
+  EXPECT_EQ(font.WidthsByReader(kStrayCode)->as_single, 0);
+  EXPECT_EQ(font.WidthsByReader(kStrayCode)->as_double, 100);
+  const VUZE_CIDFont& identity = LoadCID("/Identity-H", "/W [0 [100]]");
+  EXPECT_FALSE(identity.HasUncertainWidths());
+  EXPECT_EQ(identity.WidthsByReader(kStrayCode)->as_single, 100);
+
+  // mutool compares whole codes with the ranges: <8120>, which they hold byte by byte but not as a whole, is to it a
+  // byte of code 0 and the code 20.
+  Open({StreamObject("",
+                     "begincmap 2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange "
+                     "2 begincidrange <00> <80> 0 <8140> <9FFC> 200 endcidrange endcmap")});
+  const VUZE_CIDFont& embedded = LoadCID("5 0 R", "/W [0 [100] 32 [300] 200 [400]]");
+  const std::optional<ReaderWidths> cut = embedded.WidthsByReader(0x8120);
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->as_double, 100);
+  EXPECT_EQ(cut->as_single, 400);
+  EXPECT_EQ(cut->single_glyph, ReaderGlyph::Other);
+  for (const uint32_t code : {0x20, 0x8140}) {
+    const std::optional<ReaderWidths> whole = embedded.WidthsByReader(code);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->as_single, whole->as_double);
+    EXPECT_EQ(whole->single_glyph, ReaderGlyph::Layout);
+  }
+}
+
 TEST_F(CIDFontTest, TextGoesToEachCMapsOwnCodesAndBack) {
   const std::tuple<std::string, std::string, const char*> cases[] = {
       {"/90ms-RKSJ-H", "Aあ", "41 82A0"},

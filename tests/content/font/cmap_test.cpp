@@ -112,6 +112,8 @@ TEST_F(CMapTest, EmbeddedCMaps) {
   EXPECT_EQ(mixed.CIDFromCode(0x8180), 564);
   EXPECT_EQ(mixed.CIDFromCode(0x8150), 9);
   EXPECT_EQ(mixed.CIDFromCode(0x18), 0);
+  EXPECT_FALSE(mixed.MapsCode(0x18));
+  EXPECT_TRUE(mixed.MapsCode(0x8150) && mixed.MapsCode(0x8180) && !mixed.MapsEveryCode());
   EXPECT_EQ(mixed.GetCollection(), CharacterCollection::Japan1);
   EXPECT_TRUE(mixed.IsVertical());
 

@@ -132,6 +132,10 @@ const Stream kStreams[] = {
     {"ExtGStateWithDashes",
      "9 w q /Dashed gs 50 50 m 300 50 l S Q /Half gs 0 0 m 99 99 l S /Dashed gs [] 0 d 50 99 m 300 99 l S"},
     {"TextWhereABlockEnded", kText + "(AB) Tj ET BT 103.36 300 Td (CD) Tj ET"},
+    // Bytes that make no whole code: the end of one cut short, and bytes that begin none.
+    {"StrayBytesOfCidCodes",
+     "BT /F4 30 Tf 50 500 Td (ODD) Tj <0041> Tj 0 -40 Td <004100> Tj <0041> Tj /F5 30 Tf 0 -40 "
+     "Td <A041> Tj <41> Tj 0 -40 Td <4181> Tj <41> Tj 0 -40 Td <9F> Tj <41> Tj ET"},
     {"StrokedTextUnderSkew", "1 0.3 0.1 2 0 -300 cm 2 w 1 Tr " + kText + "(Skew) Tj 0 -40 Td 2 Tr (more) Tj ET"},
     {"FontSetByExtGState", "/Times gs BT 50 500 Td (Times) Tj ET"},
     {"BaselineOnAPixelBoundary",
@@ -155,10 +159,21 @@ const Stream kStreams[] = {
     {"FormWithInheritedText", "/F1 30 Tf 50 Tz 40 TL 9 Ts /Half gs /Fm Do", "BT 50 300 Td (one) Tj (two) ' ET"},
 };
 
+// CID 0, which viewers show for bytes that make no whole code, is narrower than the rest.
+const std::string kStrayDescendant =
+    "<</Type /Font /Subtype /CIDFontType2 /BaseFont /Absent /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) "
+    "/Supplement 0>> /FontDescriptor <</Type /FontDescriptor /FontName /Absent /Flags 32>> /W [0 [250]]>>";
+
 std::string FileOf(const Stream& stream) {
   const std::string resources =
       "/Font <</F1 <</Type /Font /Subtype /Type1 /BaseFont /Helvetica>> /F2 <</Type /Font /Subtype /Type1 "
-      "/BaseFont /Courier /FirstChar 65 /LastChar 65 /Widths [600.9]>> /F3 <</Type /Font /Subtype /Type3 "
+      "/BaseFont /Courier /FirstChar 65 /LastChar 65 /Widths [600.9]>> /F4 <</Type /Font /Subtype /Type0 /BaseFont "
+      "/Absent /Encoding /Identity-H /DescendantFonts [" +
+      kStrayDescendant +
+      "]>> /F5 <</Type /Font /Subtype /Type0 "
+      "/BaseFont /Absent /Encoding 12 0 R /DescendantFonts [" +
+      kStrayDescendant +
+      "]>> /F3 <</Type /Font /Subtype /Type3 "
       "/FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs <</square 11 0 R>> "
       "/Encoding <</Type /Encoding /Differences [65 /square]>> /FirstChar 65 /LastChar 65 /Widths [1200]>> >> "
       "/ExtGState <</Dashed <</CA 0.5 /ca 0.5 /D [[9] 0]>> /Half <</CA 0.5 /ca 0.5>> /Times <</Font [8 0 R 30]>> "
@@ -173,7 +188,10 @@ std::string FileOf(const Stream& stream) {
        "<</Type /OCG /Name (Off)>>",
        StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 /Resources <<>>",
                     "0 0.5 0 rg 0 0 10 10 re f"),
-       StreamObject("", "1200 0 0 0 1000 1000 d1 0 0 m 1000 0 l 500 1000 l f")});
+       StreamObject("", "1200 0 0 0 1000 1000 d1 0 0 m 1000 0 l 500 1000 l f"),
+       StreamObject("/Type /CMap",
+                    "begincmap 2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange "
+                    "1 begincidrange <00> <80> 0 endcidrange endcmap")});
   objects[0] = "<</Type /Catalog /Pages 2 0 R /OCProperties <</OCGs [9 0 R] /D <</OFF [9 0 R]>> >> >>";
   return BuildPdf(objects);
 }
