@@ -262,36 +262,45 @@ void DropCoveredAreas(std::vector<CRedactionArea>& areas) {
     }
   }
 
-  std::vector<CRedactionArea> distinct;
+  // The areas that stay move down in place, with their flags beside them.
   std::vector<bool> plain, is_finite;
+  size_t kept = 0;
   for (size_t i = 0; i < areas.size(); ++i) {
     if (dropped[i])
       continue;
     is_finite.push_back(finite[i]);
     plain.push_back(finite[i] && IsPlainBox(areas[i]));
-    distinct.push_back(std::move(areas[i]));
+    if (kept != i)
+      areas[kept] = std::move(areas[i]);
+    ++kept;
   }
+  areas.erase(areas.begin() + kept, areas.end());
   // An area dropped for one that is dropped in turn lies in the one that dropped that: whatever covers, stays.
-  const AreaIndex index(distinct);
+  const AreaIndex index(areas);
   std::vector<const CRedactionArea*> near;
-  std::vector<bool> covered(distinct.size());
+  std::vector<bool> covered(areas.size());
   // Where areas crowd, the search stops early: what it would drop is only redundant.
-  const size_t most_visits = kVisitsPerArea * distinct.size();
-  for (size_t i = 0, visits = 0; i < distinct.size() && visits < most_visits; ++i, visits += near.size()) {
+  const size_t most_visits = kVisitsPerArea * areas.size();
+  for (size_t i = 0, visits = 0; i < areas.size() && visits < most_visits; ++i, visits += near.size()) {
     near.clear();
-    if (!is_finite[i] || !distinct[i].matrix.IsIdentity())
+    if (!is_finite[i] || !areas[i].matrix.IsIdentity())
       continue;
-    index.Find(distinct[i].page_bounds, near);
+    index.Find(areas[i].page_bounds, near);
     covered[i] = std::ranges::any_of(near, [&](const CRedactionArea* other) {
-      const size_t j = other - distinct.data();
-      return j != i && plain[j] && Covers(*other, j, distinct[i], i);
+      const size_t j = other - areas.data();
+      return j != i && plain[j] && Covers(*other, j, areas[i], i);
     });
   }
-  areas.clear();
-  for (size_t i = 0; i < distinct.size(); ++i) {
-    if (!covered[i])
-      areas.push_back(std::move(distinct[i]));
+  // The index is done with the areas.
+  kept = 0;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    if (covered[i])
+      continue;
+    if (kept != i)
+      areas[kept] = std::move(areas[i]);
+    ++kept;
   }
+  areas.erase(areas.begin() + kept, areas.end());
 }
 
 }  // namespace redaction
