@@ -92,6 +92,7 @@ AreaIndex::AreaIndex(std::span<const CRedactionArea> areas) : areas_(areas), see
   }
   // Each area goes to the finest grid on which it takes few cells; on the last it takes one.
   std::vector<uint8_t> grid_of(areas.size());
+  std::vector<CellRange> cells_of(areas.size());
   std::vector<std::vector<uint32_t>> counts(grids_.size());
   for (size_t g = 0; g < grids_.size(); ++g)
     counts[g].assign(size_t(grids_[g].columns) * grids_[g].rows + 1, 0);
@@ -99,11 +100,12 @@ AreaIndex::AreaIndex(std::span<const CRedactionArea> areas) : areas_(areas), see
     if (!IsFinite(areas[i].page_bounds))
       continue;
     size_t g = 0;
-    while (g + 1 < grids_.size() && CellsOf(areas[i].page_bounds, grids_[g]).Count() > kMaxCellsPerArea)
-      ++g;
+    CellRange cells = CellsOf(areas[i].page_bounds, grids_[0]);
+    while (g + 1 < grids_.size() && cells.Count() > kMaxCellsPerArea)
+      cells = CellsOf(areas[i].page_bounds, grids_[++g]);
     grid_of[i] = static_cast<uint8_t>(g);
+    cells_of[i] = cells;
     grids_[g].all.push_back(i);
-    const CellRange cells = CellsOf(areas[i].page_bounds, grids_[g]);
     for (int y = cells.bottom; y <= cells.top; ++y) {
       for (int x = cells.left; x <= cells.right; ++x)
         ++counts[g][size_t(y) * grids_[g].columns + x + 1];
@@ -121,7 +123,7 @@ AreaIndex::AreaIndex(std::span<const CRedactionArea> areas) : areas_(areas), see
     if (!IsFinite(areas[i].page_bounds))
       continue;
     Grid& grid = grids_[grid_of[i]];
-    const CellRange cells = CellsOf(areas[i].page_bounds, grid);
+    const CellRange& cells = cells_of[i];
     for (int y = cells.bottom; y <= cells.top; ++y) {
       for (int x = cells.left; x <= cells.right; ++x)
         grid.members[counts[grid_of[i]][size_t(y) * grid.columns + x]++] = i;
