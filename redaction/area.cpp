@@ -16,10 +16,8 @@ namespace {
 // a curved clip also lie a little within it.
 constexpr float kTurnedMargin = 2;
 
-// The turn about the centre that lays the path's first edge level.
-CQX_AffineMatrix LevellingFrame(const CQX_Path& path, const CQX_RectF& bounds) {
-  PointF from = path.GetPoints().front().Position();
-  PointF to = path.GetPoints()[path.GetPointCount() > 1].Position();
+// The turn about the centre that lays a path's first edge, from `from` to `to`, level.
+CQX_AffineMatrix LevellingFrame(PointF from, PointF to, const CQX_RectF& bounds) {
   if (to.x < from.x)
     std::swap(from, to);
   const PointF center = {bounds.left + bounds.Width() / 2, bounds.bottom + bounds.Height() / 2};
@@ -79,19 +77,22 @@ std::optional<CRedactionArea> MakeArea(const VUZE_PathObject& marker) {
   if (!path.Append(*marker.path, &marker.matrix))
     throw std::bad_alloc();
   bool is_upright = path.IsRect();
-  std::optional<CQX_Path> region = VisibleRegion(path, marker.fill_type, marker.clip_path, is_upright);
+  const PointF first = path.GetPoints().front().Position();
+  const PointF second = path.GetPoints()[path.GetPointCount() > 1].Position();
+  std::optional<CQX_Path> region = VisibleRegion(std::move(path), marker.fill_type, marker.clip_path, is_upright);
   if (!region || region->IsEmpty())
     return std::nullopt;
 
   // The area is the region's box in the frame, and both the cut and the painted box are that box.
   CRedactionArea area;
   if (!is_upright)
-    area.matrix = LevellingFrame(path, region->GetBoundingBox());
+    area.matrix = LevellingFrame(first, second, region->GetBoundingBox());
   region->Transform(&area.matrix);
   area.box = region->GetBoundingBox();
   if (!is_upright)
     area.box.Inflate(kTurnedMargin, kTurnedMargin);
   const CQX_AffineMatrix to_page = area.matrix.Inverse();
+  area.outline.reserve(4);
   for (const PointF corner : {PointF{area.box.left, area.box.bottom}, PointF{area.box.right, area.box.bottom},
                               PointF{area.box.right, area.box.top}, PointF{area.box.left, area.box.top}}) {
     const PointF on_page = to_page.Transform(corner);

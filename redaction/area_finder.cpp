@@ -154,14 +154,20 @@ class AreaFinder {
       RefuseIncomplete(*marked.page);
     RequirePrecise(*marked.page);
 
+    // Counted first, so that the areas and the set are made once at their size.
+    std::vector<const VUZE_PathObject*> markers;
     for (const VUZE_GraphicsObject& object : marked.page->objects()) {
       const auto* path = object.As<VUZE_PathObject>();
-      if (!path || !IsMarker(*path) || (mcids && !mcids->contains(McidOf(object))))
-        continue;
+      if (path && IsMarker(*path) && (!mcids || mcids->contains(McidOf(object))))
+        markers.push_back(path);
+    }
+    marked.areas.reserve(markers.size());
+    marked.filling_markers.reserve(markers.size());
+    for (const VUZE_PathObject* path : markers) {
       if (std::optional<CRedactionArea> area = MakeArea(*path)) {
         marked.areas.push_back(std::move(*area));
         if (!path->stroke)
-          marked.filling_markers.insert(&object);
+          marked.filling_markers.insert(path);
       }
     }
     area_count_ += marked.areas.size();

@@ -92,6 +92,7 @@ AreaIndex::AreaIndex(std::span<const CRedactionArea> areas) : areas_(areas), see
   }
   // Each area goes to the finest grid on which it takes few cells; on the last it takes one.
   std::vector<uint8_t> grid_of(areas.size());
+  std::vector<CellRange> cells_of(areas.size());
   std::vector<std::vector<uint32_t>> counts(grids_.size());
   for (size_t g = 0; g < grids_.size(); ++g)
     counts[g].assign(size_t(grids_[g].columns) * grids_[g].rows + 1, 0);
@@ -99,11 +100,12 @@ AreaIndex::AreaIndex(std::span<const CRedactionArea> areas) : areas_(areas), see
     if (!IsFinite(areas[i].page_bounds))
       continue;
     size_t g = 0;
-    while (g + 1 < grids_.size() && CellsOf(areas[i].page_bounds, grids_[g]).Count() > kMaxCellsPerArea)
-      ++g;
+    CellRange cells = CellsOf(areas[i].page_bounds, grids_[0]);
+    while (g + 1 < grids_.size() && cells.Count() > kMaxCellsPerArea)
+      cells = CellsOf(areas[i].page_bounds, grids_[++g]);
     grid_of[i] = static_cast<uint8_t>(g);
+    cells_of[i] = cells;
     grids_[g].all.push_back(i);
-    const CellRange cells = CellsOf(areas[i].page_bounds, grids_[g]);
     for (int y = cells.bottom; y <= cells.top; ++y) {
       for (int x = cells.left; x <= cells.right; ++x)
         ++counts[g][size_t(y) * grids_[g].columns + x + 1];
@@ -121,7 +123,7 @@ AreaIndex::AreaIndex(std::span<const CRedactionArea> areas) : areas_(areas), see
     if (!IsFinite(areas[i].page_bounds))
       continue;
     Grid& grid = grids_[grid_of[i]];
-    const CellRange cells = CellsOf(areas[i].page_bounds, grid);
+    const CellRange& cells = cells_of[i];
     for (int y = cells.bottom; y <= cells.top; ++y) {
       for (int x = cells.left; x <= cells.right; ++x)
         grid.members[counts[grid_of[i]][size_t(y) * grid.columns + x]++] = i;
@@ -262,36 +264,45 @@ void DropCoveredAreas(std::vector<CRedactionArea>& areas) {
     }
   }
 
-  std::vector<CRedactionArea> distinct;
+  // The areas that stay move down in place, with their flags beside them.
   std::vector<bool> plain, is_finite;
+  size_t kept = 0;
   for (size_t i = 0; i < areas.size(); ++i) {
     if (dropped[i])
       continue;
     is_finite.push_back(finite[i]);
     plain.push_back(finite[i] && IsPlainBox(areas[i]));
-    distinct.push_back(std::move(areas[i]));
+    if (kept != i)
+      areas[kept] = std::move(areas[i]);
+    ++kept;
   }
+  areas.erase(areas.begin() + kept, areas.end());
   // An area dropped for one that is dropped in turn lies in the one that dropped that: whatever covers, stays.
-  const AreaIndex index(distinct);
+  const AreaIndex index(areas);
   std::vector<const CRedactionArea*> near;
-  std::vector<bool> covered(distinct.size());
+  std::vector<bool> covered(areas.size());
   // Where areas crowd, the search stops early: what it would drop is only redundant.
-  const size_t most_visits = kVisitsPerArea * distinct.size();
-  for (size_t i = 0, visits = 0; i < distinct.size() && visits < most_visits; ++i, visits += near.size()) {
+  const size_t most_visits = kVisitsPerArea * areas.size();
+  for (size_t i = 0, visits = 0; i < areas.size() && visits < most_visits; ++i, visits += near.size()) {
     near.clear();
-    if (!is_finite[i] || !distinct[i].matrix.IsIdentity())
+    if (!is_finite[i] || !areas[i].matrix.IsIdentity())
       continue;
-    index.Find(distinct[i].page_bounds, near);
+    index.Find(areas[i].page_bounds, near);
     covered[i] = std::ranges::any_of(near, [&](const CRedactionArea* other) {
-      const size_t j = other - distinct.data();
-      return j != i && plain[j] && Covers(*other, j, distinct[i], i);
+      const size_t j = other - areas.data();
+      return j != i && plain[j] && Covers(*other, j, areas[i], i);
     });
   }
-  areas.clear();
-  for (size_t i = 0; i < distinct.size(); ++i) {
-    if (!covered[i])
-      areas.push_back(std::move(distinct[i]));
+  // The index is done with the areas.
+  kept = 0;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    if (covered[i])
+      continue;
+    if (kept != i)
+      areas[kept] = std::move(areas[i]);
+    ++kept;
   }
+  areas.erase(areas.begin() + kept, areas.end());
 }
 
 }  // namespace redaction

@@ -116,3 +116,34 @@ bool QxFlateHasLostData(const FlateStream& stream) {
   // Only its message tells zlib's data errors apart.
   return stream.msg && std::string_view(stream.msg) != "incorrect data check";
 }
+
+bool FlateWriter::Deflate(std::span<const uint8_t> data, bool finish) {
+  if (!failed_ && !stream_) {
+    stream_ = QxFlateCompressStart();
+    failed_ = !stream_ || !output_.AllocateUninitialized(kFirstOutput);
+  }
+  if (failed_)
+    return false;
+  QxFlateSetInput(*stream_, data);
+  for (;;) {
+    if (used_ == output_.size() && !output_.ResizeUninitialized(CheckedSize(output_.size()) * 2))
+      break;
+    size_t written = 0;
+    const int status = QxFlateCompress(*stream_, output_.Span().subspan(used_), written, finish);
+    used_ += written;
+    if (status == kFlateStreamEnd || (!finish && status == kFlateOk && QxFlateGetAvailIn(*stream_) == 0))
+      return true;
+    if (status != kFlateOk && status != kFlateNoProgress)
+      break;
+  }
+  failed_ = true;
+  return false;
+}
+
+std::optional<HeapBytes> FlateWriter::Finish() {
+  if (!Deflate({}, true) || !output_.ResizeUninitialized(used_))
+    return std::nullopt;
+  stream_.reset();
+  used_ = 0;
+  return std::move(output_);
+}

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "core/memory/heap_array.h"
+
 // Thin glue over zlib's streams. It hides zlib's header and its platform-dependent integer types.
 
 struct z_stream_s;
@@ -52,3 +54,23 @@ uint32_t QxFlateGetTotalIn(const FlateStream& stream);
 uint32_t QxFlateGetTotalOut(const FlateStream& stream);
 // Whether inflating has stopped at data that cannot be decoded. A wrong checksum after the last block loses nothing.
 bool QxFlateHasLostData(const FlateStream& stream);
+
+// Deflates data handed over in parts into memory, with the settings of QxFlateCompressStart. The output is that of one
+// call over all the parts, which is also what QxFlateCompressOnce gives for 4 KB or more.
+class FlateWriter {
+ public:
+  // False when memory runs out or zlib fails; the writer is then of no further use.
+  [[nodiscard]] bool Write(std::span<const uint8_t> data) { return data.empty() ? !failed_ : Deflate(data, false); }
+  // The whole output, which leaves the writer empty; none on failure.
+  [[nodiscard]] std::optional<HeapBytes> Finish();
+
+ private:
+  static constexpr size_t kFirstOutput = 4096;
+
+  bool Deflate(std::span<const uint8_t> data, bool finish);
+
+  DeflateStreamPtr stream_;
+  HeapBytes output_;
+  size_t used_ = 0;
+  bool failed_ = false;
+};

@@ -61,6 +61,7 @@ bool AddRedactionBox(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb
     return true;
   const std::unique_ptr<VUZE_PathObject> blank = MakeBlankShape(color);
   std::vector<std::unique_ptr<VUZE_PathObject>> shapes;
+  shapes.reserve(areas.size());
   CQX_RectF bounds;
   for (const CRedactionArea& area : areas) {
     std::unique_ptr<VUZE_PathObject> shape = MakeShape(*blank, area);

@@ -9,6 +9,7 @@
 #include "codec/filters/flate_module.h"
 #include "codec/filters/lzw_decoder.h"
 #include "codec/filters/run_length_decoder.h"
+#include "codec/filters/zlib_stream.h"
 #include "codec/module_registry.h"
 #include "core/io/memory_stream.h"
 #include "tests/codec/decoding.h"
@@ -169,6 +170,26 @@ TEST_F(Filters, OutputLimitHoldsForFlateAndLzw) {
           << params.predictor << " " << limit;
     }
   }
+}
+
+// Content is deflated as it is written, and must come out as the writer's deflate of it whole would.
+TEST_F(Filters, FlateWriterInPartsMatchesOneDeflate) {
+  const std::string data = MixedBytes(300000) + std::string(100000, 'q');
+  const std::string whole = TextOr(flate.Encode(AsBytes(data)));
+  for (const size_t part : {size_t{1} << 16, size_t{1}, size_t{4093}, data.size()}) {
+    FlateWriter writer;
+    const std::span<const uint8_t> bytes = AsBytes(data);
+    for (size_t at = 0; at < bytes.size(); at += std::min(part, bytes.size() - at))
+      ASSERT_TRUE(writer.Write(bytes.subspan(at, std::min(part, bytes.size() - at)))) << part;
+    ASSERT_TRUE(writer.Write({}));
+    const std::optional<HeapBytes> deflated = writer.Finish();
+    ASSERT_TRUE(deflated) << part;
+    EXPECT_TRUE(std::string(deflated->begin(), deflated->end()) == whole) << part;
+  }
+  FlateWriter empty;
+  const std::optional<HeapBytes> nothing = empty.Finish();
+  ASSERT_TRUE(nothing);
+  EXPECT_EQ(Decode(false, nothing->Span()), "");
 }
 
 TEST_F(Filters, DamagedFlateYieldsWhatWasDecoded) {

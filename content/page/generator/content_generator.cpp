@@ -1,7 +1,10 @@
 #include "content/page/generator/content_generator.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 
+#include "codec/filters/zlib_stream.h"
 #include "content/page/form_xobject.h"
 #include "content/page/generator/date_record.h"
 #include "content/page/generator/object_writer.h"
@@ -10,7 +13,8 @@
 #include "core/platform/pause.h"
 #include "document/document.h"
 
-// One pass over the objects. With a chunk store, the content is spooled there instead of growing in memory.
+// One pass over the objects. With a chunk store, the content is spooled there instead of growing in memory; without
+// one, content that grows beyond the threshold is deflated as it comes, as the writer would deflate it whole.
 class VUZE_ContentGenerator::Run {
  public:
   Run(VUZE_ContentHolder& holder, const VUZE_FormXObject* form)
@@ -19,7 +23,7 @@ class VUZE_ContentGenerator::Run {
         spool_(QxCreateChunkFileStream(holder.document()->ChunkStore())) {
     holder.ClearUsedNames();
     if (!spool_)
-      out_.EstimateSize(holder.ObjectCount() * kTypicalObjectSize);
+      out_.EstimateSize(std::min(holder.ObjectCount() * kTypicalObjectSize, 2 * kSpoolThreshold));
     if (form)
       writer_.BeginForm(*form);
     else
@@ -44,25 +48,34 @@ class VUZE_ContentGenerator::Run {
   static constexpr size_t kTypicalObjectSize = 80;
 
   bool Spool(size_t threshold) {
-    if (!out_.Ok() || !spool_ || out_.size() < threshold)
+    if (!out_.Ok() || out_.size() < threshold)
       return out_.Ok();
-    const bool written = spool_->WriteBlock(out_.data(), out_.size());
+    const bool written = spool_ ? spool_->WriteBlock(out_.data(), out_.size()) : deflater_.Write(out_.Span());
+    deflating_ = !spool_;
     out_.Clear();
     return written;
   }
 
   bool Store() {
-    if (!Spool(1) || (spool_ && !spool_->Flush()))
+    // Content that stayed below the threshold is left for the writer, which deflates it as it chooses.
+    if (!Spool(spool_ || deflating_ ? 1 : SIZE_MAX) || (spool_ && !spool_->Flush()))
+      return false;
+    std::optional<HeapBytes> deflated;
+    if (deflating_ && !(deflated = deflater_.Finish()))
       return false;
     VUZE_Dictionary& dict = *holder_.dict();
     VUZE_Stream* stream =
         holder_.form_stream() ? holder_.form_stream() : holder_.document()->GetWritableContentStream(dict);
     if (!stream)
       return false;
-    if (const int64_t size = spool_ ? spool_->GetSize() : 0; size > 0)
+    if (const int64_t size = spool_ ? spool_->GetSize() : 0; size > 0) {
       stream->SetFileData(std::move(spool_), 0, size);
-    else
+    } else if (deflated) {
+      stream->SetData(std::move(*deflated));
+      stream->GetDict()->SetAtName("Filter", "FlateDecode");
+    } else {
       stream->SetData(out_.TakeBytes());
+    }
     // ISO 32000-1, 14.5: by this date, the owner of the private data sees that the content has changed.
     if (dict.KeyExist("PieceInfo")) {
       VUZE_DateRecord now;
@@ -77,6 +90,8 @@ class VUZE_ContentGenerator::Run {
   ReleasePtr<CQX_ChunkFileStream> spool_;
   content::Output out_{holder_};
   content::ObjectWriter writer_{out_};
+  FlateWriter deflater_;
+  bool deflating_ = false;
 };
 
 VUZE_ContentGenerator::VUZE_ContentGenerator(VUZE_Page* page) : page_(page) {}

@@ -115,33 +115,13 @@ bool CopyRawSamples(PendingImage& image, const CQX_DIBitmap& bitmap) {
 }
 
 bool DeflateSamples(PendingImage& image, const CQX_DIBitmap& bitmap) {
-  constexpr size_t kFirstOutput = 4096;
-  const DeflateStreamPtr stream = QxFlateCompressStart();
-  HeapBytes output;
-  if (!stream || !output.AllocateUninitialized(kFirstOutput))
+  FlateWriter writer;
+  if (!ForEachSampleRow(bitmap, [&](std::span<const uint8_t> row) { return writer.Write(row); }))
     return false;
-  size_t used = 0;
-  // Runs deflate over `row` until it has taken all of it, or to the end of the stream when `finish`.
-  const auto deflate = [&](std::span<const uint8_t> row, bool finish) {
-    QxFlateSetInput(*stream, row);
-    for (;;) {
-      if (used == output.size() && !output.ResizeUninitialized(CheckedSize(output.size()) * 2))
-        return false;
-      size_t written = 0;
-      const int status = QxFlateCompress(*stream, output.Span().subspan(used), written, finish);
-      used += written;
-      if (status == kFlateStreamEnd || (!finish && status == kFlateOk && QxFlateGetAvailIn(*stream) == 0))
-        return true;
-      if (status != kFlateOk && status != kFlateNoProgress)
-        return false;
-    }
-  };
-  if (!ForEachSampleRow(bitmap, [&](std::span<const uint8_t> row) { return deflate(row, false); }) ||
-      !deflate({}, true))
+  std::optional<HeapBytes> output = writer.Finish();
+  if (!output)
     return false;
-  if (!output.ResizeUninitialized(used))
-    return false;
-  image.data = std::move(output);
+  image.data = std::move(*output);
   image.dict->SetAtName("Filter", "FlateDecode");
   return true;
 }

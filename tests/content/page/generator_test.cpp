@@ -242,6 +242,28 @@ TEST(ContentGenerator, SpoolsADetachedFormWithPauses) {
   EXPECT_THAT(test.Regenerate(), HasSubstr("/QXX1 Do"));
 }
 
+// Long content is deflated as it is written rather than held whole, and the file is the same as when the writer
+// deflates it; short content is left for the writer.
+TEST(ContentGenerator, DeflatesLongContentAsItIsWritten) {
+  std::string content;
+  for (int i = 0; i < 8000; ++i)
+    content += "0 0 1 " + std::to_string(i % 97) + " re f ";
+  TestPage test(content);
+  const std::string written = test.Regenerate();
+  VUZE_Stream& stream = *test.page.dict()->GetStream("Contents");
+  EXPECT_EQ(stream.GetDict()->GetStringView("Filter"), "FlateDecode");
+  EXPECT_LT(stream.GetRawSize(), std::ssize(written) / 4);
+  const std::string saved = test.Save();
+  ASSERT_TRUE(stream.SetData(std::span(reinterpret_cast<const uint8_t*>(written.data()), written.size())));
+  EXPECT_FALSE(stream.GetDict()->KeyExist("Filter"));
+  const auto without_id = [](std::string file) { return file.erase(file.rfind("/ID")); };
+  EXPECT_EQ(without_id(saved), without_id(test.Save()));
+
+  TestPage short_page("0 0 1 1 re f");
+  EXPECT_EQ(short_page.Regenerate(), "0 0 1 1 re f ");
+  EXPECT_FALSE(short_page.page.dict()->GetStream("Contents")->GetDict()->KeyExist("Filter"));
+}
+
 TEST(ContentGenerator, FailsWithoutAPlaceForTheContent) {
   TestPage test("0 0 1 1 re f");
   test.page.dict()->SetAtInteger("Contents", 1);
