@@ -60,6 +60,9 @@ class TextWriter {
   // Places a run that viewers may put elsewhere on its line by an adjustment from the text written before it there.
   bool FollowsOnItsLine(const VUZE_TextObject& text);
   void PlaceCarrier(const VUZE_TextObject& text, double layout_way);
+  // Carries the difference of the viewers' distances from the layout to the run, where an earlier font of its line that
+  // the resources lack lets the move be one that poppler skips.
+  bool CarriesBySkippedFont(const VUZE_TextObject& text, double as_double, double as_single);
   // Whether viewers moved on from the text written last to the run by distances that differ, each by its own widths.
   bool ViewersDisputeTheWayTo(const VUZE_TextObject& text) const;
   // Places a run whose line lost the text before it by the move to its line's start and adjustments on from there.
@@ -155,6 +158,8 @@ class TextWriter {
     uint32_t code = 0;
     float size = 0;
     float adjustment = 0;
+    // Or, where set, the adjustment alone in this font that the resources lack: mutool moves by it, poppler does not.
+    CQX_ByteString skipped_font;
   };
   std::optional<Carrier> carrier_;
   std::string string_bytes_;

@@ -1,6 +1,7 @@
 // The text operators (ISO 32000-1, 9.3 and 9.4).
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/font/type3_font.h"
 #include "content/page/parser/content_interpreter.h"
@@ -18,6 +19,7 @@ void VUZE_ContentInterpreter::BeginText() {
   states_.summed_line = SummedLine{};
   states_.summed_position = SummedPosition{};
   states_.shift = {};
+  states_.skipped_font.Empty();
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -59,17 +61,22 @@ void VUZE_ContentInterpreter::SetFont() {
 }
 
 void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
-  auto* font_dict = ObjectCast<VUZE_Dictionary>(FindResourceObj(ResourceType::Font, name));
+  VUZE_Object* resource = FindResourceObj(ResourceType::Font, name);
+  auto* font_dict = ObjectCast<VUZE_Dictionary>(resource);
   if (UseFont(font_dict))
     return;
   if (font_dict && !holder_.issues.unusable_font)
     holder_.issues.unusable_font_object = font_dict->GetObjNum();
   holder_.issues.unusable_font |= font_dict != nullptr;
   Notify(MissingResource::Font, ResourceType::Font, name);
-  // Where the resources name no font, mutool shows the text in Times-Roman, and poppler shows nothing; a dictionary of
-  // no font that can be used both read as Helvetica.
-  states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), font_dict ? "Helvetica" : "Times-Roman"));
-  states_.text_state.GetWritable().missing_font_name = name;
+  // Where the resources name no font, mutool shows the text in Times-Roman, or in the font that a stream's dictionary
+  // makes, and poppler shows nothing; a dictionary of no font that can be used both read as Helvetica.
+  auto* stream = ObjectCast<VUZE_Stream>(resource);
+  if (!stream || !UseFont(stream->GetDict()))
+    states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), font_dict ? "Helvetica" : "Times-Roman"));
+  VUZE_TextStateData& state = states_.text_state.GetWritable();
+  state.missing_font_name = name;
+  state.font_not_found = !font_dict;
 }
 
 bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
@@ -95,6 +102,7 @@ void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
     states_.summed_position = states_.summed_line->Start();
   }
   states_.shift = {};
+  states_.skipped_font.Empty();
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -127,6 +135,7 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   states_.summed_line = SummedLine::At(states_.text_matrix);
   states_.summed_position = states_.summed_line->Start();
   states_.shift = {};
+  states_.skipped_font.Empty();
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -186,6 +195,12 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
   adjustment_since_text_ += thousandths;
   const double distance = thousandths * text.font_size / 1000;
   const bool vertical = text.font && text.font->IsVertical();
+  // poppler skips them, as it skips the text.
+  if (text.font_not_found && !vertical) {
+    states_.shift.as_double += static_cast<float>(distance * states_.horizontal_scale);
+    states_.skipped_font = text.missing_font_name;
+    states_.summed_position.reset();
+  }
   if (states_.summed_position)
     states_.summed_position = states_.summed_position->AfterAdjustment(
         thousandths, static_cast<float>(thousandths),
@@ -244,8 +259,17 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->UpdateLayout();
   object->summed_start = states_.summed_position;
   states_.summed_position = SummedEnd(*object);
-  object->shift_before = states_.shift;
-  states_.shift += object->UncertainAdvance();
+  // The shift is kept in the space of the text matrix, as the horizontal scale may change along the line, and each run
+  // takes it in its own text space.
+  const auto scale = static_cast<float>(states_.horizontal_scale);
+  const bool scales = scale != 0 && std::isfinite(scale);
+  object->shift_before = states_.shift.Scaled(scales ? 1 / scale : 1);
+  object->skipped_font_before = states_.skipped_font;
+  states_.shift += object->UncertainAdvance().Scaled(scales ? scale : 1);
+  if (object->text_state->font_not_found) {
+    states_.skipped_font = object->text_state->missing_font_name;
+    states_.summed_position.reset();
+  }
   position.x += object->advance().x * states_.horizontal_scale;
   position.y += object->advance().y;
 
