@@ -158,7 +158,8 @@ void VUZE_ContentInterpreter::ShowSpacedTextOnNextLine() {
 }
 
 void VUZE_ContentInterpreter::ShowTextWithAdjustments() {
-  if (operands_.Get(0).kind != Operand::Kind::Array)
+  // Without a font, viewers pass over the numbers as over the strings.
+  if (operands_.Get(0).kind != Operand::Kind::Array || !states_.text_state->font)
     return;
   segments_.clear();
   numbers_after_string_.clear();
