@@ -220,6 +220,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
     states_.WriteStrokeState(text.stroke_state);
   states_.WriteColorState(text.color_state);
   WriteTextPosition(text);
+  WriteSkippedQuote(text);
   states_.WriteTextStateOps(state);
   states_.WriteHorizontalScale(WrittenScale(text));
   states_.WriteRise(WrittenRise(text));
@@ -254,6 +255,7 @@ void TextWriter::WriteClipTexts(const ClipTextGroup& texts) {
 
 void TextWriter::WriteClipText(const VUZE_TextObject& text) {
   WriteTextPosition(text);
+  WriteSkippedQuote(text);
   states_.WriteTextStateOps(*text.text_state);
   states_.WriteHorizontalScale(WrittenScale(text));
   states_.WriteRise(WrittenRise(text));
@@ -357,6 +359,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   leading_adjustments_.clear();
   leading_size_.reset();
   carrier_.reset();
+  skipped_quote_.reset();
   // What was cut out between them may take no room in the layout but did in a viewer.
   const bool continues = keeps_matrix && !ViewersDisputeTheWayTo(text);
   if (continues && ContinuesPrevious(text, 0))
@@ -416,7 +419,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   // A move for the sum of the content's moves, or a Tm where they took the line, would round otherwise.
   if (!text.starts_within_line) {
     if (const std::optional<LineByMoves> way = ByItsLineMoves(text); way && way->at_line_start) {
-      WriteLineByMoves(*way);
+      WriteLineByMoves(*way, text);
       return;
     }
   }
@@ -427,8 +430,30 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   WriteMove(MoveBetween(line_start_, start));
 }
 
+// The run's font, which the resources lack, makes poppler skip it as it skipped the content's.
+void TextWriter::WriteSkippedQuote(const VUZE_TextObject& text) {
+  if (!skipped_quote_)
+    return;
+  const VUZE_TextStateData& state = *text.text_state;
+  states_.WriteFont(state, state.font_size);
+  AppendFixed(out_, -skipped_quote_->move.dy, skipped_quote_->move.y_digits) << " TL ";
+  if (skipped_quote_->spaced) {
+    AppendNumber(out_, state.word_spacing) << ' ';
+    AppendNumber(out_, state.char_spacing) << " ()\" ";
+    states_.AssumeSpacing(state);
+  } else {
+    out_ << "()' ";
+  }
+  out_ << "0 TL ";
+  skipped_quote_.reset();
+}
+
 void TextWriter::WriteMove(const TextMove& move) {
   AppendMove(out_, move);
+  TakeMove(move);
+}
+
+void TextWriter::TakeMove(const TextMove& move) {
   moves_on_ = nullptr;
   at_block_start_ = false;
   line_start_ = {line_start_.x + move.dx, line_start_.y + move.dy};
@@ -554,14 +579,24 @@ const std::set<double>* TextWriter::FindLineStarts(const VUZE_TextObject& text) 
   return found == line_starts_.end() ? nullptr : &found->second;
 }
 
-void TextWriter::WriteLineByMoves(const LineByMoves& way) {
+void TextWriter::WriteLineByMoves(const LineByMoves& way, const VUZE_TextObject& text) {
+  using Skipped = VUZE_TextObject::LineMoves::Skipped;
   if (way.matrix) {
     WriteLineMatrix(*way.matrix, way.matrix->Linear().Inverse()->Transform({way.matrix->e, way.matrix->f}));
     matrices_replayed_.insert(way.moves);
   }
   if (way.in_place_of_moves.empty()) {
-    for (size_t i = way.from; i < way.to; ++i)
-      WriteMove(MoveBetween({}, way.moves->moves[i]));
+    for (size_t i = way.from; i < way.to; ++i) {
+      const TextMove move = MoveBetween({}, way.moves->moves[i]);
+      const Skipped skipped = i < way.moves->skipped.size() ? way.moves->skipped[i] : Skipped::No;
+      if (i + 1 == way.to && skipped != Skipped::No && move.dx == 0 && text.IsSkippedByPoppler() &&
+          !is_clipping_block_) {
+        TakeMove(move);
+        skipped_quote_ = SkippedQuote{move, skipped == Skipped::SpacedQuote};
+      } else {
+        WriteMove(move);
+      }
+    }
   } else {
     for (const TextMove& move : way.in_place_of_moves)
       WriteMove(move);
@@ -583,7 +618,7 @@ bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, way->summed->Start());
   if (!leading)
     return false;
-  WriteLineByMoves(*way);
+  WriteLineByMoves(*way, text);
   line_start_moved_ = false;
   TakeLeading(std::move(*leading), text.text_state->font_size);
   return true;

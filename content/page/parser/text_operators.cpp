@@ -117,6 +117,7 @@ void VUZE_ContentInterpreter::KeepLineMove(PrecisePoint move) {
   }
   kept->moves.push_back(move);
   kept->left_text.push_back(states_.line_shows_text);
+  kept->skipped.push_back(VUZE_TextObject::LineMoves::Skipped::No);
 }
 
 void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
@@ -130,7 +131,7 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
   states_.line_moves =
-      std::make_shared<VUZE_TextObject::LineMoves>(VUZE_TextObject::LineMoves{states_.text_matrix, {}, {}});
+      std::make_shared<VUZE_TextObject::LineMoves>(VUZE_TextObject::LineMoves{states_.text_matrix, {}, {}, {}});
   states_.line_shows_text = false;
   states_.summed_line = SummedLine::At(states_.text_matrix);
   states_.summed_position = states_.summed_line->Start();
@@ -148,13 +149,23 @@ void VUZE_ContentInterpreter::ShowText() {
 
 void VUZE_ContentInterpreter::ShowTextOnNextLine() {
   NextLine();
+  MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped::Quote);
   ShowText();
 }
 
 void VUZE_ContentInterpreter::ShowSpacedTextOnNextLine() {
   Update(states_.text_state, &VUZE_TextStateData::word_spacing, Float(2));
   Update(states_.text_state, &VUZE_TextStateData::char_spacing, Float(1));
-  ShowTextOnNextLine();
+  NextLine();
+  MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped::SpacedQuote);
+  ShowText();
+}
+
+// poppler neither moves to the next line nor sets the spacing there, so a writer writes the move so again.
+void VUZE_ContentInterpreter::MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped kind) {
+  const std::shared_ptr<VUZE_TextObject::LineMoves>& kept = states_.line_moves;
+  if (states_.text_state->font_not_found && kept && !kept->skipped.empty())
+    kept->skipped.back() = kind;
 }
 
 void VUZE_ContentInterpreter::ShowTextWithAdjustments() {

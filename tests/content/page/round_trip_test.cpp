@@ -156,6 +156,8 @@ const Stream kStreams[] = {
     // poppler moves on over none of the missing font's text, its adjustments or a scale it is shown under.
     {"TextOfAMissingFont",
      kText + "(AB) Tj /F9 40 Tf [(XY) -2000 (Z)] TJ [-3000] TJ 50 Tz (W) Tj 100 Tz /F1 40 Tf (CD) Tj ET"},
+    // Nor does it move to the next line there or take the spacing of a ".
+    {"QuotesOfAMissingFont", kText + "(AB) Tj 45 TL /F9 40 Tf (XY) ' 5 3 (Z W) \" /F1 40 Tf (C D) Tj T* (E F) Tj ET"},
     {"AdjustmentsBeforeAnyFont", "BT 50 300 Td [-3000] TJ [(AB) -2000] TJ /F1 40 Tf (CD) Tj ET"},
 };
 
