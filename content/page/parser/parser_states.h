@@ -25,6 +25,8 @@ struct VUZE_TextPlace {
   ReaderShift shift;
   // The last font since the line start that the resources lack, whose text poppler skipped.
   CQX_ByteString skipped_font;
+  // Since the text matrix was set, poppler skipped a move to the next line in such a font.
+  bool skipped_line_move = false;
 };
 
 // All that the q operator saves, and the text's place, which the Q operator leaves as it is.

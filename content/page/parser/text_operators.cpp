@@ -20,6 +20,7 @@ void VUZE_ContentInterpreter::BeginText() {
   states_.summed_position = SummedPosition{};
   states_.shift = {};
   states_.skipped_font.Empty();
+  states_.skipped_line_move = false;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -137,6 +138,7 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   states_.summed_position = states_.summed_line->Start();
   states_.shift = {};
   states_.skipped_font.Empty();
+  states_.skipped_line_move = false;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -163,8 +165,16 @@ void VUZE_ContentInterpreter::ShowSpacedTextOnNextLine() {
 
 // poppler neither moves to the next line nor sets the spacing there, so a writer writes the move so again.
 void VUZE_ContentInterpreter::MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped kind) {
+  // Before any font, both pass over the text, but mutool still moves to the next line.
+  if (!states_.text_state->font) {
+    states_.skipped_line_move = true;
+    return;
+  }
+  if (!states_.text_state->font_not_found)
+    return;
+  states_.skipped_line_move = true;
   const std::shared_ptr<VUZE_TextObject::LineMoves>& kept = states_.line_moves;
-  if (states_.text_state->font_not_found && kept && !kept->skipped.empty())
+  if (kept && !kept->skipped.empty())
     kept->skipped.back() = kind;
 }
 
@@ -281,6 +291,8 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   if (object->text_state->font_not_found) {
     states_.skipped_font = object->text_state->missing_font_name;
     states_.summed_position.reset();
+  } else if (states_.skipped_line_move) {
+    holder_.issues.text_off_its_line = true;
   }
   position.x += object->advance().x * states_.horizontal_scale;
   position.y += object->advance().y;
