@@ -37,6 +37,9 @@ void RefuseIncomplete(const VUZE_ContentHolder& holder) {
   }
   if (!holder.IsFullyParsed() || issues.lost_content || issues.incomplete_form)
     throw Refusal("content cannot be read to its end", object);
+  if (!issues.unusable_font)
+    throw Refusal(
+        "text of a marked page follows a ' or \" in a font that the page lacks, so viewers show it on other lines", 0);
   throw Refusal("a font of a marked page cannot be loaded", issues.unusable_font_object);
 }
 

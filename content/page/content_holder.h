@@ -64,6 +64,9 @@ struct ParseIssues {
   bool missing_resource = false;
   // A font is there but does not load. Its text is laid out as Helvetica, and a viewer may draw it elsewhere.
   bool unusable_font = false;
+  // Text that poppler shows follows, in its block, a ' or " in a font that the resources lack or before any font, which
+  // poppler skipped: it stands on another line there than the objects have it.
+  bool text_off_its_line = false;
   // Something that a viewer may draw is not among the objects: a stream or inline image that could not be read, or
   // content beyond a limit, such as forms nested too deeply. Writing the objects back would drop it.
   bool lost_content = false;

@@ -78,7 +78,7 @@ class HolderCutter {
     RequirePrecise(holder_);
     if (depth_ > kMaxFormDepth)
       throw Refusal(kTooDeep, StreamNumber(holder_));
-    if (!holder_.IsComplete() || holder_.issues.unusable_font)
+    if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_off_its_line)
       RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
     // Before the objects are cut, so that their pieces paint with the patterns' copies.

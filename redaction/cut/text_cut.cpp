@@ -77,6 +77,7 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
   const VUZE_Font* font = text.font();
   const bool disputes = font && font->HasUncertainWidths() && !text.IsVertical();
   const float scale = text.text_state ? text.text_state->font_size / kThousandths : 0;
+  const bool skipped = text.IsSkippedByPoppler();
   ReaderShift shift = text.shift_before;
   for (size_t i = 0; i < items.size(); ++i) {
     if (items[i].IsKerning())
@@ -92,6 +93,16 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       }
     } else {
       extent.unbounded = true;
+    }
+    // poppler draws nothing of such a run, and mutool each glyph where the layout has it.
+    if (skipped) {
+      extent.uncertain = true;
+      extent.readings = {GlyphExtent::Reading{0, extent.box, ReaderGlyph::None},
+                         GlyphExtent::Reading{shift.as_single, extent.box, ReaderGlyph::Layout}};
+      extent.least_shift = shift.least;
+      extent.most_shift = shift.most;
+      extent.ranged = shift.least != 0 || shift.most != 0;
+      continue;
     }
     // A glyph that is certain of its width and of its place is judged as any other.
     const ReaderShift past = disputes ? ShiftPast(*font, items[i].code, scale) : ReaderShift{};
@@ -136,6 +147,19 @@ std::vector<ReaderShift> ShiftsBefore(const VUZE_TextObject& text) {
   std::vector<ReaderShift> shifts;
   shifts.reserve(items.size() + 1);
   ReaderShift shift = text.shift_before;
+  if (text.IsSkippedByPoppler()) {
+    // poppler stays at the run's start over its glyphs, spacing and adjustments: a piece from an item starts at the
+    // layout's place of the next glyph from there, or at the run's end.
+    shifts.resize(items.size() + 1, shift);
+    float next = text.advance().x;
+    shifts.back().as_double -= next;
+    for (size_t i = items.size(); i-- > 0;) {
+      if (!items[i].IsKerning())
+        next = items[i].position;
+      shifts[i].as_double -= next;
+    }
+    return shifts;
+  }
   for (const TextItem& item : items) {
     shifts.push_back(shift);
     if (disputes && !item.IsKerning())

@@ -14,6 +14,10 @@ namespace {
 using testing::ElementsAre;
 
 const std::string kSecretPage = "BT /F 10 Tf 105 110 Td (secret) Tj ET" + kMarker;
+// poppler skips a ' or " in a font that the page lacks, or before any font, and shows the text after it on the line
+// before.
+constexpr const char* kOtherLines =
+    "text of a marked page follows a ' or \" in a font that the page lacks, so viewers show it on other lines (page 1)";
 
 std::string WithXObject(const std::string& object) {
   return Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker}, "/XObject << /X 5 0 R >>", {object}}.Build();
@@ -230,6 +234,11 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
               {"<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [null] >>"}}
            .Build(),
        "a font of a marked page cannot be loaded (page 1, object 5)"},
+      {"text after a ' in a font that the resources lack",
+       Sample{{"BT /F 10 Tf 14 TL 60 124 Td (ab) Tj /Missing 10 Tf (cd) ' /F 10 Tf (secret) Tj ET" + kMarker}}.Build(),
+       kOtherLines},
+      {"text after a ' before any font",
+       Sample{{"BT 14 TL 60 124 Td (ab) ' /F 10 Tf (secret) Tj ET" + kMarker}}.Build(), kOtherLines},
       {"a page beyond the count", miscounted, "a page is hidden by a wrong page count (object 22)"},
       {"a page that is missing", missing_page, "a page cannot be found in the page tree (page 2)"},
       {"deep forms", NestedForms(50), "forms or patterns are nested more than 45 deep (page 1, object 50)"},

@@ -744,6 +744,53 @@ TEST(Redaction, TextOfAFontThatTheResourcesLackIsMeasuredAsMutoolShowsIt) {
   EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
 }
 
+// A font resource that is a stream: mutool reads its dictionary as the font, Courier here, and poppler shows nothing.
+// Measured in Times-Roman, the last digits would lie beyond the area and the first letters after them under it.
+TEST(Redaction, TextOfAFontResourceThatIsAStreamIsMeasuredByItsDictionaryAsMutoolShowsIt) {
+  const Redacted result(Sample{
+      {"BT /S 10 Tf 58 108 Td (abcdef 3141592653 uvwxyz) Tj ET" + kMarker},
+      "/Font << /F 4 0 R /S 5 0 R >>",
+      {StreamObject("/Type /Font /Subtype /Type1 /BaseFont /Courier",
+                    "x")}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Dump(), AllOf(HasSubstr("abcdef"), HasSubstr("uvwxyz"), Not(HasSubstr("3141"))));
+  EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
+}
+
+// poppler neither shows text in a font that the resources lack nor moves on over it or its adjustments, where mutool
+// shows it in Times-Roman: past what is cut out of it, or after it, each puts the rest of the line where it did.
+TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheResourcesLack) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"cut at its end", "70 108 Td (ab ) Tj /Missing 10 Tf (mn 314159) Tj /F 10 Tf [-7500 (after)] TJ"},
+      {"cut whole", "84 108 Td (ab ) Tj /Missing 10 Tf (3141592) Tj /F 10 Tf [-7500 (after)] TJ"},
+      {"a TJ of numbers alone, on a line that no area meets",
+       "20 160 Td (ab) Tj /Missing 10 Tf [-3000] TJ /F 10 Tf (after) Tj 80 -52 Td (314159) Tj"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(Sample{{"BT /F 10 Tf " + row.text + " ET" + kMarker}}.Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(HasSubstr("41"))));
+    EXPECT_THAT(ChangesOutsideInBothViewers(result, kArea), Each(0u));
+  }
+}
+
+// After text in a font that the resources lack, poppler shows the digits under the area and mutool the last of them
+// beside it: they go where either shows them.
+TEST(Redaction, TextThatPopplerShowsUnderAnAreaPastAFontThatTheResourcesLackGoes) {
+  const Redacted result(Sample{
+      {"BT /F 10 Tf 40 108 Td (ab) Tj /Missing 10 Tf (mnopqrst) Tj /F 10 Tf [-5000 (314159) "
+       "-6000 (after)] TJ ET" +
+       kMarker}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(testing::ContainsRegex("[0-9]"))));
+  EXPECT_THAT(result.DrawnText(), Not(testing::ContainsRegex("[0-9]")));
+}
+
 // An embedded font without widths: one viewer advances by the program, Helvetica's digits of 6.672 at size 12, which
 // put the last digit beyond the area; the other by the standard font that the flags choose, Times' digits of 6.
 TEST(Redaction, TextOfAnEmbeddedFontWithoutWidthsGoesWhereEitherViewerShowsItUnderAnArea) {

@@ -39,6 +39,11 @@ class StateWriter {
   void WriteRise(float rise);
   void WriteRenderMode(TextRenderMode mode);
   void ForgetFont() { current_.font.reset(); }
+  // The spacings were set by an operator that writes them itself.
+  void AssumeSpacing(const VUZE_TextStateData& text) {
+    current_.char_spacing = text.char_spacing;
+    current_.word_spacing = text.word_spacing;
+  }
 
  private:
   struct FontChoice {

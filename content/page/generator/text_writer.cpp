@@ -220,6 +220,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
     states_.WriteStrokeState(text.stroke_state);
   states_.WriteColorState(text.color_state);
   WriteTextPosition(text);
+  WriteSkippedQuote(text);
   states_.WriteTextStateOps(state);
   states_.WriteHorizontalScale(WrittenScale(text));
   states_.WriteRise(WrittenRise(text));
@@ -254,6 +255,7 @@ void TextWriter::WriteClipTexts(const ClipTextGroup& texts) {
 
 void TextWriter::WriteClipText(const VUZE_TextObject& text) {
   WriteTextPosition(text);
+  WriteSkippedQuote(text);
   states_.WriteTextStateOps(*text.text_state);
   states_.WriteHorizontalScale(WrittenScale(text));
   states_.WriteRise(WrittenRise(text));
@@ -357,6 +359,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   leading_adjustments_.clear();
   leading_size_.reset();
   carrier_.reset();
+  skipped_quote_.reset();
   // What was cut out between them may take no room in the layout but did in a viewer.
   const bool continues = keeps_matrix && !ViewersDisputeTheWayTo(text);
   if (continues && ContinuesPrevious(text, 0))
@@ -376,10 +379,22 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
       (keeps_matrix && (MovesToItsLineFirst(text) || MovesToItsSum(text) || FollowsOnItsLine(text))))
     return;
   PreciseMatrix matrix = LineMatrix(text);
+  // Where poppler skipped text before the run, it is placed where poppler had it, and mutool moved on from there by an
+  // adjustment in the skipped font, which poppler skips too; its own adjustments before it are part of that.
+  const ReaderShift& shift = text.shift_before;
+  const bool from_skipped = !folds_ctm && text.starts_within_line && !is_clipping_block_ &&
+                            text.text_state->font_size != 0 && (shift.as_double != 0 || shift.as_single != 0) &&
+                            CarriesBySkippedFont(text, shift.as_double, shift.as_single);
+  if (from_skipped) {
+    const double along = Decimal(shift.as_double) * Decimal(WrittenScale(text));
+    matrix.e += matrix.a * along;
+    matrix.f += matrix.b * along;
+  }
   const std::optional<PreciseMatrix> to_text = matrix.Linear().Inverse();
   PrecisePoint start = to_text.value_or(PreciseMatrix()).Transform({matrix.e, matrix.f});
   // The position is that from which the run's adjustments move it on, as in the content.
-  if (text.adjustment_before != 0 && std::isfinite(text.adjustment_before) && to_text) {
+  if (text.adjustment_before != 0 && std::isfinite(text.adjustment_before) && to_text &&
+      !(from_skipped && text.IsSkippedByPoppler())) {
     PrecisePoint shift = Shift(text, text.adjustment_before);
     shift.x *= Decimal(WrittenScale(text));
     start = {start.x - shift.x, start.y - shift.y};
@@ -404,7 +419,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   // A move for the sum of the content's moves, or a Tm where they took the line, would round otherwise.
   if (!text.starts_within_line) {
     if (const std::optional<LineByMoves> way = ByItsLineMoves(text); way && way->at_line_start) {
-      WriteLineByMoves(*way);
+      WriteLineByMoves(*way, text);
       return;
     }
   }
@@ -415,8 +430,30 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   WriteMove(MoveBetween(line_start_, start));
 }
 
+// The run's font, which the resources lack, makes poppler skip it as it skipped the content's.
+void TextWriter::WriteSkippedQuote(const VUZE_TextObject& text) {
+  if (!skipped_quote_)
+    return;
+  const VUZE_TextStateData& state = *text.text_state;
+  states_.WriteFont(state, state.font_size);
+  AppendFixed(out_, -skipped_quote_->move.dy, skipped_quote_->move.y_digits) << " TL ";
+  if (skipped_quote_->spaced) {
+    AppendNumber(out_, state.word_spacing) << ' ';
+    AppendNumber(out_, state.char_spacing) << " ()\" ";
+    states_.AssumeSpacing(state);
+  } else {
+    out_ << "()' ";
+  }
+  out_ << "0 TL ";
+  skipped_quote_.reset();
+}
+
 void TextWriter::WriteMove(const TextMove& move) {
   AppendMove(out_, move);
+  TakeMove(move);
+}
+
+void TextWriter::TakeMove(const TextMove& move) {
   moves_on_ = nullptr;
   at_block_start_ = false;
   line_start_ = {line_start_.x + move.dx, line_start_.y + move.dy};
@@ -542,14 +579,24 @@ const std::set<double>* TextWriter::FindLineStarts(const VUZE_TextObject& text) 
   return found == line_starts_.end() ? nullptr : &found->second;
 }
 
-void TextWriter::WriteLineByMoves(const LineByMoves& way) {
+void TextWriter::WriteLineByMoves(const LineByMoves& way, const VUZE_TextObject& text) {
+  using Skipped = VUZE_TextObject::LineMoves::Skipped;
   if (way.matrix) {
     WriteLineMatrix(*way.matrix, way.matrix->Linear().Inverse()->Transform({way.matrix->e, way.matrix->f}));
     matrices_replayed_.insert(way.moves);
   }
   if (way.in_place_of_moves.empty()) {
-    for (size_t i = way.from; i < way.to; ++i)
-      WriteMove(MoveBetween({}, way.moves->moves[i]));
+    for (size_t i = way.from; i < way.to; ++i) {
+      const TextMove move = MoveBetween({}, way.moves->moves[i]);
+      const Skipped skipped = i < way.moves->skipped.size() ? way.moves->skipped[i] : Skipped::No;
+      if (i + 1 == way.to && skipped != Skipped::No && move.dx == 0 && text.IsSkippedByPoppler() &&
+          !is_clipping_block_) {
+        TakeMove(move);
+        skipped_quote_ = SkippedQuote{move, skipped == Skipped::SpacedQuote};
+      } else {
+        WriteMove(move);
+      }
+    }
   } else {
     for (const TextMove& move : way.in_place_of_moves)
       WriteMove(move);
@@ -571,7 +618,7 @@ bool TextWriter::PlacesFromLineStart(const VUZE_TextObject& text) {
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, way->summed->Start());
   if (!leading)
     return false;
-  WriteLineByMoves(*way);
+  WriteLineByMoves(*way, text);
   line_start_moved_ = false;
   TakeLeading(std::move(*leading), text.text_state->font_size);
   return true;
@@ -667,6 +714,9 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   if (text.shift_before.IsNone() || !previous_ || !text.starts_within_line || text.IsVertical() ||
       text.text_state->font_size == 0)
     return false;
+  // poppler skips an adjustment in the run's own TJ there: the way is placed from its line instead.
+  if (text.IsSkippedByPoppler() && ViewersDisputeTheWayTo(text))
+    return false;
   const std::optional<PreciseMatrix> to_line = Decimal(previous_->ContentMatrix()).Inverse();
   if (!to_line)
     return false;
@@ -733,6 +783,16 @@ void TextWriter::PlaceCarrier(const VUZE_TextObject& text, double layout_way) {
   const double as_double = before.as_double - after.as_double, as_single = before.as_single - after.as_single;
   if (std::fabs(as_double - as_single) <= kDisputedWithin)
     return;
+  if (CarriesBySkippedFont(text, as_double, as_single)) {
+    const double both = -(layout_way + as_double) * kThousandths / state.font_size;
+    if (!(std::fabs(both) < kFarthest))
+      carrier_.reset();
+    else if (both != 0)
+      leading_adjustments_ = {static_cast<float>(both)};
+    else
+      leading_adjustments_.clear();
+    return;
+  }
   const std::optional<std::pair<uint32_t, ReaderWidths>> carrier = FindCarrier(*text.font());
   if (!carrier)
     return;
@@ -748,14 +808,34 @@ void TextWriter::PlaceCarrier(const VUZE_TextObject& text, double layout_way) {
   if (!std::isfinite(first) || !std::isfinite(second) || std::fabs(first) >= kFarthest ||
       std::fabs(second) >= kFarthest || !(std::fabs(carrier_size) < kFarthest) || static_cast<float>(carrier_size) == 0)
     return;
-  carrier_ = Carrier{code, static_cast<float>(carrier_size), static_cast<float>(first)};
+  carrier_ = Carrier{code, static_cast<float>(carrier_size), static_cast<float>(first), {}};
   leading_adjustments_ = {static_cast<float>(second)};
+}
+
+bool TextWriter::CarriesBySkippedFont(const VUZE_TextObject& text, double as_double, double as_single) {
+  const VUZE_TextStateData& state = *text.text_state;
+  const CQX_ByteString& name = text.IsSkippedByPoppler() ? state.missing_font_name : text.skipped_font_before;
+  const double adjustment = -(as_single - as_double) * kThousandths / state.font_size;
+  if (name.IsEmpty() || text.IsVertical() || !(std::fabs(adjustment) < kFarthest))
+    return false;
+  carrier_ = Carrier{0, state.font_size, static_cast<float>(adjustment), name};
+  return true;
 }
 
 void TextWriter::WriteCarrier(const VUZE_TextObject& text) {
   if (!carrier_)
     return;
   const VUZE_TextStateData& state = *text.text_state;
+  if (!carrier_->skipped_font.IsEmpty()) {
+    VUZE_TextStateData skipped = state;
+    skipped.missing_font_name = carrier_->skipped_font;
+    states_.WriteFont(skipped, carrier_->size);
+    AppendNumber(out_ << '[', carrier_->adjustment) << "]TJ ";
+    states_.WriteFont(state, state.font_size);
+    summed_position_.reset();
+    carrier_.reset();
+    return;
+  }
   const VUZE_Font& font = *text.font();
   states_.WriteRenderMode(TextRenderMode::Invisible);
   states_.WriteFont(state, carrier_->size);

@@ -60,6 +60,9 @@ class TextWriter {
   // Places a run that viewers may put elsewhere on its line by an adjustment from the text written before it there.
   bool FollowsOnItsLine(const VUZE_TextObject& text);
   void PlaceCarrier(const VUZE_TextObject& text, double layout_way);
+  // Carries the difference of the viewers' distances from the layout to the run, where an earlier font of its line that
+  // the resources lack lets the move be one that poppler skips.
+  bool CarriesBySkippedFont(const VUZE_TextObject& text, double as_double, double as_single);
   // Whether viewers moved on from the text written last to the run by distances that differ, each by its own widths.
   bool ViewersDisputeTheWayTo(const VUZE_TextObject& text) const;
   // Places a run whose line lost the text before it by the move to its line's start and adjustments on from there.
@@ -85,7 +88,10 @@ class TextWriter {
     std::vector<TextMove> in_place_of_moves;
   };
   std::optional<LineByMoves> ByItsLineMoves(const VUZE_TextObject& text);
-  void WriteLineByMoves(const LineByMoves& way);
+  // With the last move as a ' or " of no text where the content made it so in a font that the resources lack, and the
+  // run is shown in that font.
+  void WriteLineByMoves(const LineByMoves& way, const VUZE_TextObject& text);
+  void WriteSkippedQuote(const VUZE_TextObject& text);
   // The places along their lines of the starts of the lines that the runs of a block stand on, in the space of a line
   // matrix without its translation, for text along its lines or down its columns.
   using LineStartsKey = std::tuple<double, double, double, double, bool>;
@@ -97,6 +103,7 @@ class TextWriter {
   void WriteLineMatrix(const PreciseMatrix& written, PrecisePoint start);
   // Writes a Td, and moves the reader's line start and sums with it.
   void WriteMove(const TextMove& move);
+  void TakeMove(const TextMove& move);
   // The adjustments before the run and those that take both sums from `from` to where readers summed its start.
   std::optional<SizedSplit> AdjustmentsReaching(const VUZE_TextObject& text, SummedPosition from) const;
   // Makes them those written before the next run's strings.
@@ -155,8 +162,16 @@ class TextWriter {
     uint32_t code = 0;
     float size = 0;
     float adjustment = 0;
+    // Or, where set, the adjustment alone in this font that the resources lack: mutool moves by it, poppler does not.
+    CQX_ByteString skipped_font;
   };
   std::optional<Carrier> carrier_;
+  // A line move to write before the next run's text, as a ' or a " in its font.
+  struct SkippedQuote {
+    TextMove move;
+    bool spaced = false;
+  };
+  std::optional<SkippedQuote> skipped_quote_;
   std::string string_bytes_;
   // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
   // only clip, with the next one to write.

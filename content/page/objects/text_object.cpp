@@ -271,8 +271,16 @@ ReaderShift ShiftPast(const VUZE_Font& font, uint32_t code, float scale) {
   return {0, 0, std::min(narrow, wide), std::max(narrow, wide)};
 }
 
+bool VUZE_TextObject::IsSkippedByPoppler() const {
+  return font() && text_state->font_not_found && !IsVertical();
+}
+
 ReaderShift VUZE_TextObject::UncertainAdvance() const {
   ReaderShift shift;
+  if (IsSkippedByPoppler()) {
+    shift.as_double = -advance_.x;
+    return shift;
+  }
   const VUZE_Font* reader = font();
   if (!reader || !reader->HasUncertainWidths() || IsVertical())
     return shift;
@@ -323,6 +331,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   adjustment_before = other.adjustment_before;
   summed_start = other.summed_start;
   shift_before = other.shift_before;
+  skipped_font_before = other.skipped_font_before;
   line_origin = other.line_origin;
   items_ = other.items_;
   origin_ = other.origin_;

@@ -40,6 +40,9 @@ struct ReaderShift {
   float most = 0;
 
   bool IsNone() const { return as_double == 0 && as_single == 0 && least == 0 && most == 0; }
+  ReaderShift Scaled(float factor) const {
+    return {as_double * factor, as_single * factor, least * factor, most * factor};
+  }
   ReaderShift& operator+=(const ReaderShift& other) {
     as_double += other.as_double;
     as_single += other.as_single;
@@ -112,6 +115,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   ReaderShift UncertainAdvance() const;
   // Whether viewers may put any of the run's glyphs elsewhere than the layout does.
   bool HasUncertainPlacement() const;
+  // The run is in a font that the resources lack, which poppler neither shows nor moves on over.
+  bool IsSkippedByPoppler() const;
 
   // Objects that follow each other with the same number are written into one text block.
   int32_t block_number = kNoBlock;
@@ -129,6 +134,9 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
     std::vector<PrecisePoint> moves;
     // For each move, whether the line that it left showed text.
     std::vector<bool> left_text;
+    // For each move, whether it was that of a ' or a " in a font that the resources lack, which poppler skips whole.
+    enum class Skipped : uint8_t { No, Quote, SpacedQuote };
+    std::vector<Skipped> skipped;
   };
   std::shared_ptr<const LineMoves> line_moves;
   // How many of them led to the run's line.
@@ -146,6 +154,9 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // How far before or after its origin viewers put the run's start, in text space along its line, for the codes of
   // disputed widths shown before it on the line.
   ReaderShift shift_before;
+  // The name of the last font that the resources lack shown before the run on its line, if any: a move in it is one
+  // that poppler skips.
+  CQX_ByteString skipped_font_before;
   // Where the run's line starts, in the space of origin(); also for the pieces of a run cut at its start.
   std::optional<PrecisePoint> line_origin;
 

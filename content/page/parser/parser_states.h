@@ -20,8 +20,13 @@ struct VUZE_TextPlace {
   // Where readers sum the text position to; none where they may differ or the text matrix does more than move.
   std::optional<SummedLine> summed_line;
   std::optional<SummedPosition> summed_position;
-  // How far from the text position viewers have it, for codes of disputed widths since the line start.
+  // How far from the text position viewers have it, for codes of disputed widths since the line start, in the space of
+  // `text_matrix`.
   ReaderShift shift;
+  // The last font since the line start that the resources lack, whose text poppler skipped.
+  CQX_ByteString skipped_font;
+  // Since the text matrix was set, poppler skipped a move to the next line in such a font.
+  bool skipped_line_move = false;
 };
 
 // All that the q operator saves, and the text's place, which the Q operator leaves as it is.

@@ -1,6 +1,7 @@
 // The text operators (ISO 32000-1, 9.3 and 9.4).
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/font/type3_font.h"
 #include "content/page/parser/content_interpreter.h"
@@ -18,6 +19,8 @@ void VUZE_ContentInterpreter::BeginText() {
   states_.summed_line = SummedLine{};
   states_.summed_position = SummedPosition{};
   states_.shift = {};
+  states_.skipped_font.Empty();
+  states_.skipped_line_move = false;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -59,17 +62,22 @@ void VUZE_ContentInterpreter::SetFont() {
 }
 
 void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
-  auto* font_dict = ObjectCast<VUZE_Dictionary>(FindResourceObj(ResourceType::Font, name));
+  VUZE_Object* resource = FindResourceObj(ResourceType::Font, name);
+  auto* font_dict = ObjectCast<VUZE_Dictionary>(resource);
   if (UseFont(font_dict))
     return;
   if (font_dict && !holder_.issues.unusable_font)
     holder_.issues.unusable_font_object = font_dict->GetObjNum();
   holder_.issues.unusable_font |= font_dict != nullptr;
   Notify(MissingResource::Font, ResourceType::Font, name);
-  // Where the resources name no font, mutool shows the text in Times-Roman, and poppler shows nothing; a dictionary of
-  // no font that can be used both read as Helvetica.
-  states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), font_dict ? "Helvetica" : "Times-Roman"));
-  states_.text_state.GetWritable().missing_font_name = name;
+  // Where the resources name no font, mutool shows the text in Times-Roman, or in the font that a stream's dictionary
+  // makes, and poppler shows nothing; a dictionary of no font that can be used both read as Helvetica.
+  auto* stream = ObjectCast<VUZE_Stream>(resource);
+  if (!stream || !UseFont(stream->GetDict()))
+    states_.text_state.SetFont(VUZE_Font::StandardFont(holder_.document(), font_dict ? "Helvetica" : "Times-Roman"));
+  VUZE_TextStateData& state = states_.text_state.GetWritable();
+  state.missing_font_name = name;
+  state.font_not_found = !font_dict;
 }
 
 bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
@@ -95,6 +103,7 @@ void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
     states_.summed_position = states_.summed_line->Start();
   }
   states_.shift = {};
+  states_.skipped_font.Empty();
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -109,6 +118,7 @@ void VUZE_ContentInterpreter::KeepLineMove(PrecisePoint move) {
   }
   kept->moves.push_back(move);
   kept->left_text.push_back(states_.line_shows_text);
+  kept->skipped.push_back(VUZE_TextObject::LineMoves::Skipped::No);
 }
 
 void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
@@ -122,11 +132,13 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
   states_.line_moves =
-      std::make_shared<VUZE_TextObject::LineMoves>(VUZE_TextObject::LineMoves{states_.text_matrix, {}, {}});
+      std::make_shared<VUZE_TextObject::LineMoves>(VUZE_TextObject::LineMoves{states_.text_matrix, {}, {}, {}});
   states_.line_shows_text = false;
   states_.summed_line = SummedLine::At(states_.text_matrix);
   states_.summed_position = states_.summed_line->Start();
   states_.shift = {};
+  states_.skipped_font.Empty();
+  states_.skipped_line_move = false;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -139,17 +151,36 @@ void VUZE_ContentInterpreter::ShowText() {
 
 void VUZE_ContentInterpreter::ShowTextOnNextLine() {
   NextLine();
+  MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped::Quote);
   ShowText();
 }
 
 void VUZE_ContentInterpreter::ShowSpacedTextOnNextLine() {
   Update(states_.text_state, &VUZE_TextStateData::word_spacing, Float(2));
   Update(states_.text_state, &VUZE_TextStateData::char_spacing, Float(1));
-  ShowTextOnNextLine();
+  NextLine();
+  MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped::SpacedQuote);
+  ShowText();
+}
+
+// poppler neither moves to the next line nor sets the spacing there, so a writer writes the move so again.
+void VUZE_ContentInterpreter::MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped kind) {
+  // Before any font, both pass over the text, but mutool still moves to the next line.
+  if (!states_.text_state->font) {
+    states_.skipped_line_move = true;
+    return;
+  }
+  if (!states_.text_state->font_not_found)
+    return;
+  states_.skipped_line_move = true;
+  const std::shared_ptr<VUZE_TextObject::LineMoves>& kept = states_.line_moves;
+  if (kept && !kept->skipped.empty())
+    kept->skipped.back() = kind;
 }
 
 void VUZE_ContentInterpreter::ShowTextWithAdjustments() {
-  if (operands_.Get(0).kind != Operand::Kind::Array)
+  // Without a font, viewers pass over the numbers as over the strings.
+  if (operands_.Get(0).kind != Operand::Kind::Array || !states_.text_state->font)
     return;
   segments_.clear();
   numbers_after_string_.clear();
@@ -186,6 +217,12 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
   adjustment_since_text_ += thousandths;
   const double distance = thousandths * text.font_size / 1000;
   const bool vertical = text.font && text.font->IsVertical();
+  // poppler skips them, as it skips the text.
+  if (text.font_not_found && !vertical) {
+    states_.shift.as_double += static_cast<float>(distance * states_.horizontal_scale);
+    states_.skipped_font = text.missing_font_name;
+    states_.summed_position.reset();
+  }
   if (states_.summed_position)
     states_.summed_position = states_.summed_position->AfterAdjustment(
         thousandths, static_cast<float>(thousandths),
@@ -244,8 +281,19 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->UpdateLayout();
   object->summed_start = states_.summed_position;
   states_.summed_position = SummedEnd(*object);
-  object->shift_before = states_.shift;
-  states_.shift += object->UncertainAdvance();
+  // The shift is kept in the space of the text matrix, as the horizontal scale may change along the line, and each run
+  // takes it in its own text space.
+  const auto scale = static_cast<float>(states_.horizontal_scale);
+  const bool scales = scale != 0 && std::isfinite(scale);
+  object->shift_before = states_.shift.Scaled(scales ? 1 / scale : 1);
+  object->skipped_font_before = states_.skipped_font;
+  states_.shift += object->UncertainAdvance().Scaled(scales ? scale : 1);
+  if (object->text_state->font_not_found) {
+    states_.skipped_font = object->text_state->missing_font_name;
+    states_.summed_position.reset();
+  } else if (states_.skipped_line_move) {
+    holder_.issues.text_off_its_line = true;
+  }
   position.x += object->advance().x * states_.horizontal_scale;
   position.y += object->advance().y;
 

@@ -38,6 +38,9 @@ struct VUZE_TextStateData {
   ResourceRef<VUZE_Font> font;
   // Set when `font` only stands in for a resource of this name that is missing. The name is what is written back.
   CQX_ByteString missing_font_name;
+  // Set with it when the resources hold no dictionary of that name at all: poppler then neither shows the text nor
+  // moves on over it, its spacing or its adjustments, where mutool shows it.
+  bool font_not_found = false;
   float font_size = 1;
   float char_spacing = 0;
   float word_spacing = 0;
@@ -64,5 +67,6 @@ class VUZE_TextStateRef : public CQX_CountRef<VUZE_TextStateData> {
     VUZE_TextStateData& state = GetWritable();
     state.font = std::move(font);
     state.missing_font_name.Empty();
+    state.font_not_found = false;
   }
 };

@@ -157,6 +157,12 @@ const Stream kStreams[] = {
     {"FormWithInheritedPattern", "/Pattern cs /P scn 1 0 0 1 13 7 cm /Fm Do",
      kSquare + "q 1 0 0 rg 0 0 50 50 re f Q 200 0 99 99 re f"},
     {"FormWithInheritedText", "/F1 30 Tf 50 Tz 40 TL 9 Ts /Half gs /Fm Do", "BT 50 300 Td (one) Tj (two) ' ET"},
+    // poppler moves on over none of the missing font's text, its adjustments or a scale it is shown under.
+    {"TextOfAMissingFont",
+     kText + "(AB) Tj /F9 40 Tf [(XY) -2000 (Z)] TJ [-3000] TJ 50 Tz (W) Tj 100 Tz /F1 40 Tf (CD) Tj ET"},
+    // Nor does it move to the next line there or take the spacing of a ".
+    {"QuotesOfAMissingFont", kText + "(AB) Tj 45 TL /F9 40 Tf (XY) ' 5 3 (Z W) \" /F1 40 Tf (C D) Tj T* (E F) Tj ET"},
+    {"AdjustmentsBeforeAnyFont", "BT 50 300 Td [-3000] TJ [(AB) -2000] TJ /F1 40 Tf (CD) Tj ET"},
 };
 
 // CID 0, which viewers show for bytes that make no whole code, is narrower than the rest.
