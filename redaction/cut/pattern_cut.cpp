@@ -1038,6 +1038,10 @@ struct ShownCell {
 
 namespace {
 
+std::array<float, 6> Terms(const CQX_AffineMatrix& m) {
+  return {m.a, m.b, m.c, m.d, m.e, m.f};
+}
+
 // Whether a rectangle of the space that `to_page` places may show beside the areas through a copy of a cell, and
 // through the copies of the cells around that.
 bool ShowsThrough(const ShownCell* copy, const CQX_RectF& rect, const CQX_AffineMatrix& to_page,
@@ -1061,6 +1065,9 @@ bool ShowsThrough(const ShownCell* copy, const CQX_RectF& rect, const CQX_Affine
 std::optional<std::vector<ShownCell>> FindShown(const CQX_RectF& cell_box, Painted& painted, const Lattice& lattice,
                                                 std::span<const CRedactionArea* const> areas, size_t& shape_work) {
   std::vector<ShownCell> shown;
+  using CopyKey = std::tuple<std::array<float, 6>, std::array<float, 4>, const PaintedShape*, std::array<float, 6>,
+                             const ShownCell*>;
+  std::set<CopyKey> known;
   std::vector<CQX_AffineMatrix> positions_shown;
   size_t tests = 0;
   for (const auto& [region, shift, source, to_page, through] : painted.regions) {
@@ -1089,14 +1096,19 @@ std::optional<std::vector<ShownCell>> FindShown(const CQX_RectF& cell_box, Paint
         if (positions_shown.size() > kMaxShownPositions)
           return std::nullopt;
       }
-      shown.push_back({to_holder, part, shape, to_page, through});
+      // A copy that another region shows alike, as the layouts of a cell that repeats inside one do where their
+      // steps agree, is listed once: else the copies of cells nested in it would double at each depth.
+      if (known
+              .insert(CopyKey{
+                  Terms(to_holder), {part.left, part.right, part.bottom, part.top}, shape, Terms(to_page), through})
+              .second)
+        shown.push_back({to_holder, part, shape, to_page, through});
     }
   }
   return shown;
 }
 
-// Beyond this many places where an object that paints with a pattern shows, that pattern's cell is judged at each
-// position without the copies that let only part of it through.
+// Beyond this many places where an object that paints with a pattern shows, its pattern's cell cannot be judged.
 constexpr size_t kMaxViews = 4096;
 // The area at the centre of a glyph that shows nowhere reaches this fraction of the glyph's smaller side either way.
 constexpr float kUnseenReach = 8;
@@ -1329,15 +1341,16 @@ class CellPlacer {
   std::optional<CQX_AffineMatrix> OnlyPlaceBeside(std::span<const CQX_RectF> in_cell, const CQX_AffineMatrix& to_cell,
                                                   bool& several, std::vector<CellView>* seen) {
     std::optional<CQX_AffineMatrix> only;
-    std::vector<CQX_AffineMatrix> places;
     for (const ShownCell& at : shown_) {
       const auto shows = [&](const CQX_RectF& box) { return Shows(at, box); };
       if ((only == at.placed && !seen) || std::ranges::none_of(in_cell, shows))
         continue;
       if (seen) {
         seen->push_back({Product(to_cell, at.placed), &at});
-        if (std::ranges::find(places, at.placed) == places.end())
-          places.push_back(at.placed);
+        // Taken whole, each position would show an inner pattern's words that no copy around it lets through.
+        if (seen->size() > kMaxViews)
+          throw Refusal("a pattern cell near a marker is seen through more than 4096 copies of the cells around it",
+                        painted_.stream->GetObjNum());
       }
       if (only == at.placed)
         continue;
@@ -1346,11 +1359,6 @@ class CellPlacer {
         break;
       if (!only)
         only = at.placed;
-    }
-    if (seen && seen->size() > kMaxViews) {
-      seen->clear();
-      for (const CQX_AffineMatrix& place : places)
-        seen->push_back({Product(to_cell, place)});
     }
     return only;
   }

@@ -166,6 +166,30 @@ SecretCase MaskedInACell(const char* name, const std::string& beside, const std:
 const std::string kTwoCopiesBeside = " 270 105 30 20 re f 270 205 30 20 re f ";
 const std::string kOneCopyBeside = " 270 105 30 20 re f ";
 
+// Cells every 100 points, each painting all over with the next, `depth` deep, and then WordCell's without its bar: the
+// secret shows only in the area, seen through a copy of every cell around it.
+SecretCase NestedCells(const char* name, int depth) {
+  return {name,
+          [depth](S s) {
+            std::vector<std::string> objects;
+            for (int level = 0; level + 1 < depth; ++level)
+              objects.push_back(
+                  StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep "
+                               "100 /YStep 100 /Resources << /Pattern << /U " +
+                                   std::to_string(6 + level) + " 0 R >> >>",
+                               "/Pattern cs /U scn 0 0 100 100 re f"));
+            objects.push_back(StreamObject(
+                "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+                "0 0 1 rg 0 0 100 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj")));
+            return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + kTwoCopiesBeside + kMarker},
+                          "/Pattern << /T 5 0 R >>",
+                          objects};
+          },
+          {},
+          kArea,
+          true};
+}
+
 // Content that paints with the cell of WordCell, which is object 5.
 SecretCase PaintsApart(const char* name, const std::string& content) {
   return {name,
@@ -413,6 +437,9 @@ const SecretCase kCases[] = {
     // The form takes the mask from the cell's resources.
     MaskedInACell("SoftMaskSetInAFormOfACell", kTwoCopiesBeside, "/S /Luminosity", "", "/X Do",
                   StreamObject("/Subtype /Form /BBox [0 0 100 100]", "/M gs 0 0 1 rg 0 0 100 100 re f")),
+    // Each cell lays the next out from its first position and from each, which copies of cells share.
+    NestedCells("CellsNestedFourteenDeep", 14),
+    NestedCells("CellsNestedFortyDeep", 40),
     {"UnusedResourceAndOrphan",
      [](S s) {
        return Sample{{kMarker}, "", {Form("", Line(s)), "(" + s + ")"}, "/Resources << /XObject << /A 5 0 R >> >>"};
