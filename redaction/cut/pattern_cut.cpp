@@ -1183,8 +1183,50 @@ class CellPlacer {
         placements_.emplace(&object, CellPlacement{.at = std::nullopt, .inside = false, .seen = std::move(seen)});
       }
       PlaceMask(holder, object, to_cell, depth, masked);
+      PlaceShadingMasks(holder, object, painted, to_cell);
     }
   }
+
+  // Neither viewer draws the group of such a mask, but its text is in the file. Of an object that stays, whole or cut,
+  // the group is cut at every copy of the cell at which what the object paints meets an area, and where it is cut, at
+  // that position too.
+  void PlaceShadingMasks(const VUZE_ContentHolder& holder, const VUZE_GraphicsObject& object,
+                         std::span<const CQX_RectF> painted, const CQX_AffineMatrix& to_cell) {
+    if (!MaskedShading(object, PaintTarget::Fill, holder) && !MaskedShading(object, PaintTarget::Stroke, holder))
+      return;
+    const auto found = placements_.find(&object);
+    if (found != placements_.end() && !found->second.at && !found->second.inside && found->second.seen.empty())
+      return;
+    std::vector<CQX_AffineMatrix> places;
+    if (found != placements_.end() && found->second.at)
+      places.push_back(*found->second.at);
+    for (const auto& [region, shift, source, to_page, through] : painted_.regions) {
+      for (const CQX_RectF& box : painted) {
+        const std::optional<std::vector<Position>> positions = lattice_.Meeting(box, shift.Inverse().MapRect(region));
+        tests_ += (positions ? positions->size() : 0) * areas_.size();
+        if (!positions || tests_ > kMaxTests)
+          throw Refusal(kTooManyMaskCopies, painted_.stream->GetObjNum());
+        for (const Position at : *positions) {
+          const CQX_AffineMatrix to_holder = lattice_.ToHolder(at, shift);
+          CQX_RectF part = to_holder.MapRect(box);
+          part.Intersect(region);
+          const CQX_AffineMatrix place = Product(to_cell, Product(to_holder, to_page));
+          if (part.IsEmpty() || !MeetsAny(part, to_page, areas_) || std::ranges::find(places, place) != places.end())
+            continue;
+          places.push_back(place);
+          if (places.size() > kMaxViews)
+            throw Refusal(kTooManyMaskCopies, painted_.stream->GetObjNum());
+        }
+      }
+    }
+    if (places.empty())
+      return;
+    auto [entry, added] = placements_.try_emplace(&object, CellPlacement{.at = std::nullopt, .inside = true});
+    entry->second.mask_places = std::move(places);
+  }
+
+  static constexpr const char* kTooManyMaskCopies =
+      "a shading pattern's soft mask in a pattern cell near a marker lies at too many copies of the cell to cut";
 
   // The boxes in the cell's space of what an object paints.
   static std::vector<CQX_RectF> InCell(const VUZE_GraphicsObject& object, const CQX_AffineMatrix& to_cell, int depth) {
@@ -1452,6 +1494,22 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
 }
 
 }  // namespace
+
+VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget target,
+                               const VUZE_ContentHolder& holder) {
+  const VUZE_Pattern* pattern = object.color_state ? (*object.color_state)[target].value.GetPattern() : nullptr;
+  auto* dict =
+      pattern && pattern->type() == PatternType::Shading ? ObjectCast<VUZE_Dictionary>(pattern->object()) : nullptr;
+  const VUZE_Dictionary* ext_state = dict ? dict->GetDict("ExtGState") : nullptr;
+  const VUZE_Dictionary* soft_mask = ext_state ? ext_state->GetDict("SMask") : nullptr;
+  if (!soft_mask || !soft_mask->GetStream("G"))
+    return nullptr;
+  const VUZE_ColorStateRef* inherited =
+      holder.form_stream() ? &static_cast<const VUZE_FormXObject&>(holder).inherited_states().color_state : nullptr;
+  if (inherited && *inherited && (**inherited)[target].value.GetPattern() == pattern)
+    return nullptr;
+  return dict;
+}
 
 CutResult RedactTilingPatterns(const PatternPainters& painters, std::span<const CRedactionArea> areas,
                                PatternWork& work, const CellCut& cut) {

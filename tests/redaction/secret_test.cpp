@@ -166,6 +166,31 @@ SecretCase MaskedInACell(const char* name, const std::string& beside, const std:
 const std::string kTwoCopiesBeside = " 270 105 30 20 re f 270 205 30 20 re f ";
 const std::string kOneCopyBeside = " 270 105 30 20 re f ";
 
+// A cell like MaskedInACell's whose content paints with a shading pattern, whose ExtGState sets the soft mask instead.
+// Neither renderer draws that mask, but its text is in the file.
+SecretCase ShadingMaskedInACell(const char* name, const std::string& beside, const std::string& cell,
+                                const std::string& more = "") {
+  return {
+      name,
+      [=](S s) {
+        std::vector<std::string> objects = {
+            StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                         "/Resources << /Pattern << /S << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace "
+                         "/DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 "
+                         "[0 0 1] /N 1 >> >> /ExtGState << /SMask << /S /Luminosity /G 6 0 R >> >> >> >> /XObject "
+                         "<< /X 7 0 R >> >>",
+                         cell),
+            StreamObject("/Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> " + kOwnFont,
+                         "1 g 0 0 100 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj"))};
+        if (!more.empty())
+          objects.push_back(more);
+        return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + beside + kMarker}, "/Pattern << /T 5 0 R >>", objects};
+      },
+      {},
+      kArea,
+      true};
+}
+
 // Cells every 100 points, each painting all over with the next, `depth` deep, and then WordCell's without its bar: the
 // secret shows only in the area, seen through a copy of every cell around it.
 SecretCase NestedCells(const char* name, int depth) {
@@ -437,6 +462,15 @@ const SecretCase kCases[] = {
     // The form takes the mask from the cell's resources.
     MaskedInACell("SoftMaskSetInAFormOfACell", kTwoCopiesBeside, "/S /Luminosity", "", "/X Do",
                   StreamObject("/Subtype /Form /BBox [0 0 100 100]", "/M gs 0 0 1 rg 0 0 100 100 re f")),
+    ShadingMaskedInACell("ShadingMaskOfACellObjectKeptAtTwoCopies", kTwoCopiesBeside,
+                         "/Pattern cs /S scn 0 0 100 100 re f"),
+    ShadingMaskedInACell("ShadingMaskOfACellObjectCutAtOneCopy", kOneCopyBeside, "/Pattern cs /S scn 0 0 100 100 re f"),
+    ShadingMaskedInACell("ShadingMaskOfAStrokeInACell", kTwoCopiesBeside, "200 w /Pattern CS /S SCN 0 50 m 100 50 l S"),
+    ShadingMaskedInACell("ShadingMaskOfAnImageMaskInACell", kTwoCopiesBeside,
+                         "/Pattern cs /S scn q 100 0 0 100 0 0 cm BI /IM true /W 8 /H 1 /BPC 1 ID ! EI Q"),
+    // The form inherits the pattern from the cell, whose content chose it.
+    ShadingMaskedInACell("ShadingMaskOfAFormInACellInheritingIt", kTwoCopiesBeside, "/Pattern cs /S scn /X Do",
+                         StreamObject("/Subtype /Form /BBox [0 0 100 100]", "0 0 100 100 re f")),
     // Each cell lays the next out from its first position and from each, which copies of cells share.
     NestedCells("CellsNestedFourteenDeep", 14),
     NestedCells("CellsNestedFortyDeep", 40),
