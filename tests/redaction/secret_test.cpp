@@ -1081,6 +1081,13 @@ std::string WordsCell(int font, const std::string& entries = "") {
 }
 const std::string kWordsCell = WordsCell(6);
 
+// Smaller cells of the same words, sheared, whose font is object 6.
+std::string ShearedWordsCell(const std::string& side) {
+  return StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 " + side + " " + side + "] /XStep " + side +
+                          " /YStep " + side + " /Matrix [.8 .1 .2 .9 3.3 1.7] /Resources << /Font << /H 6 0 R >> >>",
+                      "0 0 1 rg BT /H 6 Tf 10 20 Td (SECRETWORD) Tj ET BT /H 6 Tf 10 70 Td (PUBLICWORD) Tj ET");
+}
+
 // A form with a matrix of its own that fills an L with the pattern /T, its object 6.
 const std::string kFormOfAnLInAPattern = StreamObject(
     "/Subtype /Form /BBox [-1000 -1000 1000 1000] /Matrix [.333 0 0 .333 .1 .3] /Resources"
@@ -1140,6 +1147,18 @@ const PatternPage kPatternPages[] = {
                     "0 0 1 rg BT /H 6 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      {91, 140, 93, 113}},
+    // The pieces of a stroke in sheared cells end short of the area, where a line beyond them would reach past the
+    // whole: a point under the area takes poppler's box to as many cells.
+    {"RoundCappedDashesInShearedCells",
+     {{"/Pattern CS /T SCN 5 w 1 J 1 j [6 4] 0 d 168 96 m 243 325 l 277.5 68.5 l S q 0.6 g 239 62 77 13 re f Q"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {ShearedWordsCell("37"), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     {239, 316, 62, 75}},
+    {"SolidStrokeInShearedCells",
+     {{"q 1 0 0 1 0.3 0.7 cm /Pattern CS /T SCN 4 w 134 112 m 166 233 l 59 265 l S Q q 0.6 g 42 237 34 56 re f Q"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {ShearedWordsCell("53.3"), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     {42, 76, 237, 293}},
     // poppler paints text that fills in a pattern through the clip of its glyphs and then lets the clip go, so what
     // the next fill shows of the cell all over the page stays.
     {"AfterTextThatClipsInAPattern",
