@@ -769,6 +769,38 @@ bool MeetsAny(const CQX_RectF& rect, const CQX_AffineMatrix& to_page, std::span<
   return std::ranges::any_of(areas, [&](const CRedactionArea* area) { return area->Meets(rect, to_page); });
 }
 
+// Renderers smooth the edge of what paints with a pattern and those of the cell's objects apart, so that what lies
+// beyond the edge within its pixel shows too. A box of the holder's space, grown to the edges of the pixels at 72 dpi
+// that its own edges pass through on the page, where the page's whole units are pixels' edges; by a pixel where the
+// page turns or slants it.
+CQX_RectF ToPixelEdges(const CQX_RectF& box, const CQX_AffineMatrix& to_page) {
+  // Closer than this to a pixel's edge, an edge lies on it and a rounding off.
+  constexpr double kOnEdge = 1e-4;
+  const bool upright = (to_page.b == 0 && to_page.c == 0) || (to_page.a == 0 && to_page.d == 0);
+  const double least = StretchOf(to_page).least;
+  if (!upright || !(least > 0) || box.IsEmpty())
+    return least > 0 ? Grown(box, kShapeMargin / least) : box;
+  const PreciseMatrix precise = PreciseMatrix::From(to_page);
+  const std::optional<PreciseMatrix> back = precise.Inverse();
+  if (!back)
+    return box;
+  PrecisePoint low = precise.Transform({box.left, box.bottom});
+  PrecisePoint high = precise.Transform({box.right, box.top});
+  if (low.x > high.x)
+    std::swap(low.x, high.x);
+  if (low.y > high.y)
+    std::swap(low.y, high.y);
+  const PrecisePoint corners[] = {back->Transform({std::floor(low.x + kOnEdge), std::floor(low.y + kOnEdge)}),
+                                  back->Transform({std::ceil(high.x - kOnEdge), std::ceil(high.y - kOnEdge)})};
+  CQX_RectF grown = box;
+  for (const PrecisePoint corner : corners)
+    grown.UpdateRect(static_cast<float>(corner.x), static_cast<float>(corner.y));
+  return std::ranges::all_of(std::initializer_list<float>{grown.left, grown.right, grown.bottom, grown.top},
+                             [](float side) { return std::isfinite(side); })
+             ? grown
+             : box;
+}
+
 // What an object paints with a pattern, in its holder's space, and where the pattern's cells lie: moved by `shift`
 // after the holder's lattice. It shows through the copy of a cell that holds it, if any.
 struct Region {
@@ -903,12 +935,13 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
           if (box.IsEmpty())
             continue;
           for (const CellView& view : views) {
+            const CQX_RectF reach = ToPixelEdges(box, view.to_page);
             for (const CQX_AffineMatrix& layout : layouts) {
-              painted->regions.push_back({box, layout, source, view.to_page, view.through});
+              painted->regions.push_back({reach, layout, source, view.to_page, view.through});
               // Within a cell that repeats, some viewers lay out a pattern from the cell's first position, and others
               // from the position at hand, as ISO 32000-1 does. Both count.
               if (painters.placements && view.to_page != painters.to_page)
-                painted->regions.push_back({box, Product(layout, Product(painters.to_page, view.to_page.Inverse())),
+                painted->regions.push_back({reach, Product(layout, Product(painters.to_page, view.to_page.Inverse())),
                                             source, view.to_page, view.through});
             }
           }

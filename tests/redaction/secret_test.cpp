@@ -1159,6 +1159,16 @@ const PatternPage kPatternPages[] = {
       "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
       {ShearedWordsCell("53.3"), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      {42, 76, 237, 293}},
+    // Text that fills in the pattern beside the area shows the cell's strips that lie beyond the edge of a glyph's box
+    // within its pixel: poppler smooths the clip and the strips apart.
+    {"CellWithinAPixelOfAGlyph",
+     {{"/Pattern cs /T scn 105 105 50 20 re f 270 105 30 20 re f 270 205 30 20 re f" + kMarker +
+       "BT /H 10 Tf 20 280 Td (KEEPME) Tj ET"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100",
+                    "0 0 1 rg 20.1 0 0.2 100 re f 20.4 0 0.2 100 re f 0 0 0.1 100 re f"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     kArea},
     // poppler paints text that fills in a pattern through the clip of its glyphs and then lets the clip go, so what
     // the next fill shows of the cell all over the page stays.
     {"AfterTextThatClipsInAPattern",
