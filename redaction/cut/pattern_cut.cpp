@@ -1230,6 +1230,9 @@ class CellPlacer {
     const auto found = placements_.find(&object);
     if (found != placements_.end() && !found->second.at && !found->second.inside && found->second.seen.empty())
       return;
+    // In a cell nested in another, the copies under the areas at which the outer cell shows nothing are not laid out.
+    if (std::ranges::any_of(painted_.regions, [](const Region& region) { return region.through; }))
+      throw Refusal(kNestedMask, painted_.stream->GetObjNum());
     std::vector<CQX_AffineMatrix> places;
     if (found != placements_.end() && found->second.at)
       places.push_back(*found->second.at);
@@ -1258,6 +1261,8 @@ class CellPlacer {
     entry->second.mask_places = std::move(places);
   }
 
+  static constexpr const char* kNestedMask =
+      "a shading pattern's soft mask in a pattern cell nested in another near a marker cannot be placed";
   static constexpr const char* kTooManyMaskCopies =
       "a shading pattern's soft mask in a pattern cell near a marker lies at too many copies of the cell to cut";
 

@@ -266,6 +266,26 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
                             "0 0 1 rg 0 0 100 100 re f 0 g BT /F 10 Tf 1 1 Td (secret) Tj ET")}}
            .Build(),
        "a pattern cell near a marker is seen through more than 4096 copies of the cells around it (page 1, object 6)"},
+      // The inner cell paints with a shading pattern whose ExtGState's soft mask holds a word.
+      {"a shading's soft mask in a nested cell",
+       Sample{
+           {"/Pattern cs /T scn 105 105 50 20 re f 270 105 30 20 re f 270 205 30 20 re f" + kMarker},
+           "/Pattern << /T 5 0 R >>",
+           {StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << /Pattern << /U 6 0 R "
+                                       ">> >>",
+                         "/Pattern cs /U scn 0 0 100 100 re f"),
+            StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << /Pattern << /S << "
+                                       "/PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords "
+                                       "[0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 "
+                                       "1] /N 1 >> >> /ExtGState << /SMask << /S /Luminosity /G 7 0 R >> >> >> >> "
+                                       ">>",
+                         "/Pattern cs /S scn 0 0 100 100 re f"),
+            StreamObject("/Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> /Resources << /Font "
+                         "<< /F 4 0 R >> >>",
+                         "1 g 0 0 100 100 re f 0 g BT /F 10 Tf 5 10 Td (secret) Tj ET")}}
+           .Build(),
+       "a shading pattern's soft mask in a pattern cell nested in another near a marker cannot be placed (page 1, "
+       "object 6)"},
       {"image", WithXObject(StreamObject(image + "/Filter /DCTDecode", "secret")),
        "an image under a marker cannot be decoded (page 1, object 5)"},
       {"mask",
