@@ -182,6 +182,46 @@ void AppendRect(CQX_Path& path, const Box& box, const PreciseMatrix& from_page) 
 // pixel at 72 dpi, so that no pixel that either paints is smoothed along the hole's edge.
 constexpr double kHoleMargin = 1;
 
+// Whether an area's box holds a square of the page around a point.
+bool Holds(const CRedactionArea& area, PrecisePoint center, double reach) {
+  const PreciseMatrix to_frame = PreciseMatrix::From(area.matrix);
+  for (const double dx : {-reach, reach}) {
+    for (const double dy : {-reach, reach}) {
+      const PrecisePoint corner = to_frame.Transform({center.x + dx, center.y + dy});
+      if (!(corner.x >= area.box.left && corner.x <= area.box.right && corner.y >= area.box.bottom &&
+            corner.y <= area.box.top))
+        return false;
+    }
+  }
+  return true;
+}
+
+// Where no line fits beyond what the piece paints, a point may take the box to a side under an area, which the
+// redaction box paints over: one that its reach takes as far as `least` or farther, but not beyond the whole, and whose
+// paint, and a pixel around it, an area holds. On the other axis it stays within `least`.
+std::optional<PrecisePoint> PointUnderArea(Side side, const Box& least, const Box& whole, double reach, double paints,
+                                           const AreasAt& at) {
+  const double outwards = side == kLeft || side == kBottom ? -1 : 1;
+  const bool across_x = side == kLeft || side == kRight;
+  const int other = across_x ? kBottom : kLeft;
+  const double low = least.sides[other] + reach;
+  const double high = least.sides[other + 1] - reach;
+  if (!(low <= high))
+    return std::nullopt;
+  for (const CRedactionArea* area : at.areas) {
+    const CQX_RectF& bounds = area->page_bounds;
+    const double middle = std::clamp(
+        across_x ? (double{bounds.bottom} + bounds.top) / 2 : (double{bounds.left} + bounds.right) / 2, low, high);
+    for (const double to : {least.sides[side], (least.sides[side] + whole.sides[side]) / 2, whole.sides[side]}) {
+      const double line = to - outwards * reach;
+      const PrecisePoint point = across_x ? PrecisePoint{line, middle} : PrecisePoint{middle, line};
+      if (Holds(*area, point, paints + kHoleMargin))
+        return point;
+    }
+  }
+  return std::nullopt;
+}
+
 void KeepLayoutOf(VUZE_PathObject& piece, PaintTarget paint, const Box& whole, const CellGrid& grid,
                   const AreasAt& at) {
   // Farther out, the lines and clips that the inverse of the matrix takes back may leave the range of a float.
@@ -235,13 +275,22 @@ void KeepLayoutOf(VUZE_PathObject& piece, PaintTarget paint, const Box& whole, c
     // The line lies beyond all that the piece paints, in a hole of its clip.
     const double beyond = own->sides[side] + outwards * (reach + paints + 2 * kHoleMargin);
     const double to = outwards > 0 ? std::max(least.sides[side], beyond) : std::min(least.sides[side], beyond);
-    if (outwards * (to - whole.sides[side]) > 0)
-      continue;
     const bool across_x = side == kLeft || side == kRight;
     const int other = across_x ? kBottom : kLeft;
     const double middle = (least.sides[other] + least.sides[other + 1]) / 2;
-    if (least.sides[other + 1] - least.sides[other] < length + 2 * paints + 2 * kHoleMargin)
+    if (outwards * (to - whole.sides[side]) > 0 ||
+        least.sides[other + 1] - least.sides[other] < length + 2 * paints + 2 * kHoleMargin) {
+      // Else a point under an area, which needs no hole.
+      const std::optional<PrecisePoint> under = PointUnderArea(side, least, whole, reach, paints, at);
+      const PrecisePoint in_path = under ? page_to_path->Transform(*under) : PrecisePoint();
+      if (!under || !std::isfinite(static_cast<float>(in_path.x)) || !std::isfinite(static_cast<float>(in_path.y)))
+        continue;
+      for (const uint32_t flag : {kPathMoveTo, kPathLineTo}) {
+        if (!path.AppendPoint(static_cast<float>(in_path.x), static_cast<float>(in_path.y), flag))
+          throw std::bad_alloc();
+      }
       continue;
+    }
     const double line = to - outwards * reach;
     const PrecisePoint ends[] = {
         across_x ? PrecisePoint{line, middle - length / 2} : PrecisePoint{middle - length / 2, line},

@@ -99,14 +99,22 @@ class HolderCutter {
         changed |= result == CutResult::Changed;
       }
       if (placements_ && IsPlacedInside(object)) {
-        const CutResult result = RedactFormInside(*object.As<VUZE_FormObject>());
+        for (const CutResult result :
+             {RedactFormInside(*object.As<VUZE_FormObject>()), RedactKeptShadingMasks(object)}) {
+          if (result == CutResult::Failed)
+            return result;
+          changed |= result == CutResult::Changed;
+        }
+        continue;
+      }
+      if (placements_ && !TakePlacement(object, changed)) {
+        // A cell's object that stays whole still takes the soft masks of its shading patterns cut where they lie.
+        const CutResult result = RedactKeptShadingMasks(object);
         if (result == CutResult::Failed)
           return result;
         changed |= result == CutResult::Changed;
         continue;
       }
-      if (placements_ && !TakePlacement(object, changed))
-        continue;
       for (const CutResult result :
            {RedactClip(object), RedactSoftMask(object), RedactShadingMasks(object), RedactObject(object)}) {
         if (result == CutResult::Failed)
@@ -226,6 +234,15 @@ class HolderCutter {
       cut_clips_.clear();
     at_.to_page = *at;
     return true;
+  }
+
+  // An object of a cell that is kept whole, a form too, still has the soft masks of its shading patterns cut at the
+  // places that it lists.
+  CutResult RedactKeptShadingMasks(VUZE_GraphicsObject& object) {
+    const auto found = placements_->find(&object);
+    if (found == placements_->end() || found->second.at || found->second.mask_places.empty())
+      return CutResult::Untouched;
+    return RedactShadingMasks(object);
   }
 
   bool IsPlacedInside(const VUZE_GraphicsObject& object) const {
@@ -460,21 +477,26 @@ class HolderCutter {
   // A shading pattern's ExtGState may set a soft mask, whose group neither mutool nor poppler draws, but whose text can
   // be extracted from the file. It is cut as a form placed both in the pattern's space and in the default space of the
   // content that the pattern belongs to, where readers may take it to lie, and the object paints with a copy of the
-  // pattern that holds the cut group. Objects that share a pattern share its copy.
+  // pattern that holds the cut group. Objects that share a pattern and places share its copy. An object of a cell is
+  // cut at each copy of the cell that its placement lists.
   CutResult RedactShadingMasks(VUZE_GraphicsObject& object) {
+    const auto found = placements_ ? placements_->find(&object) : CellPlacements::const_iterator();
+    const std::vector<CQX_AffineMatrix> places =
+        placements_ && found != placements_->end() && !found->second.mask_places.empty() ? found->second.mask_places
+                                                                                         : std::vector{at_.to_page};
     bool changed = false;
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
-      const VUZE_Pattern* pattern = object.color_state ? (*object.color_state)[target].value.GetPattern() : nullptr;
-      auto* dict =
-          pattern && pattern->type() == PatternType::Shading ? ObjectCast<VUZE_Dictionary>(pattern->object()) : nullptr;
-      const VUZE_Dictionary* ext_state = dict ? dict->GetDict("ExtGState") : nullptr;
-      const VUZE_Dictionary* soft_mask = ext_state ? ext_state->GetDict("SMask") : nullptr;
-      VUZE_Stream* group = soft_mask ? soft_mask->GetStream("G") : nullptr;
-      if (!group)
+      VUZE_Dictionary* dict = MaskedShading(object, target, holder_);
+      if (!dict)
         continue;
-      const CQX_AffineMatrix& m = at_.to_page;
-      auto [known, is_new] = cut_patterns_.try_emplace({dict, {m.a, m.b, m.c, m.d, m.e, m.f}}, nullptr);
-      if (is_new && CutShadingMask(*dict, *ext_state, *soft_mask, *group, known->second) == CutResult::Failed)
+      const VUZE_Dictionary* ext_state = dict->GetDict("ExtGState");
+      const VUZE_Dictionary* soft_mask = ext_state->GetDict("SMask");
+      VUZE_Stream* group = soft_mask->GetStream("G");
+      std::vector<std::array<float, 6>> terms;
+      for (const CQX_AffineMatrix& m : places)
+        terms.push_back({m.a, m.b, m.c, m.d, m.e, m.f});
+      auto [known, is_new] = cut_patterns_.try_emplace({dict, std::move(terms)}, nullptr);
+      if (is_new && CutShadingMask(*dict, *ext_state, *soft_mask, *group, places, known->second) == CutResult::Failed)
         return CutResult::Failed;
       if (!known->second)
         continue;
@@ -487,20 +509,24 @@ class HolderCutter {
 
   // Makes `copy` a copy of the pattern with the group of its ExtGState's soft mask cut, where an area meets the group.
   CutResult CutShadingMask(const VUZE_Dictionary& pattern, const VUZE_Dictionary& ext_state,
-                           const VUZE_Dictionary& soft_mask, VUZE_Stream& group, ResourceRef<VUZE_Pattern>& copy) {
-    const CQX_AffineMatrix parent_to_page =
-        RoundedProduct(holder_.form_stream() ? holder_.dict()->GetMatrix("Matrix") : CQX_AffineMatrix(), at_.to_page);
-    const CQX_AffineMatrix pattern_to_page = RoundedProduct(pattern.GetMatrix("Matrix"), parent_to_page);
+                           const VUZE_Dictionary& soft_mask, VUZE_Stream& group,
+                           std::span<const CQX_AffineMatrix> places, ResourceRef<VUZE_Pattern>& copy) {
     VUZE_FormXObject form(*holder_.document(), holder_.page_resources(), group, holder_.resources());
     form.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
-    CutResult result = RedactForm(form, pattern_to_page, nullptr, true);
-    bool changed = result == CutResult::Changed;
-    if (result != CutResult::Failed && parent_to_page != pattern_to_page) {
-      result = RedactForm(form, parent_to_page, nullptr, true);
-      changed |= result == CutResult::Changed;
+    bool changed = false;
+    for (const CQX_AffineMatrix& place : places) {
+      const CQX_AffineMatrix parent_to_page =
+          RoundedProduct(holder_.form_stream() ? holder_.dict()->GetMatrix("Matrix") : CQX_AffineMatrix(), place);
+      const CQX_AffineMatrix pattern_to_page = RoundedProduct(pattern.GetMatrix("Matrix"), parent_to_page);
+      for (const CQX_AffineMatrix* to_page : {&pattern_to_page, &parent_to_page}) {
+        if (to_page == &parent_to_page && parent_to_page == pattern_to_page)
+          continue;
+        const CutResult result = RedactForm(form, *to_page, nullptr, true);
+        if (result == CutResult::Failed)
+          return result;
+        changed |= result == CutResult::Changed;
+      }
     }
-    if (result == CutResult::Failed)
-      return result;
     if (!changed)
       return CutResult::Untouched;
     VUZE_IndirectObjectStore& store = holder_.document()->GetStore();
@@ -582,7 +608,8 @@ class HolderCutter {
   const std::vector<CRedactionArea>* unseen_ = nullptr;
   std::map<std::pair<const VUZE_Dictionary*, std::array<float, 6>>, VUZE_Dictionary*> cut_masks_;
   std::map<const VUZE_FormXObject*, VUZE_Dictionary*> cut_groups_;
-  std::map<std::pair<const VUZE_Dictionary*, std::array<float, 6>>, ResourceRef<VUZE_Pattern>> cut_patterns_;
+  std::map<std::pair<const VUZE_Dictionary*, std::vector<std::array<float, 6>>>, ResourceRef<VUZE_Pattern>>
+      cut_patterns_;
 };
 
 // Reads the list itself: the form layer's listing would also give widgets new appearances where the form asks for them.

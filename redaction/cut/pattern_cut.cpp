@@ -769,6 +769,38 @@ bool MeetsAny(const CQX_RectF& rect, const CQX_AffineMatrix& to_page, std::span<
   return std::ranges::any_of(areas, [&](const CRedactionArea* area) { return area->Meets(rect, to_page); });
 }
 
+// Renderers smooth the edge of what paints with a pattern and those of the cell's objects apart, so that what lies
+// beyond the edge within its pixel shows too. A box of the holder's space, grown to the edges of the pixels at 72 dpi
+// that its own edges pass through on the page, where the page's whole units are pixels' edges; by a pixel where the
+// page turns or slants it.
+CQX_RectF ToPixelEdges(const CQX_RectF& box, const CQX_AffineMatrix& to_page) {
+  // Closer than this to a pixel's edge, an edge lies on it and a rounding off.
+  constexpr double kOnEdge = 1e-4;
+  const bool upright = (to_page.b == 0 && to_page.c == 0) || (to_page.a == 0 && to_page.d == 0);
+  const double least = StretchOf(to_page).least;
+  if (!upright || !(least > 0) || box.IsEmpty())
+    return least > 0 ? Grown(box, kShapeMargin / least) : box;
+  const PreciseMatrix precise = PreciseMatrix::From(to_page);
+  const std::optional<PreciseMatrix> back = precise.Inverse();
+  if (!back)
+    return box;
+  PrecisePoint low = precise.Transform({box.left, box.bottom});
+  PrecisePoint high = precise.Transform({box.right, box.top});
+  if (low.x > high.x)
+    std::swap(low.x, high.x);
+  if (low.y > high.y)
+    std::swap(low.y, high.y);
+  const PrecisePoint corners[] = {back->Transform({std::floor(low.x + kOnEdge), std::floor(low.y + kOnEdge)}),
+                                  back->Transform({std::ceil(high.x - kOnEdge), std::ceil(high.y - kOnEdge)})};
+  CQX_RectF grown = box;
+  for (const PrecisePoint corner : corners)
+    grown.UpdateRect(static_cast<float>(corner.x), static_cast<float>(corner.y));
+  return std::ranges::all_of(std::initializer_list<float>{grown.left, grown.right, grown.bottom, grown.top},
+                             [](float side) { return std::isfinite(side); })
+             ? grown
+             : box;
+}
+
 // What an object paints with a pattern, in its holder's space, and where the pattern's cells lie: moved by `shift`
 // after the holder's lattice. It shows through the copy of a cell that holds it, if any.
 struct Region {
@@ -903,12 +935,13 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
           if (box.IsEmpty())
             continue;
           for (const CellView& view : views) {
+            const CQX_RectF reach = ToPixelEdges(box, view.to_page);
             for (const CQX_AffineMatrix& layout : layouts) {
-              painted->regions.push_back({box, layout, source, view.to_page, view.through});
+              painted->regions.push_back({reach, layout, source, view.to_page, view.through});
               // Within a cell that repeats, some viewers lay out a pattern from the cell's first position, and others
               // from the position at hand, as ISO 32000-1 does. Both count.
               if (painters.placements && view.to_page != painters.to_page)
-                painted->regions.push_back({box, Product(layout, Product(painters.to_page, view.to_page.Inverse())),
+                painted->regions.push_back({reach, Product(layout, Product(painters.to_page, view.to_page.Inverse())),
                                             source, view.to_page, view.through});
             }
           }
@@ -1038,6 +1071,10 @@ struct ShownCell {
 
 namespace {
 
+std::array<float, 6> Terms(const CQX_AffineMatrix& m) {
+  return {m.a, m.b, m.c, m.d, m.e, m.f};
+}
+
 // Whether a rectangle of the space that `to_page` places may show beside the areas through a copy of a cell, and
 // through the copies of the cells around that.
 bool ShowsThrough(const ShownCell* copy, const CQX_RectF& rect, const CQX_AffineMatrix& to_page,
@@ -1061,6 +1098,9 @@ bool ShowsThrough(const ShownCell* copy, const CQX_RectF& rect, const CQX_Affine
 std::optional<std::vector<ShownCell>> FindShown(const CQX_RectF& cell_box, Painted& painted, const Lattice& lattice,
                                                 std::span<const CRedactionArea* const> areas, size_t& shape_work) {
   std::vector<ShownCell> shown;
+  using CopyKey = std::tuple<std::array<float, 6>, std::array<float, 4>, const PaintedShape*, std::array<float, 6>,
+                             const ShownCell*>;
+  std::set<CopyKey> known;
   std::vector<CQX_AffineMatrix> positions_shown;
   size_t tests = 0;
   for (const auto& [region, shift, source, to_page, through] : painted.regions) {
@@ -1089,14 +1129,19 @@ std::optional<std::vector<ShownCell>> FindShown(const CQX_RectF& cell_box, Paint
         if (positions_shown.size() > kMaxShownPositions)
           return std::nullopt;
       }
-      shown.push_back({to_holder, part, shape, to_page, through});
+      // A copy that another region shows alike, as the layouts of a cell that repeats inside one do where their
+      // steps agree, is listed once: else the copies of cells nested in it would double at each depth.
+      if (known
+              .insert(CopyKey{
+                  Terms(to_holder), {part.left, part.right, part.bottom, part.top}, shape, Terms(to_page), through})
+              .second)
+        shown.push_back({to_holder, part, shape, to_page, through});
     }
   }
   return shown;
 }
 
-// Beyond this many places where an object that paints with a pattern shows, that pattern's cell is judged at each
-// position without the copies that let only part of it through.
+// Beyond this many places where an object that paints with a pattern shows, its pattern's cell cannot be judged.
 constexpr size_t kMaxViews = 4096;
 // The area at the centre of a glyph that shows nowhere reaches this fraction of the glyph's smaller side either way.
 constexpr float kUnseenReach = 8;
@@ -1171,8 +1216,55 @@ class CellPlacer {
         placements_.emplace(&object, CellPlacement{.at = std::nullopt, .inside = false, .seen = std::move(seen)});
       }
       PlaceMask(holder, object, to_cell, depth, masked);
+      PlaceShadingMasks(holder, object, painted, to_cell);
     }
   }
+
+  // Neither viewer draws the group of such a mask, but its text is in the file. Of an object that stays, whole or cut,
+  // the group is cut at every copy of the cell at which what the object paints meets an area, and where it is cut, at
+  // that position too.
+  void PlaceShadingMasks(const VUZE_ContentHolder& holder, const VUZE_GraphicsObject& object,
+                         std::span<const CQX_RectF> painted, const CQX_AffineMatrix& to_cell) {
+    if (!MaskedShading(object, PaintTarget::Fill, holder) && !MaskedShading(object, PaintTarget::Stroke, holder))
+      return;
+    const auto found = placements_.find(&object);
+    if (found != placements_.end() && !found->second.at && !found->second.inside && found->second.seen.empty())
+      return;
+    // In a cell nested in another, the copies under the areas at which the outer cell shows nothing are not laid out.
+    if (std::ranges::any_of(painted_.regions, [](const Region& region) { return region.through; }))
+      throw Refusal(kNestedMask, painted_.stream->GetObjNum());
+    std::vector<CQX_AffineMatrix> places;
+    if (found != placements_.end() && found->second.at)
+      places.push_back(*found->second.at);
+    for (const auto& [region, shift, source, to_page, through] : painted_.regions) {
+      for (const CQX_RectF& box : painted) {
+        const std::optional<std::vector<Position>> positions = lattice_.Meeting(box, shift.Inverse().MapRect(region));
+        tests_ += (positions ? positions->size() : 0) * areas_.size();
+        if (!positions || tests_ > kMaxTests)
+          throw Refusal(kTooManyMaskCopies, painted_.stream->GetObjNum());
+        for (const Position at : *positions) {
+          const CQX_AffineMatrix to_holder = lattice_.ToHolder(at, shift);
+          CQX_RectF part = to_holder.MapRect(box);
+          part.Intersect(region);
+          const CQX_AffineMatrix place = Product(to_cell, Product(to_holder, to_page));
+          if (part.IsEmpty() || !MeetsAny(part, to_page, areas_) || std::ranges::find(places, place) != places.end())
+            continue;
+          places.push_back(place);
+          if (places.size() > kMaxViews)
+            throw Refusal(kTooManyMaskCopies, painted_.stream->GetObjNum());
+        }
+      }
+    }
+    if (places.empty())
+      return;
+    auto [entry, added] = placements_.try_emplace(&object, CellPlacement{.at = std::nullopt, .inside = true});
+    entry->second.mask_places = std::move(places);
+  }
+
+  static constexpr const char* kNestedMask =
+      "a shading pattern's soft mask in a pattern cell nested in another near a marker cannot be placed";
+  static constexpr const char* kTooManyMaskCopies =
+      "a shading pattern's soft mask in a pattern cell near a marker lies at too many copies of the cell to cut";
 
   // The boxes in the cell's space of what an object paints.
   static std::vector<CQX_RectF> InCell(const VUZE_GraphicsObject& object, const CQX_AffineMatrix& to_cell, int depth) {
@@ -1329,15 +1421,16 @@ class CellPlacer {
   std::optional<CQX_AffineMatrix> OnlyPlaceBeside(std::span<const CQX_RectF> in_cell, const CQX_AffineMatrix& to_cell,
                                                   bool& several, std::vector<CellView>* seen) {
     std::optional<CQX_AffineMatrix> only;
-    std::vector<CQX_AffineMatrix> places;
     for (const ShownCell& at : shown_) {
       const auto shows = [&](const CQX_RectF& box) { return Shows(at, box); };
       if ((only == at.placed && !seen) || std::ranges::none_of(in_cell, shows))
         continue;
       if (seen) {
         seen->push_back({Product(to_cell, at.placed), &at});
-        if (std::ranges::find(places, at.placed) == places.end())
-          places.push_back(at.placed);
+        // Taken whole, each position would show an inner pattern's words that no copy around it lets through.
+        if (seen->size() > kMaxViews)
+          throw Refusal("a pattern cell near a marker is seen through more than 4096 copies of the cells around it",
+                        painted_.stream->GetObjNum());
       }
       if (only == at.placed)
         continue;
@@ -1346,11 +1439,6 @@ class CellPlacer {
         break;
       if (!only)
         only = at.placed;
-    }
-    if (seen && seen->size() > kMaxViews) {
-      seen->clear();
-      for (const CQX_AffineMatrix& place : places)
-        seen->push_back({Product(to_cell, place)});
     }
     return only;
   }
@@ -1444,6 +1532,22 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
 }
 
 }  // namespace
+
+VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget target,
+                               const VUZE_ContentHolder& holder) {
+  const VUZE_Pattern* pattern = object.color_state ? (*object.color_state)[target].value.GetPattern() : nullptr;
+  auto* dict =
+      pattern && pattern->type() == PatternType::Shading ? ObjectCast<VUZE_Dictionary>(pattern->object()) : nullptr;
+  const VUZE_Dictionary* ext_state = dict ? dict->GetDict("ExtGState") : nullptr;
+  const VUZE_Dictionary* soft_mask = ext_state ? ext_state->GetDict("SMask") : nullptr;
+  if (!soft_mask || !soft_mask->GetStream("G"))
+    return nullptr;
+  const VUZE_ColorStateRef* inherited =
+      holder.form_stream() ? &static_cast<const VUZE_FormXObject&>(holder).inherited_states().color_state : nullptr;
+  if (inherited && *inherited && (**inherited)[target].value.GetPattern() == pattern)
+    return nullptr;
+  return dict;
+}
 
 CutResult RedactTilingPatterns(const PatternPainters& painters, std::span<const CRedactionArea> areas,
                                PatternWork& work, const CellCut& cut) {

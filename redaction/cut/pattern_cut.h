@@ -9,6 +9,7 @@
 
 #include "content/page/form_xobject.h"
 #include "content/page/parser/parse_session.h"
+#include "content/page/state/color_state.h"
 #include "redaction/area.h"
 #include "redaction/cut/cut_result.h"
 
@@ -42,6 +43,9 @@ struct CellPlacement {
   // are placed as those of the cell, within what the object paints, and the object takes the group cut as they are
   // listed. None where all of them are kept.
   std::shared_ptr<VUZE_FormXObject> mask_group = {};
+  // Of an object that is kept or cut and paints with a shading pattern whose ExtGState sets a soft mask, each place,
+  // from its holder's space to the page, at which that mask's group is cut.
+  std::vector<CQX_AffineMatrix> mask_places = {};
 };
 
 // An object that is not listed shows beside the areas in several positions and is kept.
@@ -70,6 +74,10 @@ struct PatternPainters {
   CQX_AffineMatrix to_page;
   const CellPlacements* placements = nullptr;
 };
+
+// The shading pattern that an object of the holder chooses for the target, where its ExtGState sets a soft mask with a
+// group; null for one that the holder, a form, inherits as the colour, which belongs to the content that chose it.
+VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget target, const VUZE_ContentHolder& holder);
 
 // Gives the objects that paint with a tiling pattern near an area a copy of the pattern whose cell keeps only what
 // shows beside the areas, and leaves the pattern itself to its other users. Throws Refusal for a cell that cannot be

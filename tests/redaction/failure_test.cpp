@@ -177,6 +177,7 @@ std::string DamagedFlate(const std::string& readable, const std::string& beyond 
 }
 
 const std::string kTiling = "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] ";
+const std::string kTilingType = "/PatternType 1 /PaintType 1 /TilingType 1 ";
 
 std::string Repeated(const std::string& text, int count) {
   std::string repeated;
@@ -258,6 +259,42 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
                StreamObject(kTiling + "/XStep 260 /YStep 230", "BT /F 10 Tf 105 110 Td (secret) Tj ET")}}
            .Build(),
        "a marked page has more than 4096 pattern cells to cut (page 1, object 6)"},
+      // Cells every 20 points of a 100-point square, each painting with cells every 10, and those with a word: the
+      // innermost are seen through each copy of the two around them.
+      {"a cell seen through too many copies",
+       Sample{{"/Pattern cs /T scn 100 100 150 150 re f" + kMarker},
+              "/Pattern << /T 5 0 R >>",
+              {StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 20 /YStep 20 /Resources << /Pattern << /U 6 0 R "
+                                          ">> >>",
+                            "/Pattern cs /U scn 0 0 100 100 re f"),
+               StreamObject(kTilingType + "/BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << /Pattern << /V 7 0 R >> "
+                                          ">>",
+                            "/Pattern cs /V scn 0 0 10 10 re f"),
+               StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << /Font << /F 4 0 R "
+                                          ">> >>",
+                            "0 0 1 rg 0 0 100 100 re f 0 g BT /F 10 Tf 1 1 Td (secret) Tj ET")}}
+           .Build(),
+       "a pattern cell near a marker is seen through more than 4096 copies of the cells around it (page 1, object 6)"},
+      // The inner cell paints with a shading pattern whose ExtGState's soft mask holds a word.
+      {"a shading's soft mask in a nested cell",
+       Sample{
+           {"/Pattern cs /T scn 105 105 50 20 re f 270 105 30 20 re f 270 205 30 20 re f" + kMarker},
+           "/Pattern << /T 5 0 R >>",
+           {StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << /Pattern << /U 6 0 R "
+                                       ">> >>",
+                         "/Pattern cs /U scn 0 0 100 100 re f"),
+            StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << /Pattern << /S << "
+                                       "/PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords "
+                                       "[0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 "
+                                       "1] /N 1 >> >> /ExtGState << /SMask << /S /Luminosity /G 7 0 R >> >> >> >> "
+                                       ">>",
+                         "/Pattern cs /S scn 0 0 100 100 re f"),
+            StreamObject("/Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> /Resources << /Font "
+                         "<< /F 4 0 R >> >>",
+                         "1 g 0 0 100 100 re f 0 g BT /F 10 Tf 5 10 Td (secret) Tj ET")}}
+           .Build(),
+       "a shading pattern's soft mask in a pattern cell nested in another near a marker cannot be placed (page 1, "
+       "object 6)"},
       {"image", WithXObject(StreamObject(image + "/Filter /DCTDecode", "secret")),
        "an image under a marker cannot be decoded (page 1, object 5)"},
       {"mask",

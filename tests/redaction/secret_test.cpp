@@ -166,6 +166,55 @@ SecretCase MaskedInACell(const char* name, const std::string& beside, const std:
 const std::string kTwoCopiesBeside = " 270 105 30 20 re f 270 205 30 20 re f ";
 const std::string kOneCopyBeside = " 270 105 30 20 re f ";
 
+// A cell like MaskedInACell's whose content paints with a shading pattern, whose ExtGState sets the soft mask instead.
+// Neither renderer draws that mask, but its text is in the file.
+SecretCase ShadingMaskedInACell(const char* name, const std::string& beside, const std::string& cell,
+                                const std::string& more = "") {
+  return {
+      name,
+      [=](S s) {
+        std::vector<std::string> objects = {
+            StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                         "/Resources << /Pattern << /S << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace "
+                         "/DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 "
+                         "[0 0 1] /N 1 >> >> /ExtGState << /SMask << /S /Luminosity /G 6 0 R >> >> >> >> /XObject "
+                         "<< /X 7 0 R >> >>",
+                         cell),
+            StreamObject("/Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> " + kOwnFont,
+                         "1 g 0 0 100 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj"))};
+        if (!more.empty())
+          objects.push_back(more);
+        return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + beside + kMarker}, "/Pattern << /T 5 0 R >>", objects};
+      },
+      {},
+      kArea,
+      true};
+}
+
+// Cells every 100 points, each painting all over with the next, `depth` deep, and then WordCell's without its bar: the
+// secret shows only in the area, seen through a copy of every cell around it.
+SecretCase NestedCells(const char* name, int depth) {
+  return {name,
+          [depth](S s) {
+            std::vector<std::string> objects;
+            for (int level = 0; level + 1 < depth; ++level)
+              objects.push_back(
+                  StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep "
+                               "100 /YStep 100 /Resources << /Pattern << /U " +
+                                   std::to_string(6 + level) + " 0 R >> >>",
+                               "/Pattern cs /U scn 0 0 100 100 re f"));
+            objects.push_back(StreamObject(
+                "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+                "0 0 1 rg 0 0 100 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj")));
+            return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + kTwoCopiesBeside + kMarker},
+                          "/Pattern << /T 5 0 R >>",
+                          objects};
+          },
+          {},
+          kArea,
+          true};
+}
+
 // Content that paints with the cell of WordCell, which is object 5.
 SecretCase PaintsApart(const char* name, const std::string& content) {
   return {name,
@@ -413,6 +462,18 @@ const SecretCase kCases[] = {
     // The form takes the mask from the cell's resources.
     MaskedInACell("SoftMaskSetInAFormOfACell", kTwoCopiesBeside, "/S /Luminosity", "", "/X Do",
                   StreamObject("/Subtype /Form /BBox [0 0 100 100]", "/M gs 0 0 1 rg 0 0 100 100 re f")),
+    ShadingMaskedInACell("ShadingMaskOfACellObjectKeptAtTwoCopies", kTwoCopiesBeside,
+                         "/Pattern cs /S scn 0 0 100 100 re f"),
+    ShadingMaskedInACell("ShadingMaskOfACellObjectCutAtOneCopy", kOneCopyBeside, "/Pattern cs /S scn 0 0 100 100 re f"),
+    ShadingMaskedInACell("ShadingMaskOfAStrokeInACell", kTwoCopiesBeside, "200 w /Pattern CS /S SCN 0 50 m 100 50 l S"),
+    ShadingMaskedInACell("ShadingMaskOfAnImageMaskInACell", kTwoCopiesBeside,
+                         "/Pattern cs /S scn q 100 0 0 100 0 0 cm BI /IM true /W 8 /H 1 /BPC 1 ID ! EI Q"),
+    // The form inherits the pattern from the cell, whose content chose it.
+    ShadingMaskedInACell("ShadingMaskOfAFormInACellInheritingIt", kTwoCopiesBeside, "/Pattern cs /S scn /X Do",
+                         StreamObject("/Subtype /Form /BBox [0 0 100 100]", "0 0 100 100 re f")),
+    // Each cell lays the next out from its first position and from each, which copies of cells share.
+    NestedCells("CellsNestedFourteenDeep", 14),
+    NestedCells("CellsNestedFortyDeep", 40),
     {"UnusedResourceAndOrphan",
      [](S s) {
        return Sample{{kMarker}, "", {Form("", Line(s)), "(" + s + ")"}, "/Resources << /XObject << /A 5 0 R >> >>"};
@@ -1087,6 +1148,13 @@ std::string WordsCell(int font, const std::string& entries = "") {
 }
 const std::string kWordsCell = WordsCell(6);
 
+// Smaller cells of the same words, sheared, whose font is object 6.
+std::string ShearedWordsCell(const std::string& side) {
+  return StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 " + side + " " + side + "] /XStep " + side +
+                          " /YStep " + side + " /Matrix [.8 .1 .2 .9 3.3 1.7] /Resources << /Font << /H 6 0 R >> >>",
+                      "0 0 1 rg BT /H 6 Tf 10 20 Td (SECRETWORD) Tj ET BT /H 6 Tf 10 70 Td (PUBLICWORD) Tj ET");
+}
+
 // A form with a matrix of its own that fills an L with the pattern /T, its object 6.
 const std::string kFormOfAnLInAPattern = StreamObject(
     "/Subtype /Form /BBox [-1000 -1000 1000 1000] /Matrix [.333 0 0 .333 .1 .3] /Resources"
@@ -1146,6 +1214,28 @@ const PatternPage kPatternPages[] = {
                     "0 0 1 rg BT /H 6 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      {91, 140, 93, 113}},
+    // The pieces of a stroke in sheared cells end short of the area, where a line beyond them would reach past the
+    // whole: a point under the area takes poppler's box to as many cells.
+    {"RoundCappedDashesInShearedCells",
+     {{"/Pattern CS /T SCN 5 w 1 J 1 j [6 4] 0 d 168 96 m 243 325 l 277.5 68.5 l S q 0.6 g 239 62 77 13 re f Q"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {ShearedWordsCell("37"), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     {239, 316, 62, 75}},
+    {"SolidStrokeInShearedCells",
+     {{"q 1 0 0 1 0.3 0.7 cm /Pattern CS /T SCN 4 w 134 112 m 166 233 l 59 265 l S Q q 0.6 g 42 237 34 56 re f Q"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {ShearedWordsCell("53.3"), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     {42, 76, 237, 293}},
+    // Text that fills in the pattern beside the area shows the cell's strips that lie beyond the edge of a glyph's box
+    // within its pixel: poppler smooths the clip and the strips apart.
+    {"CellWithinAPixelOfAGlyph",
+     {{"/Pattern cs /T scn 105 105 50 20 re f 270 105 30 20 re f 270 205 30 20 re f" + kMarker +
+       "BT /H 10 Tf 20 280 Td (KEEPME) Tj ET"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100",
+                    "0 0 1 rg 20.1 0 0.2 100 re f 20.4 0 0.2 100 re f 0 0 0.1 100 re f"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     kArea},
     // poppler paints text that fills in a pattern through the clip of its glyphs and then lets the clip go, so what
     // the next fill shows of the cell all over the page stays.
     {"AfterTextThatClipsInAPattern",
