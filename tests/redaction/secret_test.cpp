@@ -296,6 +296,13 @@ const SecretCase kCases[] = {
     {"Invisible", [](S s) { return Sample{{"3 Tr" + Line(s) + kMarker}}; }, kAround},
     {"Clipping", [](S s) { return Sample{{"q 7 Tr" + Line(s) + "1 0 0 rg 0 0 260 230 re f Q" + kMarker}}; }},
     {"ClippingNothing", [](S s) { return Sample{{"q 7 Tr" + Line(s) + "Q" + kMarker}}; }},
+    // mutool clips the rest of a block to text that clips as soon as text of another mode follows it.
+    {"ClippingWithinABlock",
+     [](S s) {
+       return Sample{{Text("52 110 Td (before  ) Tj 7 Tr (" + s + ") Tj 0 Tr (     after) Tj 0 -20 Td (below) Tj") +
+                      "0 0 1 rg 0 0 260 230 re f" + kMarker}};
+     },
+     kAround, kArea, true},
     {"ClippingWhollyInside",
      [](S s) { return Sample{{"q 4 Tr" + Text("105 110 Td (" + s + ") Tj") + "0 0 260 230 re f Q" + kMarker}}; }},
     {"CidFont",
