@@ -45,13 +45,13 @@ CQX_RectF VUZE_Array::GetRect() const {
 }
 
 CQX_AffineMatrix VUZE_Array::GetMatrix() const {
-  if (size() < 6)
+  if (size() < 4)
     return {};
   return {GetNumberAt(0), GetNumberAt(1), GetNumberAt(2), GetNumberAt(3), GetNumberAt(4), GetNumberAt(5)};
 }
 
 PreciseMatrix VUZE_Array::GetDecimalMatrix() const {
-  if (size() < 6)
+  if (size() < 4)
     return {};
   std::array<double, 6> terms{};
   for (size_t i = 0; i < terms.size(); ++i) {

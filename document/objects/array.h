@@ -56,8 +56,8 @@ class VUZE_Array final : public VUZE_Object {
   // Of the first four elements, all zeros where there are fewer. Not normalised. Viewers read a form's box and a link's
   // rectangle so where the array gives more.
   CQX_RectF GetRect() const;
-  // Of the first six elements, the identity where there are fewer. Viewers read a form's matrix and a Type 3 font's so
-  // where the array gives more.
+  // Of the first six elements, those missing 0, and the identity where there are fewer than four. Viewers read a form's
+  // matrix and a Type 3 font's so where the array gives more or fewer.
   CQX_AffineMatrix GetMatrix() const;
   // As readers of double precision take the numbers' decimals (VUZE_Number::GetDecimal): a float read from a
   // dictionary can lie a unit off, which content placed under the matrix would carry a fraction of a point off.

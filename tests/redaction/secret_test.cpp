@@ -344,6 +344,14 @@ const SecretCase kCases[] = {
                                    Text("82 130 Td (before  " + s + "     after) Tj"))}};
      },
      kAround, kArea, true},
+    {"FormWithFiveNumbersInItsMatrix",
+     [](S s) {
+       return Sample{{"/A Do" + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 300 300] /Matrix [1 0 0 1 -30]",
+                                   Text("82 110 Td (before  " + s + "     after) Tj"))}};
+     },
+     kAround, kArea, true},
     {"FormUsedTwiceUnderAreas",
      [](S s) {
        return Sample{{"/A Do" + kMarker, "/A Do" + kMarker}, "/XObject << /A 5 0 R >>", {Form("", Line(s))}};
