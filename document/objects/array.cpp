@@ -39,19 +39,19 @@ CQX_ByteStringView VUZE_Array::GetStringViewAt(size_t index) const {
 }
 
 CQX_RectF VUZE_Array::GetRect() const {
-  if (size() != 4)
+  if (size() < 4)
     return {};
   return CQX_RectF::FromCorners(GetNumberAt(0), GetNumberAt(1), GetNumberAt(2), GetNumberAt(3));
 }
 
 CQX_AffineMatrix VUZE_Array::GetMatrix() const {
-  if (size() != 6)
+  if (size() < 4)
     return {};
   return {GetNumberAt(0), GetNumberAt(1), GetNumberAt(2), GetNumberAt(3), GetNumberAt(4), GetNumberAt(5)};
 }
 
 PreciseMatrix VUZE_Array::GetDecimalMatrix() const {
-  if (size() != 6)
+  if (size() < 4)
     return {};
   std::array<double, 6> terms{};
   for (size_t i = 0; i < terms.size(); ++i) {

@@ -53,9 +53,11 @@ class VUZE_Array final : public VUZE_Object {
   float GetNumberAt(size_t index) const;
   CQX_ByteString GetStringAt(size_t index) const;
   CQX_ByteStringView GetStringViewAt(size_t index) const;
-  // All zeros unless there are exactly four elements. Not normalised.
+  // Of the first four elements, all zeros where there are fewer. Not normalised. Viewers read a form's box and a link's
+  // rectangle so where the array gives more.
   CQX_RectF GetRect() const;
-  // The identity unless there are exactly six elements.
+  // Of the first six elements, those missing 0, and the identity where there are fewer than four. Viewers read a form's
+  // matrix and a Type 3 font's so where the array gives more or fewer.
   CQX_AffineMatrix GetMatrix() const;
   // As readers of double precision take the numbers' decimals (VUZE_Number::GetDecimal): a float read from a
   // dictionary can lie a unit off, which content placed under the matrix would carry a fraction of a point off.

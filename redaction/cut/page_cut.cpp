@@ -351,12 +351,12 @@ class HolderCutter {
     return (matrix.b == 0 && matrix.c == 0) || (matrix.a == 0 && matrix.d == 0);
   }
 
-  // Whether the form's BBox is four numbers, whose clip is then the outermost of each of its objects.
+  // Whether the form's BBox begins with four numbers, whose clip is then the outermost of each of its objects.
   static bool HasBox(const VUZE_FormXObject& form) {
     const VUZE_Array* box = form.dict()->GetArray("BBox");
-    if (!box || box->size() != 4)
+    if (!box || box->size() < 4)
       return false;
-    for (size_t i = 0; i < box->size(); ++i) {
+    for (size_t i = 0; i < 4; ++i) {
       if (!ObjectCast<VUZE_Number>(box->GetElementValue(i)) || !std::isfinite(box->GetNumberAt(i)))
         return false;
     }

@@ -414,9 +414,11 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
     start = end;
   }
   end_piece(items.size());
-  // poppler lets the clip of a block go after text that clips and fills in a pattern, and paints what follows all
-  // over: where all of such text goes, a space in its place lets the clip go again, and clips to nothing in mutool.
-  if (pieces.empty() && LetsItsClipGo(text)) {
+  // Where all of a text that clips goes, a space in its mode stays in its place. mutool clips the rest of the block to
+  // the glyphs as soon as text of another mode follows, and to the space it clips to nothing there, as it did beside
+  // the area. poppler lets the clip go after text that clips and fills in a pattern, and paints what follows all over:
+  // the space lets it go again.
+  if (pieces.empty() && text.text_state && ModeClips(text.text_state->mode)) {
     const VUZE_Font* font = text.font();
     const uint32_t space = font ? font->CodeForUnicode(' ') : kNoCode;
     const TextItem item{space};

@@ -16,7 +16,7 @@ bool LetsItsClipGo(const VUZE_TextObject& text);
 // Takes out every character whose glyph has its centre in an area; one that only grazes stays. A character that is an
 // object of its own already goes when more than a third of its height is in the area. A Type 3 glyph goes by what its
 // procedure paints as well, and a glyph that viewers may place in several places goes when any of them meets an area.
-// Of text that lets its clip go and loses all its glyphs, a space stays in their place.
+// Of text that clips and loses all its glyphs, a space stays in their place.
 Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const AreasAt& at);
 
 }  // namespace redaction

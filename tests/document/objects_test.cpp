@@ -18,7 +18,8 @@ TEST(PdfObjects, ReadersConvertAndTolerate) {
   const auto object = pdf.Parse(
       "<< /Chain 5 0 R /Loop 7 0 R /Gone 99 0 R /Wide 4294967297 /Long -1000000000000000000000000000000 /Flag true "
       "/Text <FEFF00E9> /Real 12.500"
-      "   /Box [1 2 3 4] /Five [1 2 3 4 5] /Matrix [1 2 3 4 5 6] /Stream 4 0 R >>");
+      "   /Box [1 2 3 4] /Five [1 2 3 4 5] /Matrix [1 2 3 4 5 6] /Seven [1 2 3 4 5 6 7] /Three [2 2 2] /Stream 4 0 R "
+      ">>");
   const VUZE_Dictionary& d = *object->GetDict();
   EXPECT_EQ(d.GetInteger("Chain"), -2);
   EXPECT_EQ(d.GetElementValue("Loop"), nullptr);
@@ -36,9 +37,16 @@ TEST(PdfObjects, ReadersConvertAndTolerate) {
   EXPECT_EQ(d.GetUnicodeText("Text"), QX_WIDE("\u00E9"));
   EXPECT_EQ(d.GetElement("Real")->As<VUZE_Number>()->GetFractionDigits(), 3);
   EXPECT_EQ(d.GetRect("Box"), CQX_RectF::FromCorners(1, 2, 3, 4));
-  EXPECT_EQ(d.GetRect("Five"), CQX_RectF());
+  // An array that gives more is read by its first numbers, and a matrix of four or five numbers with zeros for the
+  // rest, as viewers read a form's box and matrix.
+  EXPECT_EQ(d.GetRect("Five"), CQX_RectF::FromCorners(1, 2, 3, 4));
   EXPECT_EQ(d.GetMatrix("Matrix").f, 6);
-  EXPECT_EQ(d.GetMatrix("Box").d, 1);
+  EXPECT_EQ(d.GetMatrix("Seven").f, 6);
+  EXPECT_EQ(d.GetDecimalMatrix("Seven").f, 6);
+  EXPECT_EQ(d.GetMatrix("Five").e, 5);
+  EXPECT_EQ(d.GetMatrix("Five").f, 0);
+  EXPECT_EQ(d.GetMatrix("Box").d, 4);
+  EXPECT_EQ(d.GetMatrix("Three").a, 1);
   EXPECT_EQ(d.GetArray("Box")->GetElement(-1), nullptr);
   EXPECT_EQ(d.GetDict("Stream"), pdf.Stream(4)->GetDict());
 }
@@ -78,7 +86,7 @@ TEST(PdfObjects, NumbersAndMatricesGiveTheirDecimals) {
   const auto dict = pdf.Parse("<< /Matrix [.9 .05 -.05 5 0 R 45.3 -20.1] /Name [1 0 0 1 /X 2] /Five [1 2 3 4 5] >>");
   EXPECT_EQ(dict->GetDict()->GetDecimalMatrix("Matrix"), (PreciseMatrix{.9, .05, -.05, .75, 45.3, -20.1}));
   EXPECT_EQ(dict->GetDict()->GetDecimalMatrix("Name"), (PreciseMatrix{1, 0, 0, 1, 0, 2}));
-  EXPECT_TRUE(dict->GetDict()->GetDecimalMatrix("Five").IsIdentity());
+  EXPECT_EQ(dict->GetDict()->GetDecimalMatrix("Five"), (PreciseMatrix{1, 2, 3, 4, 5, 0}));
   EXPECT_TRUE(dict->GetDict()->GetDecimalMatrix("Absent").IsIdentity());
 }
 

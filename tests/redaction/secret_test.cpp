@@ -345,6 +345,13 @@ const SecretCase kCases[] = {
     {"Invisible", [](S s) { return Sample{{"3 Tr" + Line(s) + kMarker}}; }, kAround},
     {"Clipping", [](S s) { return Sample{{"q 7 Tr" + Line(s) + "1 0 0 rg 0 0 260 230 re f Q" + kMarker}}; }},
     {"ClippingNothing", [](S s) { return Sample{{"q 7 Tr" + Line(s) + "Q" + kMarker}}; }},
+    // mutool clips the rest of a block to text that clips as soon as text of another mode follows it.
+    {"ClippingWithinABlock",
+     [](S s) {
+       return Sample{{Text("52 110 Td (before  ) Tj 7 Tr (" + s + ") Tj 0 Tr (     after) Tj 0 -20 Td (below) Tj") +
+                      "0 0 1 rg 0 0 260 230 re f" + kMarker}};
+     },
+     kAround, kArea, true},
     {"ClippingWhollyInside",
      [](S s) { return Sample{{"q 4 Tr" + Text("105 110 Td (" + s + ") Tj") + "0 0 260 230 re f Q" + kMarker}}; }},
     {"CidFont",
@@ -370,6 +377,30 @@ const SecretCase kCases[] = {
                       Form("/Matrix [1 0 0 1 -30 0] " + kOwnFont, Line(s))}};
      },
      kAround},
+    // Both viewers clip a form to the first four numbers of a box that gives more, and take the first six of a matrix.
+    {"FormWithMoreThanFourNumbersInItsBox",
+     [](S s) {
+       return Sample{{"/A Do" + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 260 230 1]", Line(s))}};
+     },
+     kAround, kArea, true},
+    {"FormWithMoreThanSixNumbersInItsMatrix",
+     [](S s) {
+       return Sample{{"/A Do" + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 300 300] /Matrix [1 0 0 1 -30 -20 0]",
+                                   Text("82 130 Td (before  " + s + "     after) Tj"))}};
+     },
+     kAround, kArea, true},
+    {"FormWithFiveNumbersInItsMatrix",
+     [](S s) {
+       return Sample{{"/A Do" + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 300 300] /Matrix [1 0 0 1 -30]",
+                                   Text("82 110 Td (before  " + s + "     after) Tj"))}};
+     },
+     kAround, kArea, true},
     {"FormUsedTwiceUnderAreas",
      [](S s) {
        return Sample{{"/A Do" + kMarker, "/A Do" + kMarker}, "/XObject << /A 5 0 R >>", {Form("", Line(s))}};
@@ -548,6 +579,16 @@ const SecretCase kCases[] = {
        return Sample{{" BT /T 10 Tf 110 112 Td (" + s + ") Tj ET" + kWitness + kMarker},
                      kType3Resources,
                      {Type3Digits("0.001 0 0 0.001 0 100"), StreamObject("", "600 0 0 0 500 700 d1 0 0 500 700 re f")}};
+     },
+     {"witness"},
+     kArea,
+     true},
+    // Both viewers take the first six numbers of a font matrix that gives more.
+    {"Type3MatrixOfSevenNumbers",
+     [](S s) {
+       return Sample{{" BT /T 10 Tf 110 112 Td (" + s + ") Tj ET" + kWitness + kMarker},
+                     kType3Resources,
+                     {Type3Digits("0.001 0 0 0.001 0 0 5"), StreamObject("", "600 0 0 0 500 700 d1 0 0 500 700 re f")}};
      },
      {"witness"},
      kArea,
@@ -737,6 +778,14 @@ const SecretCase kCases[] = {
                      "",
                      {link + "6 0 R >>", "<< /S /URI /URI (" + s + ") >>"},
                      "/Annots [5 0 R " + link + "<< /S /URI /URI (" + s + ") >> >>]"};
+     }},
+    // mutool takes the first four numbers of a rectangle that gives more.
+    {"LinkWithMoreThanFourNumbersInItsRect",
+     [](S s) {
+       return Sample{{kMarker},
+                     "",
+                     {},
+                     "/Annots [<< /Subtype /Link /Rect [110 110 150 120 0] /A << /S /URI /URI (" + s + ") >> >>]"};
      }},
 };
 
