@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -59,7 +60,10 @@ class TextWriter {
   bool PlacesBySums(const VUZE_TextObject& text) const;
   // Places a run that viewers may put elsewhere on its line by an adjustment from the text written before it there.
   bool FollowsOnItsLine(const VUZE_TextObject& text);
-  void PlaceCarrier(const VUZE_TextObject& text, double layout_way);
+  bool FollowsItsLineStart(const VUZE_TextObject& text, bool keeps_matrix);
+  // Sets a carrier before the run, where viewers disputed the widths of what lay between it and the text at `after`,
+  // which the layout put `layout_way` before it; false where there is none to set.
+  bool PlaceCarrier(const VUZE_TextObject& text, const ReaderShift& after, double layout_way);
   // Whether viewers moved on from the text written last to the run by distances that differ, each by its own widths.
   bool ViewersDisputeTheWayTo(const VUZE_TextObject& text) const;
   // Places a run whose line lost the text before it by the move to its line's start and adjustments on from there.
@@ -150,13 +154,17 @@ class TextWriter {
   // Written in front of the next run's strings, or before them in thousandths of `leading_size_` where that is set.
   std::vector<float> leading_adjustments_;
   std::optional<float> leading_size_;
-  // Written before them, invisibly, after an adjustment in thousandths of its size.
+  // Written before them, invisibly, after an adjustment in thousandths of its size, in the run's font or in
+  // `own_carrier_font_`.
   struct Carrier {
     uint32_t code = 0;
     float size = 0;
     float adjustment = 0;
+    bool in_own_font = false;
   };
   std::optional<Carrier> carrier_;
+  // A font of our own for carriers where the run's has no code to carry them, made on first use.
+  std::shared_ptr<VUZE_Font> own_carrier_font_;
   std::string string_bytes_;
   // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
   // only clip, with the next one to write.
