@@ -873,6 +873,17 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
        "after",
        "31",
        {StreamObject("", unicode)}},
+      // An embedded program of 2048 units to the em without widths: one viewer measures the font by Helvetica, the
+      // other by the program, whose advances it cuts down to whole thousandths where our layout rounds them.
+      {"embedded TrueType without widths",
+       "/Subtype /TrueType /BaseFont /DejaVuSans /FontDescriptor << /Flags 32 "
+       "/FontFile2 6 0 R >>",
+       "12 Tf 83 108 Td (ab  #####        cd) Tj",
+       kMarker,
+       kArea,
+       "cd",
+       "#",
+       {StreamObject("", test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
