@@ -60,6 +60,7 @@ class TextWriter {
   bool PlacesBySums(const VUZE_TextObject& text) const;
   // Places a run that viewers may put elsewhere on its line by an adjustment from the text written before it there.
   bool FollowsOnItsLine(const VUZE_TextObject& text);
+  // The same where nothing of its line is written before it: from the line's start.
   bool FollowsItsLineStart(const VUZE_TextObject& text, bool keeps_matrix);
   // Sets a carrier before the run, where viewers disputed the widths of what lay between it and the text at `after`,
   // which the layout put `layout_way` before it; false where there is none to set.
