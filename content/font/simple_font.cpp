@@ -340,7 +340,9 @@ std::optional<ReaderWidths> VUZE_SimpleFont::WidthsByReader(uint32_t code) const
     const uint32_t other_code = other ? other->CodeFromUnicode(unicode) : kNoCode;
     if (other_code == kNoCode)
       return std::nullopt;
-    return ReaderWidths{other->ExactCharWidth(other_code), own};
+    // That viewer cuts the program's advance down to whole thousandths, where the layout rounds it.
+    const float program = GlyphFromCode(code) != kNoGlyph ? static_cast<float>(GlyphAdvance(code)) : own;
+    return ReaderWidths{other->ExactCharWidth(other_code), program};
   }
   const std::optional<float> other = other_widths_[index];
   if (!other)

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <regex>
 
 #include "content/font/face/standard_fonts.h"
@@ -972,7 +974,8 @@ TEST(Redaction, CidTextPastAStrayByteStaysWhereViewersPutIt) {
 }
 
 // The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at
-// which they dispute its width by as much as they disputed the widths cut out.
+// which they dispute its width by as much as they disputed the widths cut out; where the font has no such code, past
+// the space of a font of our own whose width they dispute.
 TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDisputedWidths) {
   struct Case {
     const char* name;
@@ -980,28 +983,91 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
     std::string marker = kMarker;
     CQX_RectF area = kArea;
     std::string kept = "after", secret = "31";
+    std::vector<std::string> more = {};
   };
-  std::string widths;
-  for (int code = 0; code < 256; ++code)
-    widths += " " + std::to_string(400 + code % 7 * 50);
+  std::string widths, from_37, from_35;
+  for (int code = 0; code < 256; ++code) {
+    const std::string width = " " + std::to_string(400 + code % 7 * 50);
+    widths += width;
+    from_37 += code >= 37 ? width : "";
+    from_35 += code >= 35 ? width : "";
+  }
+  const std::string unicode =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <0000> <FFFF> "
+      "endcodespacerange 1 beginbfrange <0020> <007E> <0020> endbfrange endcmap CMapName currentdict /CMap "
+      "defineresource pop end end";
+  std::string two_bytes;
+  for (const char c : std::string("ab      314159        after")) {
+    std::array<char, 5> code;
+    std::snprintf(code.data(), code.size(), "%04X", c);
+    two_bytes += code.data();
+  }
+  // The space's code lies before the word 1e3, and no code after it reads as a space or as nothing.
+  const std::string number_into_a_word =
+      "/Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 255 /Widths [278 "
+      "400 400 400 1e3" +
+      from_37 + "]";
   const Case cases[] = {
       // A FirstChar that is no integer: one viewer reads the widths from code 0 on, the other from code 32, so they
       // dispute the widths of the secret and of the spaces.
-      {"FirstChar of a fraction", "/Helvetica /FirstChar 31.6 /LastChar 255 /Widths [" + widths + "]",
+      {"FirstChar of a fraction",
+       "/Subtype /Type1 /BaseFont /Helvetica /FirstChar 31.6 /LastChar 255 /Widths [" + widths + "]",
        "12 Tf 60 108 Td (ab      314159        after) Tj"},
       // Symbol under WinAnsiEncoding: the layout advances the letters cut out by nothing, as one viewer does, and the
       // other by its own encoding's glyphs.
-      {"Symbol", "/Symbol /Encoding << /BaseEncoding /WinAnsiEncoding >> /FontDescriptor << /Flags 32 >>",
+      {"Symbol",
+       "/Subtype /Type1 /BaseFont /Symbol /Encoding << /BaseEncoding /WinAnsiEncoding >> /FontDescriptor << "
+       "/Flags 32 >>",
        "24 Tf 51 106 Td [(Abc Def Ghij)] TJ", " q 0.6 g 99 100 39 30 re f Q ", CQX_RectF(99, 138, 100, 130), "Ghij",
        "Def"},
+      // The same as a TrueType font, whose codes that read as nothing are not disputed.
+      {"Symbol as TrueType",
+       "/Subtype /TrueType /BaseFont /Symbol /Encoding << /BaseEncoding /WinAnsiEncoding >> "
+       "/FontDescriptor << /Flags 32 >>",
+       "24 Tf 51 106 Td [(Abc Def Ghij)] TJ", " q 0.6 g 99 100 39 30 re f Q ", CQX_RectF(99, 138, 100, 130), "Ghij",
+       "Def"},
+      // A word 1e3: one viewer takes every later code's width from the element after its own.
+      {"1e3 in Widths", number_into_a_word, "12 Tf 70 108 Td (ab      314159        kept) Tj", kMarker, kArea, "kept"},
+      // Also where the secret began the line, and nothing of the line is written before the rest.
+      {"1e3 in Widths at the line's start", number_into_a_word, "12 Tf 100 108 Td (314159        kept) Tj", kMarker,
+       kArea, "kept"},
+      // One viewer advances the codes beyond a short array by MissingWidth, the other by nothing.
+      {"short Widths",
+       "/Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 255 /Widths [278] "
+       "/FontDescriptor << /Flags 32 /MissingWidth 100 >>",
+       "12 Tf 80 108 Td (ab      314159                    after) Tj"},
+      // One viewer passes over a word of W, the other takes it for a width of 0.
+      {"word in a CID font's W",
+       "/Subtype /Type0 /BaseFont /Foo /Encoding /Identity-H /ToUnicode 6 0 R /DescendantFonts [<< /Type /Font "
+       "/Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+       ">> /W [32 [278 400 400 e3" +
+           from_35 +
+           "]] /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 "
+           "/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>]",
+       "12 Tf 70 108 Td <" + two_bytes + "> Tj",
+       kMarker,
+       kArea,
+       "after",
+       "31",
+       {StreamObject("", unicode)}},
+      // An embedded program of 2048 units to the em without widths: one viewer measures the font by Helvetica, the
+      // other by the program, whose advances it cuts down to whole thousandths where our layout rounds them.
+      {"embedded TrueType without widths",
+       "/Subtype /TrueType /BaseFont /DejaVuSans /FontDescriptor << /Flags 32 "
+       "/FontFile2 6 0 R >>",
+       "12 Tf 83 108 Td (ab  #####        cd) Tj",
+       kMarker,
+       kArea,
+       "cd",
+       "#",
+       {StreamObject("", test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
-    const Redacted result(Sample{
-        {"BT /U " + row.text + " ET" + row.marker},
-        "/Font << /F 4 0 R /U 5 0 R >>",
-        {"<< /Type /Font /Subtype /Type1 /BaseFont " + row.font +
-         " >>"}}.Build());
+    std::vector<std::string> objects = {"<< /Type /Font " + row.font + " >>"};
+    objects.insert(objects.end(), row.more.begin(), row.more.end());
+    const Redacted result(
+        Sample{{"BT /U " + row.text + " ET" + row.marker}, "/Font << /F 4 0 R /U 5 0 R >>", objects}.Build());
     ASSERT_TRUE(result.ok());
     EXPECT_THAT(result.Text(), AllOf(HasSubstr(row.kept), Not(HasSubstr(row.secret))));
     EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr(row.kept), Not(HasSubstr(row.secret))));

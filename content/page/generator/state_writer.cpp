@@ -160,6 +160,13 @@ void StateWriter::WriteFont(const VUZE_TextStateData& text, float size) {
   AppendNumber(out_ << ' ', size) << " Tf ";
 }
 
+void StateWriter::WriteFont(const VUZE_Font& font, float size) {
+  if (!Changes(current_.font, {&font, {}, size}))
+    return;
+  out_.AppendResource(*font.GetFontDict(), ResourceType::Font);
+  AppendNumber(out_ << ' ', size) << " Tf ";
+}
+
 void StateWriter::WriteHorizontalScale(float scale) {
   if (std::exchange(current_.horizontal_scale, scale) != scale)
     AppendNumber(out_, Percentage(scale)) << " Tz ";

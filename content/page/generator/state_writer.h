@@ -32,6 +32,8 @@ class StateWriter {
   void WriteTextStateOps(const VUZE_TextStateData& text);
   // The text's font at another size.
   void WriteFont(const VUZE_TextStateData& text, float size);
+  // A font of our own, which no text state has.
+  void WriteFont(const VUZE_Font& font, float size);
   // Tz, as a fraction. Generated content keeps it at 1 outside text blocks, where text objects have it in their
   // matrices.
   void WriteHorizontalScale(float scale);

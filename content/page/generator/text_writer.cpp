@@ -1,13 +1,17 @@
 #include "content/page/generator/text_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
 
+#include "content/font/face/substitute_font.h"
 #include "content/font/font.h"
 #include "content/page/generator/content_numbers.h"
 #include "content/page/objects/object_list.h"
+#include "document/objects/array.h"
+#include "document/objects/dictionary.h"
 #include "document/syntax/string_tokens.h"
 
 namespace content {
@@ -376,7 +380,8 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   // A line that a Tm started is reached by that Tm: a move there from another line would add up otherwise. Where the
   // readers' sums are known, they are reached; else the run follows on from the text written before it.
   if (PlacesFromLineStart(text) ||
-      (keeps_matrix && (MovesToItsLineFirst(text) || MovesToItsSum(text) || FollowsOnItsLine(text))))
+      (keeps_matrix && (MovesToItsLineFirst(text) || MovesToItsSum(text) || FollowsOnItsLine(text))) ||
+      FollowsItsLineStart(text, keeps_matrix))
     return;
   PreciseMatrix matrix = LineMatrix(text);
   // Where poppler skipped text before the run, it is placed where poppler had it, and mutool moved on from there by an
@@ -727,7 +732,48 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   if (std::fabs(at.y) > Rounding(size) || !(std::fabs(adjustment) < kFarthest))
     return false;
   leading_adjustments_ = {static_cast<float>(adjustment)};
-  PlaceCarrier(text, at.x - previous_->advance().x);
+  ReaderShift after = previous_->shift_before;
+  after += previous_->UncertainAdvance();
+  PlaceCarrier(text, after, at.x - previous_->advance().x);
+  return true;
+}
+
+// Viewers put such text apart by their own widths of what was cut out before it on its line, and nothing of the line is
+// written before it: it is reached from the line's start, with a carrier, as from text written there.
+bool TextWriter::FollowsItsLineStart(const VUZE_TextObject& text, bool keeps_matrix) {
+  const VUZE_TextStateData& state = *text.text_state;
+  // Past text that poppler skipped, the run is placed where poppler had it (WriteTextPosition).
+  if (text.shift_before.IsNone() || !text.starts_within_line || !text.line_origin || text.IsVertical() ||
+      state.font_size == 0 || folds_ctm_ || text.IsSkippedByPoppler() || !text.skipped_font_before.IsEmpty())
+    return false;
+  const std::optional<PreciseMatrix> to_run = Decimal(text.ContentMatrix()).Inverse();
+  const std::optional<PrecisePoint> start = InLineSpace(text, *text.line_origin);
+  if (!to_run || !start)
+    return false;
+  const PointF origin = LineOrigin(text);
+  const PrecisePoint line = to_run->Transform(*text.line_origin);
+  const PrecisePoint at = to_run->Transform({Decimal(origin.x), Decimal(origin.y)});
+  const float size = std::max({LargestCoordinate(text.line_origin->Rounded()), LargestCoordinate(origin), 1.0f});
+  const double way = at.x - line.x, adjustment = -way * kThousandths / state.font_size;
+  if (std::fabs(at.y - line.y) > Rounding(size) || !(std::fabs(adjustment) < kFarthest))
+    return false;
+  leading_adjustments_ = {static_cast<float>(adjustment)};
+  if (!PlaceCarrier(text, ReaderShift{}, way)) {
+    leading_adjustments_.clear();
+    return false;
+  }
+  const std::optional<LineByMoves> by_moves = ByItsLineMoves(text);
+  if (by_moves && by_moves->at_line_start) {
+    WriteLineByMoves(*by_moves, text);
+  } else if (keeps_matrix && !line_start_moved_) {
+    WriteMove(MoveBetween(line_start_, *start));
+  } else {
+    PreciseMatrix matrix = LineMatrix(text);
+    matrix.e = text.line_origin->x;
+    matrix.f = text.line_origin->y;
+    WriteLineMatrix(matrix, *start);
+  }
+  line_start_moved_ = false;
   return true;
 }
 
@@ -759,6 +805,41 @@ std::optional<std::pair<uint32_t, ReaderWidths>> FindCarrier(const VUZE_Font& fo
   return found;
 }
 
+// Helvetica with a Widths array that ends before the space's code: one viewer advances the space by MissingWidth, the
+// other by nothing, while both draw nothing there and read it as a space. The dictionary belongs to the font.
+std::shared_ptr<VUZE_Font> MakeOwnCarrierFont() {
+  struct FontWithDict {
+    VUZE_Dictionary dict;
+    std::unique_ptr<VUZE_Font> font;
+  };
+  constexpr int32_t kSpace = ' ';
+  constexpr int32_t kEm = 1000;
+  // Helvetica's own, from its metrics.
+  constexpr int32_t kAscent = 718, kDescent = -207, kStemV = 88;
+  constexpr std::array<int32_t, 4> kBox = {-166, -225, 1000, 931};
+  const auto made = std::make_shared<FontWithDict>();
+  VUZE_Dictionary& dict = made->dict;
+  dict.SetAtName("Type", "Font");
+  dict.SetAtName("Subtype", "Type1");
+  dict.SetAtName("BaseFont", "Helvetica");
+  dict.SetAtInteger("FirstChar", kSpace);
+  dict.SetAtInteger("LastChar", kSpace);
+  dict.SetAt("Widths", PDF_NewArray());
+  VUZE_Dictionary* descriptor = dict.SetAt("FontDescriptor", PDF_NewDictionary());
+  descriptor->SetAtName("Type", "FontDescriptor");
+  descriptor->SetAtName("FontName", "Helvetica");
+  descriptor->SetAtInteger("Flags", static_cast<int32_t>(font_flag::kNonsymbolic));
+  descriptor->SetAt("FontBBox", PDF_NewIntegerArray(kBox));
+  descriptor->SetAtInteger("ItalicAngle", 0);
+  descriptor->SetAtInteger("Ascent", kAscent);
+  descriptor->SetAtInteger("Descent", kDescent);
+  descriptor->SetAtInteger("CapHeight", kAscent);
+  descriptor->SetAtInteger("StemV", kStemV);
+  descriptor->SetAtInteger("MissingWidth", kEm);
+  made->font = VUZE_Font::FromDict(nullptr, &dict);
+  return made->font ? std::shared_ptr<VUZE_Font>(made, made->font.get()) : nullptr;
+}
+
 }  // namespace
 
 bool TextWriter::ViewersDisputeTheWayTo(const VUZE_TextObject& text) const {
@@ -772,34 +853,43 @@ bool TextWriter::ViewersDisputeTheWayTo(const VUZE_TextObject& text) const {
 
 // Viewers advanced the text cut out before the run each by its own widths: where they disputed them, the way there is
 // written in two halves with a carrier between them, at a size at which the viewers' widths of it differ by as much.
-void TextWriter::PlaceCarrier(const VUZE_TextObject& text, double layout_way) {
+bool TextWriter::PlaceCarrier(const VUZE_TextObject& text, const ReaderShift& after, double layout_way) {
   carrier_.reset();
   const VUZE_TextStateData& state = *text.text_state;
-  ReaderShift after = previous_->shift_before;
-  after += previous_->UncertainAdvance();
   const ReaderShift& before = text.shift_before;
   if (after.least != before.least || after.most != before.most || is_clipping_block_ || ModeClips(state.mode))
-    return;
+    return false;
   const double as_double = before.as_double - after.as_double, as_single = before.as_single - after.as_single;
   if (std::fabs(as_double - as_single) <= kDisputedWithin)
-    return;
+    return false;
   if (CarriesBySkippedFont(text, as_double, as_single)) {
     const double both = -(layout_way + as_double) * kThousandths / state.font_size;
-    if (!(std::fabs(both) < kFarthest))
+    if (!(std::fabs(both) < kFarthest)) {
       carrier_.reset();
-    else if (both != 0)
+      return false;
+    }
+    if (both != 0)
       leading_adjustments_ = {static_cast<float>(both)};
     else
       leading_adjustments_.clear();
-    return;
+    return true;
   }
-  const std::optional<std::pair<uint32_t, ReaderWidths>> carrier = FindCarrier(*text.font());
-  if (!carrier)
-    return;
+  std::optional<std::pair<uint32_t, ReaderWidths>> carrier = FindCarrier(*text.font());
+  const bool in_own_font = !carrier;
+  if (in_own_font) {
+    if (!own_carrier_font_)
+      own_carrier_font_ = MakeOwnCarrierFont();
+    const std::optional<ReaderWidths> widths =
+        own_carrier_font_ ? own_carrier_font_->WidthsByReader(' ') : std::nullopt;
+    if (!widths || widths->as_double == widths->as_single)
+      return false;
+    carrier = std::pair{uint32_t{' '}, *widths};
+  }
+  const VUZE_Font& font = in_own_font ? *own_carrier_font_ : *text.font();
   const auto& [code, widths] = *carrier;
   const double carrier_size = (as_double - as_single) * kThousandths / (widths.as_double - widths.as_single);
   const double spacing = content::Decimal(state.char_spacing) +
-                         (code == ' ' && text.font()->CodeLength(code) == 1 ? content::Decimal(state.word_spacing) : 0);
+                         (code == ' ' && font.CodeLength(code) == 1 ? content::Decimal(state.word_spacing) : 0);
   // The rest of the way, on either side of it, that both take alike.
   double rest = layout_way + as_double - (widths.as_double * carrier_size / kThousandths + spacing);
   if (std::fabs(rest) <= kDisputedWithin)
@@ -807,9 +897,10 @@ void TextWriter::PlaceCarrier(const VUZE_TextObject& text, double layout_way) {
   const double first = -(rest / 2) * kThousandths / carrier_size, second = -(rest / 2) * kThousandths / state.font_size;
   if (!std::isfinite(first) || !std::isfinite(second) || std::fabs(first) >= kFarthest ||
       std::fabs(second) >= kFarthest || !(std::fabs(carrier_size) < kFarthest) || static_cast<float>(carrier_size) == 0)
-    return;
-  carrier_ = Carrier{code, static_cast<float>(carrier_size), static_cast<float>(first), {}};
+    return false;
+  carrier_ = Carrier{code, static_cast<float>(carrier_size), static_cast<float>(first), {}, in_own_font};
   leading_adjustments_ = {static_cast<float>(second)};
+  return true;
 }
 
 bool TextWriter::CarriesBySkippedFont(const VUZE_TextObject& text, double as_double, double as_single) {
@@ -836,9 +927,12 @@ void TextWriter::WriteCarrier(const VUZE_TextObject& text) {
     carrier_.reset();
     return;
   }
-  const VUZE_Font& font = *text.font();
+  const VUZE_Font& font = carrier_->in_own_font ? *own_carrier_font_ : *text.font();
   states_.WriteRenderMode(TextRenderMode::Invisible);
-  states_.WriteFont(state, carrier_->size);
+  if (carrier_->in_own_font)
+    states_.WriteFont(*own_carrier_font_, carrier_->size);
+  else
+    states_.WriteFont(state, carrier_->size);
   std::array<uint8_t, kMaxCodeLength> code;
   const CQX_ByteString token =
       PDF_EncodeString(CQX_ByteStringView(code.data(), font.EncodeCode(carrier_->code, code)), false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -59,7 +60,11 @@ class TextWriter {
   bool PlacesBySums(const VUZE_TextObject& text) const;
   // Places a run that viewers may put elsewhere on its line by an adjustment from the text written before it there.
   bool FollowsOnItsLine(const VUZE_TextObject& text);
-  void PlaceCarrier(const VUZE_TextObject& text, double layout_way);
+  // The same where nothing of its line is written before it: from the line's start.
+  bool FollowsItsLineStart(const VUZE_TextObject& text, bool keeps_matrix);
+  // Sets a carrier before the run, where viewers disputed the widths of what lay between it and the text at `after`,
+  // which the layout put `layout_way` before it; false where there is none to set.
+  bool PlaceCarrier(const VUZE_TextObject& text, const ReaderShift& after, double layout_way);
   // Carries the difference of the viewers' distances from the layout to the run, where an earlier font of its line that
   // the resources lack lets the move be one that poppler skips.
   bool CarriesBySkippedFont(const VUZE_TextObject& text, double as_double, double as_single);
@@ -157,15 +162,19 @@ class TextWriter {
   // Written in front of the next run's strings, or before them in thousandths of `leading_size_` where that is set.
   std::vector<float> leading_adjustments_;
   std::optional<float> leading_size_;
-  // Written before them, invisibly, after an adjustment in thousandths of its size.
+  // Written before them, invisibly, after an adjustment in thousandths of its size, in the run's font or in
+  // `own_carrier_font_`.
   struct Carrier {
     uint32_t code = 0;
     float size = 0;
     float adjustment = 0;
     // Or, where set, the adjustment alone in this font that the resources lack: mutool moves by it, poppler does not.
     CQX_ByteString skipped_font;
+    bool in_own_font = false;
   };
   std::optional<Carrier> carrier_;
+  // A font of our own for carriers where the run's has no code to carry them, made on first use.
+  std::shared_ptr<VUZE_Font> own_carrier_font_;
   // A line move to write before the next run's text, as a ' or a " in its font.
   struct SkippedQuote {
     TextMove move;

@@ -282,6 +282,19 @@ TEST_F(SimpleFontTest, EmbeddedFontsWithoutWidthsMayBeMeasuredByTheFlags) {
   EXPECT_EQ(widths->as_single, 556);
 }
 
+// A program of 2048 units to the em, whose advance of the exclamation mark is 400.88 thousandths: the layout rounds it,
+// and the viewer that measures the font by its program cuts it down.
+TEST_F(SimpleFontTest, TheViewerThatMeasuresByTheProgramCutsItsAdvancesDown) {
+  Open({StreamObject("", test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))});
+  const VUZE_Font& font =
+      *Load("/Subtype /TrueType /BaseFont /DejaVuSans /FontDescriptor << /Flags 32 /FontFile2 5 0 R >>");
+  EXPECT_EQ(font.ExactCharWidth('!'), 401);
+  const std::optional<ReaderWidths> widths = font.WidthsByReader('!');
+  ASSERT_TRUE(widths);
+  EXPECT_EQ(widths->as_double, 278);
+  EXPECT_EQ(widths->as_single, 400);
+}
+
 // Each viewer's width of a disputed code, and what it draws there: the one of double precision advances by nothing and
 // draws nothing at a name that the standard font lacks, where the other draws the glyph that the code's own encoding
 // gives it.
