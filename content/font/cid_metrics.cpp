@@ -78,7 +78,8 @@ void LoadWidthRuns(const VUZE_Array* runs, auto add, bool passing_words = false)
 // Above this many runs, the other viewer's sort may put runs that begin at one CID in another order than they came.
 constexpr size_t kRunsSortedInOrder = 16;
 
-bool Overlap(std::span<const auto> runs) {
+template <typename Run>
+bool Overlap(std::span<const Run> runs) {
   uint64_t end = 0;
   for (const auto& run : runs) {
     if (run.first < end)
