@@ -899,8 +899,9 @@ TEST(Redaction, TextThatPopplerShowsUnderAnAreaPastAFontThatTheResourcesLackGoes
        "-6000 (after)] TJ ET" +
        kMarker}}.Build());
   ASSERT_TRUE(result.ok());
-  EXPECT_THAT(result.Text(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(testing::ContainsRegex("[0-9]"))));
-  EXPECT_THAT(result.DrawnText(), Not(testing::ContainsRegex("[0-9]")));
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("ab"), HasSubstr("after")));
+  EXPECT_FALSE(std::regex_search(result.Text(), std::regex("[0-9]"))) << result.Text();
+  EXPECT_FALSE(std::regex_search(result.DrawnText(), std::regex("[0-9]"))) << result.DrawnText();
 }
 
 // An embedded font without widths: one viewer advances by the program, Helvetica's digits of 6.672 at size 12, which
