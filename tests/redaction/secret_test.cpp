@@ -1076,6 +1076,58 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
   }
 }
 
+// A form names a resource that its own resources lack and the page's hold: poppler draws it from the page's, mutool
+// draws nothing for it, and neither changes whether the form is cut or left alone. It lacks the name in either of the
+// ways that tell the two apart: resources without the name, or a nested form without resources whose parent's lack it.
+TEST(Redaction, AResourceThatAFormBorrowsFromThePageIsDrawnAsEachViewerDrewIt) {
+  struct Kind {
+    const char* name;
+    std::string resources;
+    std::string drawing;
+  };
+  const Kind kinds[] = {
+      {"image", "/XObject << /I 6 0 R >>", "q 60 0 0 40 180 20 cm /I Do Q"},
+      {"graphics state", "/ExtGState << /G << /CA 0.5 /ca 0.5 >> >>", "/G gs 0 0 1 rg 180 20 60 40 re f"},
+      {"colour space", "/ColorSpace << /C [/DeviceN [/x /y] /DeviceRGB 7 0 R] >>",
+       "/C cs 0.5 0.2 scn 180 20 60 40 re f"},
+      {"shading",
+       "/Shading << /S << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [180 0 240 0] /Function << /FunctionType 2 "
+       "/Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >>",
+       "q 180 20 60 40 re W n /S sh Q"},
+      {"pattern", "/Pattern << /P 8 0 R >>", "/Pattern cs /P scn 180 20 60 40 re f"},
+  };
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 260 230] ";
+  const std::string own = "/Resources << /Font << /F 4 0 R >> >>";
+  for (const Kind& kind : kinds) {
+    for (const bool nested : {false, true}) {
+      for (const bool cut : {true, false}) {
+        SCOPED_TRACE(std::string(kind.name) + (nested ? ", nested" : "") + (cut ? ", cut" : ", left alone"));
+        const std::string words = cut ? Line("314159") : Text("52 110 Td (before after) Tj");
+        const Redacted result(Sample{
+            {(nested ? "/Y Do" : "/X Do") + (cut ? "" : Line("314159")) + kMarker},
+            "/Font << /F 4 0 R >> /XObject << /X 5 0 R /Y 9 0 R " +
+                (kind.resources.starts_with("/XObject") ? "/I 6 0 R >> " : ">> " + kind.resources),
+            {StreamObject(form + (nested ? "" : own), words + kind.drawing),
+             StreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+                          "/BitsPerComponent 8 /Filter /ASCIIHexDecode",
+                          "20608040>"),
+             StreamObject("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]", "{ 0.3 mul exch 0.7 mul exch 0 }"),
+             StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                          "/Resources << >>",
+                          "1 0 0 rg 0 0 5 5 re f"),
+             StreamObject(form + "/Resources << /Font << /F 4 0 R >> /XObject << /X 5 0 R >> >>", "/X Do")}}
+                                  .Build());
+        ASSERT_TRUE(result.ok());
+        EXPECT_THAT(result.Text(), AllOf(HasSubstr("before"), HasSubstr("after"), Not(HasSubstr("41"))));
+        // mutool fails on the image that it lacks, as it did before.
+        EXPECT_THAT(test::RunTool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", result.Output()}).out,
+                    AllOf(HasSubstr("after"), Not(HasSubstr("41"))));
+        EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
+      }
+    }
+  }
+}
+
 TEST(Redaction, KeepsWhatOnlyGrazesAnArea) {
   const Redacted result(Sample{{Text("100 128 Td (above) Tj 58 -18 Td (right) Tj") + kMarker},
                                "",

@@ -109,6 +109,12 @@ void ExtGStateIndex::RegisterExtGStates() {
     if (const auto* dict = ObjectCast<VUZE_Dictionary>(entry->GetDirect()); dict && !name.empty())
       RegisterExtGState(name, *dict);
   }
+  // After the form's own, which thereby come first.
+  ForEachBorrowedResource(holder_, ResourceType::ExtGState, [&](const CQX_ByteString& name, const VUZE_Object& entry) {
+    if (const auto* dict = ObjectCast<VUZE_Dictionary>(&entry); dict && !name.empty())
+      RegisterExtGState(name, *dict);
+    return true;
+  });
 }
 
 void ExtGStateIndex::RegisterExtGState(const CQX_ByteString& name, const VUZE_Dictionary& dict) {

@@ -1,5 +1,8 @@
 #include "content/page/generator/resource_naming.h"
 
+#include <functional>
+
+#include "content/page/form_xobject.h"
 #include "document/document.h"
 
 namespace {
@@ -54,6 +57,24 @@ void Prepare(VUZE_ContentHolder& holder, VUZE_Object& resource, ResourceType typ
 
 }  // namespace
 
+void ForEachBorrowedResource(VUZE_ContentHolder& holder, ResourceType type,
+                             const std::function<bool(const CQX_ByteString&, const VUZE_Object&)>& visit) {
+  if (!holder.form_stream())
+    return;
+  const auto& form = static_cast<const VUZE_FormXObject&>(holder);
+  const VUZE_Dictionary& own = ResourceEntries(holder, type);
+  for (const VUZE_Dictionary* outer : {form.parent_resources(), form.page_resources()}) {
+    const VUZE_Dictionary* entries = outer ? outer->GetDict(ResourceTypeKey(type)) : nullptr;
+    if (!entries || entries == &own)
+      continue;
+    for (const auto& [key, value] : *entries) {
+      const VUZE_Object* direct = value->GetDirect();
+      if (direct && !own.KeyExist(key) && !visit(key, *direct))
+        return;
+    }
+  }
+}
+
 VUZE_Dictionary& ResourceEntries(VUZE_ContentHolder& holder, ResourceType type) {
   if (!holder.resources())
     holder.SetResources(*holder.document()->GetStore().Adopt(PDF_NewDictionary()));
@@ -63,6 +84,14 @@ VUZE_Dictionary& ResourceEntries(VUZE_ContentHolder& holder, ResourceType type) 
 
 CQX_ByteString PDF_ResourceName(VUZE_ContentHolder& holder, VUZE_Object& resource, ResourceType type) {
   CQX_ByteString name = holder.resource_names().Find(type, ResourceEntries(holder, type), resource);
+  if (!name.empty())
+    return name;
+  ForEachBorrowedResource(holder, type, [&](const CQX_ByteString& key, const VUZE_Object& borrowed) {
+    // A direct pattern or shading is drawn from a copy.
+    if (&borrowed == &resource || (borrowed.GetObjNum() == 0 && borrowed.IsIdentical(&resource)))
+      name = key;
+    return name.empty();
+  });
   if (!name.empty())
     return name;
   VUZE_Object& entered = MakeIndirect(holder.document()->GetStore(), resource);

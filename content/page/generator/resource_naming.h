@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "content/page/content_holder.h"
 
 // The names by which a holder's content refers to resources, without their escapes.
@@ -7,8 +9,15 @@
 // The dictionary of a type in the holder's resources; both are made when they are missing.
 VUZE_Dictionary& ResourceEntries(VUZE_ContentHolder& holder, ResourceType type);
 
-// Enters the resource under a new name unless it has one. That makes a direct object indirect; of one that is no part
-// of the document, each call enters a copy.
+// Calls `visit` with each entry of the type that a form's content borrows: those of the resources of the content that
+// draws it, then of the page's, under names that the form's own lack, until `visit` answers false. poppler looks there
+// for such a name, mutool does not; generated content keeps the name, and the form's resources go on lacking it, so
+// that each viewer draws the form as it did before.
+void ForEachBorrowedResource(VUZE_ContentHolder& holder, ResourceType type,
+                             const std::function<bool(const CQX_ByteString&, const VUZE_Object&)>& visit);
+
+// The resource's name, or the one it is borrowed by; else enters it under a new name. That makes a direct object
+// indirect; of one that is no part of the document, each call enters a copy.
 CQX_ByteString PDF_ResourceName(VUZE_ContentHolder& holder, VUZE_Object& resource, ResourceType type);
 // Enters an indirect object under a name of the form QXF1.
 CQX_ByteString PDF_NewResourceName(VUZE_ContentHolder& holder, const VUZE_Object& resource, ResourceType type);
