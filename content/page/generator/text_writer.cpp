@@ -158,6 +158,13 @@ bool NeedsOwnBlock(const VUZE_ExtStateRef& previous, const VUZE_ExtStateRef& nex
   return previous != next && (!previous || !next || next->soft_mask || previous->text_knockout != next->text_knockout);
 }
 
+// The viewers' distances from the layout past a run: before it, and over its own widths.
+ReaderShift ShiftAfter(const VUZE_TextObject& run) {
+  ReaderShift shift = run.shift_before;
+  shift += run.UncertainAdvance();
+  return shift;
+}
+
 }  // namespace
 
 bool TextWriter::Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next) {
@@ -732,9 +739,7 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   if (std::fabs(at.y) > Rounding(size) || !(std::fabs(adjustment) < kFarthest))
     return false;
   leading_adjustments_ = {static_cast<float>(adjustment)};
-  ReaderShift after = previous_->shift_before;
-  after += previous_->UncertainAdvance();
-  PlaceCarrier(text, after, at.x - previous_->advance().x);
+  PlaceCarrier(text, ShiftAfter(*previous_), at.x - previous_->advance().x);
   return true;
 }
 
@@ -787,8 +792,7 @@ std::optional<std::pair<uint32_t, ReaderWidths>> FindCarrier(const VUZE_Font& fo
     return std::nullopt;
   std::optional<std::pair<uint32_t, ReaderWidths>> found;
   bool found_space = false;
-  constexpr uint32_t kCodes = 256;
-  for (uint32_t code = 0; code < kCodes; ++code) {
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
     const CQX_WideString text = font.UnicodeTextFromCode(code);
     const bool space = text == QX_WIDE(" ");
     const std::optional<ReaderWidths> widths = font.WidthsByReader(code);
@@ -840,13 +844,30 @@ std::shared_ptr<VUZE_Font> MakeOwnCarrierFont() {
   return made->font ? std::shared_ptr<VUZE_Font>(made, made->font.get()) : nullptr;
 }
 
+// A code that can carry a dispute: the font's own, or else the space of a font of our own, made on first use.
+struct CarrierCode {
+  uint32_t code = 0;
+  ReaderWidths widths;
+  bool in_own_font = false;
+};
+
+std::optional<CarrierCode> ChooseCarrier(const VUZE_Font& font, std::shared_ptr<VUZE_Font>& own_font) {
+  if (const std::optional<std::pair<uint32_t, ReaderWidths>> found = FindCarrier(font))
+    return CarrierCode{found->first, found->second, false};
+  if (!own_font)
+    own_font = MakeOwnCarrierFont();
+  const std::optional<ReaderWidths> widths = own_font ? own_font->WidthsByReader(' ') : std::nullopt;
+  if (!widths || widths->as_double == widths->as_single)
+    return std::nullopt;
+  return CarrierCode{' ', *widths, true};
+}
+
 }  // namespace
 
 bool TextWriter::ViewersDisputeTheWayTo(const VUZE_TextObject& text) const {
   if (!previous_ || text.shift_before.IsNone())
     return false;
-  ReaderShift after = previous_->shift_before;
-  after += previous_->UncertainAdvance();
+  const ReaderShift after = ShiftAfter(*previous_);
   const ReaderShift& before = text.shift_before;
   return std::fabs((before.as_double - after.as_double) - (before.as_single - after.as_single)) > kDisputedWithin;
 }
@@ -874,19 +895,11 @@ bool TextWriter::PlaceCarrier(const VUZE_TextObject& text, const ReaderShift& af
       leading_adjustments_.clear();
     return true;
   }
-  std::optional<std::pair<uint32_t, ReaderWidths>> carrier = FindCarrier(*text.font());
-  const bool in_own_font = !carrier;
-  if (in_own_font) {
-    if (!own_carrier_font_)
-      own_carrier_font_ = MakeOwnCarrierFont();
-    const std::optional<ReaderWidths> widths =
-        own_carrier_font_ ? own_carrier_font_->WidthsByReader(' ') : std::nullopt;
-    if (!widths || widths->as_double == widths->as_single)
-      return false;
-    carrier = std::pair{uint32_t{' '}, *widths};
-  }
+  const std::optional<CarrierCode> carrier = ChooseCarrier(*text.font(), own_carrier_font_);
+  if (!carrier)
+    return false;
+  const auto& [code, widths, in_own_font] = *carrier;
   const VUZE_Font& font = in_own_font ? *own_carrier_font_ : *text.font();
-  const auto& [code, widths] = *carrier;
   const double carrier_size = (as_double - as_single) * kThousandths / (widths.as_double - widths.as_single);
   const double spacing = content::Decimal(state.char_spacing) +
                          (code == ' ' && font.CodeLength(code) == 1 ? content::Decimal(state.word_spacing) : 0);
@@ -918,13 +931,7 @@ void TextWriter::WriteCarrier(const VUZE_TextObject& text) {
     return;
   const VUZE_TextStateData& state = *text.text_state;
   if (!carrier_->skipped_font.IsEmpty()) {
-    VUZE_TextStateData skipped = state;
-    skipped.missing_font_name = carrier_->skipped_font;
-    states_.WriteFont(skipped, carrier_->size);
-    AppendNumber(out_ << '[', carrier_->adjustment) << "]TJ ";
-    states_.WriteFont(state, state.font_size);
-    summed_position_.reset();
-    carrier_.reset();
+    WriteSkippedFontCarrier(state);
     return;
   }
   const VUZE_Font& font = carrier_->in_own_font ? *own_carrier_font_ : *text.font();
@@ -941,6 +948,16 @@ void TextWriter::WriteCarrier(const VUZE_TextObject& text) {
   AppendNumber(out_ << '[', carrier_->adjustment) << token << "]TJ ";
   states_.WriteFont(state, state.font_size);
   states_.WriteRenderMode(WrittenMode(text));
+  summed_position_.reset();
+  carrier_.reset();
+}
+
+void TextWriter::WriteSkippedFontCarrier(const VUZE_TextStateData& state) {
+  VUZE_TextStateData skipped = state;
+  skipped.missing_font_name = carrier_->skipped_font;
+  states_.WriteFont(skipped, carrier_->size);
+  AppendNumber(out_ << '[', carrier_->adjustment) << "]TJ ";
+  states_.WriteFont(state, state.font_size);
   summed_position_.reset();
   carrier_.reset();
 }

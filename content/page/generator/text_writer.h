@@ -118,6 +118,8 @@ class TextWriter {
   // A code invisible in the font whose width viewers dispute, written at a size that makes them dispute the advance
   // past text cut out as they disputed the widths of what was cut.
   void WriteCarrier(const VUZE_TextObject& text);
+  // The carrier of an adjustment alone in the font that the resources lack.
+  void WriteSkippedFontCarrier(const VUZE_TextStateData& state);
   void WriteTextCodes(const VUZE_TextObject& text);
   // Moves the reader's summed position past the text just written.
   void SumWritten(const VUZE_TextObject& text);

@@ -27,6 +27,12 @@ struct VUZE_TextPlace {
   CQX_ByteString skipped_font;
   // Since the text matrix was set, poppler skipped a move to the next line in such a font.
   bool skipped_line_move = false;
+
+  // At a new line, both viewers start from the text position again.
+  void StartLineShift() {
+    shift = {};
+    skipped_font.Empty();
+  }
 };
 
 // All that the q operator saves, and the text's place, which the Q operator leaves as it is.

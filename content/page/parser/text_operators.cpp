@@ -18,8 +18,7 @@ void VUZE_ContentInterpreter::BeginText() {
   states_.line_shows_text = false;
   states_.summed_line = SummedLine{};
   states_.summed_position = SummedPosition{};
-  states_.shift = {};
-  states_.skipped_font.Empty();
+  states_.StartLineShift();
   states_.skipped_line_move = false;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
@@ -102,8 +101,7 @@ void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
     states_.summed_line->Move(dx, dy);
     states_.summed_position = states_.summed_line->Start();
   }
-  states_.shift = {};
-  states_.skipped_font.Empty();
+  states_.StartLineShift();
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
 }
@@ -136,8 +134,7 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   states_.line_shows_text = false;
   states_.summed_line = SummedLine::At(states_.text_matrix);
   states_.summed_position = states_.summed_line->Start();
-  states_.shift = {};
-  states_.skipped_font.Empty();
+  states_.StartLineShift();
   states_.skipped_line_move = false;
   adjustment_since_text_ = 0;
   adjusted_from_.reset();
