@@ -1051,6 +1051,21 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
        "after",
        "31",
        {StreamObject("", unicode)}},
+      // A name between the runs of W: mutool reads it as CID 0, and the list after it as a width of 0 for the CIDs up
+      // to 35; poppler passes over the name and reads the list.
+      {"name between the runs of a CID font's W",
+       "/Subtype /Type0 /BaseFont /Foo /Encoding /Identity-H /ToUnicode 6 0 R /DescendantFonts [<< /Type /Font "
+       "/Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+       ">> /DW 500 /W [32 [278 400 400] /N 35 [" +
+           from_35 +
+           "]] /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 "
+           "/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>]",
+       "12 Tf 70 108 Td <" + two_bytes + "> Tj",
+       kMarker,
+       kArea,
+       "after",
+       "31",
+       {StreamObject("", unicode)}},
       // An embedded program of 2048 units to the em without widths: one viewer measures the font by Helvetica, the
       // other by the program, whose advances it cuts down to whole thousandths where our layout rounds them.
       {"embedded TrueType without widths",
