@@ -179,11 +179,50 @@ TEST_F(CIDFontTest, UnmappedCodesAreSkippedByOneViewer) {
   EXPECT_EQ(cut->as_double, 100);
   EXPECT_EQ(cut->as_single, 400);
   EXPECT_EQ(cut->single_glyph, ReaderGlyph::Other);
+  // It draws these by their CIDs' index in a font of its own (CID 32 is `question`), not the layout's glyphs.
   for (const uint32_t code : {0x20, 0x8140}) {
     const std::optional<ReaderWidths> whole = embedded.WidthsByReader(code);
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->as_single, whole->as_double);
-    EXPECT_EQ(whole->single_glyph, ReaderGlyph::Layout);
+    EXPECT_EQ(whole->single_glyph, ReaderGlyph::Other);
+  }
+}
+
+// A font that is not embedded: mutool draws each CID's characters where the system info names one of Adobe's four
+// collections, and by the ToUnicode map under an identity CMap; else the glyph of the CID's index in a font of its own,
+// whose first glyphs are in the order of CFF's standard strings, so that CID 34 is `A` and CID 65 `quoteleft`.
+TEST_F(CIDFontTest, OneViewerDrawsTheGlyphOfTheIndexWhereTheCollectionIsNoneOfAdobes) {
+  Open({StreamObject("",
+                     "begincmap 1 begincodespacerange <0000> <FFFF> endcodespacerange 1 beginbfrange <0020> "
+                     "<007E> <0020> endbfrange endcmap")});
+  struct Case {
+    const char* encoding;
+    const char* info;
+    const char* entries;
+    uint32_t code;
+    ReaderGlyph glyph;
+  };
+  constexpr const char* kUnicode = "/ToUnicode 5 0 R";
+  const Case cases[] = {
+      {"/Identity-H", "(Adobe) /Ordering (Identity)", "", 'A', ReaderGlyph::Other},
+      {"/Identity-H", "(Adobe) /Ordering (Identity)", kUnicode, 'A', ReaderGlyph::Layout},
+      {"/Identity-V", "(Adobe) /Ordering (Identity)", kUnicode, ' ', ReaderGlyph::Layout},
+      {"/Identity-H", "(Adobe) /Ordering (Japan1)", "", 'A', ReaderGlyph::Layout},
+      {"/Identity-H", "(Foo) /Ordering (Japan1)", "", 'A', ReaderGlyph::Other},
+      {"/Identity-H", "(Foo) /Ordering (Japan1)", kUnicode, 'A', ReaderGlyph::Layout},
+      {"/UniJIS-UCS2-H", "(Adobe) /Ordering (Identity)", "", 'A', ReaderGlyph::Layout},
+      {"/UniJIS-UCS2-H", "(Adobe) /Ordering (Identity)", kUnicode, 0x3000, ReaderGlyph::Other},
+      {"/UniJIS-UCS2-H", "(Adobe) /Ordering (Japan1)", "", 0x3000, ReaderGlyph::Layout},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.encoding) + " " + row.info + " " + row.entries + " at " + std::to_string(row.code));
+    const VUZE_CIDFont& font =
+        LoadCID(row.encoding, std::string("/Subtype /CIDFontType2 /CIDSystemInfo << /Registry ") + row.info + " >>",
+                row.entries);
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(row.code);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->single_glyph, row.glyph);
+    EXPECT_EQ(widths->double_glyph, ReaderGlyph::Layout);
   }
 }
 
