@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,17 +19,23 @@ constexpr size_t kMaxListedCids = 4 << 16;
 // An element of W as a viewer takes it: a number, a list of widths, or neither.
 struct WidthToken {
   std::optional<float> number;
-  bool is_integer = false;
+  // Of an integer of 32 bits, which alone the reader of double precision takes for a CID.
+  std::optional<int32_t> integer;
   const VUZE_Array* list = nullptr;
 };
+
+WidthToken NumberToken(const VUZE_Number& number) {
+  const bool is_cid = number.IsInteger() && number.GetInteger64() >= INT32_MIN && number.GetInteger64() <= INT32_MAX;
+  return {number.GetNumber(), is_cid ? std::optional(number.GetInteger()) : std::nullopt};
+}
 
 // The reader of single precision takes what is no number for 0, and a real for the whole number nearest it where it
 // wants a CID.
 WidthToken SingleToken(const VUZE_Object* element) {
   if (const auto* list = ObjectCast<VUZE_Array>(element))
-    return {std::nullopt, false, list};
+    return {std::nullopt, std::nullopt, list};
   const auto* number = ObjectCast<VUZE_Number>(element);
-  return number ? WidthToken{number->GetNumber(), number->IsInteger()} : WidthToken{};
+  return number ? NumberToken(*number) : WidthToken{};
 }
 
 float SingleNumber(const WidthToken& token) {
@@ -54,8 +62,7 @@ void AppendDoubleTokens(const VUZE_Object* element, std::vector<WidthToken>& tok
       tokens.push_back({});
       return;
     }
-    const VUZE_Number number(word.substr(0, length));
-    tokens.push_back({number.GetNumber(), number.IsInteger()});
+    tokens.push_back(NumberToken(VUZE_Number(word.substr(0, length))));
     word = word.substr(length);
   }
 }
@@ -103,19 +110,19 @@ void ReadDoubleWidthRuns(const VUZE_Array& array, std::vector<CidMetrics::WidthR
   for (size_t index = 0; index < array.size(); ++index)
     AppendDoubleTokens(array.GetElementValue(index), tokens);
   WidthRunsReader reader(runs);
-  const auto is_cid = [](const WidthToken& token) { return token.number && token.is_integer; };
+  const auto is_cid = [](const WidthToken& token) { return token.integer.has_value(); };
   for (size_t position = 0; position + 1 < tokens.size() && !reader.Full();) {
     const WidthToken& first = tokens[position];
     const WidthToken& next = tokens[position + 1];
     if (is_cid(first) && is_cid(next) && position + 2 < tokens.size()) {
       if (const std::optional<float> width = tokens[position + 2].number)
-        reader.Add(static_cast<uint32_t>(*first.number), static_cast<uint32_t>(*next.number), *width);
+        reader.Add(static_cast<uint32_t>(*first.integer), static_cast<uint32_t>(*next.integer), *width);
       position += 3;
     } else if (is_cid(first) && next.list) {
       std::vector<WidthToken> widths;
       for (size_t index = 0; index < next.list->size(); ++index)
         AppendDoubleTokens(next.list->GetElementValue(index), widths);
-      auto cid = static_cast<uint32_t>(*first.number);
+      auto cid = static_cast<uint32_t>(*first.integer);
       for (size_t index = 0; index < widths.size() && !reader.Full(); ++index) {
         if (widths[index].number) {
           reader.Add(cid, cid, *widths[index].number);
