@@ -45,6 +45,18 @@ std::span<const uint8_t> FindCffTable(std::span<const uint8_t> data) {
   return {};
 }
 
+// The reader of single precision draws a font that is not embedded by the CIDs' characters where its system info
+// names one of Adobe's four collections, and by its ToUnicode map under an identity CMap. Else (Identity, another
+// registry, an embedded CMap, or a predefined one of a collection) it takes the glyph of the CID's index, or of its
+// CIDToGIDMap stream, in a font of its own whose first glyphs are in the order of the standard strings of CFF (CID 32
+// is `question`), and not the layout's.
+bool SingleReaderDrawsByIndex(const VUZE_Dictionary& descendant, bool identity_with_text) {
+  const VUZE_Dictionary* info = descendant.GetDict("CIDSystemInfo");
+  const bool adobe_collection = info && info->GetStringView("Registry") == "Adobe" &&
+                                IsAdobeCollection(CollectionFromOrdering(info->GetStringView("Ordering")));
+  return !adobe_collection && !identity_with_text;
+}
+
 DataPrompt PromptIf(bool allowed) {
   return allowed ? DataPrompt::Allowed : DataPrompt::Forbidden;
 }
@@ -88,6 +100,10 @@ bool VUZE_CIDFont::Load() {
     PDF_SelectCJKCharmap();
   else
     LoadSubstitute();
+  single_reader_draws_by_index_ =
+      !IsEmbedded() &&
+      SingleReaderDrawsByIndex(*descendant, cmap_->GetCoding() == CMapCoding::Identity && dict_->KeyExist("ToUnicode"));
+  single_reader_maps_glyphs_ = descendant->GetStream("CIDToGIDMap") != nullptr;
   if (IsEmbedded() || face_.HasSubstituteFlag(substitute_flag::kExact))
     LoadCIDToGIDMap(*descendant);
   FillMissingMetrics();
@@ -139,7 +155,9 @@ void VUZE_CIDFont::LoadCollection(const VUZE_Dictionary& descendant) {
   collection_ = cmap_->GetCollection();
   if (collection_ == None && made_by_wps_ && !IsEmbedded() && dict_->KeyExist("ToUnicode"))
     collection_ = GB1;
-  if (const VUZE_Dictionary* info = descendant.GetDict("CIDSystemInfo"); info && collection_ == None)
+  // Of another registry than Adobe's, an ordering names none of its collections, and viewers take none.
+  const VUZE_Dictionary* info = descendant.GetDict("CIDSystemInfo");
+  if (info && collection_ == None && (!info->KeyExist("Registry") || info->GetStringView("Registry") == "Adobe"))
     collection_ = CollectionFromOrdering(info->GetStringView("Ordering"));
 
   const bool is_identity = cmap_->GetCoding() == CMapCoding::Identity;
@@ -273,6 +291,24 @@ WidthRange VUZE_CIDFont::PlausibleWidths(uint32_t code) const {
   return widths;
 }
 
+// By index, the standard strings from the space to the tilde are those of ASCII, but for `quoteright` and `quoteleft`.
+bool VUZE_CIDFont::SingleReaderDrawsLayoutGlyph(uint32_t code) const {
+  constexpr uint32_t kSpace = 1, kTilde = 95, kQuoteRight = 8, kQuoteLeft = 65;
+  uint32_t glyph = CodeToCID(code);
+  if (single_reader_maps_glyphs_ && !cid_to_gid_)
+    return false;
+  if (cid_to_gid_) {
+    ByteReader map(cid_to_gid_->Span());
+    map.Skip(glyph * sizeof(uint16_t));
+    glyph = map.U16BE();
+    if (!map.Ok())
+      return false;
+  }
+  const char32_t unicode = UnicodeForSubstitute(code);
+  return glyph >= kSpace && glyph <= kTilde && glyph != kQuoteRight && glyph != kQuoteLeft &&
+         unicode == ' ' + glyph - kSpace;
+}
+
 // Where viewers read W apart, the layout takes the widths as the reader of single precision reads them, and the other
 // is that of double precision; for codes that the first reads otherwise (above), as the other.
 std::optional<ReaderWidths> VUZE_CIDFont::WidthsByReader(uint32_t code) const {
@@ -282,6 +318,8 @@ std::optional<ReaderWidths> VUZE_CIDFont::WidthsByReader(uint32_t code) const {
   if (other && other->least != other->most)
     return std::nullopt;
   ReaderWidths widths{other ? other->least : own, own};
+  if (single_reader_draws_by_index_ && !SingleReaderDrawsLayoutGlyph(code))
+    widths.single_glyph = ReaderGlyph::Other;
   if (const auto single = SingleReaderWidth(code))
     std::tie(widths.as_single, widths.single_glyph) = *single;
   return widths;

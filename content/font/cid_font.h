@@ -67,6 +67,7 @@ class VUZE_CIDFont final : public VUZE_Font {
   void CorrectAscentDescent();
   char32_t UnicodeFromCID(uint16_t cid) const;
   std::optional<std::pair<float, ReaderGlyph>> SingleReaderWidth(uint32_t code) const;
+  bool SingleReaderDrawsLayoutGlyph(uint32_t code) const;
   uint32_t SearchCode(char32_t unicode) const;
 
   // cid_font_glyphs.cpp
@@ -90,6 +91,9 @@ class VUZE_CIDFont final : public VUZE_Font {
   bool made_by_wps_ = false;  // That producer's codes are the glyph indices of fonts that it does not embed.
   bool has_narrow_ascii_ = false;
   bool courier_as_latin_ = false;
+  // The reader of single precision draws the glyph of the CID's index in a font of its own (ISO 32000-1, 9.7.4.2).
+  bool single_reader_draws_by_index_ = false;
+  bool single_reader_maps_glyphs_ = false;
   mutable std::unordered_map<uint32_t, std::optional<CQX_RectI>> boxes_;
   mutable std::optional<std::unordered_map<uint32_t, char32_t>> unicode_by_glyph_;
 };

@@ -25,6 +25,15 @@ struct WidthSpan {
 // counts; for widths, see `Width`.
 class CidMetrics {
  public:
+  // Of one CID or more. The last may come before the first, and then the run holds none.
+  struct WidthRun {
+    bool operator==(const WidthRun&) const = default;
+
+    uint32_t first;
+    uint32_t last;
+    float width;
+  };
+
   void LoadHorizontal(const VUZE_Dictionary& cid_font);
   void LoadVertical(const VUZE_Dictionary& cid_font);
 
@@ -52,11 +61,6 @@ class CidMetrics {
   float default_width_ = 1000;
   int default_origin_y_ = 880;
   float default_vertical_advance_ = -1000;
-  struct WidthRun {
-    uint32_t first;
-    uint32_t last;
-    float width;
-  };
   // Ordered by their first CID; the other viewer's where they read W apart, else none.
   std::vector<WidthRun> widths_;
   std::vector<WidthRun> other_widths_;

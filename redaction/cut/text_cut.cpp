@@ -34,6 +34,14 @@ CQX_RectF GlyphBox(const VUZE_TextObject& text, const TextItem& item) {
   return box;
 }
 
+// Text of white space only, which tells nothing of what stood beside it.
+bool IsBlankText(const CQX_WideString& text) {
+  constexpr std::basic_string_view<QxWChar> kSpaces = QX_WIDE(
+      "\t\n\v\f\r \u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u202F\u205F\u3000");
+  return !text.IsEmpty() &&
+         std::ranges::all_of(text.AsView(), [&](QxWChar unit) { return kSpaces.find(unit) != kSpaces.npos; });
+}
+
 // Where a character's glyph may paint, in text space.
 struct GlyphExtent {
   // The glyph's box, united with all that it paints.
@@ -110,7 +118,16 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       continue;
     const std::optional<ReaderWidths> widths = disputes ? font->WidthsByReader(items[i].code) : std::nullopt;
     const float advance = text.ItemAdvance(items[i]), size = text.text_state->font_size;
+    // A viewer that draws the layout's glyph of a space shows nothing there, where the other draws a glyph of its own
+    // for the code, which may stand beside the area (mutool's `question` for the space of a CID font that is not
+    // embedded): the space goes only where that glyph is under an area.
+    const ReaderGlyph double_glyph = widths ? widths->double_glyph : ReaderGlyph::Layout;
+    const ReaderGlyph single_glyph = widths ? widths->single_glyph : ReaderGlyph::Layout;
+    const bool blank = (double_glyph == ReaderGlyph::Other) != (single_glyph == ReaderGlyph::Other) && !inked &&
+                       extent.parts.empty() && IsBlankText(font->UnicodeTextFromCode(items[i].code));
     const auto reading = [&](float shift_before, float past_it, ReaderGlyph glyph) {
+      if (glyph == ReaderGlyph::Layout && blank)
+        glyph = ReaderGlyph::None;
       GlyphExtent::Reading place{shift_before, extent.box, glyph};
       // A glyph that has no box, or that the viewer draws by another, is placed by the advance that it gives it.
       if (glyph == ReaderGlyph::Other || (!inked && extent.parts.empty())) {
@@ -121,8 +138,8 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       return place;
     };
     extent.uncertain = true;
-    extent.readings = {reading(shift.as_double, past.as_double, widths ? widths->double_glyph : ReaderGlyph::Layout),
-                       reading(shift.as_single, past.as_single, widths ? widths->single_glyph : ReaderGlyph::Layout)};
+    extent.readings = {reading(shift.as_double, past.as_double, double_glyph),
+                       reading(shift.as_single, past.as_single, single_glyph)};
     extent.least_shift = shift.least;
     extent.most_shift = shift.most;
     extent.ranged = shift.least != 0 || shift.most != 0 || past.least != 0 || past.most != 0;

@@ -997,6 +997,14 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <0000> <FFFF> "
       "endcodespacerange 1 beginbfrange <0020> <007E> <0020> endbfrange endcmap CMapName currentdict /CMap "
       "defineresource pop end end";
+  const std::string one_byte_cids =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /OneByte def 1 begincodespacerange <00> "
+      "<FF> endcodespacerange 1 begincidrange <00> <FF> 0 endcidrange endcmap CMapName currentdict /CMap "
+      "defineresource pop end end";
+  const std::string one_byte_unicode =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <00> <FF> "
+      "endcodespacerange 1 beginbfrange <20> <7E> <0020> endbfrange endcmap CMapName currentdict /CMap "
+      "defineresource pop end end";
   std::string two_bytes;
   for (const char c : std::string("ab      314159        after")) {
     std::array<char, 5> code;
@@ -1042,6 +1050,36 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
        "/Subtype /Type0 /BaseFont /Foo /Encoding /Identity-H /ToUnicode 6 0 R /DescendantFonts [<< /Type /Font "
        "/Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
        ">> /W [32 [278 400 400 e3" +
+           from_35 +
+           "]] /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 "
+           "/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>]",
+       "12 Tf 70 108 Td <" + two_bytes + "> Tj",
+       kMarker,
+       kArea,
+       "after",
+       "31",
+       {StreamObject("", unicode)}},
+      // The same under an embedded CMap of one byte, where mutool draws a glyph of its own for each CID, by its index
+      // (the space is `question`): the spaces that poppler draws under the area and mutool beside it stay.
+      {"word in a CID font's W under an embedded CMap",
+       "/Subtype /Type0 /BaseFont /Foo /Encoding 6 0 R /ToUnicode 7 0 R /DescendantFonts [<< /Type /Font "
+       "/Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+       ">> /W [32 [278 400 400 e3" +
+           from_35 +
+           "]] /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 "
+           "/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>]",
+       "12 Tf 70 108 Td (ab      314159        after) Tj",
+       kMarker,
+       kArea,
+       "after",
+       "31",
+       {StreamObject("/Type /CMap", one_byte_cids), StreamObject("", one_byte_unicode)}},
+      // A name between the runs of W: mutool reads it as CID 0, and the list after it as a width of 0 for the CIDs up
+      // to 35; poppler passes over the name and reads the list.
+      {"name between the runs of a CID font's W",
+       "/Subtype /Type0 /BaseFont /Foo /Encoding /Identity-H /ToUnicode 6 0 R /DescendantFonts [<< /Type /Font "
+       "/Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+       ">> /DW 500 /W [32 [278 400 400] /N 35 [" +
            from_35 +
            "]] /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 "
            "/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>]",

@@ -25,11 +25,12 @@ TEST_F(CIDFontTest, Metrics) {
   const VUZE_CIDFont& font =
       LoadCID("/Identity-V",
               "/W [1 [500.5 600] 2 20 300 30 31 [7] 40 [8]] /W2 [5 [-900 250 800 -1] 7 8 -700 1 2 9 [-600.6 1 2]]");
-  const std::pair<uint16_t, float> widths[] = {{0, 1000}, {1, 500.5}, {2, 600}, {3, 300}, {21, 1000}, {40, 1000}};
+  // Both viewers take the run 2 to 20 for CID 2, and read on past the list that gives no width.
+  const std::pair<uint16_t, float> widths[] = {{0, 1000}, {1, 500.5}, {2, 300}, {3, 300}, {21, 1000}, {40, 8}};
   for (const auto& [cid, width] : widths)
     EXPECT_EQ(font.ExactCharWidth(cid), width) << cid;
   // A fraction stays, and a reader of single precision rounds it as a width.
-  const std::tuple<uint16_t, float, float, GlyphOrigin> verticals[] = {{2, -1000, -1000, {300, 880}},
+  const std::tuple<uint16_t, float, float, GlyphOrigin> verticals[] = {{2, -1000, -1000, {150, 880}},
                                                                        {5, -900, -900, {250, 800}},
                                                                        {6, -1, -1, {0, 0}},
                                                                        {8, -700, -700, {1, 2}},
@@ -50,10 +51,42 @@ TEST_F(CIDFontTest, StrayWordsOfWidthListsAreReadAsEachViewerReadsThem) {
     float width, other_width;
   };
   const Case cases[] = {
-      {"[1 [500 e3 700 800]]", 1, 500, 500}, {"[1 [500 e3 700 800]]", 2, 0, 700},
-      {"[1 [500 e3 700 800]]", 3, 700, 800}, {"[1 [500 e3 700 800]]", 4, 800, 1000},
-      {"[1 [500 1e3 700]]", 2, 0, 1},        {"[1 [500 1e3 700]]", 3, 700, 700},
-      {"[1 [500 700] 5 [x]]", 2, 700, 700},  {"[1 [500 700] 5 [x]]", 5, 0, 1000},
+      {"[1 [500 e3 700 800]]", 1, 500, 500},
+      {"[1 [500 e3 700 800]]", 2, 0, 700},
+      {"[1 [500 e3 700 800]]", 3, 700, 800},
+      {"[1 [500 e3 700 800]]", 4, 800, 1000},
+      {"[1 [500 1e3 700]]", 2, 0, 1},
+      {"[1 [500 1e3 700]]", 3, 700, 700},
+      {"[1 [500 700] 5 [x]]", 2, 700, 700},
+      {"[1 [500 700] 5 [x]]", 5, 0, 1000},
+      // Any element that is no number, in a list: a name, a string, a boolean, null, an array or a dictionary.
+      {"[1 [500 /N 700]]", 2, 0, 700},
+      {"[1 [500 (s) 700]]", 2, 0, 700},
+      {"[1 [500 true 700]]", 2, 0, 700},
+      {"[1 [500 null 700]]", 2, 0, 700},
+      {"[1 [500 [7] 700]]", 2, 0, 700},
+      {"[1 [500 << >> 700]]", 3, 700, 1000},
+      // Between runs: the first reads what is no number as 0 where its form wants a CID, a last CID or a width; the
+      // other passes over one element where no integer begins a run, and over a run of two integers and what is no
+      // number whole. A real CID is the nearest whole number to the first, and no CID to the other.
+      {"[1 [500 600] e3 5 [700 800]]", 5, 1000, 700},
+      {"[1 [500 600] /N 5 [700 800]]", 6, 1000, 800},
+      {"[1 2 e3 5 [700 800]]", 2, 0, 1000},
+      {"[1 2 e3 5 [700 800]]", 5, 700, 700},
+      {"[1 2 300 e3 5 [700 800]]", 2, 0, 300},
+      {"[1 2 300 e3 5 [700 800]]", 6, 1000, 800},
+      {"[1 2 300 /N 4 5 600 6 [700 800]]", 6, 1000, 700},
+      {"[1 2 300 /N 4 5 600 6 [700 800]]", 4, 1000, 600},
+      {"[1 e3 [500 600] 5 [700]]", 5, 700, 700},
+      {"[e3 2 [500 600] 5 [700]]", 2, 0, 500},
+      {"[[400] 2 [500 600] 5 [700]]", 3, 1000, 600},
+      {"[1 5 e3 300 7 [500 600]]", 7, 1000, 1000},
+      {"[1 5 e3 300 7 [500 600]]", 5, 0, 1000},
+      {"[1 2 1e3 5 [700 800]]", 2, 0, 1},
+      {"[1 2 300 5 6]", 6, 0, 1000},
+      {"[1.5 [500 600] 5 [700]]", 3, 600, 1000},
+      {"[1 2.5 300 5 [700]]", 3, 300, 1000},
+      {"[1 2.5 300 5 [700]]", 5, 700, 1000},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(std::string(row.widths) + " at " + std::to_string(row.cid));
@@ -146,11 +179,50 @@ TEST_F(CIDFontTest, UnmappedCodesAreSkippedByOneViewer) {
   EXPECT_EQ(cut->as_double, 100);
   EXPECT_EQ(cut->as_single, 400);
   EXPECT_EQ(cut->single_glyph, ReaderGlyph::Other);
+  // It draws these by their CIDs' index in a font of its own (CID 32 is `question`), not the layout's glyphs.
   for (const uint32_t code : {0x20, 0x8140}) {
     const std::optional<ReaderWidths> whole = embedded.WidthsByReader(code);
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->as_single, whole->as_double);
-    EXPECT_EQ(whole->single_glyph, ReaderGlyph::Layout);
+    EXPECT_EQ(whole->single_glyph, ReaderGlyph::Other);
+  }
+}
+
+// A font that is not embedded: mutool draws each CID's characters where the system info names one of Adobe's four
+// collections, and by the ToUnicode map under an identity CMap; else the glyph of the CID's index in a font of its own,
+// whose first glyphs are in the order of CFF's standard strings, so that CID 34 is `A` and CID 65 `quoteleft`.
+TEST_F(CIDFontTest, OneViewerDrawsTheGlyphOfTheIndexWhereTheCollectionIsNoneOfAdobes) {
+  Open({StreamObject("",
+                     "begincmap 1 begincodespacerange <0000> <FFFF> endcodespacerange 1 beginbfrange <0020> "
+                     "<007E> <0020> endbfrange endcmap")});
+  struct Case {
+    const char* encoding;
+    const char* info;
+    const char* entries;
+    uint32_t code;
+    ReaderGlyph glyph;
+  };
+  constexpr const char* kUnicode = "/ToUnicode 5 0 R";
+  const Case cases[] = {
+      {"/Identity-H", "(Adobe) /Ordering (Identity)", "", 'A', ReaderGlyph::Other},
+      {"/Identity-H", "(Adobe) /Ordering (Identity)", kUnicode, 'A', ReaderGlyph::Layout},
+      {"/Identity-V", "(Adobe) /Ordering (Identity)", kUnicode, ' ', ReaderGlyph::Layout},
+      {"/Identity-H", "(Adobe) /Ordering (Japan1)", "", 'A', ReaderGlyph::Layout},
+      {"/Identity-H", "(Foo) /Ordering (Japan1)", "", 'A', ReaderGlyph::Other},
+      {"/Identity-H", "(Foo) /Ordering (Japan1)", kUnicode, 'A', ReaderGlyph::Layout},
+      {"/UniJIS-UCS2-H", "(Adobe) /Ordering (Identity)", "", 'A', ReaderGlyph::Layout},
+      {"/UniJIS-UCS2-H", "(Adobe) /Ordering (Identity)", kUnicode, 0x3000, ReaderGlyph::Other},
+      {"/UniJIS-UCS2-H", "(Adobe) /Ordering (Japan1)", "", 0x3000, ReaderGlyph::Layout},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.encoding) + " " + row.info + " " + row.entries + " at " + std::to_string(row.code));
+    const VUZE_CIDFont& font =
+        LoadCID(row.encoding, std::string("/Subtype /CIDFontType2 /CIDSystemInfo << /Registry ") + row.info + " >>",
+                row.entries);
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(row.code);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->single_glyph, row.glyph);
+    EXPECT_EQ(widths->double_glyph, ReaderGlyph::Layout);
   }
 }
 
