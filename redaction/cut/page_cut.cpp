@@ -327,7 +327,7 @@ class HolderCutter {
     const bool apart = is_soft_mask || form.group().knockout ||
                        (state && (state->fill_alpha < 1 || state->stroke_alpha < 1 || state->alpha_is_shape ||
                                   state->blend_mode != QxBlendMode::Normal || state->soft_mask));
-    return apart && PaintsBeyond(form, form.dict()->GetRect("BBox"), matrix);
+    return apart && PaintsBeyond(form, form.dict()->GetArray("BBox")->GetRectWithZeros(), matrix);
   }
 
   // Whether any object of the form, whose objects lie in the space that the matrix maps to, reaches out of `box` in the

@@ -403,6 +403,16 @@ const SecretCase kCases[] = {
                                    Text("82 110 Td (before  " + s + "     after) Tj"))}};
      },
      kAround, kArea, true},
+    // mutool clips a form to a box of three numbers with a zero for the fourth, and poppler draws no such form, nor
+    // shows its words.
+    {"FormWithThreeNumbersInItsBox",
+     [](S s) {
+       return Sample{
+           {"/A Do" + kMarker}, "/XObject << /A 5 0 R >>", {StreamObject("/Subtype /Form /BBox [0 230 260]", Line(s))}};
+     },
+     {},
+     kArea,
+     true},
     {"FormUsedTwiceUnderAreas",
      [](S s) {
        return Sample{{"/A Do" + kMarker, "/A Do" + kMarker}, "/XObject << /A 5 0 R >>", {Form("", Line(s))}};
