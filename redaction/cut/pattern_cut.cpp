@@ -25,6 +25,7 @@
 #include "graphics/path/bezier.h"
 #include "graphics/path/polygon_clipper.h"
 #include "graphics/raster/path_conversion.h"
+#include "redaction/cut/cell_layout.h"
 #include "redaction/cut/path_cut.h"
 #include "redaction/cut/text_cut.h"
 #include "redaction/refusal.h"
@@ -895,6 +896,19 @@ class InheritedPaint {
   std::vector<InheritedPainter> objects_;
 };
 
+// Where poppler lays out the pattern's cells otherwise than by the matrix that mutool takes, the move after the
+// holder's lattice that takes one layout to the other.
+std::optional<CQX_AffineMatrix> ToPopplerLayout(const VUZE_Stream& pattern, const CQX_AffineMatrix& parent_to_holder) {
+  const VUZE_Dictionary& dict = *pattern.GetDict();
+  const CQX_AffineMatrix matrix = dict.GetMatrix("Matrix");
+  const CQX_AffineMatrix poppler = PopplerCellMatrix(dict);
+  const std::optional<PreciseMatrix> back = PreciseMatrix::From(matrix).Inverse();
+  const std::optional<PreciseMatrix> holder_back = PreciseMatrix::From(parent_to_holder).Inverse();
+  if (matrix == poppler || !back || !holder_back)
+    return std::nullopt;
+  return (*holder_back * *back * PreciseMatrix::From(poppler) * PreciseMatrix::From(parent_to_holder)).Rounded();
+}
+
 std::vector<Painted> FindPainted(const PatternPainters& painters) {
   std::vector<Painted> found;
   const std::set<const VUZE_Stream*> inherited = InheritedPatterns(painters.holder);
@@ -923,6 +937,11 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
         std::vector<CQX_AffineMatrix> layouts = {{}};
         if (through_form && form_to_holder != parent_to_holder)
           layouts.push_back(Product(parent_to_holder.Inverse(), form_to_holder));
+        // So do the layouts of both readings of a matrix that viewers read otherwise.
+        if (const std::optional<CQX_AffineMatrix> to_poppler = ToPopplerLayout(*stream, parent_to_holder)) {
+          for (size_t i = 0, count = layouts.size(); i < count; ++i)
+            layouts.push_back(Product(*to_poppler, layouts[i]));
+        }
         const size_t source = painted->sources.size();
         painted->sources.push_back(
             {painter, target, views.front().to_page, to_holder, through_form ? object.clip_path : VUZE_ClipPathRef()});

@@ -1414,6 +1414,13 @@ const PatternPage kPatternPages[] = {
                     "0 0 1 rg 20.1 0 0.2 100 re f 20.4 0 0.2 100 re f 0 0 0.1 100 re f"),
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      kArea},
+    // poppler lays the cell out by the identity for a matrix of seven numbers, and mutool by the first six: so poppler
+    // shows the word in the area and by the copy at the origin beside it, and mutool at neither place.
+    {"CellOfAMatrixOfSevenNumbers",
+     {{"/Pattern cs /T scn 105 105 50 20 re f 5 5 50 20 re f" + kMarker},
+      "/Pattern << /T 5 0 R >>",
+      {WordCell("public", "/PaintType 1 /Matrix [1 0 0 1 0 50 0]")}},
+     kArea},
     // poppler paints text that fills in a pattern through the clip of its glyphs and then lets the clip go, so what
     // the next fill shows of the cell all over the page stays.
     {"AfterTextThatClipsInAPattern",
