@@ -399,7 +399,8 @@ class HolderCutter {
     if (with_pattern(form.inherited_states().color_state))
       return true;
     for (ObjectPosition position = form.FirstPosition(); position;) {
-      if (with_pattern(form.NextObject(position)->color_state))
+      const VUZE_GraphicsObject& object = *form.NextObject(position);
+      if (PaintsInItsColours(object) && with_pattern(object.color_state))
         return true;
     }
     return false;

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "content/font/font.h"
+#include "content/page/image/image_object.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/path_object.h"
+#include "content/page/objects/shading_object.h"
 #include "content/page/objects/text_object.h"
 #include "content/page/pattern/pattern.h"
 #include "core/geometry/precise_matrix.h"
@@ -878,7 +880,7 @@ class InheritedPaint {
       return false;
     const CQX_AffineMatrix form_to_holder = Product(object.form->dict()->GetMatrix("Matrix"), to_holder);
     for (const VUZE_GraphicsObject& inner : object.form->objects()) {
-      if (!inner.color_state || TilingStream((*inner.color_state)[paint_]) != stream_)
+      if (!inner.color_state || !PaintsInItsColours(inner) || TilingStream((*inner.color_state)[paint_]) != stream_)
         continue;
       const auto* form = inner.As<VUZE_FormObject>();
       if (form && !Follow(*form, Product(form->matrix, to_holder), depth + 1))
@@ -915,7 +917,7 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
   const CQX_AffineMatrix parent_to_holder = ParentToHolder(painters.holder);
   for (const VUZE_GraphicsObject& object : painters.holder.objects()) {
     const std::vector<CellView> views = ViewsOf(painters, object);
-    if (views.empty() || !object.color_state)
+    if (views.empty() || !object.color_state || !PaintsInItsColours(object))
       continue;
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
       VUZE_Stream* stream = TilingStream((*object.color_state)[target]);
@@ -1431,7 +1433,8 @@ class CellPlacer {
   }
 
   static bool PaintsWithTiling(const VUZE_GraphicsObject& object) {
-    return object.color_state && (TilingStream(object.color_state->fill) || TilingStream(object.color_state->stroke));
+    return object.color_state && PaintsInItsColours(object) &&
+           (TilingStream(object.color_state->fill) || TilingStream(object.color_state->stroke));
   }
 
   // The matrix from the cell's space to the page at the one position of the cell at which boxes of the cell show
@@ -1551,6 +1554,13 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
 }
 
 }  // namespace
+
+bool PaintsInItsColours(const VUZE_GraphicsObject& object) {
+  if (object.As<VUZE_ShadingObject>())
+    return false;
+  const auto* image = object.As<VUZE_ImageObject>();
+  return !image || (image->image && image->image->is_stencil());
+}
 
 VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget target,
                                const VUZE_ContentHolder& holder) {
