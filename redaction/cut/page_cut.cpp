@@ -58,6 +58,13 @@ uint32_t StreamNumber(const VUZE_ContentHolder& holder) {
   return holder.form_stream() ? holder.form_stream()->GetObjNum() : 0;
 }
 
+// Content written again from its objects keeps poppler's reading of operators that viewers read otherwise.
+void RequireOperandsReadAlike(const VUZE_ContentHolder& holder, uint32_t stream) {
+  if (holder.issues.disputed_operands)
+    throw Refusal("an operator of a marked page has other operands than it takes, which viewers read otherwise",
+                  stream);
+}
+
 template <class Holder>
 bool WriteBack(Holder& holder, ResourceUse& resources) {
   if (!GiveOwnResources(holder) || !VUZE_ContentGenerator(&holder).GenerateAll())
@@ -276,6 +283,7 @@ class HolderCutter {
     if (result != CutResult::Changed)
       return result;
     const VUZE_Stream& old_stream = *form.form_stream();
+    RequireOperandsReadAlike(form, old_stream.GetObjNum());
     if (!form.DetachStream())
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     // A copy that keeps the form's box clips to it as the form did: in its content the clip would take the pixels of
@@ -655,6 +663,7 @@ void RemoveLinkAnnotations(const MarkedPage& marked, const AreaIndex& areas, Cut
 
 bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& resources, CutLog& log) {
   VUZE_Page& page = *marked.page;
+  RequireOperandsReadAlike(page, 0);
   const AreaIndex areas(marked.areas);
   CutWork work;
   PatternWork patterns(ParseOptions().budget);
