@@ -77,8 +77,8 @@ struct ParseIssues {
   bool imprecise_geometry = false;
   // An operator of this content, not of a nested form, has more or fewer operands than it takes, or one of another
   // type, which viewers read otherwise: mutool takes the first, with zeros for those missing or not numbers, and
-  // poppler the last, or skips the operator. The objects hold poppler's reading, so content written from them changes
-  // in mutool.
+  // poppler the last, or skips the operator or reads it otherwise again. Content written from the objects changes in
+  // mutool, and where operands are missing, in poppler too.
   bool disputed_operands = false;
 
   // The first loss of content, and the stream in which it was met, or at which the parse stopped.
