@@ -1503,6 +1503,17 @@ void Repaint(const PatternPainters& painters, const Painted& painted, const Reso
   }
 }
 
+// Whether no viewer draws the pattern's cell, whose box has no area: all that it holds then goes, wherever content
+// paints with it. Of a box of fewer than four numbers, mutool shows a trace.
+bool DrawsNothing(const VUZE_Dictionary& pattern) {
+  constexpr size_t kBoxSize = 4;
+  const VUZE_Array* box = pattern.GetArray("BBox");
+  if (!box || box->size() < kBoxSize)
+    return false;
+  const CQX_RectF cell = box->GetRect();
+  return !(cell.Width() != 0 && cell.Height() != 0);
+}
+
 CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::span<const CRedactionArea> areas,
                         PatternWork& work, const CellCut& cut) {
   std::vector<const CRedactionArea*> near;
@@ -1534,13 +1545,18 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   std::optional<CQX_RectF> cell_box;
   for (const VUZE_GraphicsObject& object : cell.objects())
     Unite(cell_box, ShownBox(object));
-  if (!cell_box)
-    return CutResult::Untouched;
-  size_t shape_work = kMaxShapeWork;
-  const std::optional<std::vector<ShownCell>> shown =
-      painted.beyond_counting ? std::nullopt : FindShown(*cell_box, painted, *lattice, near, shape_work);
-  const CellPlacements placements =
-      shown ? Place(cell, *shown, painted, *lattice, near, shape_work, work.session) : CellPlacements();
+  // The placements point into the copies shown, which must outlive the cut.
+  std::optional<std::vector<ShownCell>> shown;
+  CellPlacements placements;
+  if (DrawsNothing(*painted.stream->GetDict())) {
+    for (const VUZE_GraphicsObject& object : cell.objects())
+      placements.emplace(&object, CellPlacement{});
+  } else if (cell_box && !painted.beyond_counting) {
+    size_t shape_work = kMaxShapeWork;
+    shown = FindShown(*cell_box, painted, *lattice, near, shape_work);
+    if (shown)
+      placements = Place(cell, *shown, painted, *lattice, near, shape_work, work.session);
+  }
   if (placements.empty())
     return CutResult::Untouched;
   const CutResult result = cut(cell, lattice->ToPage({}), placements);

@@ -733,6 +733,19 @@ const SecretCase kCases[] = {
                                    "0 0 m 5 5 l S")}};
      },
      kAround},
+    // Neither viewer draws a cell whose box has no area, wherever content paints with it.
+    {"CellOfABoxWithoutArea",
+     [](S s) {
+       return Sample{
+           {"/Pattern cs /T scn 105 105 50 20 re f" + kTwoCopiesBeside + kMarker},
+           "/Pattern << /T 5 0 R >>",
+           {StreamObject(
+               "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 0] /XStep 100 /YStep 100 " + kOwnFont,
+               "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj"))}};
+     },
+     {},
+     kArea,
+     true},
     PaintsApart("PatternFillingApart", "/Pattern cs /T scn" + kRectangleAndStrip + "f"),
     PaintsApart("PatternFillingApartByEvenOdd", "/Pattern cs /T scn" + kRectangleAndStrip + "f*"),
     PaintsApart("PatternFillingAndStrokingApart",
