@@ -75,6 +75,11 @@ struct ParseIssues {
   // A matrix or point, here or in a nested form, that the content makes ordinary only through values beyond the range
   // of the floats that objects hold: what they draw would be elsewhere than in a viewer, or nowhere.
   bool imprecise_geometry = false;
+  // An operator of this content, not of a nested form, has more or fewer operands than it takes, or one of another
+  // type, which viewers read otherwise: mutool takes the first, with zeros for those missing or not numbers, and
+  // poppler the last, or skips the operator or reads it otherwise again. Content written from the objects changes in
+  // mutool, and where operands are missing, in poppler too.
+  bool disputed_operands = false;
 
   // The first loss of content, and the stream in which it was met, or at which the parse stopped.
   ContentLoss loss = ContentLoss::None;

@@ -39,8 +39,10 @@ CQX_ByteStringView VUZE_Array::GetStringViewAt(size_t index) const {
 }
 
 CQX_RectF VUZE_Array::GetRect() const {
-  if (size() < 4)
-    return {};
+  return size() < 4 ? CQX_RectF() : GetRectWithZeros();
+}
+
+CQX_RectF VUZE_Array::GetRectWithZeros() const {
   return CQX_RectF::FromCorners(GetNumberAt(0), GetNumberAt(1), GetNumberAt(2), GetNumberAt(3));
 }
 

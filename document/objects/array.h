@@ -56,6 +56,9 @@ class VUZE_Array final : public VUZE_Object {
   // Of the first four elements, all zeros where there are fewer. Not normalised. Viewers read a form's box and a link's
   // rectangle so where the array gives more.
   CQX_RectF GetRect() const;
+  // The same, but with 0 for each of the four that is missing: mutool clips a form to a box of fewer numbers so, where
+  // poppler draws no such form.
+  CQX_RectF GetRectWithZeros() const;
   // Of the first six elements, those missing 0, and the identity where there are fewer than four. Viewers read a form's
   // matrix and a Type 3 font's so where the array gives more or fewer.
   CQX_AffineMatrix GetMatrix() const;

@@ -68,7 +68,7 @@ class CellGrid {
     const double x_step = std::fabs(dict->GetNumber("XStep"));
     const double y_step = std::fabs(dict->GetNumber("YStep"));
     const std::optional<PreciseMatrix> from_page =
-        (PreciseMatrix::From(dict->GetMatrix("Matrix")) * parent_to_page).Inverse();
+        (PreciseMatrix::From(PopplerCellMatrix(*dict)) * parent_to_page).Inverse();
     CQX_RectF cell = dict->GetRect("BBox");
     cell.Normalize();
     if (!(x_step > 0 && y_step > 0 && std::isfinite(x_step) && std::isfinite(y_step)) || !from_page)
@@ -320,6 +320,12 @@ void KeepLayoutOf(VUZE_PathObject& piece, PaintTarget paint, const Box& whole, c
 }
 
 }  // namespace
+
+CQX_AffineMatrix PopplerCellMatrix(const VUZE_Dictionary& pattern) {
+  constexpr size_t kMatrixSize = 6;
+  const VUZE_Array* matrix = pattern.GetArray("Matrix");
+  return matrix && matrix->size() == kMatrixSize ? matrix->GetMatrix() : CQX_AffineMatrix();
+}
 
 void KeepCellLayout(const VUZE_PathObject& path, std::vector<std::unique_ptr<VUZE_PathObject>>& pieces,
                     const AreasAt& at, const CQX_AffineMatrix& parent_to_holder) {

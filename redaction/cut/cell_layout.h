@@ -14,6 +14,10 @@ namespace redaction {
 // of its own, that takes its box only as far out as meeting as many takes; one whose box reaches beyond the path's is
 // clipped a point around that. `parent_to_holder` maps the space that patterns of the path's holder lie in to the
 // holder's.
+// The matrix by which poppler lays out a tiling pattern's cell: the identity where the pattern's gives other than six
+// numbers, of which mutool takes the first six (`VUZE_Array::GetMatrix`).
+CQX_AffineMatrix PopplerCellMatrix(const VUZE_Dictionary& pattern);
+
 void KeepCellLayout(const VUZE_PathObject& path, std::vector<std::unique_ptr<VUZE_PathObject>>& pieces,
                     const AreasAt& at, const CQX_AffineMatrix& parent_to_holder);
 

@@ -58,6 +58,13 @@ uint32_t StreamNumber(const VUZE_ContentHolder& holder) {
   return holder.form_stream() ? holder.form_stream()->GetObjNum() : 0;
 }
 
+// Content written again from its objects keeps poppler's reading of operators that viewers read otherwise.
+void RequireOperandsReadAlike(const VUZE_ContentHolder& holder, uint32_t stream) {
+  if (holder.issues.disputed_operands)
+    throw Refusal("an operator of a marked page has other operands than it takes, which viewers read otherwise",
+                  stream);
+}
+
 template <class Holder>
 bool WriteBack(Holder& holder, ResourceUse& resources) {
   if (!GiveOwnResources(holder) || !VUZE_ContentGenerator(&holder).GenerateAll())
@@ -276,6 +283,7 @@ class HolderCutter {
     if (result != CutResult::Changed)
       return result;
     const VUZE_Stream& old_stream = *form.form_stream();
+    RequireOperandsReadAlike(form, old_stream.GetObjNum());
     if (!form.DetachStream())
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     // A copy that keeps the form's box clips to it as the form did: in its content the clip would take the pixels of
@@ -327,7 +335,7 @@ class HolderCutter {
     const bool apart = is_soft_mask || form.group().knockout ||
                        (state && (state->fill_alpha < 1 || state->stroke_alpha < 1 || state->alpha_is_shape ||
                                   state->blend_mode != QxBlendMode::Normal || state->soft_mask));
-    return apart && PaintsBeyond(form, form.dict()->GetRect("BBox"), matrix);
+    return apart && PaintsBeyond(form, form.dict()->GetArray("BBox")->GetRectWithZeros(), matrix);
   }
 
   // Whether any object of the form, whose objects lie in the space that the matrix maps to, reaches out of `box` in the
@@ -399,7 +407,8 @@ class HolderCutter {
     if (with_pattern(form.inherited_states().color_state))
       return true;
     for (ObjectPosition position = form.FirstPosition(); position;) {
-      if (with_pattern(form.NextObject(position)->color_state))
+      const VUZE_GraphicsObject& object = *form.NextObject(position);
+      if (PaintsInItsColours(object) && with_pattern(object.color_state))
         return true;
     }
     return false;
@@ -654,6 +663,7 @@ void RemoveLinkAnnotations(const MarkedPage& marked, const AreaIndex& areas, Cut
 
 bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& resources, CutLog& log) {
   VUZE_Page& page = *marked.page;
+  RequireOperandsReadAlike(page, 0);
   const AreaIndex areas(marked.areas);
   CutWork work;
   PatternWork patterns(ParseOptions().budget);

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "content/font/font.h"
+#include "content/page/image/image_object.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/path_object.h"
+#include "content/page/objects/shading_object.h"
 #include "content/page/objects/text_object.h"
 #include "content/page/pattern/pattern.h"
 #include "core/geometry/precise_matrix.h"
@@ -25,6 +27,7 @@
 #include "graphics/path/bezier.h"
 #include "graphics/path/polygon_clipper.h"
 #include "graphics/raster/path_conversion.h"
+#include "redaction/cut/cell_layout.h"
 #include "redaction/cut/path_cut.h"
 #include "redaction/cut/text_cut.h"
 #include "redaction/refusal.h"
@@ -877,7 +880,7 @@ class InheritedPaint {
       return false;
     const CQX_AffineMatrix form_to_holder = Product(object.form->dict()->GetMatrix("Matrix"), to_holder);
     for (const VUZE_GraphicsObject& inner : object.form->objects()) {
-      if (!inner.color_state || TilingStream((*inner.color_state)[paint_]) != stream_)
+      if (!inner.color_state || !PaintsInItsColours(inner) || TilingStream((*inner.color_state)[paint_]) != stream_)
         continue;
       const auto* form = inner.As<VUZE_FormObject>();
       if (form && !Follow(*form, Product(form->matrix, to_holder), depth + 1))
@@ -895,13 +898,26 @@ class InheritedPaint {
   std::vector<InheritedPainter> objects_;
 };
 
+// Where poppler lays out the pattern's cells otherwise than by the matrix that mutool takes, the move after the
+// holder's lattice that takes one layout to the other.
+std::optional<CQX_AffineMatrix> ToPopplerLayout(const VUZE_Stream& pattern, const CQX_AffineMatrix& parent_to_holder) {
+  const VUZE_Dictionary& dict = *pattern.GetDict();
+  const CQX_AffineMatrix matrix = dict.GetMatrix("Matrix");
+  const CQX_AffineMatrix poppler = PopplerCellMatrix(dict);
+  const std::optional<PreciseMatrix> back = PreciseMatrix::From(matrix).Inverse();
+  const std::optional<PreciseMatrix> holder_back = PreciseMatrix::From(parent_to_holder).Inverse();
+  if (matrix == poppler || !back || !holder_back)
+    return std::nullopt;
+  return (*holder_back * *back * PreciseMatrix::From(poppler) * PreciseMatrix::From(parent_to_holder)).Rounded();
+}
+
 std::vector<Painted> FindPainted(const PatternPainters& painters) {
   std::vector<Painted> found;
   const std::set<const VUZE_Stream*> inherited = InheritedPatterns(painters.holder);
   const CQX_AffineMatrix parent_to_holder = ParentToHolder(painters.holder);
   for (const VUZE_GraphicsObject& object : painters.holder.objects()) {
     const std::vector<CellView> views = ViewsOf(painters, object);
-    if (views.empty() || !object.color_state)
+    if (views.empty() || !object.color_state || !PaintsInItsColours(object))
       continue;
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
       VUZE_Stream* stream = TilingStream((*object.color_state)[target]);
@@ -923,6 +939,11 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
         std::vector<CQX_AffineMatrix> layouts = {{}};
         if (through_form && form_to_holder != parent_to_holder)
           layouts.push_back(Product(parent_to_holder.Inverse(), form_to_holder));
+        // So do the layouts of both readings of a matrix that viewers read otherwise.
+        if (const std::optional<CQX_AffineMatrix> to_poppler = ToPopplerLayout(*stream, parent_to_holder)) {
+          for (size_t i = 0, count = layouts.size(); i < count; ++i)
+            layouts.push_back(Product(*to_poppler, layouts[i]));
+        }
         const size_t source = painted->sources.size();
         painted->sources.push_back(
             {painter, target, views.front().to_page, to_holder, through_form ? object.clip_path : VUZE_ClipPathRef()});
@@ -1412,7 +1433,8 @@ class CellPlacer {
   }
 
   static bool PaintsWithTiling(const VUZE_GraphicsObject& object) {
-    return object.color_state && (TilingStream(object.color_state->fill) || TilingStream(object.color_state->stroke));
+    return object.color_state && PaintsInItsColours(object) &&
+           (TilingStream(object.color_state->fill) || TilingStream(object.color_state->stroke));
   }
 
   // The matrix from the cell's space to the page at the one position of the cell at which boxes of the cell show
@@ -1481,6 +1503,17 @@ void Repaint(const PatternPainters& painters, const Painted& painted, const Reso
   }
 }
 
+// Whether no viewer draws the pattern's cell, whose box has no area: all that it holds then goes, wherever content
+// paints with it. Of a box of fewer than four numbers, mutool shows a trace.
+bool DrawsNothing(const VUZE_Dictionary& pattern) {
+  constexpr size_t kBoxSize = 4;
+  const VUZE_Array* box = pattern.GetArray("BBox");
+  if (!box || box->size() < kBoxSize)
+    return false;
+  const CQX_RectF cell = box->GetRect();
+  return !(cell.Width() != 0 && cell.Height() != 0);
+}
+
 CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::span<const CRedactionArea> areas,
                         PatternWork& work, const CellCut& cut) {
   std::vector<const CRedactionArea*> near;
@@ -1512,13 +1545,18 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   std::optional<CQX_RectF> cell_box;
   for (const VUZE_GraphicsObject& object : cell.objects())
     Unite(cell_box, ShownBox(object));
-  if (!cell_box)
-    return CutResult::Untouched;
-  size_t shape_work = kMaxShapeWork;
-  const std::optional<std::vector<ShownCell>> shown =
-      painted.beyond_counting ? std::nullopt : FindShown(*cell_box, painted, *lattice, near, shape_work);
-  const CellPlacements placements =
-      shown ? Place(cell, *shown, painted, *lattice, near, shape_work, work.session) : CellPlacements();
+  // The placements point into the copies shown, which must outlive the cut.
+  std::optional<std::vector<ShownCell>> shown;
+  CellPlacements placements;
+  if (DrawsNothing(*painted.stream->GetDict())) {
+    for (const VUZE_GraphicsObject& object : cell.objects())
+      placements.emplace(&object, CellPlacement{});
+  } else if (cell_box && !painted.beyond_counting) {
+    size_t shape_work = kMaxShapeWork;
+    shown = FindShown(*cell_box, painted, *lattice, near, shape_work);
+    if (shown)
+      placements = Place(cell, *shown, painted, *lattice, near, shape_work, work.session);
+  }
   if (placements.empty())
     return CutResult::Untouched;
   const CutResult result = cut(cell, lattice->ToPage({}), placements);
@@ -1532,6 +1570,13 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
 }
 
 }  // namespace
+
+bool PaintsInItsColours(const VUZE_GraphicsObject& object) {
+  if (object.As<VUZE_ShadingObject>())
+    return false;
+  const auto* image = object.As<VUZE_ImageObject>();
+  return !image || (image->image && image->image->is_stencil());
+}
 
 VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget target,
                                const VUZE_ContentHolder& holder) {

@@ -75,6 +75,10 @@ struct PatternPainters {
   const CellPlacements* placements = nullptr;
 };
 
+// Whether the object paints in the colours that it holds: a shading and an image that is no stencil paint in none,
+// but hold those that their content chose.
+bool PaintsInItsColours(const VUZE_GraphicsObject& object);
+
 // The shading pattern that an object of the holder chooses for the target, where its ExtGState sets a soft mask with a
 // group; null for one that the holder, a form, inherits as the colour, which belongs to the content that chose it.
 VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget target, const VUZE_ContentHolder& holder);

@@ -14,6 +14,8 @@ namespace {
 using testing::ElementsAre;
 
 const std::string kSecretPage = "BT /F 10 Tf 105 110 Td (secret) Tj ET" + kMarker;
+constexpr const char* kOtherOperands =
+    "an operator of a marked page has other operands than it takes, which viewers read otherwise (page 1)";
 // poppler skips a ' or " in a font that the page lacks, or before any font, and shows the text after it on the line
 // before.
 constexpr const char* kOtherLines =
@@ -240,6 +242,24 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
        kOtherLines},
       {"text after a ' before any font",
        Sample{{"BT 14 TL 60 124 Td (ab) ' /F 10 Tf (secret) Tj ET" + kMarker}}.Build(), kOtherLines},
+      // mutool takes the first operands of an operator that has more or other operands than it takes, with zeros for
+      // those missing or not numbers, and poppler the last or none: written again, the page would change in one.
+      {"more operands than an operator takes",
+       Sample{{"q 1 0 0 1 20 20 2 0 0 2 0 0 cm 0 0 50 50 re f Q" + kSecretPage}}.Build(), kOtherOperands},
+      {"fewer operands than an operator takes", Sample{{"q 1 0 0 1 20 cm 0 0 50 50 re f Q" + kSecretPage}}.Build(),
+       kOtherOperands},
+      {"an operand of another type", Sample{{"q 1 0 0 1 20 /X cm 0 0 50 50 re f Q" + kSecretPage}}.Build(),
+       kOtherOperands},
+      {"more operands of a text operator", Sample{{"BT /F 10 Tf 10 20 30 60 Td (ab) Tj ET" + kSecretPage}}.Build(),
+       kOtherOperands},
+      {"more operands of a state operator", Sample{{"20 2 w 10 10 m 150 150 l S" + kSecretPage}}.Build(),
+       kOtherOperands},
+      {"more operands of a colour operator", Sample{{"1 0 0 0 0 1 rg 10 10 50 50 re f" + kSecretPage}}.Build(),
+       kOtherOperands},
+      {"more operands in a form under a marker",
+       WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1]", "0 0 .5 .5 .5 .5 re f")),
+       "an operator of a marked page has other operands than it takes, which viewers read otherwise (page 1, object "
+       "5)"},
       {"a page beyond the count", miscounted, "a page is hidden by a wrong page count (object 22)"},
       {"a page that is missing", missing_page, "a page cannot be found in the page tree (page 2)"},
       {"deep forms", NestedForms(50), "forms or patterns are nested more than 45 deep (page 1, object 50)"},

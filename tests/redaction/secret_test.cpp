@@ -168,6 +168,11 @@ SecretCase MaskedInACell(const char* name, const std::string& beside, const std:
 const std::string kTwoCopiesBeside = " 270 105 30 20 re f 270 205 30 20 re f ";
 const std::string kOneCopyBeside = " 270 105 30 20 re f ";
 
+const std::string kAxial =
+    "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 "
+    "0] "
+    "/C1 [0 0 1] /N 1 >> >>";
+
 // A cell like MaskedInACell's whose content paints with a shading pattern, whose ExtGState sets the soft mask instead.
 // Neither renderer draws that mask, but its text is in the file.
 SecretCase ShadingMaskedInACell(const char* name, const std::string& beside, const std::string& cell,
@@ -177,10 +182,11 @@ SecretCase ShadingMaskedInACell(const char* name, const std::string& beside, con
       [=](S s) {
         std::vector<std::string> objects = {
             StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
-                         "/Resources << /Pattern << /S << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace "
-                         "/DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 "
-                         "[0 0 1] /N 1 >> >> /ExtGState << /SMask << /S /Luminosity /G 6 0 R >> >> >> >> /XObject "
-                         "<< /X 7 0 R >> >>",
+                         "/Resources << /Pattern << /S << /PatternType 2 /Shading " +
+                             kAxial +
+                             " /ExtGState << /SMask << /S /Luminosity /G 6 0 R >> >> >> >> /XObject << /X 7 0 R "
+                             ">> /Shading << /Sh " +
+                             kAxial + " >> >>",
                          cell),
             StreamObject("/Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> " + kOwnFont,
                          "1 g 0 0 100 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj"))};
@@ -403,6 +409,16 @@ const SecretCase kCases[] = {
                                    Text("82 110 Td (before  " + s + "     after) Tj"))}};
      },
      kAround, kArea, true},
+    // mutool clips a form to a box of three numbers with a zero for the fourth, and poppler draws no such form, nor
+    // shows its words.
+    {"FormWithThreeNumbersInItsBox",
+     [](S s) {
+       return Sample{
+           {"/A Do" + kMarker}, "/XObject << /A 5 0 R >>", {StreamObject("/Subtype /Form /BBox [0 230 260]", Line(s))}};
+     },
+     {},
+     kArea,
+     true},
     {"FormUsedTwiceUnderAreas",
      [](S s) {
        return Sample{{"/A Do" + kMarker, "/A Do" + kMarker}, "/XObject << /A 5 0 R >>", {Form("", Line(s))}};
@@ -469,6 +485,24 @@ const SecretCase kCases[] = {
      {},
      kArea,
      true},
+    // So it is where a form that the area meets chose the pattern and paints in no colour.
+    {"SoftMaskOfAShadingPatternThatAFormChoseForAShading",
+     [](S s) {
+       return Sample{{"/A Do" + kMarker},
+                     "/XObject << /A 6 0 R >>",
+                     {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Group << /S /Transparency >> " + kOwnFont,
+                                   "1 g 0 0 260 230 re f 0 g" + Line(s)),
+                      StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Pattern << /S << /PatternType 2 "
+                                   "/Shading " +
+                                       kAxial +
+                                       " /ExtGState << /SMask << /S /Luminosity /G 5 0 R >> >> >> >> /Shading "
+                                       "<< /Sh " +
+                                       kAxial + " >> >>",
+                                   "/Pattern cs /S scn /Sh sh")}};
+     },
+     {},
+     kArea,
+     true},
     // poppler keeps the page's mask where it paints cells that overlap, one by one, unless their content clears it.
     {"CellUnderASoftMaskOfThePage",
      [](S s) {
@@ -501,6 +535,10 @@ const SecretCase kCases[] = {
     ShadingMaskedInACell("ShadingMaskOfAStrokeInACell", kTwoCopiesBeside, "200 w /Pattern CS /S SCN 0 50 m 100 50 l S"),
     ShadingMaskedInACell("ShadingMaskOfAnImageMaskInACell", kTwoCopiesBeside,
                          "/Pattern cs /S scn q 100 0 0 100 0 0 cm BI /IM true /W 8 /H 1 /BPC 1 ID ! EI Q"),
+    // Content that chose the pattern and paints in no colour: its mask's group is in the file all the same.
+    ShadingMaskedInACell("ShadingMaskOfAShadingInACell", kTwoCopiesBeside, "/Pattern cs /S scn /Sh sh"),
+    ShadingMaskedInACell("ShadingMaskOfAnImageInACell", kTwoCopiesBeside,
+                         "/Pattern cs /S scn q 100 0 0 100 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID ! EI Q"),
     // The form inherits the pattern from the cell, whose content chose it.
     ShadingMaskedInACell("ShadingMaskOfAFormInACellInheritingIt", kTwoCopiesBeside, "/Pattern cs /S scn /X Do",
                          StreamObject("/Subtype /Form /BBox [0 0 100 100]", "0 0 100 100 re f")),
@@ -695,6 +733,19 @@ const SecretCase kCases[] = {
                                    "0 0 m 5 5 l S")}};
      },
      kAround},
+    // Neither viewer draws a cell whose box has no area, wherever content paints with it.
+    {"CellOfABoxWithoutArea",
+     [](S s) {
+       return Sample{
+           {"/Pattern cs /T scn 105 105 50 20 re f" + kTwoCopiesBeside + kMarker},
+           "/Pattern << /T 5 0 R >>",
+           {StreamObject(
+               "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 0] /XStep 100 /YStep 100 " + kOwnFont,
+               "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj"))}};
+     },
+     {},
+     kArea,
+     true},
     PaintsApart("PatternFillingApart", "/Pattern cs /T scn" + kRectangleAndStrip + "f"),
     PaintsApart("PatternFillingApartByEvenOdd", "/Pattern cs /T scn" + kRectangleAndStrip + "f*"),
     PaintsApart("PatternFillingAndStrokingApart",
@@ -1441,6 +1492,13 @@ const PatternPage kPatternPages[] = {
       {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100",
                     "0 0 1 rg 20.1 0 0.2 100 re f 20.4 0 0.2 100 re f 0 0 0.1 100 re f"),
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     kArea},
+    // poppler lays the cell out by the identity for a matrix of seven numbers, and mutool by the first six: so poppler
+    // shows the word in the area and by the copy at the origin beside it, and mutool at neither place.
+    {"CellOfAMatrixOfSevenNumbers",
+     {{"/Pattern cs /T scn 105 105 50 20 re f 5 5 50 20 re f" + kMarker},
+      "/Pattern << /T 5 0 R >>",
+      {WordCell("public", "/PaintType 1 /Matrix [1 0 0 1 0 50 0]")}},
      kArea},
     // poppler paints text that fills in a pattern through the clip of its glyphs and then lets the clip go, so what
     // the next fill shows of the cell all over the page stays.

@@ -12,6 +12,7 @@
 #include "content/page/objects/path_object.h"
 #include "content/page/objects/shading_object.h"
 #include "content/page/pattern/pattern.h"
+#include "document/objects/objects.h"
 
 namespace content {
 namespace {
@@ -87,7 +88,7 @@ const VUZE_ClipPathData* OwnBoxClip(const VUZE_FormXObject& form) {
   if (!box || box->depth != 1 || box->IsText() || !box->path || box->fill_type != FillType::Winding)
     return nullptr;
   const PreciseMatrix matrix = dict.GetDecimalMatrix("Matrix");
-  const CQX_RectF rect = dict.GetRect("BBox");
+  const CQX_RectF rect = dict.GetArray("BBox")->GetRectWithZeros();
   std::vector<PointF> corners;
   for (const float x : {rect.left, rect.right}) {
     for (const float y : {rect.bottom, rect.top})

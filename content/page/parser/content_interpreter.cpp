@@ -131,8 +131,53 @@ const VUZE_ContentInterpreter::Operator* VUZE_ContentInterpreter::FindOperator(C
   return found != std::end(kOperators) && found->key == key ? found : nullptr;
 }
 
+// The operands of the operators that viewers read otherwise where the content gives others: n a number, a an array,
+// N a name, s a string. Both take the last of names, strings and arrays, so the operators that take only those are
+// not listed.
+CQX_ByteStringView VUZE_ContentInterpreter::OperandsOf(CQX_ByteStringView keyword) {
+  struct Shape {
+    uint32_t key;
+    const char* operands;
+  };
+  constexpr auto shape = [](CQX_ByteStringView name, const char* operands) { return Shape{name.GetTag(), operands}; };
+  static constexpr Shape kShapes[] = {
+      shape("\"", "nns"),    shape("G", "n"),       shape("J", "n"),       shape("K", "nnnn"), shape("M", "n"),
+      shape("RG", "nnn"),    shape("TD", "nn"),     shape("TL", "n"),      shape("Tc", "n"),   shape("Td", "nn"),
+      shape("Tf", "Nn"),     shape("Tm", "nnnnnn"), shape("Tr", "n"),      shape("Ts", "n"),   shape("Tw", "n"),
+      shape("Tz", "n"),      shape("c", "nnnnnn"),  shape("cm", "nnnnnn"), shape("d", "an"),   shape("d0", "nn"),
+      shape("d1", "nnnnnn"), shape("g", "n"),       shape("i", "n"),       shape("j", "n"),    shape("k", "nnnn"),
+      shape("l", "nn"),      shape("m", "nn"),      shape("re", "nnnn"),   shape("rg", "nnn"), shape("v", "nnnn"),
+      shape("w", "n"),       shape("y", "nnnn"),
+  };
+  static_assert(std::ranges::is_sorted(kShapes, {}, &Shape::key));
+  const uint32_t key = keyword.GetTag();
+  const Shape* found = std::ranges::lower_bound(kShapes, key, {}, &Shape::key);
+  return found != std::end(kShapes) && found->key == key ? CQX_ByteStringView(found->operands) : CQX_ByteStringView();
+}
+
+bool VUZE_ContentInterpreter::ReadAlike(CQX_ByteStringView shape) const {
+  if (shape.empty() || operands_.HasOpenContainer())
+    return true;
+  const size_t count = operands_.OperandCount();
+  if (count != shape.size())
+    return false;
+  for (size_t i = 0; i < count; ++i) {
+    const Operand& operand = operands_.Get(count - 1 - i);
+    const char kind = shape[i];
+    const bool fits = kind == 'n'   ? operand.IsNumber()
+                      : kind == 'a' ? operand.kind == Operand::Kind::Array
+                      : kind == 'N' ? operand.kind == Operand::Kind::Name
+                                    : operand.IsString();
+    if (!fits)
+      return false;
+  }
+  return true;
+}
+
 bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
   if (const Operator* found = FindOperator(keyword)) {
+    if (!ReadAlike(OperandsOf(keyword)))
+      holder_.issues.disputed_operands = true;
     const size_t count = operands_.OperandCount();
     // The earlier members of an array that was left open are no operands of the operator.
     const bool fits = count >= found->least_operands && (count <= found->most_operands || operands_.HasOpenContainer());

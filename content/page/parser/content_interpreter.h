@@ -60,6 +60,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
 
   // content_interpreter.cpp
   static const Operator* FindOperator(CQX_ByteStringView keyword);
+  static CQX_ByteStringView OperandsOf(CQX_ByteStringView keyword);
+  // Whether viewers read the operands as the operator of this shape takes them.
+  bool ReadAlike(CQX_ByteStringView shape) const;
   bool RunOperator(CQX_ByteStringView keyword) override;
   void OnName(CQX_ByteStringView name) override;
   double Number(size_t index) const { return operands_.GetNumber(index); }

@@ -87,9 +87,10 @@ void VUZE_ContentInterpreter::ClipToPath(FillType rule) {
 void VUZE_ContentInterpreter::EnterForm(const VUZE_Dictionary& form_dict) {
   states_.ctm = form_dict.GetDecimalMatrix("Matrix") * states_.ctm;
   states_.parent_matrix = states_.ctm;
-  if (!form_dict.GetArray("BBox"))
+  const VUZE_Array* bbox = form_dict.GetArray("BBox");
+  if (!bbox)
     return;
-  const CQX_RectF box = form_dict.GetRect("BBox");
+  const CQX_RectF box = bbox->GetRectWithZeros();
   bbox_ = Rounded(states_.ctm).MapRect(box);
   AddRectangle(box.left, box.bottom, box.right, box.top);
   ClipToPath(FillType::Winding);

@@ -65,8 +65,9 @@ void VUZE_ContentInterpreter::AddImage(ResourceRef<VUZE_ImageXObject> image) {
 
   auto object = std::make_unique<VUZE_ImageObject>();
   SetGraphicStates(*object);
-  if (image->is_stencil())
-    object->color_state = states_.color_state;
+  // An image that is no stencil paints in no colour, but its content chose colours all the same: the soft mask of a
+  // shading pattern's ExtGState is in the file, though no viewer draws it.
+  object->color_state = states_.color_state;
   object->image = std::move(image);
   object->matrix = Rounded(ToHolder());
   object->ComputeBBox();
@@ -212,6 +213,8 @@ void VUZE_ContentInterpreter::DrawShading() {
     return Notify(MissingResource::Shading, ResourceType::Shading, name);
   auto object = std::make_unique<VUZE_ShadingObject>();
   SetGraphicStates(*object);
+  // Paints in no colour, as an image does, but keeps those chosen.
+  object->color_state = states_.color_state;
   object->matrix = Rounded(ToHolder());
   object->bbox = states_.clip_path ? states_.clip_path.ComputeBox() : bbox_;
   if (shading->IsMesh())

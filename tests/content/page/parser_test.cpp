@@ -69,6 +69,20 @@ TEST(ContentParser, SkipsOperatorsWithWrongOperandCountsAndGoesOn) {
   EXPECT_EQ(path.bbox, CQX_RectF(1, 6, 2, 7));
 }
 
+// mutool takes the first operands, with zeros for those missing or not numbers, and poppler the last or none.
+TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
+  for (const char* content :
+       {"1 0 0 1 20 20 2 0 0 2 0 0 cm", "1 0 0 1 20 cm", "1 0 0 1 20 /X cm", "BT 10 20 30 60 Td ET",
+        "BT 1 0 0 1 10 20 1 0 0 1 30 60 Tm ET", "10 10 30 30 60 60 20 20 re f", "20 2 w", "1 0 0 0 0 1 rg",
+        "[10 5] 0 [2 2] 0 d", "BT /F 20 /F 40 Tf ET", "BT 200 100 Tz ET", "1 0 J", "10 10 m 150 20 30 180 l S"}) {
+    EXPECT_TRUE(TestPage(content).page.issues.disputed_operands) << content;
+  }
+  for (const char* content : {"1 0 0 1 20 20 cm 0 0 5 5 re f", "BT /F 20 Tf (a) (b) Tj [(c)] [(d)] TJ ET",
+                              "[10 5] 0 d 2 w 1 0 0 rg 5 f", "/DeviceRGB cs 1 0 0 sc"}) {
+    EXPECT_FALSE(TestPage(content).page.issues.disputed_operands) << content;
+  }
+}
+
 TEST(ContentParser, LaysOutText) {
   // In Helvetica, A and B are 667 wide and the space 278.
   TestPage test("2 0 0 2 0 0 cm BT /F1 10 Tf 50 Tz 1 Tc 3 Tw 2 Ts 5 6 Td [-500 (A) -250 (B )] TJ (A) Tj 9 TL (B) ' ET");
