@@ -254,6 +254,20 @@ TEST(ContentParser, PausesBetweenChunksAndCarriesOperandsAcrossStreams) {
   EXPECT_EQ(CodesOf(test.At<VUZE_TextObject>(filler.size() / 16 + 1)), "ab");
 }
 
+TEST(ContentParser, ReadsACommentThatEndsAStreamOnIntoTheNext) {
+  // Both viewers read the comment on to the next line end, past the end of its stream.
+  TestPage test("", "",
+                {StreamObject("", "0 0 1 1 re f % note"), StreamObject("", "2 2 1 1 re f\r4 4 1 1 re f %"),
+                 StreamObject("", "\n6 6 1 1 re f % the end")});
+  test.page.dict()->SetAt("Contents", test.Parse("[5 0 R 6 0 R 7 0 R]"));
+  test.page.ParseAll({}, true);
+  ASSERT_EQ(test.page.ObjectCount(), 3u);
+  EXPECT_EQ(test.At<VUZE_PathObject>(0).bbox, CQX_RectF(0, 1, 0, 1));
+  EXPECT_EQ(test.At<VUZE_PathObject>(1).bbox, CQX_RectF(4, 5, 4, 5));
+  EXPECT_EQ(test.At<VUZE_PathObject>(2).bbox, CQX_RectF(6, 7, 6, 7));
+  EXPECT_TRUE(test.page.IsComplete());
+}
+
 TEST(ContentParser, EntersFormsAsObjectsOrInPlace) {
   const std::vector<std::string> form = {Form("/Fm Do /G gs 0 0 500 5 re f", "/Matrix [2 0 0 2 0 0]")};
   const std::string resources = "/XObject <</Fm 5 0 R>> /ExtGState <</G <</BM /Screen>> >>";
