@@ -345,6 +345,8 @@ const SecretCase kCases[] = {
     {"Turned", [](S s) { return Sample{{Text("0 .5 -.5 0 130 76 Tm (before  " + s + "     after) Tj") + kMarker}}; },
      kAround},
     {"Invisible", [](S s) { return Sample{{"3 Tr" + Line(s) + kMarker}}; }, kAround},
+    // Outside a glyph, viewers pass over d1 and draw the marker after it in its colour.
+    {"MarkerAfterD1", [](S s) { return Sample{{"0 0 0 0 0 0 d1" + Line(s) + kMarker}}; }, kAround, kArea, true},
     {"Clipping", [](S s) { return Sample{{"q 7 Tr" + Line(s) + "1 0 0 rg 0 0 260 230 re f Q" + kMarker}}; }},
     {"ClippingNothing", [](S s) { return Sample{{"q 7 Tr" + Line(s) + "Q" + kMarker}}; }},
     // mutool clips the rest of a block to text that clips as soon as text of another mode follows it.

@@ -352,6 +352,18 @@ TEST(ContentParser, ReadsGlyphMetricsAndIgnoresColorsAfterD1) {
   EXPECT_FALSE(metrics.colored || glyph.FirstPosition()->color_state->fill.value.space());
 }
 
+TEST(ContentParser, TakesColorsAfterD0OrD1OutsideAGlyph) {
+  for (const std::string content : {"0 0 0 0 0 0 d1 1 0 0 rg 0 0 1 1 re f", "2 0 d0 1 0 0 rg 0 0 1 1 re f"}) {
+    TestPage test(content);
+    ASSERT_EQ(test.page.ObjectCount(), 1u) << content;
+    EXPECT_EQ(test.At<VUZE_PathObject>(0).color_state->fill.rgb, 0xFFu) << content;
+  }
+  TestPage form("q /Fm Do Q", "/XObject <</Fm 5 0 R>>", {Form("0 0 0 0 0 0 d1 0 0 1 rg 0 0 1 1 re f")});
+  const VUZE_FormXObject& drawn = *form.At<VUZE_FormObject>(0).form;
+  ASSERT_EQ(drawn.ObjectCount(), 1u);
+  EXPECT_EQ(drawn.FirstPosition()->color_state->fill.rgb, 0xFF0000u);
+}
+
 TEST(Page, ReadsItsInheritedGeometry) {
   const struct {
     std::string entries;
