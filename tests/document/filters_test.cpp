@@ -87,6 +87,18 @@ TEST_F(PdfFilters, DataThatIsCutShortGivesWhatItHas) {
   }
 }
 
+TEST_F(PdfFilters, ParametersOfAnotherShapeThanTheFiltersArePassedOver) {
+  const std::string rows = Deflated("\2AB\2\1\1");
+  const std::pair<const char*, std::string> cases[] = {
+      {"/Filter /Fl /DecodeParms << /Predictor 12 /Columns 2 >>", "ABBC"},
+      {"/Filter [/Fl] /DecodeParms [<< /Predictor 12 /Columns 2 >>]", "ABBC"},
+      {"/Filter /Fl /DecodeParms [<< /Predictor 12 /Columns 2 >>]", "\2AB\2\1\1"},
+      {"/Filter [/Fl] /DecodeParms << /Predictor 12 /Columns 2 >>", "\2AB\2\1\1"},
+  };
+  for (const auto& [entries, text] : cases)
+    EXPECT_EQ(StreamText(&Stream(entries, rows)), text) << entries;
+}
+
 TEST_F(PdfFilters, ImageFiltersAreHandedBackWholeAndDecodedPiecewise) {
   const std::string rows = Sample(64 * 3000);
   const std::string fax =
