@@ -97,7 +97,10 @@ std::optional<PredictorParams> PDF_ReadPredictorParams(const VUZE_Dictionary* pa
   result = {params->GetInteger("Predictor"), params->GetIntegerOr("Colors", result.colors),
             params->GetIntegerOr("BitsPerComponent", result.bits_per_component),
             params->GetIntegerOr("Columns", result.columns)};
-  if (!PDF_CheckPredictorParams(result.colors, result.bits_per_component, result.columns))
+  // Beyond PNG's predictors viewers part: mutool passes the data on as it is, poppler undoes PNG's. No reading of such
+  // data shows what both do.
+  if (result.predictor > PredictorParams::kLastPng ||
+      !PDF_CheckPredictorParams(result.colors, result.bits_per_component, result.columns))
     return std::nullopt;
   return result;
 }
