@@ -10,6 +10,7 @@
 struct PredictorParams {
   static constexpr int kTiff = 2;
   static constexpr int kFirstPng = 10;
+  static constexpr int kLastPng = 15;
 
   bool IsTiff() const { return predictor == kTiff; }
   bool IsPng() const { return predictor >= kFirstPng; }

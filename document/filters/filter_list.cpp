@@ -26,11 +26,14 @@ constexpr KnownFilter kKnownFilters[] = {
     {FilterKind::Jpeg, "DCTDecode", "DCT"},           {FilterKind::Crypt, "Crypt", "Crypt"},
 };
 
-// Writers are careless about wrapping the parameters of a single filter in an array.
-VUZE_Dictionary* ParamsAt(const VUZE_Object* params, size_t index, size_t filter_count) {
-  if (const auto* array = ObjectCast<VUZE_Array>(params))
-    return array->GetDictAt(index);
-  return params && filter_count == 1 ? params->GetDict() : nullptr;
+// Parameters count only in the shape of the filters, as both viewers take them: a dictionary for a filter named
+// alone, an array for an array of filters. Those of one filter wrapped in an array, or given bare for an array of one,
+// are passed over.
+VUZE_Dictionary* ParamsAt(const VUZE_Object* params, size_t index, bool filters_in_array) {
+  const auto* array = ObjectCast<VUZE_Array>(params);
+  if (filters_in_array)
+    return array ? array->GetDictAt(index) : nullptr;
+  return params && !array ? params->GetDict() : nullptr;
 }
 
 void SetFilters(VUZE_Dictionary& dictionary, std::span<const FilterEntry> filters) {
@@ -75,7 +78,7 @@ std::optional<FilterList> PDF_GetFilterList(const VUZE_Dictionary& dictionary) {
     const CQX_ByteStringView name = array ? array->GetStringViewAt(i) : filter->GetStringView();
     if (name.empty())
       return std::nullopt;
-    filters.push_back(PDF_IdentifyFilter(name, ParamsAt(params, i, count)));
+    filters.push_back(PDF_IdentifyFilter(name, ParamsAt(params, i, array != nullptr)));
   }
   return filters;
 }
@@ -94,7 +97,10 @@ std::optional<PredictorParams> PDF_ReadPredictorParams(const VUZE_Dictionary* pa
   result = {params->GetInteger("Predictor"), params->GetIntegerOr("Colors", result.colors),
             params->GetIntegerOr("BitsPerComponent", result.bits_per_component),
             params->GetIntegerOr("Columns", result.columns)};
-  if (!PDF_CheckPredictorParams(result.colors, result.bits_per_component, result.columns))
+  // Beyond PNG's predictors viewers part: mutool passes the data on as it is, poppler undoes PNG's. No reading of such
+  // data shows what both do.
+  if (result.predictor > PredictorParams::kLastPng ||
+      !PDF_CheckPredictorParams(result.colors, result.bits_per_component, result.columns))
     return std::nullopt;
   return result;
 }

@@ -613,7 +613,7 @@ std::unique_ptr<VUZE_Dictionary> WrittenDictionary(const VUZE_Stream& stream, CQ
   const VUZE_Dictionary& dict = *stream.GetDict();
   std::unique_ptr<VUZE_Dictionary> written = PDF_NewDictionary();
   for (const CQX_ByteStringView key : {"Type", "Subtype", "Width", "Height", "ColorSpace", "BitsPerComponent", "Decode",
-                                       "ImageMask", "Mask", "Matte"}) {
+                                       "ImageMask", "Mask", "Matte", "Interpolate"}) {
     if (const VUZE_Object* value = dict.GetElement(key))
       written->SetAt(key, value->Clone());
   }

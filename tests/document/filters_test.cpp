@@ -87,6 +87,18 @@ TEST_F(PdfFilters, DataThatIsCutShortGivesWhatItHas) {
   }
 }
 
+TEST_F(PdfFilters, ParametersOfAnotherShapeThanTheFiltersArePassedOver) {
+  const std::string rows = Deflated("\2AB\2\1\1");
+  const std::pair<const char*, std::string> cases[] = {
+      {"/Filter /Fl /DecodeParms << /Predictor 12 /Columns 2 >>", "ABBC"},
+      {"/Filter [/Fl] /DecodeParms [<< /Predictor 12 /Columns 2 >>]", "ABBC"},
+      {"/Filter /Fl /DecodeParms [<< /Predictor 12 /Columns 2 >>]", "\2AB\2\1\1"},
+      {"/Filter [/Fl] /DecodeParms << /Predictor 12 /Columns 2 >>", "\2AB\2\1\1"},
+  };
+  for (const auto& [entries, text] : cases)
+    EXPECT_EQ(StreamText(&Stream(entries, rows)), text) << entries;
+}
+
 TEST_F(PdfFilters, ImageFiltersAreHandedBackWholeAndDecodedPiecewise) {
   const std::string rows = Sample(64 * 3000);
   const std::string fax =
@@ -119,6 +131,9 @@ TEST_F(PdfFilters, UnusableParametersAndOversizedResultsFail) {
     EXPECT_EQ(ReadPiecewise(Stream(entries, Deflated("text")), 9), "(failed)");
   }
   EXPECT_EQ(ReadPiecewise(Stream("/Filter /CCF /DecodeParms << /Columns 2147483647 >>", "x"), 9), "(failed)");
+  // Beyond PNG's predictors, which viewers read apart.
+  EXPECT_EQ(StreamText(&Stream("/Filter /Fl /DecodeParms << /Predictor 16 /Columns 2 >>", Deflated("\2AB\2\1\1"))),
+            "(unreadable)");
   EXPECT_FALSE(PDF_RunLengthDecode(AsBytes(std::string(2 * (20 << 20) / 128, '\x81'))));
 
   const std::string text(5000, 'x');

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "content/startup/pdf_library.h"
+#include "document/filters/stream_decoding.h"
 #include "redaction/redact_file.h"
 #include "tests/redaction/redacted.h"
 #include "tests/support/failing_heap.h"
+#include "tests/support/files.h"
 #include "tests/support/locations.h"
 #include "tests/support/picture.h"
 #include "tests/support/test_pdf.h"
@@ -189,6 +191,11 @@ std::string Repeated(const std::string& text, int count) {
 }
 
 // A page whose content is the two streams, the one after the other.
+std::string Deflated(const std::string& data) {
+  InitPdfLibrary();
+  return test::AsText(PDF_FlateEncode(test::AsBytes(data))->Span());
+}
+
 std::string InTwoStreams(const std::string& first, const std::string& second, const std::string& first_entries = "") {
   std::vector<std::string> objects = OnePageObjects("", "/Resources << /Font << /F 7 0 R >> >>",
                                                     {StreamObject(first_entries, first), StreamObject("", second),
@@ -202,6 +209,9 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
   const test::ScratchFolder inputs;
   std::vector<std::string> bad_content = OnePageObjects();
   bad_content[3] = StreamObject("/Filter /FlateDecode", DamagedFlate(kSecretPage, " 0 0 m 1 1 l S"));
+  // mutool shows this page's marker and poppler reads the content as PNG rows, which hide it.
+  std::vector<std::string> parted_predictor = OnePageObjects();
+  parted_predictor[3] = StreamObject("/Filter /FlateDecode /DecodeParms << /Predictor 16 >>", Deflated(kSecretPage));
   std::string miscounted = Sample{{"", kSecretPage}}.Build();
   miscounted.replace(miscounted.find("/Count 2"), 8, "/Count 1");
   std::string missing_page = Sample{{kSecretPage}}.Build();
@@ -226,6 +236,8 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"a page without a marker that has lost more than its damaged data",
        InTwoStreams(DamagedFlate("0 0 m 1 1 l S"), Repeated("q ", 70000), "/Filter /FlateDecode"),
        "content is damaged and cannot be read to its end (page 1, object 5)"},
+      {"content under a predictor that viewers read apart", BuildPdf(parted_predictor),
+       "content cannot be read to its end (page 1, object 4)"},
       {"form content", WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1] /Filter /Unknown", "secret")),
        "content is encoded by a filter that cannot be decoded (page 1, object 5)"},
       {"a font without descendants",

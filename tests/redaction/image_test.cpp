@@ -405,6 +405,36 @@ TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
   }
 }
 
+// A mask written in its own samples, soft or a stencil, keeps its request to be smoothed: drawn large, a coarse mask
+// would otherwise show its cells' edges hard all over the image. Only the cells that the area touches change.
+TEST(ImageRedaction, AMaskKeepsItsRequestToBeSmoothed) {
+  std::string checker, bits;
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 16; ++x)
+      checker += static_cast<char>((x + y) % 2 * 255);
+    bits += y % 2 ? "\x55\x55" : "\xAA\xAA";
+  }
+  const std::string kCoarse = "/Subtype /Image /Width 16 /Height 10 /Interpolate true ";
+  const struct {
+    const char* key;
+    std::string mask;
+  } kCases[] = {
+      {"SMask", StreamObject(kCoarse + kGray, checker)},
+      {"Mask", StreamObject(kCoarse + "/ImageMask true", bits)},
+  };
+  for (const auto& [key, mask] : kCases) {
+    SCOPED_TRACE(key);
+    const Redacted result(
+        WithImage(Image(kGray + "/" + key + " 6 0 R", Samples("123456")), mask, "q 512 0 0 320 -105 -58 cm /I Do Q")
+            .Build());
+    ASSERT_TRUE(result.ok());
+    // A cell is 32 points wide and high, and smoothing reaches half a cell past those that the area touches.
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 48, 48),
+                0u);
+  }
+}
+
 // A JPEG 2000 image is written as one again, losslessly: mutool smooths JPEG 2000 whatever the image asks for, and the
 // rest of it, drawn large, would otherwise lose that smoothing.
 TEST(ImageRedaction, JpegTwoThousandStaysJpegTwoThousand) {

@@ -6,7 +6,10 @@
 #include <regex>
 
 #include "content/font/face/standard_fonts.h"
+#include "content/startup/pdf_library.h"
+#include "document/filters/stream_decoding.h"
 #include "tests/redaction/secret_case.h"
+#include "tests/support/files.h"
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
 
@@ -57,6 +60,11 @@ std::string Text(const std::string& operators) {
 // "before", the secret and "after", with just the secret in the area.
 std::string Line(const std::string& secret) {
   return Text("52 110 Td (before  " + secret + "     after) Tj");
+}
+
+std::string Deflated(const std::string& data) {
+  InitPdfLibrary();
+  return test::AsText(PDF_FlateEncode(test::AsBytes(data))->Span());
 }
 
 std::string Form(const std::string& entries, const std::string& content) {
@@ -351,6 +359,17 @@ const SecretCase kCases[] = {
     {"Turned", [](S s) { return Sample{{Text("0 .5 -.5 0 130 76 Tm (before  " + s + "     after) Tj") + kMarker}}; },
      kAround},
     {"Invisible", [](S s) { return Sample{{"3 Tr" + Line(s) + kMarker}}; }, kAround},
+    // Outside a glyph, viewers pass over d1 and draw the marker after it in its colour.
+    {"MarkerAfterD1", [](S s) { return Sample{{"0 0 0 0 0 0 d1" + Line(s) + kMarker}}; }, kAround, kArea, true},
+    // Both viewers pass over parameters of another shape than the filters, here a predictor that the data lacks.
+    {"FormWithParametersOfAnotherShape",
+     [](S s) {
+       return Sample{
+           {"/X Do" + kMarker},
+           "/XObject << /X 5 0 R >>",
+           {Form(kOwnFont + " /Filter /FlateDecode /DecodeParms [<< /Predictor 12 /Columns 4 >>]", Deflated(Line(s)))}};
+     },
+     kAround, kArea, true},
     {"Clipping", [](S s) { return Sample{{"q 7 Tr" + Line(s) + "1 0 0 rg 0 0 260 230 re f Q" + kMarker}}; }},
     {"ClippingNothing", [](S s) { return Sample{{"q 7 Tr" + Line(s) + "Q" + kMarker}}; }},
     // mutool clips the rest of a block to text that clips as soon as text of another mode follows it.

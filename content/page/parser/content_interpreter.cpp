@@ -43,6 +43,7 @@ VUZE_ContentInterpreter::VUZE_ContentInterpreter(VUZE_ContentHolder& holder, Par
       resources_(setup.resources),
       options_(setup.options),
       level_(setup.level),
+      is_glyph_(setup.is_glyph),
       parser_matrix_(setup.parser_matrix),
       bbox_(setup.bbox),
       states_(std::move(setup.states)),

@@ -38,6 +38,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
     CQX_RectF bbox;
     ParseOptions options;
     int level = 0;
+    // A Type 3 glyph's procedure, the only content in which d0 and d1 mean anything to viewers.
+    bool is_glyph = false;
   };
 
   VUZE_ContentInterpreter(VUZE_ContentHolder& holder, ParseSession& session, Setup setup);
@@ -201,6 +203,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   const std::array<VUZE_Dictionary*, 3> resources_;
   const ParseOptions options_;
   const int level_;
+  const bool is_glyph_;
   const PreciseMatrix parser_matrix_;
   CQX_RectF bbox_;
 

@@ -63,6 +63,7 @@ void VUZE_ContentLoader::StartForm(VUZE_FormXObject& form, const FormParseArgume
   setup.parser_matrix = PreciseMatrix::From(arguments.parent_matrix);
   setup.options = arguments.options;
   setup.level = arguments.level;
+  setup.is_glyph = glyph_ != nullptr;
   ParseSession& session =
       arguments.session ? *arguments.session : own_session_.emplace(glyph_ ? kGlyphBudget : arguments.options.budget);
   interpreter_ = std::make_unique<VUZE_ContentInterpreter>(form, session, std::move(setup));

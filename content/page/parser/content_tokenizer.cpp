@@ -114,8 +114,11 @@ ContentTokenizer::Cursor ContentTokenizer::ReadKeyword(Cursor start) {
 ContentTokenizer::Cursor ContentTokenizer::ReadDelimited(Cursor start) {
   const Cursor next = start + 1;
   switch (*start) {
-    case '%':
-      return Complete(std::find_if(next, end_, IsPdfLineEnd));
+    case '%': {
+      // Viewers read a comment that ends a content stream on into the next one, to its first line end.
+      const Cursor line_end = std::find_if(next, end_, IsPdfLineEnd);
+      return line_end == end_ && more_streams_ ? nullptr : Complete(line_end);
+    }
     case '/':
       return ReadName(next);
     case '(':

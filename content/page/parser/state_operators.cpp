@@ -167,12 +167,17 @@ void VUZE_ContentInterpreter::EndMarkedContent() {
     marks_.GetWritable().RemoveLast();
 }
 
+// Outside a glyph, as on a page or in a form, viewers pass over d0 and d1 and go on taking colours.
 void VUZE_ContentInterpreter::SetGlyphWidth() {
+  if (!is_glyph_)
+    return;
   glyph_metrics_.colored = true;
   glyph_metrics_.width = Thousandths(Number(1));
 }
 
 void VUZE_ContentInterpreter::SetGlyphWidthAndBox() {
+  if (!is_glyph_)
+    return;
   glyph_metrics_.colored = false;
   glyph_metrics_.width = Thousandths(Number(5));
   glyph_metrics_.box = {Thousandths(Number(3)), Thousandths(Number(0)), Thousandths(Number(1)), Thousandths(Number(2))};

@@ -268,6 +268,20 @@ TEST(ContentParser, PausesBetweenChunksAndCarriesOperandsAcrossStreams) {
   EXPECT_EQ(CodesOf(test.At<VUZE_TextObject>(filler.size() / 16 + 1)), "ab");
 }
 
+TEST(ContentParser, ReadsACommentThatEndsAStreamOnIntoTheNext) {
+  // Both viewers read the comment on to the next line end, past the end of its stream.
+  TestPage test("", "",
+                {StreamObject("", "0 0 1 1 re f % note"), StreamObject("", "2 2 1 1 re f\r4 4 1 1 re f %"),
+                 StreamObject("", "\n6 6 1 1 re f % the end")});
+  test.page.dict()->SetAt("Contents", test.Parse("[5 0 R 6 0 R 7 0 R]"));
+  test.page.ParseAll({}, true);
+  ASSERT_EQ(test.page.ObjectCount(), 3u);
+  EXPECT_EQ(test.At<VUZE_PathObject>(0).bbox, CQX_RectF(0, 1, 0, 1));
+  EXPECT_EQ(test.At<VUZE_PathObject>(1).bbox, CQX_RectF(4, 5, 4, 5));
+  EXPECT_EQ(test.At<VUZE_PathObject>(2).bbox, CQX_RectF(6, 7, 6, 7));
+  EXPECT_TRUE(test.page.IsComplete());
+}
+
 TEST(ContentParser, EntersFormsAsObjectsOrInPlace) {
   const std::vector<std::string> form = {Form("/Fm Do /G gs 0 0 500 5 re f", "/Matrix [2 0 0 2 0 0]")};
   const std::string resources = "/XObject <</Fm 5 0 R>> /ExtGState <</G <</BM /Screen>> >>";
@@ -350,6 +364,18 @@ TEST(ContentParser, ReadsGlyphMetricsAndIgnoresColorsAfterD1) {
   EXPECT_EQ(metrics.width, 500);
   EXPECT_EQ(metrics.box, CQX_RectI(0, 700, 600, -200));
   EXPECT_FALSE(metrics.colored || glyph.FirstPosition()->color_state->fill.value.space());
+}
+
+TEST(ContentParser, TakesColorsAfterD0OrD1OutsideAGlyph) {
+  for (const std::string content : {"0 0 0 0 0 0 d1 1 0 0 rg 0 0 1 1 re f", "2 0 d0 1 0 0 rg 0 0 1 1 re f"}) {
+    TestPage test(content);
+    ASSERT_EQ(test.page.ObjectCount(), 1u) << content;
+    EXPECT_EQ(test.At<VUZE_PathObject>(0).color_state->fill.rgb, 0xFFu) << content;
+  }
+  TestPage form("q /Fm Do Q", "/XObject <</Fm 5 0 R>>", {Form("0 0 0 0 0 0 d1 0 0 1 rg 0 0 1 1 re f")});
+  const VUZE_FormXObject& drawn = *form.At<VUZE_FormObject>(0).form;
+  ASSERT_EQ(drawn.ObjectCount(), 1u);
+  EXPECT_EQ(drawn.FirstPosition()->color_state->fill.rgb, 0xFF0000u);
 }
 
 TEST(Page, ReadsItsInheritedGeometry) {
