@@ -520,8 +520,9 @@ std::string LargeJpxCodestream(int components, S steps = "") {
 }
 
 // JPEG 2000 data of every size is painted in its codestream's components and coded again a strip at a time, so a
-// large scan keeps its colours in both viewers beside the area as a small image does; a large JPEG 2000 soft mask
-// stays JPEG 2000 in its own boxes, which poppler does not draw where it states no depth.
+// large scan keeps its colours in both viewers beside the area as a small image does; a large JPEG 2000 soft mask, of
+// such an image or of plain samples, stays JPEG 2000 in its own boxes, which poppler does not draw where it states no
+// depth.
 TEST(ImageRedaction, LargeJpegTwoThousandKeepsItsComponentsAndItsLook) {
   const std::string image = "/Subtype /Image /Width 2100 /Height 2000 /Filter /JPXDecode ";
   const std::string three = LargeJpxCodestream(3);
@@ -536,6 +537,10 @@ TEST(ImageRedaction, LargeJpegTwoThousandKeepsItsComponentsAndItsLook) {
       {"subsampled sYCC", StreamObject(image, Jp2(Enumerated(18), LargeJpxCodestream(3, "1x1:2x2:2x2"), 3, 2100, 2000)),
        "null"},
       {"soft mask without a depth", StreamObject(image + "/SMask 6 0 R", Jp2(Enumerated(16), three, 3, 2100, 2000)),
+       StreamObject(image + "/ColorSpace /DeviceGray", LargeJpxCodestream(1))},
+      {"soft mask without a depth of samples",
+       StreamObject("/Subtype /Image /Width 2100 /Height 2000" + kRgb + "/SMask 6 0 R",
+                    std::string(2100 * 2000 * 3, '\x50')),
        StreamObject(image + "/ColorSpace /DeviceGray", LargeJpxCodestream(1))},
   };
   for (const auto& [name, image, mask] : kCases) {
