@@ -306,7 +306,7 @@ std::span<const int32_t> Decompressor::ComponentRow(uint32_t component, uint32_t
   return widened;
 }
 
-ImagePtr Decompressor::DecompressGridRows(uint32_t top, uint32_t bottom) {
+ImagePtr Decompressor::DecompressGridRows(uint32_t top, uint32_t bottom) const {
   Session session(header_.codestream);
   if (top < y_.start || top >= bottom || bottom > y_.end || session.ReadHeader(0) != JpxStatus::Ok)
     return nullptr;

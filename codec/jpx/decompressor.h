@@ -62,7 +62,7 @@ class Decompressor {
   // The region must lie in the image.
   [[nodiscard]] JpxStatus DecompressRegion(const JpxRegion& region, const RowCallback& deliver);
   // The rows of the grid from `top` to before `bottom` at full size, each component at its own size; null on failure.
-  ImagePtr DecompressGridRows(uint32_t top, uint32_t bottom);
+  ImagePtr DecompressGridRows(uint32_t top, uint32_t bottom) const;
 
  private:
   [[nodiscard]] JpxStatus ReadSizeMarker();

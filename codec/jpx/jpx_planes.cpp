@@ -147,7 +147,7 @@ struct CJPX_Planes::State {
   std::optional<HeapBytes> boxes_with_entries;
   std::vector<jpx::SampleType> palette_columns;
   // Open on the file, which outlives it.
-  mutable jpx::Decompressor decompressor;
+  jpx::Decompressor decompressor;
   std::vector<bool> opacity;
   uint32_t palette_entries = 0;
   uint32_t levels = 0;
@@ -236,7 +236,8 @@ CJPX_Planes::CJPX_Planes(std::unique_ptr<State> state) : state_(std::move(state)
                        .bits = types[i].bits,
                        .is_signed = types[i].is_signed});
   }
-  // Strips of about as many samples each, whose height is a multiple of every component's step.
+  // Strips of about as many samples each, whose height is a multiple of every component's step where their least
+  // common multiple is small, as it is in practice; strips need not be, as each holds the rows that meet it.
   double samples_per_row = 0;
   uint64_t step = 1;
   for (const Plane& plane : planes_) {

@@ -51,7 +51,7 @@ class CJPX_Planes {
     }
   };
 
-  // From the headers alone; nothing for data that cannot be read.
+  // From the headers alone; nothing for data that cannot be read. The file must outlive the planes.
   static std::unique_ptr<CJPX_Planes> Open(std::span<const uint8_t> file);
   ~CJPX_Planes();
 
@@ -72,7 +72,6 @@ class CJPX_Planes {
   // The most bytes that coding the file again holds at once, besides the file that it writes.
   uint64_t HeldBytes() const;
   // The file again, of its samples as `change` leaves them, strip by strip. Nothing where the data does not decode.
-  // The file must be alive as long as these planes.
   std::optional<HeapBytes> Recode(const StripChange& change) const;
   // A file of the same boxes whose image is one row of these pixels, each a sample for every component.
   std::optional<HeapBytes> EncodeRow(std::span<const std::vector<int32_t>> pixels) const;
