@@ -20,10 +20,11 @@ using jpx::Tag;
 constexpr uint32_t kMostBits = 31;
 // A strip holds about this many samples of all components together, unless a single row of them holds more.
 constexpr uint64_t kStripSamples = uint64_t{8} << 20;
-// What a sample of a strip takes at most while it is coded again: OpenJPEG decodes a window of a tile in three copies
-// of four bytes; the sample is then handed to the encoder at its own depth, up to four bytes, which holds it at four
-// bytes, and its code blocks and their coded bytes in about as much again.
-constexpr uint64_t kStripBytesPerSample = 12 + 4 + 12;
+// What a sample of a strip takes at most while it is coded again, measured: OpenJPEG decodes a window of a large tile
+// in three copies of four bytes and keeps the tile's coded data; the sample is then handed to the encoder at its own
+// depth, up to four bytes, which holds it at four bytes, and its code blocks and their coded bytes in about as much
+// again.
+constexpr uint64_t kStripBytesPerSample = 32;
 
 constexpr uint64_t DivideUp(uint64_t value, uint64_t divisor) {
   return (value + divisor - 1) / divisor;
