@@ -155,6 +155,7 @@ JpxStatus Decompressor::ReadSizeMarker() {
     AddStep(x_, step_x);
     AddStep(y_, step_y);
     areas.push_back(step_x * step_y);
+    steps_.push_back({step_x, step_y});
   }
   if (!reader.Ok() || components_.empty() || !IsSound(x_) || !IsSound(y_) || Width() == 0 || Height() == 0)
     return JpxStatus::InvalidData;
@@ -305,11 +306,11 @@ std::span<const int32_t> Decompressor::ComponentRow(uint32_t component, uint32_t
   return widened;
 }
 
-ImagePtr Decompressor::DecompressWhole() {
+ImagePtr Decompressor::DecompressGridRows(uint32_t top, uint32_t bottom) const {
   Session session(header_.codestream);
-  if (session.ReadHeader(0) != JpxStatus::Ok)
+  if (top < y_.start || top >= bottom || bottom > y_.end || session.ReadHeader(0) != JpxStatus::Ok)
     return nullptr;
-  ImagePtr image = session.Decode(y_.start, y_.end);
+  ImagePtr image = session.Decode(top, bottom);
   return image && image->numcomps == components_.size() ? std::move(image) : nullptr;
 }
 

@@ -47,14 +47,22 @@ class Decompressor {
   // The fewest levels of the wavelet in any component, and whether the first three are transformed together.
   uint32_t Levels() const { return levels_; }
   bool HasComponentTransform() const { return has_component_transform_; }
+  // The reference grid, and the distance of each component's samples on it.
+  const GridAxis& Columns() const { return x_; }
+  const GridAxis& Rows() const { return y_; }
+  struct ComponentStep {
+    uint32_t x = 1;
+    uint32_t y = 1;
+  };
+  std::span<const ComponentStep> Steps() const { return steps_; }
 
   // The most bytes that decoding holds at once besides the rows that it delivers, once the scale is set.
   uint64_t HeldBytes() const;
 
   // The region must lie in the image.
   [[nodiscard]] JpxStatus DecompressRegion(const JpxRegion& region, const RowCallback& deliver);
-  // All of the image at full size, each component at its own size; null on failure.
-  ImagePtr DecompressWhole();
+  // The rows of the grid from `top` to before `bottom` at full size, each component at its own size; null on failure.
+  ImagePtr DecompressGridRows(uint32_t top, uint32_t bottom) const;
 
  private:
   [[nodiscard]] JpxStatus ReadSizeMarker();
@@ -78,6 +86,7 @@ class Decompressor {
   GridAxis x_;
   GridAxis y_;
   std::vector<SampleType> components_;
+  std::vector<ComponentStep> steps_;
   bool has_subsampled_chroma_ = false;
   bool has_component_transform_ = false;
   uint32_t levels_ = 0;

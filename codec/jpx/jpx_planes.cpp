@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <numeric>
 
 #include "codec/jpx/boxes.h"
 #include "codec/jpx/decompressor.h"
@@ -16,6 +18,22 @@ using jpx::Tag;
 
 // Samples are held as int32_t, with the sign of signed ones: deeper components do not fit.
 constexpr uint32_t kMostBits = 31;
+// A strip holds about this many samples of all components together, unless a single row of them holds more.
+constexpr uint64_t kStripSamples = uint64_t{8} << 20;
+// What a sample of a strip takes at most while it is coded again, measured: OpenJPEG decodes a window of a large tile
+// in three copies of four bytes and keeps the tile's coded data; the sample is then handed to the encoder at its own
+// depth, up to four bytes, which holds it at four bytes, and its code blocks and their coded bytes in about as much
+// again.
+constexpr uint64_t kStripBytesPerSample = 32;
+
+constexpr uint64_t DivideUp(uint64_t value, uint64_t divisor) {
+  return (value + divisor - 1) / divisor;
+}
+
+// The bytes in which OpenJPEG's encoder takes a sample of a tile: 1, 2 or 4.
+uint32_t TileSampleBytes(uint32_t bits) {
+  return bits <= 8 ? 1 : bits <= 16 ? 2 : 4;
+}
 
 // The boxes before the codestream that tell how to read it: the signature, the file type, the reader requirements and
 // the header with the colours. Others, such as XML and UUID boxes, are metadata and are left out. Nothing for a bare
@@ -129,26 +147,36 @@ struct CJPX_Planes::State {
   // The header boxes with entries added to the palette, where some are.
   std::optional<HeapBytes> boxes_with_entries;
   std::vector<jpx::SampleType> palette_columns;
-  jpx::ImagePtr image;
+  // Open on the file, which outlives it.
+  jpx::Decompressor decompressor;
   std::vector<bool> opacity;
   uint32_t palette_entries = 0;
   uint32_t levels = 0;
   bool has_component_transform = false;
+  // The strips are tiles of the image's width and of this many rows of the grid, but for the last.
+  uint32_t strip_rows = 0;
 
-  // The codestream of `image`, without loss, in as many levels as the original had where the image is large enough,
-  // and transformed as it was; the header boxes before it.
-  std::optional<HeapBytes> Encode(opj_image_t& image, bool is_row) const {
-    uint32_t shortest = UINT32_MAX, least_bits = UINT32_MAX;
-    for (const opj_image_comp_t& plane : std::span(image.comps, image.numcomps)) {
-      shortest = std::min({shortest, plane.w, plane.h});
+  // The codestream of `image`, without loss, in as many levels as the original had where its tiles, of which
+  // `shortest` is the shortest side of any component, are large enough, and transformed as it was; the header boxes
+  // before it. `write` codes the samples: of the image where it holds them, or tile by tile.
+  std::optional<HeapBytes> Encode(opj_image_t& image, uint32_t shortest, std::optional<uint32_t> tile_rows,
+                                  const std::function<bool(opj_codec_t*, opj_stream_t*)>& write, bool is_row) const {
+    uint32_t least_bits = UINT32_MAX;
+    for (const opj_image_comp_t& plane : std::span(image.comps, image.numcomps))
       least_bits = std::min(least_bits, plane.prec);
-    }
     opj_cparameters_t parameters;
     opj_set_default_encoder_parameters(&parameters);
     parameters.irreversible = 0;
     // Wavelets only make 1-bit samples larger, and overflow their guard bits.
     parameters.numresolution =
         static_cast<int>(least_bits <= 1 ? 0 : std::min<uint32_t>(levels, std::bit_width(shortest) - 1)) + 1;
+    if (tile_rows) {
+      parameters.tile_size_on = OPJ_TRUE;
+      parameters.cp_tx0 = static_cast<int>(image.x0);
+      parameters.cp_ty0 = static_cast<int>(image.y0);
+      parameters.cp_tdx = static_cast<int>(image.x1 - image.x0);
+      parameters.cp_tdy = static_cast<int>(*tile_rows);
+    }
     // The transform takes the first three components alike, which the encoder does not check of them.
     const std::span<const opj_image_comp_t> planes(image.comps, image.numcomps);
     const bool transforms = has_component_transform && planes.size() >= 3 &&
@@ -177,7 +205,7 @@ struct CJPX_Planes::State {
     opj_stream_set_user_data(stream.get(), &file, nullptr);
     opj_stream_set_write_function(stream.get(), Append);
     if (!opj_setup_encoder(codec.get(), &parameters, &image) ||
-        !opj_start_compress(codec.get(), &image, stream.get()) || !opj_encode(codec.get(), stream.get()) ||
+        !opj_start_compress(codec.get(), &image, stream.get()) || !write(codec.get(), stream.get()) ||
         !opj_end_compress(codec.get(), stream.get()) || !file.Ok())
       return std::nullopt;
     std::span<uint8_t> bytes = file.Span();
@@ -197,32 +225,41 @@ struct CJPX_Planes::State {
 };
 
 CJPX_Planes::CJPX_Planes(std::unique_ptr<State> state) : state_(std::move(state)) {
-  for (opj_image_comp_t& plane : std::span(state_->image->comps, state_->image->numcomps)) {
-    planes_.push_back({.width = plane.w,
-                       .height = plane.h,
-                       .step_x = plane.dx,
-                       .step_y = plane.dy,
-                       .bits = plane.prec,
-                       .is_signed = plane.sgnd != 0,
-                       .samples = {plane.data, size_t{plane.w} * plane.h}});
+  const jpx::GridAxis& columns = state_->decompressor.Columns();
+  const jpx::GridAxis& rows = state_->decompressor.Rows();
+  const std::span<const jpx::SampleType> types = state_->decompressor.Components();
+  for (size_t i = 0; i < types.size(); ++i) {
+    const jpx::Decompressor::ComponentStep step = state_->decompressor.Steps()[i];
+    planes_.push_back({.width = static_cast<uint32_t>(DivideUp(columns.end, step.x) - DivideUp(columns.start, step.x)),
+                       .height = static_cast<uint32_t>(DivideUp(rows.end, step.y) - DivideUp(rows.start, step.y)),
+                       .step_x = step.x,
+                       .step_y = step.y,
+                       .bits = types[i].bits,
+                       .is_signed = types[i].is_signed});
   }
+  // Strips of about as many samples each, whose height is a multiple of every component's step where their least
+  // common multiple is small, as it is in practice; strips need not be, as each holds the rows that meet it.
+  double samples_per_row = 0;
+  uint64_t step = 1;
+  for (const Plane& plane : planes_) {
+    samples_per_row += static_cast<double>(plane.width) / plane.step_y;
+    step = std::min<uint64_t>(std::lcm(step, plane.step_y), 255);
+  }
+  const uint64_t grid_rows = rows.end - rows.start;
+  const uint64_t strips =
+      std::max<uint64_t>(1, static_cast<uint64_t>(std::ceil(samples_per_row * static_cast<double>(grid_rows) /
+                                                            static_cast<double>(kStripSamples))));
+  state_->strip_rows = static_cast<uint32_t>(std::min(grid_rows, DivideUp(DivideUp(grid_rows, strips), step) * step));
 }
 
 CJPX_Planes::~CJPX_Planes() = default;
 
-std::optional<CJPX_Planes::Shape> CJPX_Planes::ReadShape(std::span<const uint8_t> file) {
-  jpx::Decompressor decompressor;
-  if (decompressor.Open(file) != JpxStatus::Ok)
-    return std::nullopt;
-  return Shape{decompressor.Width(), decompressor.Height(), static_cast<uint32_t>(decompressor.Components().size())};
-}
-
-std::unique_ptr<CJPX_Planes> CJPX_Planes::Decode(std::span<const uint8_t> file) {
-  jpx::Decompressor decompressor;
+std::unique_ptr<CJPX_Planes> CJPX_Planes::Open(std::span<const uint8_t> file) {
   std::optional<HeapBytes> boxes = HeaderBoxes(file);
+  auto state = std::make_unique<State>();
+  jpx::Decompressor& decompressor = state->decompressor;
   if (!boxes || decompressor.Open(file) != JpxStatus::Ok)
     return nullptr;
-  auto state = std::make_unique<State>();
   state->header_boxes = std::move(*boxes);
   state->levels = decompressor.Levels();
   state->has_component_transform = decompressor.HasComponentTransform();
@@ -245,22 +282,21 @@ std::unique_ptr<CJPX_Planes> CJPX_Planes::Decode(std::span<const uint8_t> file) 
     if (component < components)
       state->opacity[component] = true;
   }
-  state->image = decompressor.DecompressWhole();
-  if (!state->image)
-    return nullptr;
-  for (const opj_image_comp_t& plane : std::span(state->image->comps, state->image->numcomps)) {
-    if (plane.prec == 0 || plane.prec > kMostBits || plane.dx == 0 || plane.dy == 0)
+  for (size_t i = 0; i < components; ++i) {
+    const jpx::Decompressor::ComponentStep step = decompressor.Steps()[i];
+    if (decompressor.Components()[i].bits == 0 || decompressor.Components()[i].bits > kMostBits || step.x == 0 ||
+        step.y == 0)
       return nullptr;
   }
   return std::unique_ptr<CJPX_Planes>(new CJPX_Planes(std::move(state)));
 }
 
 uint32_t CJPX_Planes::Width() const {
-  return state_->image->x1 - state_->image->x0;
+  return state_->decompressor.Columns().end - state_->decompressor.Columns().start;
 }
 
 uint32_t CJPX_Planes::Height() const {
-  return state_->image->y1 - state_->image->y0;
+  return state_->decompressor.Rows().end - state_->decompressor.Rows().start;
 }
 
 std::vector<bool> CJPX_Planes::OpacityComponents() const {
@@ -290,31 +326,116 @@ bool CJPX_Planes::SetAddedPaletteEntries(std::span<const std::vector<int32_t>> e
   return true;
 }
 
-std::optional<HeapBytes> CJPX_Planes::Encode() const {
-  return state_->Encode(*state_->image, /*is_row=*/false);
+uint64_t CJPX_Planes::HeldBytes() const {
+  uint64_t samples = 0;
+  for (const Plane& plane : planes_)
+    samples += uint64_t{plane.width} * (DivideUp(state_->strip_rows, plane.step_y) + 1);
+  return samples * kStripBytesPerSample;
+}
+
+std::optional<HeapBytes> CJPX_Planes::Recode(const StripChange& change) const {
+  const jpx::GridAxis& columns = state_->decompressor.Columns();
+  const jpx::GridAxis& rows = state_->decompressor.Rows();
+  std::vector<opj_image_cmptparm_t> parameters(planes_.size());
+  for (size_t i = 0; i < planes_.size(); ++i) {
+    parameters[i] = {};
+    parameters[i].dx = planes_[i].step_x;
+    parameters[i].dy = planes_[i].step_y;
+    parameters[i].w = planes_[i].width;
+    parameters[i].h = planes_[i].height;
+    parameters[i].x0 = static_cast<uint32_t>(DivideUp(columns.start, planes_[i].step_x));
+    parameters[i].y0 = static_cast<uint32_t>(DivideUp(rows.start, planes_[i].step_y));
+    parameters[i].prec = planes_[i].bits;
+    parameters[i].sgnd = planes_[i].is_signed;
+  }
+  const jpx::ImagePtr image(
+      opj_image_tile_create(static_cast<uint32_t>(planes_.size()), parameters.data(), OPJ_CLRSPC_UNSPECIFIED));
+  if (!image)
+    return std::nullopt;
+  image->x0 = columns.start;
+  image->y0 = rows.start;
+  image->x1 = columns.end;
+  image->y1 = rows.end;
+  // The shortest side of any component of any tile; the last tile may be the shortest.
+  const uint32_t strip_rows = state_->strip_rows;
+  const uint32_t last_top = rows.start + (rows.end - rows.start - 1) / strip_rows * strip_rows;
+  uint32_t shortest = UINT32_MAX;
+  for (const Plane& plane : planes_) {
+    const uint64_t last_rows = DivideUp(rows.end, plane.step_y) - DivideUp(last_top, plane.step_y);
+    const uint64_t first_rows =
+        DivideUp(std::min(rows.end, rows.start + strip_rows), plane.step_y) - DivideUp(rows.start, plane.step_y);
+    shortest = static_cast<uint32_t>(std::min<uint64_t>({shortest, plane.width, first_rows, last_rows}));
+  }
+  const auto write_strips = [&](opj_codec_t* codec, opj_stream_t* stream) {
+    HeapArray<uint8_t> tile;
+    std::vector<StripRows> strip(planes_.size());
+    uint32_t index = 0;
+    for (uint32_t top = rows.start; top < rows.end; top += strip_rows, ++index) {
+      const uint32_t bottom = std::min(rows.end, top + strip_rows);
+      jpx::ImagePtr band = state_->decompressor.DecompressGridRows(top, bottom);
+      if (!band)
+        return false;
+      CheckedSize tile_bytes = 0;
+      for (size_t i = 0; i < planes_.size(); ++i) {
+        const opj_image_comp_t& plane = band->comps[i];
+        const uint32_t first = static_cast<uint32_t>(DivideUp(top, planes_[i].step_y) - parameters[i].y0);
+        const uint32_t count =
+            static_cast<uint32_t>(DivideUp(bottom, planes_[i].step_y) - DivideUp(top, planes_[i].step_y));
+        if (plane.w != planes_[i].width || plane.h != count || plane.prec != planes_[i].bits)
+          return false;
+        strip[i] = {first, count, {plane.data, size_t{plane.w} * plane.h}};
+        tile_bytes += CheckedSize(strip[i].samples.size()) * TileSampleBytes(planes_[i].bits);
+      }
+      change(strip);
+      if (!tile_bytes.IsValid() || !tile.Allocate(tile_bytes))
+        return false;
+      uint8_t* at = tile.Span().data();
+      for (size_t i = 0; i < planes_.size(); ++i) {
+        const uint32_t bytes = TileSampleBytes(planes_[i].bits);
+        for (const int32_t sample : strip[i].samples) {
+          if (bytes == 1) {
+            *at = static_cast<uint8_t>(sample);
+          } else if (bytes == 2) {
+            const auto narrow = static_cast<uint16_t>(sample);
+            QxMemCopy(at, &narrow, bytes);
+          } else {
+            QxMemCopy(at, &sample, bytes);
+          }
+          at += bytes;
+        }
+      }
+      band.reset();
+      if (!opj_write_tile(codec, index, tile.Span().data(), static_cast<OPJ_UINT32>(tile.Span().size()), stream))
+        return false;
+    }
+    return true;
+  };
+  return state_->Encode(*image, shortest, strip_rows, write_strips, /*is_row=*/false);
 }
 
 std::optional<HeapBytes> CJPX_Planes::EncodeRow(std::span<const std::vector<int32_t>> pixels) const {
-  const opj_image_t& original = *state_->image;
-  std::vector<opj_image_cmptparm_t> parameters(original.numcomps);
+  std::vector<opj_image_cmptparm_t> parameters(planes_.size());
   for (size_t i = 0; i < parameters.size(); ++i) {
     parameters[i] = {};
     parameters[i].dx = parameters[i].dy = 1;
     parameters[i].w = static_cast<uint32_t>(pixels.size());
     parameters[i].h = 1;
-    parameters[i].prec = original.comps[i].prec;
-    parameters[i].sgnd = original.comps[i].sgnd;
+    parameters[i].prec = planes_[i].bits;
+    parameters[i].sgnd = planes_[i].is_signed;
   }
-  const jpx::ImagePtr image(opj_image_create(original.numcomps, parameters.data(), OPJ_CLRSPC_UNSPECIFIED));
+  const jpx::ImagePtr image(
+      opj_image_create(static_cast<uint32_t>(planes_.size()), parameters.data(), OPJ_CLRSPC_UNSPECIFIED));
   if (pixels.empty() || !image)
     return std::nullopt;
   image->x1 = static_cast<uint32_t>(pixels.size());
   image->y1 = 1;
   for (size_t x = 0; x < pixels.size(); ++x) {
-    if (pixels[x].size() != original.numcomps)
+    if (pixels[x].size() != planes_.size())
       return std::nullopt;
-    for (uint32_t component = 0; component < original.numcomps; ++component)
+    for (uint32_t component = 0; component < planes_.size(); ++component)
       image->comps[component].data[x] = pixels[x][component];
   }
-  return state_->Encode(*image, /*is_row=*/true);
+  return state_->Encode(
+      *image, /*shortest=*/1, std::nullopt,
+      [&](opj_codec_t* codec, opj_stream_t* stream) { return opj_encode(codec, stream); }, /*is_row=*/true);
 }

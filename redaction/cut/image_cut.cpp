@@ -709,6 +709,45 @@ std::optional<EncodedImage> RecodedJpeg2000(const StoredSamples& samples, QxPixe
   return EncodedImage{WrittenDictionary(*samples.stream, "JPXDecode"), std::move(*data)};
 }
 
+// The painted samples of JPEG 2000 data coded again strip by strip behind the data's own boxes, where its codestream
+// holds them as they are: as many unsigned components of their depth, none subsampled or mapped by a palette, at their
+// size. So a large mask stays JPEG 2000, as viewers drew it. Nothing otherwise, or where the budget cannot hold a
+// strip.
+std::optional<EncodedImage> RecodedJpeg2000InStrips(const StoredSamples& samples, MemoryBudget* budget) {
+  VUZE_StreamReader reader;
+  if (samples.bits != 8 || !reader.LoadAllData(samples.stream, /*raw=*/false, 0, /*image=*/true) ||
+      reader.GetImageFilter() != "JPXDecode")
+    return std::nullopt;
+  const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Open(reader.Span());
+  if (!planes || planes->PaletteEntries() || planes->Planes().size() != static_cast<size_t>(samples.components) ||
+      planes->Width() != static_cast<uint32_t>(samples.width) ||
+      planes->Height() != static_cast<uint32_t>(samples.height))
+    return std::nullopt;
+  for (const CJPX_Planes::Plane& plane : planes->Planes()) {
+    if (plane.bits != static_cast<uint32_t>(samples.bits) || plane.is_signed || plane.step_x != 1 || plane.step_y != 1)
+      return std::nullopt;
+  }
+  const BudgetReservation reservation(
+      budget, CheckedSize(static_cast<size_t>(std::min<uint64_t>(planes->HeldBytes(), SIZE_MAX))) + samples.Size());
+  if (!reservation.granted())
+    return std::nullopt;
+  const size_t row_bytes = samples.RowBytes().Value();
+  std::optional<HeapBytes> data = planes->Recode([&](std::span<const CJPX_Planes::StripRows> strip) {
+    for (size_t component = 0; component < strip.size(); ++component) {
+      const CJPX_Planes::StripRows& rows = strip[component];
+      for (uint32_t row = 0; row < rows.rows; ++row) {
+        const uint8_t* from = &samples.data[(size_t{rows.first_row} + row) * row_bytes + component];
+        int32_t* to = &rows.samples[size_t{row} * samples.width];
+        for (int x = 0; x < samples.width; ++x)
+          to[x] = from[static_cast<size_t>(x) * samples.components];
+      }
+    }
+  });
+  if (!data)
+    return std::nullopt;
+  return EncodedImage{WrittenDictionary(*samples.stream, "JPXDecode"), std::move(*data)};
+}
+
 // A JPEG stays one, but of a palette's indexes, in CalGray, CalRGB or Lab or under a colour key it is deflated: coded
 // again, an index near an edge would change its colour, a small error of a dark sample under a gamma, or of a or b,
 // shows as a large one of colour, and samples near the key's ends would pass to the other side of them. So are JPEGs
@@ -724,7 +763,10 @@ std::optional<EncodedImage> Written(const StoredSamples& samples, const SampleLa
     const BudgetReservation encoding(
         budget,
         CheckedSize(pixels <= kMostJpeg2000Pixels ? static_cast<size_t>(pixels) : 0) * kJpeg2000EncoderBytesPerPixel);
-    return pixels <= kMostJpeg2000Pixels && encoding.granted() ? RecodedJpeg2000(samples, format) : Deflated(samples);
+    if (pixels <= kMostJpeg2000Pixels && encoding.granted())
+      return RecodedJpeg2000(samples, format);
+    std::optional<EncodedImage> in_strips = RecodedJpeg2000InStrips(samples, budget);
+    return in_strips ? std::move(in_strips) : Deflated(samples);
   }
   const ColorFamily family = layout && layout->space ? layout->space->family() : ColorFamily::DeviceGray;
   const bool keeps_errors_small = family != ColorFamily::Indexed && family != ColorFamily::Lab &&
@@ -786,9 +828,6 @@ bool MaskShape(const VUZE_Dictionary& dict, std::optional<StoredSamples>& mask) 
   return mask.has_value();
 }
 
-// Of JPEG 2000 data painted in its codestream's components, what each sample takes while it is decoded and painted:
-// OpenJPEG's copies of a tile and the image's.
-constexpr size_t kJpeg2000PlaneBytesPerSample = 12;
 // The paint is chosen among the values of the palette's indexes, up to this many; among the ends and the middle of
 // each component, up to this many components; and otherwise among all components at their ends.
 constexpr uint32_t kMostPaletteCandidates = 1024;
@@ -907,40 +946,49 @@ std::optional<std::vector<int32_t>> PlanesPaintValue(CJPX_Planes& planes, const 
   return paint;
 }
 
+// A run of samples of a plane to paint: on its row, from `first` to before `end`.
+struct PlaneRun {
+  uint32_t row = 0;
+  uint32_t first = 0;
+  uint32_t end = 0;
+
+  auto operator<=>(const PlaneRun&) const = default;
+};
+
 // JPEG 2000 data is painted in the components that its codestream holds, each at its own size, depth and sign, and
 // coded again losslessly in the file's own boxes, so that each viewer takes its colours as it took those of the
 // original: from the dictionary's colour space where there is one, and otherwise from the data's colour box
-// (ISO/IEC 15444-1), ICC profile, palette and channel definitions, of which opacity is kept too. Nothing where the
-// image is of other data, or of more pixels than the encoder may take, where the data does not decode whole, or where
-// a mask is not of a plain shape: the other routes take those.
+// (ISO/IEC 15444-1), ICC profile, palette and channel definitions, of which opacity is kept too. It is decoded, painted
+// and coded again a strip at a time, so images of any size take this route. Nothing where the image is of other data,
+// where the data does not decode whole, where a mask is not of a plain shape, or where the budget cannot hold a strip
+// and the data written: the other routes take those.
 std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, const VUZE_ContentHolder& holder,
                                                     const Cover& cover, const PaintOptions& options) {
   const VUZE_ImageXObject& image = *object.image;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const std::optional<FilterList> filters = PDF_GetFilterList(dict);
   // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own.
-  if (dict.GetInteger("ImageMask") != 0 || !filters || !IsCodedAsImage(*filters) ||
-      filters->back().name != "JPXDecode" || PixelCount(image.width(), image.height()) > kMostJpeg2000Pixels)
+  if (dict.GetInteger("ImageMask") != 0 || !filters || !IsCodedAsImage(*filters) || filters->back().name != "JPXDecode")
     return std::nullopt;
   VUZE_StreamReader reader;
   if (!reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) || reader.GetImageFilter() != "JPXDecode")
     return std::nullopt;
-  const std::optional<CJPX_Planes::Shape> shape = CJPX_Planes::ReadShape(reader.Span());
-  const double pixels = shape ? PixelCount(shape->width, shape->height) : 0;
-  if (!shape || pixels > kMostJpeg2000Pixels)
+  const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Open(reader.Span());
+  if (!planes)
     return std::nullopt;
   std::optional<StoredSamples> mask;
   if (!MaskShape(dict, mask))
     return std::nullopt;
-  const CheckedSize working =
-      CheckedSize(static_cast<size_t>(pixels)) * shape->components * kJpeg2000PlaneBytesPerSample +
-      CheckedSize(static_cast<size_t>(pixels)) * kJpeg2000EncoderBytesPerPixel +
-      (mask ? mask->Size() * kWithDeflatedCopy : CheckedSize(0));
+  // The data written again is held until it is kept, about as large as the samples at their own depth.
+  CheckedSize written_bytes = 0;
+  for (const CJPX_Planes::Plane& plane : planes->Planes())
+    written_bytes += CheckedSize(plane.width) * plane.height * ((plane.bits + 7) / 8);
+  const CheckedSize working = CheckedSize(static_cast<size_t>(std::min<uint64_t>(planes->HeldBytes(), SIZE_MAX))) +
+                              written_bytes + (mask ? mask->Size() * kWithDeflatedCopy : CheckedSize(0));
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     return std::nullopt;
-  const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Decode(reader.Span());
-  if (!planes || (mask && !LoadSamples(*mask, image, options.budget)))
+  if (mask && !LoadSamples(*mask, image, options.budget))
     return std::nullopt;
   const ImageLoadOptions load = {.form_resources = holder.resources(), .page_resources = holder.page_resources()};
   const std::optional<std::vector<int32_t>> paint = PlanesPaintValue(*planes, image, load, options.color);
@@ -950,46 +998,65 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   // As in the other routes, a touched pixel of the mask shows the paint, and over an image of one pixel the mask is
   // made transparent.
   const bool is_soft_mask = dict.GetStream("SMask");
-  const bool paints_pixels = !IsSinglePixel(static_cast<int>(shape->width), static_cast<int>(shape->height));
+  const uint32_t width = planes->Width(), height = planes->Height();
+  const bool paints_pixels = !IsSinglePixel(static_cast<int>(width), static_cast<int>(height));
   const bool paints_mask = mask && !IsSinglePixel(mask->width, mask->height);
-  for (size_t component = 0; component < planes->Planes().size() && paints_pixels; ++component) {
-    CJPX_Planes::Plane& plane = planes->Planes()[component];
-    const auto paint_run = [&](int y, int first, int end) {
-      std::fill_n(&plane.samples[static_cast<size_t>(y) * plane.width + first], end - first, (*paint)[component]);
+  const std::span<const CJPX_Planes::Plane> components = planes->Planes();
+  std::vector<std::vector<PlaneRun>> runs(components.size());
+  for (size_t component = 0; component < components.size() && paints_pixels; ++component) {
+    const CJPX_Planes::Plane& plane = components[component];
+    const auto add_run = [&](int y, int first, int end) {
+      runs[component].push_back({static_cast<uint32_t>(y), static_cast<uint32_t>(first), static_cast<uint32_t>(end)});
     };
-    const int width = static_cast<int>(plane.width), height = static_cast<int>(plane.height);
-    cover.ForEachRun(width, height, paint_run);
+    cover.ForEachRun(static_cast<int>(plane.width), static_cast<int>(plane.height), add_run);
     if (paints_mask)
-      cover.ForEachRunUnderMask(width, height, mask->width, mask->height, paint_run);
+      cover.ForEachRunUnderMask(static_cast<int>(plane.width), static_cast<int>(plane.height), mask->width,
+                                mask->height, add_run);
   }
   // Data of another size than the dictionary gives: mutool draws it at its own size, as painted above, and poppler
   // reads its pixels one after another in rows of the dictionary's width, so the pixels that it draws under the area
   // are painted too, and the dictionary keeps its claim.
-  if (paints_pixels && (shape->width != static_cast<uint32_t>(image.width()) ||
-                        shape->height != static_cast<uint32_t>(image.height()))) {
-    const uint64_t data_pixels = uint64_t{shape->width} * shape->height;
+  if (paints_pixels &&
+      (width != static_cast<uint32_t>(image.width()) || height != static_cast<uint32_t>(image.height()))) {
+    const uint64_t data_pixels = uint64_t{width} * height;
     cover.ForEachRun(image.width(), image.height(), [&](int y, int first, int end) {
-      for (uint64_t index = uint64_t(y) * image.width() + first; index < uint64_t(y) * image.width() + end; ++index) {
-        if (index >= data_pixels)
-          return;
-        const uint64_t x = index % shape->width, row = index / shape->width;
-        for (size_t component = 0; component < planes->Planes().size(); ++component) {
-          CJPX_Planes::Plane& plane = planes->Planes()[component];
-          const uint64_t plane_x = x / plane.step_x, plane_y = row / plane.step_y;
-          if (plane_x < plane.width && plane_y < plane.height)
-            plane.samples[plane_y * plane.width + plane_x] = (*paint)[component];
+      uint64_t index = uint64_t(y) * image.width() + first;
+      const uint64_t last = std::min(uint64_t(y) * image.width() + end, data_pixels);
+      while (index < last) {
+        const uint64_t row = index / width, x = index % width, x_end = std::min<uint64_t>(width, x + last - index);
+        for (size_t component = 0; component < components.size(); ++component) {
+          const CJPX_Planes::Plane& plane = components[component];
+          const uint64_t plane_row = row / plane.step_y, plane_first = x / plane.step_x;
+          const uint64_t plane_end = std::min<uint64_t>(plane.width, (x_end - 1) / plane.step_x + 1);
+          if (plane_row < plane.height && plane_first < plane_end)
+            runs[component].push_back({static_cast<uint32_t>(plane_row), static_cast<uint32_t>(plane_first),
+                                       static_cast<uint32_t>(plane_end)});
         }
+        index += x_end - x;
       }
     });
   }
+  for (std::vector<PlaneRun>& list : runs)
+    std::ranges::sort(list);
+  const auto paint_strip = [&](std::span<const CJPX_Planes::StripRows> strip) {
+    for (size_t component = 0; component < strip.size(); ++component) {
+      const CJPX_Planes::StripRows& rows = strip[component];
+      const uint32_t plane_width = components[component].width;
+      const std::vector<PlaneRun>& list = runs[component];
+      for (auto run = std::ranges::lower_bound(list, PlaneRun{rows.first_row, 0, 0});
+           run != list.end() && run->row < rows.first_row + rows.rows; ++run) {
+        std::fill_n(&rows.samples[size_t{run->row - rows.first_row} * plane_width + run->first], run->end - run->first,
+                    (*paint)[component]);
+      }
+    }
+  };
+  std::optional<HeapBytes> data = planes->Recode(paint_strip);
+  if (!data)
+    return std::nullopt;
   if (paints_mask) {
     const uint32_t sample = paints_pixels ? OpaqueSample(*mask, is_soft_mask) : TransparentSample(*mask, is_soft_mask);
     mask->Paint(cover, std::span(&sample, 1));
   }
-
-  std::optional<HeapBytes> data = planes->Encode();
-  if (!data)
-    return CutResult::Failed;
   std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(*image.stream(), "JPXDecode");
   if (const VUZE_Object* value = dict.GetElement("SMaskInData"))
     written->SetAt("SMaskInData", value->Clone());

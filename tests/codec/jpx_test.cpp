@@ -49,6 +49,24 @@ class Jpx : public testing::Test {
 
   std::string Dump(const std::string& file) { return ToolOutput({"opj_dump", "-i", folder.Write("dump.jp2", file)}); }
 
+  // The samples of each plane, gathered from its strips, and the number of strips.
+  struct ReadPlanes {
+    std::vector<std::vector<int32_t>> samples;
+    int strips = 0;
+  };
+  static ReadPlanes Read(const CJPX_Planes& planes) {
+    ReadPlanes read{std::vector<std::vector<int32_t>>(planes.Planes().size())};
+    const auto gather = [&](std::span<const CJPX_Planes::StripRows> strip) {
+      ++read.strips;
+      for (size_t i = 0; i < strip.size(); ++i) {
+        EXPECT_EQ(strip[i].first_row * planes.Planes()[i].width, read.samples[i].size());
+        read.samples[i].insert(read.samples[i].end(), strip[i].samples.begin(), strip[i].samples.end());
+      }
+    };
+    EXPECT_TRUE(planes.Recode(gather));
+    return read;
+  }
+
   const std::string srgb = Box("colr", Bytes("010000 00000010"));
   ScratchFolder folder;
   CCodec_JpxModule jpx;
@@ -239,40 +257,108 @@ TEST_F(Jpx, PlanesAreCodedAgainBehindTheirOwnHeader) {
         Box("ihdr", Bytes("00000002 00000004 0003 07 07 00 00")) + srgb + Box("cdef", Bytes("0001 000000010000"));
     const std::string kept = Box("jP  ", "\r\n\x87\n") + Box("jp2h", header);
     const std::string file = kept + Box("xml ", "<secret/>") + Box("jp2c", Codestream(shape, planes));
-    const std::unique_ptr<CJPX_Planes> decoded = CJPX_Planes::Decode(AsBytes(file));
+    const std::unique_ptr<CJPX_Planes> decoded = CJPX_Planes::Open(AsBytes(file));
     ASSERT_TRUE(decoded);
     std::vector<bool> opacity(widths.size());
     opacity[0] = true;
     EXPECT_EQ(decoded->OpacityComponents(), opacity);
-    std::span<CJPX_Planes::Plane> components = decoded->Planes();
+    std::span<const CJPX_Planes::Plane> components = decoded->Planes();
     ASSERT_EQ(components.size(), widths.size());
-    std::vector<std::vector<int32_t>> samples;
     for (size_t i = 0; i < components.size(); ++i) {
       EXPECT_EQ(components[i].width, widths[i]);
       EXPECT_EQ(components[i].step_x, steps[i]);
       EXPECT_EQ(components[i].bits, bits[i]);
       EXPECT_EQ(components[i].is_signed, is_signed);
-      components[i].samples[1] = components[i].Least();
-      samples.emplace_back(components[i].samples.begin(), components[i].samples.end());
     }
-    const std::string again = TextOr(decoded->Encode());
+    std::vector<std::vector<int32_t>> samples(components.size());
+    const std::string again = TextOr(decoded->Recode([&](std::span<const CJPX_Planes::StripRows> strip) {
+      for (size_t i = 0; i < strip.size(); ++i) {
+        strip[i].samples[1] = components[i].Least();
+        samples[i].assign(strip[i].samples.begin(), strip[i].samples.end());
+      }
+    }));
     EXPECT_EQ(again.substr(0, kept.size()), kept);
     EXPECT_EQ(again.find("secret"), again.npos);
-    const std::unique_ptr<CJPX_Planes> back = CJPX_Planes::Decode(AsBytes(again));
+    const std::unique_ptr<CJPX_Planes> back = CJPX_Planes::Open(AsBytes(again));
     ASSERT_TRUE(back);
-    for (size_t i = 0; i < components.size(); ++i)
-      EXPECT_TRUE(std::ranges::equal(back->Planes()[i].samples, samples[i])) << i;
+    EXPECT_EQ(Read(*back).samples, samples);
 
     // A row of pixels in the same header, whose size it gives.
     const std::vector<std::vector<int32_t>> row(5, std::vector<int32_t>(components.size(), 1));
     const std::string probe = TextOr(decoded->EncodeRow(row));
     EXPECT_NE(probe.find(Box("ihdr", Bytes("00000001 00000005 0003 07 07 00 00"))), probe.npos);
-    const std::unique_ptr<CJPX_Planes> pixels = CJPX_Planes::Decode(AsBytes(probe));
+    const std::unique_ptr<CJPX_Planes> pixels = CJPX_Planes::Open(AsBytes(probe));
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->Width(), 5u);
-    EXPECT_TRUE(std::ranges::all_of(pixels->Planes()[0].samples, [](int32_t sample) { return sample == 1; }));
+    EXPECT_EQ(Read(*pixels).samples[0], std::vector<int32_t>(5, 1));
   }
-  EXPECT_FALSE(CJPX_Planes::Decode(AsBytes(Box("jP  ", "\r\n\x87\n") + Box("jp2c", "\xFF\x4F\xFF\x51"))));
+  EXPECT_FALSE(CJPX_Planes::Open(AsBytes(Box("jP  ", "\r\n\x87\n") + Box("jp2c", "\xFF\x4F\xFF\x51"))));
+}
+
+// An image of more samples than a strip takes is coded again strip by strip, each a tile of the image's width, and
+// reads back exactly as changed, whatever tiles, layers, precincts,
+// offset and depth the original had; coding it holds far less than its samples.
+TEST_F(Jpx, PlanesOfManyStripsAreCodedAgainWithoutLoss) {
+  const struct {
+    const char* shape;
+    uint32_t width, height, bits;
+    std::vector<uint32_t> steps;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"3001,2001,3,8,u@1x1:2x2:2x2",
+       3001,
+       2001,
+       8,
+       {1, 2, 2},
+       {"-t", "512,700", "-r", "30,10,1", "-c", "[128,128],[64,64]"}},
+      {"3001,3001,1,16,u", 3001, 3001, 16, {1}, {"-t", "1000,1000", "-n", "3", "-d", "3,5"}},
+  };
+  for (const auto& [shape, width, height, bits, steps, options] : cases) {
+    SCOPED_TRACE(shape);
+    std::string raw;
+    std::vector<std::vector<int32_t>> planes;
+    for (const uint32_t step : steps) {
+      planes.emplace_back();
+      for (uint32_t y = 0; y < (height + step - 1) / step; ++y) {
+        for (uint32_t x = 0; x < (width + step - 1) / step; ++x) {
+          const int32_t sample = static_cast<int32_t>((x * 7 + y * 3 + (x / 5 + y / 3) % 4 * 1000) % (1u << bits));
+          planes.back().push_back(sample);
+          if (bits > 8)
+            raw += static_cast<char>(sample >> 8);
+          raw += static_cast<char>(sample);
+        }
+      }
+    }
+    const std::string file = Codestream(shape, raw, options);
+    const std::unique_ptr<CJPX_Planes> decoded = CJPX_Planes::Open(AsBytes(file));
+    ASSERT_TRUE(decoded);
+    uint64_t samples = 0;
+    for (size_t i = 0; i < planes.size(); ++i) {
+      EXPECT_EQ(decoded->Planes()[i].step_y, steps[i]);
+      samples += planes[i].size();
+    }
+    EXPECT_LT(decoded->HeldBytes(), samples * 20);
+    const ReadPlanes original = Read(*decoded);
+    EXPECT_GT(original.strips, 1);
+    // opj_compress lays out raw planes of subsampled components otherwise; there the whole decoded file is the truth.
+    if (steps.size() == 1) {
+      EXPECT_EQ(original.samples, planes);
+    }
+    planes = original.samples;
+    // The first sample of every row of every strip becomes the component's least.
+    const std::string again = TextOr(decoded->Recode([&](std::span<const CJPX_Planes::StripRows> strip) {
+      for (size_t i = 0; i < strip.size(); ++i) {
+        const uint32_t plane_width = decoded->Planes()[i].width;
+        for (uint32_t row = 0; row < strip[i].rows; ++row) {
+          strip[i].samples[size_t{row} * plane_width] = 0;
+          planes[i][(size_t{strip[i].first_row} + row) * plane_width] = 0;
+        }
+      }
+    }));
+    const std::unique_ptr<CJPX_Planes> back = CJPX_Planes::Open(AsBytes(again));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Read(*back).samples, planes);
+  }
 }
 
 // Entries added to the palette follow its own in the palette box of the codings that follow, at each column's depth
@@ -281,7 +367,7 @@ TEST_F(Jpx, EntriesAddedToAPaletteAreCodedAfterItsOwn) {
   const std::string indexes = Codestream("3,1,1,8,u", Bytes("00 01 01"));
   const std::string palette = Box("pclr", Bytes("0002 02 07 83 0102 03FE"));
   const std::string file = Wrap(srgb + palette + Box("cmap", Bytes("00000100 00000101")), indexes);
-  const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Decode(AsBytes(file));
+  const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Open(AsBytes(file));
   ASSERT_TRUE(planes);
   const std::vector<CJPX_Planes::PaletteColumn> columns = planes->PaletteColumns();
   ASSERT_EQ(columns.size(), 2u);
@@ -296,14 +382,14 @@ TEST_F(Jpx, EntriesAddedToAPaletteAreCodedAfterItsOwn) {
   EXPECT_FALSE(planes->SetAddedPaletteEntries(std::vector(1023, std::vector<int32_t>{0, 0})));
   EXPECT_FALSE(planes->SetAddedPaletteEntries(std::vector(1, std::vector<int32_t>{0})));
   EXPECT_NE(TextOr(planes->EncodeRow(row)).find(palette), std::string::npos);
-  EXPECT_FALSE(CJPX_Planes::Decode(AsBytes(indexes))->SetAddedPaletteEntries(entries));
+  EXPECT_FALSE(CJPX_Planes::Open(AsBytes(indexes))->SetAddedPaletteEntries(entries));
 
   ASSERT_TRUE(planes->SetAddedPaletteEntries(entries));
-  planes->Planes()[0].samples[2] = 3;
-  const std::unique_ptr<CJPX_Planes> back = CJPX_Planes::Decode(AsBytes(TextOr(planes->Encode())));
+  const std::unique_ptr<CJPX_Planes> back = CJPX_Planes::Open(
+      AsBytes(TextOr(planes->Recode([](std::span<const CJPX_Planes::StripRows> strip) { strip[0].samples[2] = 3; }))));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->PaletteEntries(), 4u);
-  EXPECT_TRUE(std::ranges::equal(back->Planes()[0].samples, std::vector<int32_t>{0, 1, 3}));
+  EXPECT_EQ(Read(*back).samples[0], (std::vector<int32_t>{0, 1, 3}));
 }
 
 TEST_F(Jpx, MasksAreDeclaredGray) {

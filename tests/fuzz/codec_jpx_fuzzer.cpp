@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "codec/jpx/jpx_module.h"
 #include "codec/jpx/jpx_planes.h"
 #include "tests/fuzz/scanline_rows.h"
@@ -8,12 +10,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CCodec_JpxModule jpx;
   if (size & 4)
     jpx.SetOptions(100, 100);
-  // The components whole, coded again with an entry added to a palette, and a row of them in the same boxes.
-  if (const std::optional<CJPX_Planes::Shape> shape = CJPX_Planes::ReadShape({data, size});
-      shape && uint64_t{shape->width} * shape->height * shape->components <= kMaxSamples) {
-    if (const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Decode({data, size})) {
+  // The components strip by strip, painted in part and coded again with an entry added to a palette, and a row of
+  // them in the same boxes.
+  if (const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Open({data, size})) {
+    uint64_t samples = 0;
+    for (const CJPX_Planes::Plane& plane : planes->Planes())
+      samples += uint64_t{plane.width} * plane.height;
+    if (samples <= kMaxSamples) {
       (void)planes->SetAddedPaletteEntries(std::vector(1, std::vector<int32_t>(planes->PaletteColumns().size())));
-      (void)planes->Encode();
+      (void)planes->Recode([](std::span<const CJPX_Planes::StripRows> strip) {
+        for (const CJPX_Planes::StripRows& rows : strip)
+          std::fill_n(rows.samples.begin(), rows.samples.size() / 2, 0);
+      });
       (void)planes->EncodeRow(std::vector(2, std::vector<int32_t>(planes->Planes().size())));
     }
   }

@@ -105,9 +105,21 @@ std::string JpxBox(S type, S content) {
 }
 
 // A JP2 file of the codestream, whose header holds the image header and the boxes given.
-std::string Jp2(S boxes, S codestream, int components) {
-  const std::string image_header = {
-      0, 0, 0, kHeight, 0, 0, 0, static_cast<char>(kWidth), 0, static_cast<char>(components), 7, 7, 0, 0};
+std::string Jp2(S boxes, S codestream, int components, int width = kWidth, int height = kHeight) {
+  const std::string image_header = {0,
+                                    0,
+                                    static_cast<char>(height >> 8),
+                                    static_cast<char>(height),
+                                    0,
+                                    0,
+                                    static_cast<char>(width >> 8),
+                                    static_cast<char>(width),
+                                    0,
+                                    static_cast<char>(components),
+                                    7,
+                                    7,
+                                    0,
+                                    0};
   return JpxBox("jP  ", "\r\n\x87\n") + JpxBox("ftyp", std::string("jp2 \0\0\0\0jp2 ", 12)) +
          JpxBox("jp2h", JpxBox("ihdr", image_header) + boxes) + JpxBox("jp2c", codestream);
 }
@@ -512,6 +524,68 @@ TEST(ImageRedaction, ACoarsePaletteOfJpegTwoThousandTakesThePaintsColour) {
     const test::Picture after = test::RenderWithPoppler(result.Output(), 72).at(0);
     EXPECT_GT(CountChangesOutside(before, after, kArea, 3, 48), 0u);
     EXPECT_EQ(CountNotBlackened(before, after, 2).changed_not_black, 0u);
+  }
+}
+
+// A codestream of OpenJPEG's encoder, of a scan over 4 megapixels: bands of colour with fine detail in every
+// component, each subsampled by its steps, as in "1x1:2x2:2x2".
+std::string LargeJpxCodestream(int components, S steps = "") {
+  constexpr int kScanWidth = 2100, kScanHeight = 2000;
+  std::istringstream parts(steps);
+  std::string planes;
+  for (int component = 0; component < components; ++component) {
+    int step_x = 1, step_y = 1;
+    char by = 'x', colon = ':';
+    if (!steps.empty())
+      parts >> step_x >> by >> step_y >> colon;
+    for (int y = 0; y < kScanHeight; y += step_y) {
+      for (int x = 0; x < kScanWidth; x += step_x)
+        planes += static_cast<char>(x * (component + 1) * 3 + y * (5 - component) + (x / 7 + y / 5) % 3 * 40);
+    }
+  }
+  const test::ScratchFolder folder;
+  const std::string shape = "2100,2000," + std::to_string(components) + ",8,u" + (steps.empty() ? "" : "@" + steps);
+  test::ToolOutput({"opj_compress", "-i", folder.Write("in.raw", planes), "-F", shape, "-o", folder.Path("out.j2k")});
+  return folder.Read("out.j2k");
+}
+
+// JPEG 2000 data of every size is painted in its codestream's components and coded again a strip at a time, so a
+// large scan keeps its colours in both viewers beside the area as a small image does; a large JPEG 2000 soft mask, of
+// such an image or of plain samples, stays JPEG 2000 in its own boxes, which poppler does not draw where it states no
+// depth.
+TEST(ImageRedaction, LargeJpegTwoThousandKeepsItsComponentsAndItsLook) {
+  const std::string image = "/Subtype /Image /Width 2100 /Height 2000 /Filter /JPXDecode ";
+  const std::string three = LargeJpxCodestream(3);
+  const struct {
+    const char* name;
+    std::string image;
+    std::string mask;
+  } kCases[] = {
+      {"cmyk", StreamObject(image, Jp2(Enumerated(12), LargeJpxCodestream(4), 4, 2100, 2000)), "null"},
+      {"opacity", StreamObject(image, Jp2(Enumerated(16) + kFourthIsOpacity, LargeJpxCodestream(4), 4, 2100, 2000)),
+       "null"},
+      {"subsampled sYCC", StreamObject(image, Jp2(Enumerated(18), LargeJpxCodestream(3, "1x1:2x2:2x2"), 3, 2100, 2000)),
+       "null"},
+      {"soft mask without a depth", StreamObject(image + "/SMask 6 0 R", Jp2(Enumerated(16), three, 3, 2100, 2000)),
+       StreamObject(image + "/ColorSpace /DeviceGray", LargeJpxCodestream(1))},
+      {"soft mask without a depth of samples",
+       StreamObject("/Subtype /Image /Width 2100 /Height 2000" + kRgb + "/SMask 6 0 R",
+                    std::string(2100 * 2000 * 3, '\x50')),
+       StreamObject(image + "/ColorSpace /DeviceGray", LargeJpxCodestream(1))},
+  };
+  for (const auto& [name, image, mask] : kCases) {
+    SCOPED_TRACE(name);
+    const Redacted result(WithImage(image, mask).Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(ChangesOutsideInBothViewers(result), testing::Each(0u));
+    // poppler draws nothing of an image whose JPEG 2000 soft mask states no depth.
+    const test::Picture unboxed = test::RenderWithMutool(result.WithoutBoxes(), 72).at(0);
+    size_t shown = 0;
+    for (int y = 102; y < 128; ++y) {
+      for (int x = 102; x < 158; ++x)
+        shown += *std::max_element(unboxed.At(x, y), unboxed.At(x, y) + unboxed.channels) > 64;
+    }
+    EXPECT_EQ(shown, 0u);
   }
 }
 
