@@ -662,7 +662,7 @@ bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& re
     return false;
   RemoveLinkAnnotations(marked, areas, log);
   page.dict()->RemoveAt("Thumb");
-  return AddRedactionBox(page, marked.areas, options.color) && WriteBack(page, resources);
+  return AddRedactionBox(page, marked.areas, options.color, resources) && WriteBack(page, resources);
 }
 
 }  // namespace redaction
