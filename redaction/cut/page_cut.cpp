@@ -654,7 +654,9 @@ void RemoveLinkAnnotations(const MarkedPage& marked, const AreaIndex& areas, Cut
 
 bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& resources, CutLog& log) {
   VUZE_Page& page = *marked.page;
-  const AreaIndex areas(marked.areas);
+  if (!marked.index)
+    marked.index = std::make_unique<AreaIndex>(marked.areas);
+  const AreaIndex& areas = *marked.index;
   CutWork work;
   PatternWork patterns(ParseOptions().budget);
   const PageCut cut = {marked, areas, work, options, resources, log, patterns};
