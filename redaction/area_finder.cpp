@@ -173,7 +173,7 @@ class AreaFinder {
     area_count_ += marked.areas.size();
     if (is_damaged && !marked.areas.empty())
       RefuseIncomplete(*marked.page);
-    DropCoveredAreas(marked.areas);
+    marked.index = DropCoveredAreas(marked.areas);
     if (!marked.areas.empty())
       pages_.emplace(index, std::move(marked));
   }

@@ -8,6 +8,7 @@
 
 #include "content/page/page.h"
 #include "redaction/area.h"
+#include "redaction/area_index.h"
 #include "redaction/redaction_names.h"
 
 namespace redaction {
@@ -19,6 +20,8 @@ struct MarkedPage {
   // Markers of the page that only fill. All that such a marker paints lies in its area, so it goes whole, also where
   // its clip hides it.
   std::unordered_set<const VUZE_GraphicsObject*> filling_markers = {};
+  // Of the areas as they are, where finding them made one; it holds until they change.
+  std::unique_ptr<AreaIndex> index = {};
 };
 
 // By page index. A page that the tree lists twice is here once.

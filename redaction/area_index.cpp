@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace redaction {
@@ -243,7 +244,7 @@ bool Covers(const CRedactionArea& outer, size_t outer_index, const CRedactionAre
 
 }  // namespace
 
-void DropCoveredAreas(std::vector<CRedactionArea>& areas) {
+std::unique_ptr<AreaIndex> DropCoveredAreas(std::vector<CRedactionArea>& areas) {
   std::vector<bool> finite(areas.size());
   std::vector<std::pair<uint64_t, uint32_t>> hashes;
   for (uint32_t i = 0; i < areas.size(); ++i) {
@@ -278,7 +279,7 @@ void DropCoveredAreas(std::vector<CRedactionArea>& areas) {
   }
   areas.erase(areas.begin() + kept, areas.end());
   // An area dropped for one that is dropped in turn lies in the one that dropped that: whatever covers, stays.
-  const AreaIndex index(areas);
+  auto index = std::make_unique<AreaIndex>(areas);
   std::vector<const CRedactionArea*> near;
   std::vector<bool> covered(areas.size());
   // Where areas crowd, the search stops early: what it would drop is only redundant.
@@ -287,13 +288,16 @@ void DropCoveredAreas(std::vector<CRedactionArea>& areas) {
     near.clear();
     if (!is_finite[i] || !areas[i].matrix.IsIdentity())
       continue;
-    index.Find(areas[i].page_bounds, near);
+    index->Find(areas[i].page_bounds, near);
     covered[i] = std::ranges::any_of(near, [&](const CRedactionArea* other) {
       const size_t j = other - areas.data();
       return j != i && plain[j] && Covers(*other, j, areas[i], i);
     });
   }
+  if (std::ranges::none_of(covered, std::identity()))
+    return index;
   // The index is done with the areas.
+  index.reset();
   kept = 0;
   for (size_t i = 0; i < areas.size(); ++i) {
     if (covered[i])
@@ -303,6 +307,7 @@ void DropCoveredAreas(std::vector<CRedactionArea>& areas) {
     ++kept;
   }
   areas.erase(areas.begin() + kept, areas.end());
+  return nullptr;
 }
 
 }  // namespace redaction

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -47,7 +48,8 @@ class AreaIndex {
 };
 
 // Drops each area that another one makes redundant: an equal one, and one that lies in an upright rectangular area
-// together with its outline. What the remaining areas cut, paint and draw over is then the same as before.
-void DropCoveredAreas(std::vector<CRedactionArea>& areas);
+// together with its outline. What the remaining areas cut, paint and draw over is then the same as before. Answers the
+// index that it searched the areas by where none lay in another, which is then one of those that remain; else null.
+std::unique_ptr<AreaIndex> DropCoveredAreas(std::vector<CRedactionArea>& areas);
 
 }  // namespace redaction

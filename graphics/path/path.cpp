@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/memory/allocator.h"
 #include "core/memory/checked_integer.h"
+#include "core/memory/memory.h"
 
-CQX_Path::CQX_Path(IQX_Allocator* allocator) : allocator_(allocator) {}
-
-CQX_Path::CQX_Path(const CQX_Path& source) : allocator_(source.allocator_) {
+CQX_Path::CQX_Path(const CQX_Path& source) {
   static_cast<void>(Copy(source));
 }
 
-CQX_Path::CQX_Path(CQX_Path&& source) noexcept : allocator_(source.allocator_) {
+CQX_Path::CQX_Path(CQX_Path&& source) noexcept {
   *this = std::move(source);
 }
 
@@ -20,22 +18,21 @@ CQX_Path& CQX_Path::operator=(CQX_Path&& source) noexcept {
   std::swap(points_, source.points_);
   std::swap(count_, source.count_);
   std::swap(capacity_, source.capacity_);
-  std::swap(allocator_, source.allocator_);
   return *this;
 }
 
 CQX_Path::~CQX_Path() {
-  QxFreeWithAllocator(points_, allocator_);
+  QxMemFree(points_);
 }
 
 bool CQX_Path::Reserve(int capacity) {
   if (capacity <= capacity_)
     return true;
-  auto* grown = static_cast<CQX_PathPoint*>(QxAllocWithAllocator(capacity * sizeof(CQX_PathPoint), allocator_));
+  auto* grown = static_cast<CQX_PathPoint*>(QxMemAllocArray(capacity * sizeof(CQX_PathPoint), 1));
   if (!grown)
     return false;
   std::copy_n(points_, count_, grown);
-  QxFreeWithAllocator(std::exchange(points_, grown), allocator_);
+  QxMemFree(std::exchange(points_, grown));
   capacity_ = capacity;
   return true;
 }

@@ -6,8 +6,6 @@
 
 #include "core/geometry/affine_matrix.h"
 
-class IQX_Allocator;
-
 // The flags of a path point: a type, and kPathClose on the last point of a closed figure. A cubic segment is three
 // kPathBezierTo points: two control points and the end.
 inline constexpr uint32_t kPathClose = 1;
@@ -32,10 +30,11 @@ struct CQX_PathPoint {
 
 // The geometry of a fill, a stroke or a clip. Any sequence of points is safe to use, well-formed or not. Operations
 // that grow the path answer false when memory fails; a copy that cannot be allocated is empty. A null matrix is the
-// identity.
+// identity. The points lie on the core heap; a page holds many small paths, so a path keeps no more than where they
+// are and how many.
 class CQX_Path {
  public:
-  explicit CQX_Path(IQX_Allocator* allocator = nullptr);
+  CQX_Path() = default;
   CQX_Path(const CQX_Path& source);
   CQX_Path(CQX_Path&& source) noexcept;
   // Copy() is the assignment that can fail.
@@ -89,7 +88,6 @@ class CQX_Path {
   CQX_PathPoint* points_ = nullptr;
   int count_ = 0;
   int capacity_ = 0;
-  IQX_Allocator* allocator_;
 };
 
 struct CQX_Path::ZeroArea {

@@ -56,7 +56,7 @@ VUZE_Stream& AddFormStream(VUZE_Document& document, const CQX_RectF& bounds) {
 
 }  // namespace
 
-bool AddRedactionBox(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb255 color) {
+bool AddRedactionBox(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb255 color, ResourceUse& resources) {
   if (areas.empty())
     return true;
   const std::unique_ptr<VUZE_PathObject> blank = MakeBlankShape(color);
@@ -83,6 +83,8 @@ bool AddRedactionBox(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb
   box->bbox = bounds;
   if (!VUZE_ContentGenerator(box->form.get()).GenerateAll())
     return false;
+  // Its boxes are painted in a device colour, which takes no name.
+  resources.NoteNamesNothing(*box->form->form_stream());
   page.Append(std::move(box));
   return true;
 }

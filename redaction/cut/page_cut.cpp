@@ -664,7 +664,9 @@ void RemoveLinkAnnotations(const MarkedPage& marked, const AreaIndex& areas, Cut
 bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& resources, CutLog& log) {
   VUZE_Page& page = *marked.page;
   RequireOperandsReadAlike(page, 0);
-  const AreaIndex areas(marked.areas);
+  if (!marked.index)
+    marked.index = std::make_unique<AreaIndex>(marked.areas);
+  const AreaIndex& areas = *marked.index;
   CutWork work;
   PatternWork patterns(ParseOptions().budget);
   const PageCut cut = {marked, areas, work, options, resources, log, patterns};
@@ -672,7 +674,7 @@ bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& re
     return false;
   RemoveLinkAnnotations(marked, areas, log);
   page.dict()->RemoveAt("Thumb");
-  return AddRedactionBox(page, marked.areas, options.color) && WriteBack(page, resources);
+  return AddRedactionBox(page, marked.areas, options.color, resources) && WriteBack(page, resources);
 }
 
 }  // namespace redaction

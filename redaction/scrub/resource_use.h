@@ -16,6 +16,8 @@ class ResourceUse {
  public:
   // Removes from a holder's own resources what its freshly generated content does not use.
   void Prune(VUZE_ContentHolder& holder);
+  // Tells of a form made here whose content names no resource, so that the content is not read to find its names.
+  void NoteNamesNothing(const VUZE_Object& form) { borrowed_.try_emplace(&form); }
 
   // The numbers of all objects that the catalog leads to, other than through the structure tree or an unused resource.
   std::unordered_set<uint32_t> FindUsedObjects(VUZE_Document& document);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <set>
 #include <utility>
@@ -27,21 +28,25 @@ class FailingHeap final : public IQX_SystemAllocator {
   }
 
   size_t LiveBlocks() const { return live_.size(); }
+  // The bytes asked for of the blocks that are still there.
+  size_t LiveBytes() const { return live_bytes_; }
   // Whether a request was refused since the last call.
   bool TakeFailure() { return std::exchange(failed_, false); }
   // Refuses the `nth` request from now, counted from 1.
   void RefuseRequest(size_t nth) { refused_request_ = requests_ + nth; }
   size_t Requests() const { return requests_; }
 
-  void* Alloc(size_t size, uint32_t flags) override { return Refuse() ? nullptr : Track(system_.Alloc(size, flags)); }
+  void* Alloc(size_t size, uint32_t flags) override {
+    return Refuse() ? nullptr : Track(system_.Alloc(size, flags), size);
+  }
 
   void* Realloc(void* block, size_t size, uint32_t flags) override {
     void* moved = Refuse() ? nullptr : system_.Realloc(block, size, flags);
-    return moved && live_.erase(block) ? Track(moved) : moved;
+    return moved && Forget(block) ? Track(moved, size) : moved;
   }
 
   void Free(void* block, uint32_t flags) override {
-    live_.erase(block);
+    Forget(block);
     system_.Free(block, flags);
   }
 
@@ -52,10 +57,21 @@ class FailingHeap final : public IQX_SystemAllocator {
     return refuse;
   }
 
-  void* Track(void* block) {
-    if (block)
-      live_.insert(block);
+  void* Track(void* block, size_t size) {
+    if (block) {
+      live_.emplace(block, size);
+      live_bytes_ += size;
+    }
     return block;
+  }
+
+  bool Forget(void* block) {
+    const auto found = live_.find(block);
+    if (found == live_.end())
+      return false;
+    live_bytes_ -= found->second;
+    live_.erase(found);
+    return true;
   }
 
   IQX_SystemAllocator& system_;
@@ -64,7 +80,8 @@ class FailingHeap final : public IQX_SystemAllocator {
   size_t requests_ = 0;
   size_t refused_request_ = 0;
   bool failed_ = false;
-  std::set<void*> live_;
+  std::map<void*, size_t> live_;
+  size_t live_bytes_ = 0;
 };
 
 // Runs `job` again and again while one request to the core heap is refused: each request in turn, or `most_runs` of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,9 +20,37 @@ constexpr auto kPowersOfTen = [] {
 }();
 // Below this a double holds every integer.
 constexpr double kMaxScaled = 1e15;
+// Whole numbers below this have at most seven digits.
+constexpr double kWholeDecimals = 1e7;
+// How many numbers ReadByDigits keeps, by a hash of their bits.
+constexpr int kRecentReadBits = 10;
+constexpr size_t kRecentReads = size_t{1} << kRecentReadBits;
+constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15;
 
 int FractionDigits(double value, int significant_digits) {
   return std::clamp(significant_digits - 1 - DecimalExponent(value), 0, kMaxDigits);
+}
+
+// Reads the digits of the number's fixed notation one by one, as ReadByDigits tells.
+double ReadEachDigit(double value) {
+  // The fixed notation of any double below kMaxScaled, which is at least 1e-324.
+  std::array<char, 360> text;
+  const std::to_chars_result written =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (written.ec != std::errc())
+    return value;
+  double read = 0, weight = 1;
+  for (const char* c = text.data(); c < written.ptr; ++c) {
+    if (*c == '.') {
+      weight = 0.1;
+    } else if (*c != '-' && weight == 1) {
+      read = read * 10 + (*c - '0');
+    } else if (*c != '-') {
+      read += weight * (*c - '0');
+      weight *= 0.1;
+    }
+  }
+  return std::signbit(value) ? -read : read;
 }
 
 }  // namespace
@@ -45,6 +74,9 @@ double RoundToDigits(double value, int fraction_digits) {
 double Decimal(float value) {
   if (value == 0)
     return 0;
+  // A whole number of fewer than eight digits is its own decimal, as the rounding below finds; most widths are.
+  if (std::fabs(value) < kWholeDecimals && static_cast<float>(static_cast<int32_t>(value)) == value)
+    return value;
   const int digits = FractionDigits(value, 7);
   const double shorter = RoundToDigits(value, digits);
   // Nine significant digits tell any two floats apart.
@@ -92,24 +124,17 @@ CQX_ByteTextBuffer& AppendNumber(CQX_ByteTextBuffer& out, float value) {
 double ReadByDigits(double value) {
   if (value == std::trunc(value) || !(std::fabs(value) < kMaxScaled))
     return value;
-  // The fixed notation of any double below kMaxScaled, which is at least 1e-324.
-  std::array<char, 360> text;
-  const std::to_chars_result written =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (written.ec != std::errc())
-    return value;
-  double read = 0, weight = 1;
-  for (const char* c = text.data(); c < written.ptr; ++c) {
-    if (*c == '.') {
-      weight = 0.1;
-    } else if (*c != '-' && weight == 1) {
-      read = read * 10 + (*c - '0');
-    } else if (*c != '-') {
-      read += weight * (*c - '0');
-      weight *= 0.1;
-    }
-  }
-  return std::signbit(value) ? -read : read;
+  // Content repeats its numbers, and writing one out to read it again is slow, so the last ones read are kept. Only
+  // zeros compare equal as two doubles, and they are whole.
+  struct Read {
+    double value = 0, read = 0;
+  };
+  thread_local std::array<Read, kRecentReads> recent;
+  Read& slot = recent[(std::bit_cast<uint64_t>(value) * kHashFactor) >> (64 - kRecentReadBits)];
+  if (slot.value == value)
+    return slot.read;
+  slot = {value, ReadEachDigit(value)};
+  return slot.read;
 }
 
 bool IsWrittenExactly(float value) {

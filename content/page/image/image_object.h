@@ -10,7 +10,7 @@ class VUZE_ImageObject final : public VUZE_GraphicsObject {
 
   VUZE_ImageObject() : VUZE_GraphicsObject(kType) {}
 
-  void Transform(const CQX_AffineMatrix& transform) override;
+  void Transform(const CQX_AffineMatrix& transform);
   void ComputeBBox() { bbox = matrix.GetUnitRect(); }
 
   // From the document's cache, or made with std::make_shared for this object alone. May be null.
@@ -18,5 +18,7 @@ class VUZE_ImageObject final : public VUZE_GraphicsObject {
   CQX_AffineMatrix matrix;  // The unit square to the holder's space.
 
  private:
-  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;
+  friend class VUZE_GraphicsObject;
+
+  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks);
 };

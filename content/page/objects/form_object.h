@@ -12,7 +12,7 @@ class VUZE_FormObject final : public VUZE_GraphicsObject {
 
   VUZE_FormObject() : VUZE_GraphicsObject(kType) {}
 
-  void Transform(const CQX_AffineMatrix& transform) override;
+  void Transform(const CQX_AffineMatrix& transform);
   void ComputeBBox();
 
   std::unique_ptr<VUZE_FormXObject> form;
@@ -20,5 +20,7 @@ class VUZE_FormObject final : public VUZE_GraphicsObject {
   CQX_AffineMatrix matrix;
 
  private:
-  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;
+  friend class VUZE_GraphicsObject;
+
+  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks);
 };

@@ -1,10 +1,49 @@
 #include "content/page/objects/graphics_object.h"
 
+#include <type_traits>
+
 #include "content/page/image/image_object.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/path_object.h"
 #include "content/page/objects/shading_object.h"
 #include "content/page/objects/text_object.h"
+
+namespace {
+
+// Calls `visit` with the object as its own kind.
+template <class Object, class Visit>
+decltype(auto) VisitKind(Object& object, Visit&& visit) {
+  switch (object.type()) {
+    case PageObjectType::Text:
+      return visit(static_cast<VUZE_TextObject&>(object));
+    case PageObjectType::Path:
+      return visit(static_cast<VUZE_PathObject&>(object));
+    case PageObjectType::Image:
+      return visit(static_cast<VUZE_ImageObject&>(object));
+    case PageObjectType::Shading:
+      return visit(static_cast<VUZE_ShadingObject&>(object));
+    case PageObjectType::Form:
+      return visit(static_cast<VUZE_FormObject&>(object));
+    case PageObjectType::Empty:
+      break;
+  }
+  return visit(static_cast<VUZE_EmptyObject&>(object));
+}
+
+}  // namespace
+
+void VUZE_GraphicsObject::operator delete(VUZE_GraphicsObject* object, std::destroying_delete_t) {
+  VisitKind(*object, [](auto& kind) {
+    using Kind = std::remove_reference_t<decltype(kind)>;
+    Kind* const block = &kind;
+    block->~Kind();
+    Kind::operator delete(static_cast<void*>(block));
+  });
+}
+
+void VUZE_GraphicsObject::Transform(const CQX_AffineMatrix& transform) {
+  VisitKind(*this, [&transform](auto& kind) { kind.Transform(transform); });
+}
 
 std::unique_ptr<VUZE_GraphicsObject> VUZE_GraphicsObject::Create(PageObjectType type) {
   switch (type) {
@@ -27,7 +66,7 @@ std::unique_ptr<VUZE_GraphicsObject> VUZE_GraphicsObject::Create(PageObjectType 
 void VUZE_GraphicsObject::CopyFrom(const VUZE_GraphicsObject& source, bool copy_marks) {
   if (source.type_ != type_)
     return;
-  CopyKindData(source, copy_marks);
+  VisitKind(*this, [&](auto& kind) { kind.CopyKindData(source, copy_marks); });
   CopyStates(source);
   if (copy_marks)
     marks = source.marks;

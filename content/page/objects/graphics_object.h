@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "content/page/state/content_marks.h"
 #include "content/page/state/graphic_states.h"
@@ -11,6 +12,8 @@ enum class PageObjectType : uint32_t { Text = 1, Path = 2, Image = 3, Shading = 
 
 // Something that a page or form draws, with the complete state it is drawn in. Whoever changes the fields of a kind
 // calls that kind's ComputeBBox afterwards.
+// A page may hold a great many objects, so they carry no table of virtual functions: what depends on the kind goes by
+// type(), and deleting one through this class destroys it as its kind.
 class VUZE_GraphicsObject : public VUZE_GraphicStates {
  public:
   // Null for a value that is no type.
@@ -18,7 +21,11 @@ class VUZE_GraphicsObject : public VUZE_GraphicStates {
 
   VUZE_GraphicsObject(const VUZE_GraphicsObject&) = delete;
   VUZE_GraphicsObject& operator=(const VUZE_GraphicsObject&) = delete;
-  virtual ~VUZE_GraphicsObject() = default;
+
+  // Destroys the base alone; a delete expression goes by the kind.
+  ~VUZE_GraphicsObject() = default;
+  using VUZE_GraphicStates::operator delete;
+  static void operator delete(VUZE_GraphicsObject* object, std::destroying_delete_t);
 
   PageObjectType type() const { return type_; }
   // This object as a VUZE_TextObject, VUZE_PathObject and so on; null when it is of another kind.
@@ -36,7 +43,7 @@ class VUZE_GraphicsObject : public VUZE_GraphicStates {
   std::unique_ptr<VUZE_GraphicsObject> Clone(bool copy_marks) const;
 
   // Moves the object and its box. The clip stays where it is, except for a shading, which has no other shape.
-  virtual void Transform(const CQX_AffineMatrix& transform) = 0;
+  void Transform(const CQX_AffineMatrix& transform);
   CQX_RectI GetBBox(const CQX_AffineMatrix& transform = {}) const { return transform.MapRect(bbox).GetOuterRect(); }
 
   VUZE_ContentMarksRef marks;
@@ -45,8 +52,7 @@ class VUZE_GraphicsObject : public VUZE_GraphicStates {
  protected:
   explicit VUZE_GraphicsObject(PageObjectType type) : type_(type) {}
 
-  // The source is of this object's kind.
-  virtual void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) = 0;
+  // Each kind has these of its own: a transform, and CopyKindData(source, copy_marks) from a source of its kind.
 
  private:
   friend class PageObjectList;
@@ -71,8 +77,10 @@ class VUZE_EmptyObject final : public VUZE_GraphicsObject {
 
   VUZE_EmptyObject() : VUZE_GraphicsObject(kType) {}
 
-  void Transform(const CQX_AffineMatrix&) override {}
+  void Transform(const CQX_AffineMatrix&) {}
 
  private:
-  void CopyKindData(const VUZE_GraphicsObject&, bool) override {}
+  friend class VUZE_GraphicsObject;
+
+  void CopyKindData(const VUZE_GraphicsObject&, bool) {}
 };

@@ -9,7 +9,7 @@ class VUZE_PathObject final : public VUZE_GraphicsObject {
 
   VUZE_PathObject() : VUZE_GraphicsObject(kType) {}
 
-  void Transform(const CQX_AffineMatrix& transform) override;
+  void Transform(const CQX_AffineMatrix& transform);
   // Includes the width of the stroke.
   void ComputeBBox();
 
@@ -19,5 +19,7 @@ class VUZE_PathObject final : public VUZE_GraphicsObject {
   CQX_AffineMatrix matrix;  // The path's space to the holder's.
 
  private:
-  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;
+  friend class VUZE_GraphicsObject;
+
+  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks);
 };

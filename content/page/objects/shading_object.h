@@ -11,11 +11,13 @@ class VUZE_ShadingObject final : public VUZE_GraphicsObject {
 
   VUZE_ShadingObject() : VUZE_GraphicsObject(kType) {}
 
-  void Transform(const CQX_AffineMatrix& transform) override;
+  void Transform(const CQX_AffineMatrix& transform);
 
   ResourceRef<VUZE_ShadingPattern> shading;
   CQX_AffineMatrix matrix;  // The shading's space to the holder's.
 
  private:
-  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;
+  friend class VUZE_GraphicsObject;
+
+  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks);
 };

@@ -155,21 +155,20 @@ SummedPosition SummedLine::Start() const {
 
 namespace {
 
-// The advance of a glyph as a reader of single precision takes it, in whole thousandths, where it knows one.
-std::optional<float> NarrowAdvance(const VUZE_TextObject& text, const TextItem& item) {
-  if (!text.IsVertical())
+// The advance of a glyph as a reader of single precision takes it, in whole thousandths, where it knows one. `vertical`
+// is the run's IsVertical(), which the callers ask once for all its glyphs.
+std::optional<float> NarrowAdvance(const VUZE_TextObject& text, const TextItem& item, bool vertical) {
+  if (!vertical)
     return text.font()->NarrowWidth(item.code);
   const VUZE_CIDFont* cid_font = text.font()->AsCIDFont();
   return cid_font ? cid_font->NarrowVerticalAdvance(cid_font->CodeToCID(item.code)) : std::nullopt;
 }
 
-}  // namespace
-
 // A reader of double precision takes a width in thousandths times 0.001, and one of Type 3 as its number in Widths
 // times the font matrix's first term, each number read as it reads the content's. One of single precision takes a
 // whole number of thousandths.
-SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
-                            const TextItem& item) {
+SummedPosition AfterGlyphIn(const VUZE_TextObject& text, bool vertical, const AdvanceNumbers& numbers,
+                            SummedPosition sum, const TextItem& item) {
   VUZE_Font& font = *text.font();
   const float width = text.ItemThousandths(item);
   double wide_width = Read(width) * kThousandth;
@@ -177,8 +176,15 @@ SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& n
     const float declared = type3->DeclaredWidth(item.code).value_or(0);
     wide_width = Read(declared) * Read(type3->GetFontMatrix().a);
   }
-  const float narrow_width = NarrowAdvance(text, item).value_or(width);
+  const float narrow_width = NarrowAdvance(text, item, vertical).value_or(width);
   return sum.AfterGlyph(wide_width, narrow_width, text.TakesWordSpacing(item), numbers);
+}
+
+}  // namespace
+
+SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
+                            const TextItem& item) {
+  return AfterGlyphIn(text, text.IsVertical(), numbers, sum, item);
 }
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
@@ -189,20 +195,21 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   if (type3 && type3->GetFontMatrix().b != 0)
     return false;
   const VUZE_TextStateData& state = *text.text_state;
+  const bool vertical = text.IsVertical();
   // No horizontal scale stretches vertical advances.
   if (!content::IsWrittenExactly(state.char_spacing) || !content::IsWrittenExactly(state.word_spacing) ||
       state.horizontal_scale == 0 ||
-      (!text.IsVertical() && !content::IsWrittenExactly(content::Percentage(state.horizontal_scale))))
+      (!vertical && !content::IsWrittenExactly(content::Percentage(state.horizontal_scale))))
     return false;
   // Codes of widths that viewers are known to dispute too, though the layout has one for them.
   for (const TextItem& item : text.items()) {
     if (item.IsKerning())
       continue;
     const float width = text.ItemThousandths(item);
-    const std::optional<float> narrow = NarrowAdvance(text, item);
-    const WidthRange disputed = !text.IsVertical() ? font->PlausibleWidths(item.code)
-                                : narrow           ? WidthRange{std::min(width, *narrow), std::max(width, *narrow)}
-                                                   : WidthRange{width, width};
+    const std::optional<float> narrow = NarrowAdvance(text, item, vertical);
+    const WidthRange disputed = !vertical ? font->PlausibleWidths(item.code)
+                                : narrow  ? WidthRange{std::min(width, *narrow), std::max(width, *narrow)}
+                                          : WidthRange{width, width};
     const bool whole = (!type3 && std::trunc(width) == width) || narrow;
     // Where the two kinds of reader take the width apart only as they round it, each is summed by its own.
     const bool rounds_apart =
@@ -220,10 +227,12 @@ bool VisitSums(const VUZE_TextObject& text, Visit&& visit) {
   if (!text.summed_start || !SumsAdvancesExactly(text))
     return false;
   const AdvanceNumbers numbers = AdvanceNumbers::Of(*text.text_state);
+  const bool vertical = text.IsVertical();
   SummedPosition sum = *text.summed_start;
   visit(sum);
   for (const TextItem& item : text.items()) {
-    sum = item.IsKerning() ? sum.AfterAdjustment(item.position, numbers) : AfterGlyphOf(text, numbers, sum, item);
+    sum = item.IsKerning() ? sum.AfterAdjustment(item.position, numbers)
+                           : AfterGlyphIn(text, vertical, numbers, sum, item);
     visit(sum);
   }
   return true;

@@ -83,7 +83,7 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   void SetItems(std::span<const TextItem> items, PointF origin);
   void SetTextState(const VUZE_TextStateRef& state);
   void UpdateLayout();
-  void Transform(const CQX_AffineMatrix& transform) override;
+  void Transform(const CQX_AffineMatrix& transform);
 
   // Does not lay out. The last segment's kerning makes no item.
   void SetSegments(std::span<const TextSegment> segments);
@@ -161,7 +161,9 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   std::optional<PrecisePoint> line_origin;
 
  private:
-  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;
+  friend class VUZE_GraphicsObject;
+
+  void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks);
   // Places the characters and answers the box of their glyphs in text space.
   CQX_RectF ComputeLayout();
 

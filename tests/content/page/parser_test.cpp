@@ -8,6 +8,7 @@
 #include "content/page/parser/content_loader.h"
 #include "core/platform/pause.h"
 #include "document/filters/stream_decoding.h"
+#include "tests/support/failing_heap.h"
 #include "tests/support/files.h"
 #include "tests/support/test_page.h"
 #include "tests/support/tool.h"
@@ -182,6 +183,25 @@ TEST(ContentParser, ClonesShareStatesUntilWritten) {
   EXPECT_EQ(test.At<VUZE_FormObject>(1).form->ObjectCount(), 1u);
   test.page.InsertAfter(nullptr, std::make_unique<VUZE_EmptyObject>());
   EXPECT_EQ(test.ObjectAt(0).type(), PageObjectType::Empty);
+}
+
+// A page may hold a great many paths: each takes its object, the holder of its path and its points, no more.
+TEST(ContentParser, HoldsEachPathInFewBytes) {
+  constexpr size_t kPaths = 1000;
+  // The object, 120 bytes, the path's holder and its five points of 12.
+  constexpr size_t kMostBytesPerPath = 208;
+  std::string content;
+  for (size_t i = 0; i < kPaths; ++i)
+    content += std::to_string(i % 500) + " " + std::to_string(i / 500) + " 4.5 3.25 re f\n";
+  // This page fills the process-wide caches, which would otherwise count as leaks.
+  TestPage(content.substr(0, 100));
+  test::FailingHeap heap;
+  TestPage test(content);
+  ASSERT_EQ(test.page.ObjectCount(), kPaths);
+  const size_t parsed = heap.LiveBytes();
+  while (test.page.ObjectCount() > 0)
+    test.page.RemoveAt(test.page.objects().first());
+  EXPECT_LE((parsed - heap.LiveBytes()) / kPaths, kMostBytesPerPath);
 }
 
 TEST(ContentParser, KeepsMarksBalanced) {
