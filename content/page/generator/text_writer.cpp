@@ -9,6 +9,7 @@
 #include "content/font/face/substitute_font.h"
 #include "content/font/font.h"
 #include "content/page/generator/content_numbers.h"
+#include "content/page/generator/resource_naming.h"
 #include "content/page/objects/object_list.h"
 #include "document/objects/array.h"
 #include "document/objects/dictionary.h"
@@ -443,11 +444,17 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
 }
 
 // The run's font, which the resources lack, makes poppler skip it as it skipped the content's.
-void TextWriter::WriteSkippedQuote(const VUZE_TextObject& text) {
+void TextWriter::WriteSkippedQuote(const VUZE_TextObject& text, const CQX_ByteString& font_name) {
   if (!skipped_quote_)
     return;
   const VUZE_TextStateData& state = *text.text_state;
-  states_.WriteFont(state, state.font_size);
+  if (font_name.IsEmpty()) {
+    states_.WriteFont(state, state.font_size);
+  } else {
+    VUZE_TextStateData none = state;
+    none.missing_font_name = font_name;
+    states_.WriteFont(none, state.font_size);
+  }
   AppendFixed(out_, -skipped_quote_->move.dy, skipped_quote_->move.y_digits) << " TL ";
   if (skipped_quote_->spaced) {
     AppendNumber(out_, state.word_spacing) << ' ';
@@ -458,6 +465,27 @@ void TextWriter::WriteSkippedQuote(const VUZE_TextObject& text) {
   }
   out_ << "0 TL ";
   skipped_quote_.reset();
+}
+
+// poppler has no font after it, as before any, and mutool one of its own.
+const CQX_ByteString& TextWriter::NameOfNoFont() {
+  if (!no_font_name_.IsEmpty())
+    return no_font_name_;
+  VUZE_ContentHolder& holder = out_.holder();
+  const VUZE_Dictionary* resources = holder.resources();
+  const VUZE_Dictionary* own = resources ? resources->GetDict(ResourceTypeKey(ResourceType::Font)) : nullptr;
+  VUZE_ContentHolder::NameSet taken;
+  ForEachBorrowedResource(holder, ResourceType::Font, [&](const CQX_ByteString& key, const VUZE_Object&) {
+    taken.insert(key);
+    return true;
+  });
+  for (uint32_t number = 0; no_font_name_.IsEmpty(); ++number) {
+    const CQX_ByteString name =
+        number == 0 ? CQX_ByteString("QXNoFont") : CQX_ByteString("QXNoFont", CQX_ByteString::FromInteger(int(number)));
+    if (!(own && own->KeyExist(name)) && !taken.contains(name) && !holder.used_names().contains(name))
+      no_font_name_ = name;
+  }
+  return no_font_name_;
 }
 
 void TextWriter::WriteMove(const TextMove& move) {
@@ -601,13 +629,15 @@ void TextWriter::WriteLineByMoves(const LineByMoves& way, const VUZE_TextObject&
     for (size_t i = way.from; i < way.to; ++i) {
       const TextMove move = MoveBetween({}, way.moves->moves[i]);
       const Skipped skipped = i < way.moves->skipped.size() ? way.moves->skipped[i] : Skipped::No;
-      if (i + 1 == way.to && skipped != Skipped::No && move.dx == 0 && text.IsSkippedByPoppler() &&
-          !is_clipping_block_) {
-        TakeMove(move);
-        skipped_quote_ = SkippedQuote{move, skipped == Skipped::SpacedQuote};
-      } else {
+      if (skipped == Skipped::No || move.dx != 0 || is_clipping_block_) {
         WriteMove(move);
+        continue;
       }
+      TakeMove(move);
+      skipped_quote_ = SkippedQuote{move, skipped == Skipped::SpacedQuote};
+      // Else in a font that no resource names, as poppler skipped it before any font.
+      if (i + 1 != way.to || !text.IsSkippedByPoppler())
+        WriteSkippedQuote(text, NameOfNoFont());
     }
   } else {
     for (const TextMove& move : way.in_place_of_moves)

@@ -134,7 +134,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
     std::vector<PrecisePoint> moves;
     // For each move, whether the line that it left showed text.
     std::vector<bool> left_text;
-    // For each move, whether it was that of a ' or a " in a font that the resources lack, which poppler skips whole.
+    // For each move, whether it was that of a ' or a " before any font or in a font that the resources lack, which
+    // poppler skips whole.
     enum class Skipped : uint8_t { No, Quote, SpacedQuote };
     std::vector<Skipped> skipped;
   };

@@ -160,14 +160,10 @@ void VUZE_ContentInterpreter::ShowSpacedTextOnNextLine() {
   ShowText();
 }
 
-// poppler neither moves to the next line nor sets the spacing there, so a writer writes the move so again.
+// poppler neither moves to the next line nor sets the spacing there, so a writer writes the move so again. Before any
+// font, both pass over the text, but mutool still moves to the next line.
 void VUZE_ContentInterpreter::MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped kind) {
-  // Before any font, both pass over the text, but mutool still moves to the next line.
-  if (!states_.text_state->font) {
-    states_.skipped_line_move = true;
-    return;
-  }
-  if (!states_.text_state->font_not_found)
+  if (states_.text_state->font && !states_.text_state->font_not_found)
     return;
   states_.skipped_line_move = true;
   const std::shared_ptr<VUZE_TextObject::LineMoves>& kept = states_.line_moves;

@@ -163,6 +163,12 @@ const Stream kStreams[] = {
     // Nor does it move to the next line there or take the spacing of a ".
     {"QuotesOfAMissingFont", kText + "(AB) Tj 45 TL /F9 40 Tf (XY) ' 5 3 (Z W) \" /F1 40 Tf (C D) Tj T* (E F) Tj ET"},
     {"AdjustmentsBeforeAnyFont", "BT 50 300 Td [-3000] TJ [(AB) -2000] TJ /F1 40 Tf (CD) Tj ET"},
+    // Before any font, as after a Q that took the font away, it moves and sets nothing either; an empty string in the
+    // missing font too.
+    {"QuotesBeforeAnyFont",
+     "q " + kText +
+         "(X) Tj ET Q BT 45 TL 50 300 Td (AB) ' 0 -9 Td 5 3 (C D) \" /F1 40 Tf (E F) Tj T* (G H) Tj "
+         "/F9 40 Tf () ' /F1 40 Tf (IJ) Tj ET"},
 };
 
 // CID 0, which viewers show for bytes that make no whole code, is narrower than the rest.
