@@ -881,6 +881,8 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
       {"cut whole", "84 108 Td (ab ) Tj /Missing 10 Tf (3141592) Tj /F 10 Tf [-7500 (after)] TJ"},
       {"a TJ of numbers alone, on a line that no area meets",
        "20 160 Td (ab) Tj /Missing 10 Tf [-3000] TJ /F 10 Tf (after) Tj 80 -52 Td (314159) Tj"},
+      {"the horizontal scale changing along the line",
+       "70 108 Td (ab ) Tj 70 Tz /Missing 10 Tf (mn 314159) Tj 100 Tz /F 10 Tf [-8000 (after)] TJ"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);

@@ -166,6 +166,20 @@ ReaderShift ShiftAfter(const VUZE_TextObject& run) {
   return shift;
 }
 
+// What a distance along the line in the text space of `from` is in that of `to`, where the horizontal scale changed
+// between them.
+float ScaleBetween(const VUZE_TextObject& from, const VUZE_TextObject& to) {
+  const float scale_from = from.text_state->horizontal_scale, scale_to = to.text_state->horizontal_scale;
+  const bool scales = scale_from != 0 && scale_to != 0 && std::isfinite(scale_from) && std::isfinite(scale_to);
+  return scales && scale_from != scale_to ? scale_from / scale_to : 1;
+}
+
+// The same past the run before it on its line, in the text space of `next`.
+ReaderShift ShiftAfter(const VUZE_TextObject& run, const VUZE_TextObject& next) {
+  const float ratio = ScaleBetween(run, next);
+  return ratio == 1 ? ShiftAfter(run) : ShiftAfter(run).Scaled(ratio);
+}
+
 }  // namespace
 
 bool TextWriter::Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next) {
@@ -351,7 +365,8 @@ bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text, float adjustment
   // A move to where the text before it ended put it there exactly, and the widths may add up otherwise.
   if (text.line_moves && text.line_moves == previous_->line_moves && text.moves_to_line != previous_->moves_to_line)
     return false;
-  const PrecisePoint shift = Shift(text, adjustment);
+  PrecisePoint shift = Shift(text, adjustment);
+  shift.x /= ScaleBetween(*previous_, text);
   const PointF end = previous_->ContentMatrix().Transform(
       {previous_->advance().x + float(shift.x), previous_->advance().y + float(shift.y)});
   const PointF origin = LineOrigin(text);
@@ -364,10 +379,16 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const CQX_AffineMatrix& ctm = text.text_state->ctm;
   // Text whose CTM is folded into its matrix is placed by a Tm each time.
   const bool folds_ctm = folds_ctm_ && !ctm.IsIdentity();
+  // A Tz that is written changes no move: the text matrix stays across it.
+  const auto keeps_line_matrix = [&](const VUZE_TextObject& previous) {
+    if (WrittenScale(text) == WrittenScale(previous))
+      return linear == previous.text_state->matrix;
+    return IsNearly(LineMatrix(text).Linear(), LineMatrix(previous).Linear());
+  };
   const bool keeps_matrix =
-      !folds_ctm && (previous_ ? linear == previous_->text_state->matrix && ctm == previous_->text_state->ctm &&
-                                     !text.has_absolute_position && WrittenScale(text) == WrittenScale(*previous_)
-                               : LineMatrix(text).Linear().IsIdentity());
+      !folds_ctm &&
+      (previous_ ? keeps_line_matrix(*previous_) && ctm == previous_->text_state->ctm && !text.has_absolute_position
+                 : LineMatrix(text).Linear().IsIdentity());
   leading_adjustments_.clear();
   leading_size_.reset();
   carrier_.reset();
@@ -765,11 +786,12 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   const PointF origin = LineOrigin(text);
   const PrecisePoint at = to_line->Transform({Decimal(origin.x), Decimal(origin.y)});
   const float size = std::max({LargestCoordinate(previous_->origin()), LargestCoordinate(origin), 1.0f});
-  const double adjustment = -(at.x - previous_->advance().x) * kThousandths / text.text_state->font_size;
+  const double way = (at.x - previous_->advance().x) * ScaleBetween(*previous_, text);
+  const double adjustment = -way * kThousandths / text.text_state->font_size;
   if (std::fabs(at.y) > Rounding(size) || !(std::fabs(adjustment) < kFarthest))
     return false;
   leading_adjustments_ = {static_cast<float>(adjustment)};
-  PlaceCarrier(text, ShiftAfter(*previous_), at.x - previous_->advance().x);
+  PlaceCarrier(text, ShiftAfter(*previous_, text), way);
   return true;
 }
 
@@ -897,7 +919,7 @@ std::optional<CarrierCode> ChooseCarrier(const VUZE_Font& font, std::shared_ptr<
 bool TextWriter::ViewersDisputeTheWayTo(const VUZE_TextObject& text) const {
   if (!previous_ || text.shift_before.IsNone())
     return false;
-  const ReaderShift after = ShiftAfter(*previous_);
+  const ReaderShift after = ShiftAfter(*previous_, text);
   const ReaderShift& before = text.shift_before;
   return std::fabs((before.as_double - after.as_double) - (before.as_single - after.as_single)) > kDisputedWithin;
 }

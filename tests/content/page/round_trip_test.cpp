@@ -269,6 +269,8 @@ TEST(PageRoundTrip, GlyphsLieWhereTheyLay) {
       {"ManyDigits", "BT /F1 9 Tf 0.9659258263 0.2588190451 -0.2588190451 0.9659258263 153.1210022 21.28700066 Tm" +
                          Lines(moved("0 -11.9552002 Td"), "[(%) -120.5] TJ") + " ET"},
       {"NumbersInARow", "BT /F1 9 Tf 33.25 780 Td" + Lines(moved("0 -12.5 Td"), "[(%) -33.3 -120.7] TJ") + " ET"},
+      {"ScaleChangingAlongTheLine",
+       "BT /F1 9 Tf 33.25 780 Td" + Lines(moved("0 -12.5 Td"), "(%) Tj 71 Tz ( ) Tj 100 Tz") + " ET"},
       {"MovedAfterEachMatrix",
        "BT /F1 1 Tf" +
            Lines([](int n) { return "10.5 0 0 10.5 12.2 " + std::to_string(787 - 13 * n) + " Tm 0.05 -0.7 Td"; },
