@@ -893,6 +893,24 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
   }
 }
 
+// poppler shows the first letter of the run after such text under the area, and mutool far beyond it: the letter goes,
+// and the rest of the run stays where poppler summed it, to the millionth of a point that it reports.
+TEST(Redaction, ARunCutPastTextOfAFontThatTheResourcesLackStaysWherePopplerSummedIt) {
+  const Redacted result(Sample{
+      {"BT /F 12 Tf 25.1 108 Td (AB ) Tj 1 Tc 4 Tw /Missing 12 Tf (ALPHA SECRETA ) Tj 0 Tc 0 "
+       "Tw /F 12 Tf [-9000 (OMEGA)] TJ ET" +
+       kMarker}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("MEGA"), Not(HasSubstr("OMEGA"))));
+  const auto line_end = [](const std::string& path) {
+    const std::string listing = test::ToolOutput({"pdftotext", "-q", "-r", "72000000", "-bbox", path, "-"});
+    std::smatch last;
+    EXPECT_TRUE(std::regex_search(listing, last, std::regex(R"re(xMax="([0-9.]+)"[^>]*>O?MEGA<)re")));
+    return last.str(1);
+  };
+  EXPECT_EQ(line_end(result.Output()), line_end(result.Input()));
+}
+
 // After text in a font that the resources lack, poppler shows the digits under the area and mutool the last of them
 // beside it: they go where either shows them.
 TEST(Redaction, TextThatPopplerShowsUnderAnAreaPastAFontThatTheResourcesLackGoes) {
