@@ -469,12 +469,16 @@ void TextWriter::WriteSkippedQuote(const VUZE_TextObject& text, const CQX_ByteSt
   if (!skipped_quote_)
     return;
   const VUZE_TextStateData& state = *text.text_state;
-  if (font_name.IsEmpty()) {
-    states_.WriteFont(state, state.font_size);
+  VUZE_TextStateData written = state;
+  if (!font_name.IsEmpty())
+    written.missing_font_name = font_name;
+  // poppler keeps its own spacing over a ", and takes it from here.
+  if (skipped_quote_->spaced && text.poppler_spacing) {
+    written.char_spacing = (*text.poppler_spacing)[0];
+    written.word_spacing = (*text.poppler_spacing)[1];
+    states_.WriteTextStateOps(written);
   } else {
-    VUZE_TextStateData none = state;
-    none.missing_font_name = font_name;
-    states_.WriteFont(none, state.font_size);
+    states_.WriteFont(written, state.font_size);
   }
   AppendFixed(out_, -skipped_quote_->move.dy, skipped_quote_->move.y_digits) << " TL ";
   if (skipped_quote_->spaced) {

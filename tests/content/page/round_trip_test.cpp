@@ -165,6 +165,10 @@ const Stream kStreams[] = {
     {"AdjustmentsBeforeAnyFont", "BT 50 300 Td [-3000] TJ [(AB) -2000] TJ /F1 40 Tf (CD) Tj ET"},
     // Before any font, as after a Q that took the font away, it moves and sets nothing either; an empty string in the
     // missing font too.
+    // poppler keeps its own spacing over a " that it skips, and takes each Tc or Tw after it.
+    {"SpacingOverSkippedQuotes",
+     "BT 45 TL 50 300 Td 2 Tc 4 Tw 5 3 (AB) \" 1 7 (C D) \" /F1 40 Tf 0 Tc (E F) Tj T* (G H) Tj /F9 40 Tf 3 Tc 6 Tw "
+     "2 1 (X) \" /F1 40 Tf 0 Tc (I J) Tj ET"},
     {"QuotesBeforeAnyFont",
      "q " + kText +
          "(X) Tj ET Q BT 45 TL 50 300 Td (AB) ' 0 -9 Td 5 3 (C D) \" /F1 40 Tf (E F) Tj T* (G H) Tj "
