@@ -275,9 +275,12 @@ std::unique_ptr<VUZE_TextObject> MakePiece(const VUZE_TextObject& blank, std::sp
     return nullptr;
   const float offset = keeps_start ? 0 : items.front().position;
   std::unique_ptr<VUZE_TextObject> piece = CloneKind(blank);
-  piece->SetItems(items, blank.ContentMatrix().Transform(blank.IsVertical() ? PointF{0, offset} : PointF{offset, 0}));
+  const PointF along = blank.IsVertical() ? PointF{0, offset} : PointF{offset, 0};
+  piece->SetItems(items, blank.ContentMatrix().Transform(along));
   piece->summed_start = summed;
   if (offset != 0) {
+    // Where the content put it, in double as the run's own origin.
+    piece->MoveTo(blank.PreciseContentMatrix().Transform({along.x, along.y}));
     piece->starts_within_line = true;
     piece->adjustment_before = 0;
   }

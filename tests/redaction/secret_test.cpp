@@ -951,6 +951,8 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
       {"cut whole", "84 108 Td (ab ) Tj /Missing 10 Tf (3141592) Tj /F 10 Tf [-7500 (after)] TJ"},
       {"a TJ of numbers alone, on a line that no area meets",
        "20 160 Td (ab) Tj /Missing 10 Tf [-3000] TJ /F 10 Tf (after) Tj 80 -52 Td (314159) Tj"},
+      {"the horizontal scale changing along the line",
+       "70 108 Td (ab ) Tj 70 Tz /Missing 10 Tf (mn 314159) Tj 100 Tz /F 10 Tf [-8000 (after)] TJ"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
@@ -959,6 +961,24 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
     EXPECT_THAT(result.Text(), AllOf(HasSubstr("ab"), HasSubstr("after"), Not(HasSubstr("41"))));
     EXPECT_THAT(ChangesOutsideInBothViewers(result, kArea), Each(0u));
   }
+}
+
+// poppler shows the first letter of the run after such text under the area, and mutool far beyond it: the letter goes,
+// and the rest of the run stays where poppler summed it, to the millionth of a point that it reports.
+TEST(Redaction, ARunCutPastTextOfAFontThatTheResourcesLackStaysWherePopplerSummedIt) {
+  const Redacted result(Sample{
+      {"BT /F 12 Tf 25.1 108 Td (AB ) Tj 1 Tc 4 Tw /Missing 12 Tf (ALPHA SECRETA ) Tj 0 Tc 0 "
+       "Tw /F 12 Tf [-9000 (OMEGA)] TJ ET" +
+       kMarker}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("MEGA"), Not(HasSubstr("OMEGA"))));
+  const auto line_end = [](const std::string& path) {
+    const std::string listing = test::ToolOutput({"pdftotext", "-q", "-r", "72000000", "-bbox", path, "-"});
+    std::smatch last;
+    EXPECT_TRUE(std::regex_search(listing, last, std::regex(R"re(xMax="([0-9.]+)"[^>]*>O?MEGA<)re")));
+    return last.str(1);
+  };
+  EXPECT_EQ(line_end(result.Output()), line_end(result.Input()));
 }
 
 // After text in a font that the resources lack, poppler shows the digits under the area and mutool the last of them

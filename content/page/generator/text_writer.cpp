@@ -9,6 +9,7 @@
 #include "content/font/face/substitute_font.h"
 #include "content/font/font.h"
 #include "content/page/generator/content_numbers.h"
+#include "content/page/generator/resource_naming.h"
 #include "content/page/objects/object_list.h"
 #include "document/objects/array.h"
 #include "document/objects/dictionary.h"
@@ -163,6 +164,20 @@ ReaderShift ShiftAfter(const VUZE_TextObject& run) {
   ReaderShift shift = run.shift_before;
   shift += run.UncertainAdvance();
   return shift;
+}
+
+// What a distance along the line in the text space of `from` is in that of `to`, where the horizontal scale changed
+// between them.
+float ScaleBetween(const VUZE_TextObject& from, const VUZE_TextObject& to) {
+  const float scale_from = from.text_state->horizontal_scale, scale_to = to.text_state->horizontal_scale;
+  const bool scales = scale_from != 0 && scale_to != 0 && std::isfinite(scale_from) && std::isfinite(scale_to);
+  return scales && scale_from != scale_to ? scale_from / scale_to : 1;
+}
+
+// The same past the run before it on its line, in the text space of `next`.
+ReaderShift ShiftAfter(const VUZE_TextObject& run, const VUZE_TextObject& next) {
+  const float ratio = ScaleBetween(run, next);
+  return ratio == 1 ? ShiftAfter(run) : ShiftAfter(run).Scaled(ratio);
 }
 
 }  // namespace
@@ -350,7 +365,8 @@ bool TextWriter::ContinuesPrevious(const VUZE_TextObject& text, float adjustment
   // A move to where the text before it ended put it there exactly, and the widths may add up otherwise.
   if (text.line_moves && text.line_moves == previous_->line_moves && text.moves_to_line != previous_->moves_to_line)
     return false;
-  const PrecisePoint shift = Shift(text, adjustment);
+  PrecisePoint shift = Shift(text, adjustment);
+  shift.x /= ScaleBetween(*previous_, text);
   const PointF end = previous_->ContentMatrix().Transform(
       {previous_->advance().x + float(shift.x), previous_->advance().y + float(shift.y)});
   const PointF origin = LineOrigin(text);
@@ -363,10 +379,16 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
   const CQX_AffineMatrix& ctm = text.text_state->ctm;
   // Text whose CTM is folded into its matrix is placed by a Tm each time.
   const bool folds_ctm = folds_ctm_ && !ctm.IsIdentity();
+  // A Tz that is written changes no move: the text matrix stays across it.
+  const auto keeps_line_matrix = [&](const VUZE_TextObject& previous) {
+    if (WrittenScale(text) == WrittenScale(previous))
+      return linear == previous.text_state->matrix;
+    return IsNearly(LineMatrix(text).Linear(), LineMatrix(previous).Linear());
+  };
   const bool keeps_matrix =
-      !folds_ctm && (previous_ ? linear == previous_->text_state->matrix && ctm == previous_->text_state->ctm &&
-                                     !text.has_absolute_position && WrittenScale(text) == WrittenScale(*previous_)
-                               : LineMatrix(text).Linear().IsIdentity());
+      !folds_ctm &&
+      (previous_ ? keeps_line_matrix(*previous_) && ctm == previous_->text_state->ctm && !text.has_absolute_position
+                 : LineMatrix(text).Linear().IsIdentity());
   leading_adjustments_.clear();
   leading_size_.reset();
   carrier_.reset();
@@ -443,11 +465,21 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
 }
 
 // The run's font, which the resources lack, makes poppler skip it as it skipped the content's.
-void TextWriter::WriteSkippedQuote(const VUZE_TextObject& text) {
+void TextWriter::WriteSkippedQuote(const VUZE_TextObject& text, const CQX_ByteString& font_name) {
   if (!skipped_quote_)
     return;
   const VUZE_TextStateData& state = *text.text_state;
-  states_.WriteFont(state, state.font_size);
+  VUZE_TextStateData written = state;
+  if (!font_name.IsEmpty())
+    written.missing_font_name = font_name;
+  // poppler keeps its own spacing over a ", and takes it from here.
+  if (skipped_quote_->spaced && text.poppler_spacing) {
+    written.char_spacing = (*text.poppler_spacing)[0];
+    written.word_spacing = (*text.poppler_spacing)[1];
+    states_.WriteTextStateOps(written);
+  } else {
+    states_.WriteFont(written, state.font_size);
+  }
   AppendFixed(out_, -skipped_quote_->move.dy, skipped_quote_->move.y_digits) << " TL ";
   if (skipped_quote_->spaced) {
     AppendNumber(out_, state.word_spacing) << ' ';
@@ -458,6 +490,27 @@ void TextWriter::WriteSkippedQuote(const VUZE_TextObject& text) {
   }
   out_ << "0 TL ";
   skipped_quote_.reset();
+}
+
+// poppler has no font after it, as before any, and mutool one of its own.
+const CQX_ByteString& TextWriter::NameOfNoFont() {
+  if (!no_font_name_.IsEmpty())
+    return no_font_name_;
+  VUZE_ContentHolder& holder = out_.holder();
+  const VUZE_Dictionary* resources = holder.resources();
+  const VUZE_Dictionary* own = resources ? resources->GetDict(ResourceTypeKey(ResourceType::Font)) : nullptr;
+  VUZE_ContentHolder::NameSet taken;
+  ForEachBorrowedResource(holder, ResourceType::Font, [&](const CQX_ByteString& key, const VUZE_Object&) {
+    taken.insert(key);
+    return true;
+  });
+  for (uint32_t number = 0; no_font_name_.IsEmpty(); ++number) {
+    const CQX_ByteString name =
+        number == 0 ? CQX_ByteString("QXNoFont") : CQX_ByteString("QXNoFont", CQX_ByteString::FromInteger(int(number)));
+    if (!(own && own->KeyExist(name)) && !taken.contains(name) && !holder.used_names().contains(name))
+      no_font_name_ = name;
+  }
+  return no_font_name_;
 }
 
 void TextWriter::WriteMove(const TextMove& move) {
@@ -601,13 +654,15 @@ void TextWriter::WriteLineByMoves(const LineByMoves& way, const VUZE_TextObject&
     for (size_t i = way.from; i < way.to; ++i) {
       const TextMove move = MoveBetween({}, way.moves->moves[i]);
       const Skipped skipped = i < way.moves->skipped.size() ? way.moves->skipped[i] : Skipped::No;
-      if (i + 1 == way.to && skipped != Skipped::No && move.dx == 0 && text.IsSkippedByPoppler() &&
-          !is_clipping_block_) {
-        TakeMove(move);
-        skipped_quote_ = SkippedQuote{move, skipped == Skipped::SpacedQuote};
-      } else {
+      if (skipped == Skipped::No || move.dx != 0 || is_clipping_block_) {
         WriteMove(move);
+        continue;
       }
+      TakeMove(move);
+      skipped_quote_ = SkippedQuote{move, skipped == Skipped::SpacedQuote};
+      // Else in a font that no resource names, as poppler skipped it before any font.
+      if (i + 1 != way.to || !text.IsSkippedByPoppler())
+        WriteSkippedQuote(text, NameOfNoFont());
     }
   } else {
     for (const TextMove& move : way.in_place_of_moves)
@@ -735,11 +790,12 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   const PointF origin = LineOrigin(text);
   const PrecisePoint at = to_line->Transform({Decimal(origin.x), Decimal(origin.y)});
   const float size = std::max({LargestCoordinate(previous_->origin()), LargestCoordinate(origin), 1.0f});
-  const double adjustment = -(at.x - previous_->advance().x) * kThousandths / text.text_state->font_size;
+  const double way = (at.x - previous_->advance().x) * ScaleBetween(*previous_, text);
+  const double adjustment = -way * kThousandths / text.text_state->font_size;
   if (std::fabs(at.y) > Rounding(size) || !(std::fabs(adjustment) < kFarthest))
     return false;
   leading_adjustments_ = {static_cast<float>(adjustment)};
-  PlaceCarrier(text, ShiftAfter(*previous_), at.x - previous_->advance().x);
+  PlaceCarrier(text, ShiftAfter(*previous_, text), way);
   return true;
 }
 
@@ -867,7 +923,7 @@ std::optional<CarrierCode> ChooseCarrier(const VUZE_Font& font, std::shared_ptr<
 bool TextWriter::ViewersDisputeTheWayTo(const VUZE_TextObject& text) const {
   if (!previous_ || text.shift_before.IsNone())
     return false;
-  const ReaderShift after = ShiftAfter(*previous_);
+  const ReaderShift after = ShiftAfter(*previous_, text);
   const ReaderShift& before = text.shift_before;
   return std::fabs((before.as_double - after.as_double) - (before.as_single - after.as_single)) > kDisputedWithin;
 }

@@ -93,10 +93,13 @@ class TextWriter {
     std::vector<TextMove> in_place_of_moves;
   };
   std::optional<LineByMoves> ByItsLineMoves(const VUZE_TextObject& text);
-  // With the last move as a ' or " of no text where the content made it so in a font that the resources lack, and the
-  // run is shown in that font.
+  // With a move as a ' or " of no text where the content made it one that poppler skips: the last one in the run's
+  // font where the resources lack it, any other in a font that no resource names.
   void WriteLineByMoves(const LineByMoves& way, const VUZE_TextObject& text);
-  void WriteSkippedQuote(const VUZE_TextObject& text);
+  // In the run's font, or in the one named.
+  void WriteSkippedQuote(const VUZE_TextObject& text, const CQX_ByteString& font_name = {});
+  // A name of no font that a viewer would find for the content.
+  const CQX_ByteString& NameOfNoFont();
   // The places along their lines of the starts of the lines that the runs of a block stand on, in the space of a line
   // matrix without its translation, for text along its lines or down its columns.
   using LineStartsKey = std::tuple<double, double, double, double, bool>;
@@ -183,6 +186,7 @@ class TextWriter {
     bool spaced = false;
   };
   std::optional<SkippedQuote> skipped_quote_;
+  CQX_ByteString no_font_name_;
   std::string string_bytes_;
   // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
   // only clip, with the next one to write.

@@ -332,6 +332,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   summed_start = other.summed_start;
   shift_before = other.shift_before;
   skipped_font_before = other.skipped_font_before;
+  poppler_spacing = other.poppler_spacing;
   line_origin = other.line_origin;
   items_ = other.items_;
   origin_ = other.origin_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -134,7 +135,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
     std::vector<PrecisePoint> moves;
     // For each move, whether the line that it left showed text.
     std::vector<bool> left_text;
-    // For each move, whether it was that of a ' or a " in a font that the resources lack, which poppler skips whole.
+    // For each move, whether it was that of a ' or a " before any font or in a font that the resources lack, which
+    // poppler skips whole.
     enum class Skipped : uint8_t { No, Quote, SpacedQuote };
     std::vector<Skipped> skipped;
   };
@@ -157,6 +159,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // The name of the last font that the resources lack shown before the run on its line, if any: a move in it is one
   // that poppler skips.
   CQX_ByteString skipped_font_before;
+  // The character and word spacing that poppler has for the run, where a " that it skipped set others.
+  std::optional<std::array<float, 2>> poppler_spacing;
   // Where the run's line starts, in the space of origin(); also for the pieces of a run cut at its start.
   std::optional<PrecisePoint> line_origin;
 

@@ -169,7 +169,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void ShowText();
   void ShowTextOnNextLine();
   void ShowSpacedTextOnNextLine();
-  void MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped kind);
+  // Whether poppler skips it.
+  bool MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped kind);
   void ShowTextWithAdjustments();
   void ApplyAdjustment(double thousandths);
   void UpdateTextMatrix();

@@ -43,4 +43,6 @@ struct VUZE_ParserStates : VUZE_GraphicStates, VUZE_TextPlace {
   double leading = 0;
   double rise = 0;
   double horizontal_scale = 1;
+  // The spacing as poppler has it, which a " that it skips does not set.
+  float poppler_char_spacing = 0, poppler_word_spacing = 0;
 };

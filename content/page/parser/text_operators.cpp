@@ -43,10 +43,12 @@ void VUZE_ContentInterpreter::KeepUnusedTextClip() {
 
 void VUZE_ContentInterpreter::SetCharSpacing() {
   Update(states_.text_state, &VUZE_TextStateData::char_spacing, Float(0));
+  states_.poppler_char_spacing = Float(0);
 }
 
 void VUZE_ContentInterpreter::SetWordSpacing() {
   Update(states_.text_state, &VUZE_TextStateData::word_spacing, Float(0));
+  states_.poppler_word_spacing = Float(0);
 }
 
 void VUZE_ContentInterpreter::SetRenderMode() {
@@ -156,23 +158,24 @@ void VUZE_ContentInterpreter::ShowSpacedTextOnNextLine() {
   Update(states_.text_state, &VUZE_TextStateData::word_spacing, Float(2));
   Update(states_.text_state, &VUZE_TextStateData::char_spacing, Float(1));
   NextLine();
-  MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped::SpacedQuote);
+  if (!MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped::SpacedQuote)) {
+    states_.poppler_word_spacing = Float(2);
+    states_.poppler_char_spacing = Float(1);
+  }
   ShowText();
 }
 
-// poppler neither moves to the next line nor sets the spacing there, so a writer writes the move so again.
-void VUZE_ContentInterpreter::MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped kind) {
-  // Before any font, both pass over the text, but mutool still moves to the next line.
-  if (!states_.text_state->font) {
-    states_.skipped_line_move = true;
-    return;
-  }
-  if (!states_.text_state->font_not_found)
-    return;
+// poppler neither moves to the next line nor sets the spacing there, so a writer writes the move so again. Before any
+// font, both pass over the text, but mutool still moves to the next line.
+bool VUZE_ContentInterpreter::MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped kind) {
+  if (states_.text_state->font && !states_.text_state->font_not_found)
+    return false;
   states_.skipped_line_move = true;
   const std::shared_ptr<VUZE_TextObject::LineMoves>& kept = states_.line_moves;
-  if (kept && !kept->skipped.empty())
-    kept->skipped.back() = kind;
+  if (!kept || kept->skipped.empty())
+    return true;
+  kept->skipped.back() = kind;
+  return true;
 }
 
 void VUZE_ContentInterpreter::ShowTextWithAdjustments() {
@@ -284,6 +287,9 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   const bool scales = scale != 0 && std::isfinite(scale);
   object->shift_before = states_.shift.Scaled(scales ? 1 / scale : 1);
   object->skipped_font_before = states_.skipped_font;
+  const VUZE_TextStateData& state = *object->text_state;
+  if (states_.poppler_char_spacing != state.char_spacing || states_.poppler_word_spacing != state.word_spacing)
+    object->poppler_spacing = {states_.poppler_char_spacing, states_.poppler_word_spacing};
   states_.shift += object->UncertainAdvance().Scaled(scales ? scale : 1);
   if (object->text_state->font_not_found) {
     states_.skipped_font = object->text_state->missing_font_name;

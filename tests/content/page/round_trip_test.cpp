@@ -163,6 +163,16 @@ const Stream kStreams[] = {
     // Nor does it move to the next line there or take the spacing of a ".
     {"QuotesOfAMissingFont", kText + "(AB) Tj 45 TL /F9 40 Tf (XY) ' 5 3 (Z W) \" /F1 40 Tf (C D) Tj T* (E F) Tj ET"},
     {"AdjustmentsBeforeAnyFont", "BT 50 300 Td [-3000] TJ [(AB) -2000] TJ /F1 40 Tf (CD) Tj ET"},
+    // Before any font, as after a Q that took the font away, it moves and sets nothing either; an empty string in the
+    // missing font too.
+    // poppler keeps its own spacing over a " that it skips, and takes each Tc or Tw after it.
+    {"SpacingOverSkippedQuotes",
+     "BT 45 TL 50 300 Td 2 Tc 4 Tw 5 3 (AB) \" 1 7 (C D) \" /F1 40 Tf 0 Tc (E F) Tj T* (G H) Tj /F9 40 Tf 3 Tc 6 Tw "
+     "2 1 (X) \" /F1 40 Tf 0 Tc (I J) Tj ET"},
+    {"QuotesBeforeAnyFont",
+     "q " + kText +
+         "(X) Tj ET Q BT 45 TL 50 300 Td (AB) ' 0 -9 Td 5 3 (C D) \" /F1 40 Tf (E F) Tj T* (G H) Tj "
+         "/F9 40 Tf () ' /F1 40 Tf (IJ) Tj ET"},
 };
 
 // CID 0, which viewers show for bytes that make no whole code, is narrower than the rest.
@@ -263,6 +273,8 @@ TEST(PageRoundTrip, GlyphsLieWhereTheyLay) {
       {"ManyDigits", "BT /F1 9 Tf 0.9659258263 0.2588190451 -0.2588190451 0.9659258263 153.1210022 21.28700066 Tm" +
                          Lines(moved("0 -11.9552002 Td"), "[(%) -120.5] TJ") + " ET"},
       {"NumbersInARow", "BT /F1 9 Tf 33.25 780 Td" + Lines(moved("0 -12.5 Td"), "[(%) -33.3 -120.7] TJ") + " ET"},
+      {"ScaleChangingAlongTheLine",
+       "BT /F1 9 Tf 33.25 780 Td" + Lines(moved("0 -12.5 Td"), "(%) Tj 71 Tz ( ) Tj 100 Tz") + " ET"},
       {"MovedAfterEachMatrix",
        "BT /F1 1 Tf" +
            Lines([](int n) { return "10.5 0 0 10.5 12.2 " + std::to_string(787 - 13 * n) + " Tm 0.05 -0.7 Td"; },
