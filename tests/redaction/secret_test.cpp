@@ -1008,6 +1008,12 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
       "/Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 255 /Widths [278 "
       "400 400 400 1e3" +
       from_37 + "]";
+  const std::string type3 = "/Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << ";
+  const std::string type3_procedures =
+      "/CharProcs << /d0 6 0 R /d1 6 0 R /d2 6 0 R /d3 6 0 R /d4 6 0 R /d5 6 0 R /d6 6 0 R /d7 6 0 R /d8 6 0 R /d9 6 0 "
+      "R /zero 6 0 R /one 6 0 R /two 6 0 R /three 6 0 R /four 6 0 R /five 6 0 R /six 6 0 R /seven 6 0 R /eight 6 0 R "
+      "/nine 6 0 R /a 6 0 R /b 6 0 R /c 6 0 R /d 6 0 R >>";
+  const std::string type3_glyph = StreamObject("", "600 0 0 0 500 700 d1 0 0 500 700 re f");
   const Case cases[] = {
       // A FirstChar that is no integer: one viewer reads the widths from code 0 on, the other from code 32, so they
       // dispute the widths of the secret and of the spaces.
@@ -1062,6 +1068,26 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
        "cd",
        "#",
        {StreamObject("", test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))}},
+      // A Type 3 font without widths: one viewer measures the names of its Differences in Times-Roman and advances
+      // the digits, whose names Times lacks, by nothing; the other draws the text in Times-Roman by its codes.
+      {"Type 3 without widths",
+       type3 + "/Differences [48 /d0 /d1 /d2 /d3 /d4 /d5 /d6 /d7 /d8 /d9 97 /a /b /c /d] >> " + type3_procedures,
+       "12 Tf 85 108 Td (ab  314159                    cd) Tj",
+       kMarker,
+       kArea,
+       "cd",
+       "31",
+       {type3_glyph}},
+      // Where its descriptor's flags tell a sans-serif font, the first measures the digits in Helvetica.
+      {"Type 3 without widths measured in Helvetica",
+       type3 + "/Differences [48 /zero /one /two /three /four /five /six /seven /eight /nine 97 /a /b /c /d] >> " +
+           type3_procedures + " /FontDescriptor << /Flags 32 >>",
+       "12 Tf 88 108 Td (ab  314159        cd) Tj",
+       kMarker,
+       kArea,
+       "cd",
+       "31",
+       {type3_glyph}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
