@@ -109,8 +109,15 @@ void VUZE_Type3Font::LoadScaledWidths() {
   declared_widths_ = widths_;
   other_widths_.fill(std::nullopt);
   has_disputed_widths_ = false;
-  ReadWidths(*widths, 0, font_matrix_.a * kThousandths);
+  // A code that the array leaves out advances by MissingWidth in thousandths of text space, which the font matrix does
+  // not scale, in one viewer, and by nothing in the other.
+  const VUZE_Dictionary* descriptor = dict_->GetDict("FontDescriptor");
+  ReadWidths(*widths, descriptor ? descriptor->GetNumber("MissingWidth") : 0, font_matrix_.a * kThousandths);
   for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    if (!width_elements_[code] && widths_[code] && *widths_[code] != 0 && !other_widths_[code]) {
+      other_widths_[code] = 0;
+      has_disputed_widths_ = true;
+    }
     if (!declared_widths_[code] || !widths_[code] || other_widths_[code])
       continue;
     if (const std::optional<float> cut = NarrowWidth(code); cut && *cut != *widths_[code]) {
@@ -131,6 +138,9 @@ std::optional<float> VUZE_Type3Font::NarrowWidth(uint32_t code) const {
     return std::nullopt;
   const VUZE_Object* element = code < kSimpleCodeCount ? width_elements_[code] : nullptr;
   const auto* number = ObjectCast<VUZE_Number>(element);
+  // MissingWidth, which that viewer does not take, is no width that it cuts down.
+  if (!number && ExactCharWidth(code) != 0)
+    return std::nullopt;
   const auto declared = static_cast<float>(number ? number->GetDecimal() : 0);
   const auto scale = static_cast<float>(dict_->GetDecimalMatrix("FontMatrix").a);
   const float in_text_space = declared * scale;
@@ -278,6 +288,7 @@ CQX_RectI VUZE_Type3Font::CharBBox(uint32_t code) const {
 // mutool draws the text in Times-Roman by the standard encoding's name of each code, whatever font or names are
 // given, and advances by 250 where that encoding has none, drawing nothing. Neither scales the width by the font
 // matrix. Where poppler's font is Symbol or ZapfDingbats, whose own encodings it then reads, the widths stay unknown.
+// Widths that are no array poppler ignores as well.
 void VUZE_Type3Font::MeasureAsViewers() const {
   if (!without_widths_ || !document_)
     return;
@@ -296,6 +307,9 @@ void VUZE_Type3Font::MeasureAsViewers() const {
   const std::shared_ptr<VUZE_Font> times = VUZE_FontRegistry::Get().GetStockFont(document_, kTimesFont);
   if (!own || !times)
     return;
+  // Widths that are no array, but for null, the other viewer advances by nothing, drawing the procedures.
+  const VUZE_Object* given = dict_->GetElementValue("Widths");
+  const bool drawn_in_times = !given || given->As<VUZE_Null>();
   const font::EngineLock lock;
   const auto width_in = [](const VUZE_Font& stock, CQX_ByteStringView name) -> std::optional<float> {
     const CQX_FontFace& face = stock.GetFace();
@@ -311,12 +325,16 @@ void VUZE_Type3Font::MeasureAsViewers() const {
                                          : code == ' '                                  ? width_in(*own, "space")
                                                                                         : std::optional<float>(0);
     const CQX_ByteStringView standard = PDF_EncodingGlyphName(BaseEncoding::Standard, code);
-    const std::optional<float> by_code = standard.empty() ? std::optional(kUnnamedInTimes) : width_in(*times, standard);
+    const std::optional<float> by_code = !drawn_in_times    ? std::optional<float>(0)
+                                         : standard.empty() ? std::optional(kUnnamedInTimes)
+                                                            : width_in(*times, standard);
     if (!by_name || !by_code)
       continue;
-    viewer_widths_[code] =
-        ReaderWidths{*by_name, *by_code, FindProcedure(code) ? ReaderGlyph::Layout : ReaderGlyph::None,
-                     standard.empty() ? ReaderGlyph::None : ReaderGlyph::Other};
+    const ReaderGlyph procedure = FindProcedure(code) ? ReaderGlyph::Layout : ReaderGlyph::None;
+    viewer_widths_[code] = ReaderWidths{*by_name, *by_code, procedure,
+                                        !drawn_in_times    ? procedure
+                                        : standard.empty() ? ReaderGlyph::None
+                                                           : ReaderGlyph::Other};
   }
 }
 

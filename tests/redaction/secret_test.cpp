@@ -974,6 +974,37 @@ TEST(Redaction, CidTextPastAStrayByteStaysWhereViewersPutIt) {
   EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
 }
 
+// Type 3 text that one viewer advances by nothing, stacked at 40 beside the area, and the other spreads into it: by
+// MissingWidth at the codes that the array leaves out, or by Times' widths of the names where Widths is no array.
+TEST(Redaction, Type3TextGoesWhereTheViewerThatSpreadsItShowsItUnderAnArea) {
+  struct Case {
+    std::string widths, kept, secret;
+  };
+  const Case cases[] = {
+      {"/FirstChar 48 /LastChar 48 /Widths [600] /FontDescriptor << /MissingWidth 1000 >>", "xxxxx", "34"},
+      {"/Widths (600)", "xxxxxxx314", "59"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.widths);
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] " + row.widths +
+        " /Encoding << /Differences [48 /zero /one /two /three /four /five /six /seven /eight "
+        "/nine 120 /x] >> /CharProcs << /one 6 0 R /three 6 0 R /four 6 0 R /five 6 0 R /nine 6 "
+        "0 R /x 6 0 R >> >>";
+    const Redacted result(Sample{{"BT /T 12 Tf 40 108 Td (xxxxxxx314159) Tj ET" + kMarker},
+                                 "/Font << /F 4 0 R /T 5 0 R >>",
+                                 {font, StreamObject("", "0 0 d0 0 0 500 700 re f")}}
+                              .Build());
+    ASSERT_TRUE(result.ok());
+    // mutool's text gives a glyph stacked on its like once.
+    EXPECT_THAT(result.Text(), HasSubstr(row.kept));
+    for (const std::string& text : {result.Text(), result.DrawnText()}) {
+      for (const char digit : row.secret)
+        EXPECT_THAT(text, Not(HasSubstr(std::string(1, digit))));
+    }
+  }
+}
+
 // The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at
 // which they dispute its width by as much as they disputed the widths cut out; where the font has no such code, past
 // the space of a font of our own whose width they dispute.

@@ -336,6 +336,13 @@ TEST_F(SimpleFontTest, DisputedWidthsAreKnownForEachViewer) {
        0xC8,
        {611, 333, kNone, kOther}},
       {kType3, 0x80, {0, 250, kNone, kNone}},
+      // Widths that are no array: the other viewer advances by nothing and draws the procedure.
+      {kType3 + " /Widths (600)", 'E', {944, 0, kNone, kNone}},
+      // A code that Widths leaves out: MissingWidth, which the font matrix does not scale, in one, nothing in the
+      // other.
+      {kType3 + " /FirstChar 66 /LastChar 66 /Widths [60] /FontDescriptor << /MissingWidth 30.5 >>",
+       'A',
+       {30.5, 0, kLayout, kLayout}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.entries + " at " + std::to_string(row.code));
