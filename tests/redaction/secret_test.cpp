@@ -1005,6 +1005,25 @@ TEST(Redaction, Type3TextGoesWhereTheViewerThatSpreadsItShowsItUnderAnArea) {
   }
 }
 
+// Widths that are no array: both viewers advance the digits, whose names Times lacks, by nothing, where the layout
+// advances them by their procedures' widths. The rest of the line follows the viewers: poppler shows it unmoved, while
+// mutool, which stacks the whole line at its start, beside the area, shows the digits gone from there.
+TEST(Redaction, TheRestOfALineFollowsTheViewersPastType3GlyphsThatTheyAdvanceAlikeAndTheLayoutDoesNot) {
+  const std::string font =
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] /Widths (600) "
+      "/Encoding << /Differences [48 /d0 /d1 /d2 /d3 /d4 /d5 /d6 /d7 /d8 /d9 97 /a /b /c /d] >> /CharProcs << /d1 6 0 "
+      "R "
+      "/d3 6 0 R /d4 6 0 R /d5 6 0 R /d9 6 0 R /a 6 0 R /b 6 0 R /c 6 0 R /d 6 0 R >> >>";
+  const Redacted result(Sample{
+      {"BT /T 12 Tf 40 108 Td (ab" + std::string(19, ' ') + "314159" + std::string(20, ' ') + "cd) Tj ET" + kMarker},
+      "/Font << /F 4 0 R /T 5 0 R >>",
+      {font, StreamObject("", "600 0 0 0 500 700 d1 0 0 500 700 re f")}}
+                            .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("cd"), Not(HasSubstr("3"))));
+  EXPECT_EQ(ChangesOutsideInBothViewers(result).at(1), 0u);
+}
+
 // The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at
 // which they dispute its width by as much as they disputed the widths cut out; where the font has no such code, past
 // the space of a font of our own whose width they dispute.
