@@ -93,8 +93,8 @@ GlyphDifferences ReadDifferences(const VUZE_Array& array) {
   return names;
 }
 
-// The glyphs whose widths viewers know for a standard font that is not embedded: those of its encodings, and for the
-// text fonts the Central European letters and signs of their metrics.
+}  // namespace
+
 bool IsMeasuredGlyph(int standard_font, CQX_ByteStringView name) {
   if (standard_font == kSymbolFont || standard_font == kZapfDingbatsFont) {
     const BaseEncoding own = standard_font == kSymbolFont ? BaseEncoding::Symbol : BaseEncoding::ZapfDingbats;
@@ -122,8 +122,6 @@ bool IsMeasuredGlyph(int standard_font, CQX_ByteStringView name) {
   const std::string word = " " + std::string(name.data(), name.size()) + " ";
   return !name.empty() && kCentralEuropean.find(word) != std::string_view::npos;
 }
-
-}  // namespace
 
 VUZE_SimpleFont::VUZE_SimpleFont(FontKind kind, VUZE_Document* document, VUZE_Dictionary& dict)
     : VUZE_Font(kind, document, dict) {

@@ -14,6 +14,10 @@
 
 class VUZE_Array;
 
+// The glyphs whose widths viewers know for a standard font that is not embedded: those of its encodings, and for the
+// text fonts the Central European letters and signs of their metrics.
+bool IsMeasuredGlyph(int standard_font, CQX_ByteStringView name);
+
 // The base of the fonts with one-byte codes (ISO 32000-1, 9.6). Loading gives every code its glyph and its Unicode
 // value; what needs the glyph's outline is worked out on first use.
 class VUZE_SimpleFont : public VUZE_Font {

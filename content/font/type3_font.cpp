@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "content/font/encoding/glyph_list.h"
+#include "content/font/face/freetype.h"
 #include "content/font/face/standard_fonts.h"
+#include "content/font/font_registry.h"
 #include "content/page/form_xobject.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/text_object.h"
@@ -95,8 +97,9 @@ void VUZE_Type3Font::LoadFontBox() {
 // advances by 556.
 void VUZE_Type3Font::LoadScaledWidths() {
   const VUZE_Array* widths = dict_->GetArray("Widths");
-  // Without widths one viewer advances by nothing and the other draws the text in Times instead.
+  // Without widths viewers measure the text by standard fonts, each in its own way (MeasureAsViewers).
   if (!widths) {
+    without_widths_ = true;
     other_widths_.fill(0);
     has_disputed_widths_ = true;
     AddWidthSource(kTimesFont);
@@ -106,8 +109,15 @@ void VUZE_Type3Font::LoadScaledWidths() {
   declared_widths_ = widths_;
   other_widths_.fill(std::nullopt);
   has_disputed_widths_ = false;
-  ReadWidths(*widths, 0, font_matrix_.a * kThousandths);
+  // A code that the array leaves out advances by MissingWidth in thousandths of text space, which the font matrix does
+  // not scale, in one viewer, and by nothing in the other.
+  const VUZE_Dictionary* descriptor = dict_->GetDict("FontDescriptor");
+  ReadWidths(*widths, descriptor ? descriptor->GetNumber("MissingWidth") : 0, font_matrix_.a * kThousandths);
   for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    if (!width_elements_[code] && widths_[code] && *widths_[code] != 0 && !other_widths_[code]) {
+      other_widths_[code] = 0;
+      has_disputed_widths_ = true;
+    }
     if (!declared_widths_[code] || !widths_[code] || other_widths_[code])
       continue;
     if (const std::optional<float> cut = NarrowWidth(code); cut && *cut != *widths_[code]) {
@@ -128,6 +138,9 @@ std::optional<float> VUZE_Type3Font::NarrowWidth(uint32_t code) const {
     return std::nullopt;
   const VUZE_Object* element = code < kSimpleCodeCount ? width_elements_[code] : nullptr;
   const auto* number = ObjectCast<VUZE_Number>(element);
+  // MissingWidth, which that viewer does not take, is no width that it cuts down.
+  if (!number && ExactCharWidth(code) != 0)
+    return std::nullopt;
   const auto declared = static_cast<float>(number ? number->GetDecimal() : 0);
   const auto scale = static_cast<float>(dict_->GetDecimalMatrix("FontMatrix").a);
   const float in_text_space = declared * scale;
@@ -266,6 +279,80 @@ float VUZE_Type3Font::ExactCharWidth(uint32_t code) const {
 CQX_RectI VUZE_Type3Font::CharBBox(uint32_t code) const {
   const std::shared_ptr<const VUZE_Type3Char> glyph = LoadChar(code);
   return glyph ? glyph->box : CQX_RectI();
+}
+
+// A Type 3 font without Widths is measured by a standard font in both viewers, and they disagree on which and by what
+// name. poppler takes the one that a standard name in BaseFont gives, else the descriptor's flags, else Times-Roman, by
+// the name that the Differences or else the base encoding (the standard one without) give the code: it advances by
+// nothing at a name that the font's metrics lack, but at the space's code by the space, and draws the procedure there.
+// mutool draws the text in Times-Roman by the standard encoding's name of each code, whatever font or names are
+// given, and advances by 250 where that encoding has none, drawing nothing. Neither scales the width by the font
+// matrix. Where poppler's font is Symbol or ZapfDingbats, whose own encodings it then reads, the widths stay unknown.
+// Widths that are no array poppler ignores as well.
+void VUZE_Type3Font::MeasureAsViewers() const {
+  if (!without_widths_ || !document_)
+    return;
+  const VUZE_Dictionary* descriptor = dict_->GetDict("FontDescriptor");
+  const VUZE_Object* flags = descriptor ? descriptor->GetElementValue("Flags") : nullptr;
+  const int source =
+      font::StandardFontsForWidths({.name = dict_->GetStringView("BaseFont"),
+                                    .has_descriptor = descriptor != nullptr,
+                                    .flags = ObjectCast<VUZE_Number>(flags)
+                                                 ? std::optional(static_cast<uint32_t>(flags->GetInteger()))
+                                                 : std::nullopt})
+          .front();
+  if (source == kSymbolFont || source == kZapfDingbatsFont)
+    return;
+  const std::shared_ptr<VUZE_Font> own = VUZE_FontRegistry::Get().GetStockFont(document_, source);
+  const std::shared_ptr<VUZE_Font> times = VUZE_FontRegistry::Get().GetStockFont(document_, kTimesFont);
+  if (!own || !times)
+    return;
+  // Widths that are no array, but for null, the other viewer advances by nothing, drawing the procedures.
+  const VUZE_Object* given = dict_->GetElementValue("Widths");
+  const bool drawn_in_times = !given || given->As<VUZE_Null>();
+  const font::EngineLock lock;
+  const auto width_in = [](const VUZE_Font& stock, CQX_ByteStringView name) -> std::optional<float> {
+    const CQX_FontFace& face = stock.GetFace();
+    const std::optional<font::GlyphMetrics> glyph =
+        font::LoadFittedGlyphMetrics(face, font::GlyphOfName(face.GetHandle(), name), 0);
+    return glyph ? std::optional(static_cast<float>(glyph->advance)) : std::nullopt;
+  };
+  constexpr float kUnnamedInTimes = 250;
+  const BaseEncoding base = base_encoding_ == BaseEncoding::None ? BaseEncoding::Standard : base_encoding_;
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    const CQX_ByteStringView name = PDF_CodeGlyphName(base, differences_, code);
+    const std::optional<float> by_name = !name.empty() && IsMeasuredGlyph(source, name) ? width_in(*own, name)
+                                         : code == ' '                                  ? width_in(*own, "space")
+                                                                                        : std::optional<float>(0);
+    const CQX_ByteStringView standard = PDF_EncodingGlyphName(BaseEncoding::Standard, code);
+    const std::optional<float> by_code = !drawn_in_times    ? std::optional<float>(0)
+                                         : standard.empty() ? std::optional(kUnnamedInTimes)
+                                                            : width_in(*times, standard);
+    if (!by_name || !by_code)
+      continue;
+    const ReaderGlyph procedure = FindProcedure(code) ? ReaderGlyph::Layout : ReaderGlyph::None;
+    viewer_widths_[code] = ReaderWidths{*by_name, *by_code, procedure,
+                                        !drawn_in_times    ? procedure
+                                        : standard.empty() ? ReaderGlyph::None
+                                                           : ReaderGlyph::Other};
+  }
+}
+
+std::optional<ReaderWidths> VUZE_Type3Font::WidthsByReader(uint32_t code) const {
+  if (without_widths_) {
+    std::call_once(viewers_measured_, [this] { MeasureAsViewers(); });
+    return code < kSimpleCodeCount ? viewer_widths_[code] : std::nullopt;
+  }
+  return VUZE_SimpleFont::WidthsByReader(code);
+}
+
+WidthRange VUZE_Type3Font::PlausibleWidths(uint32_t code) const {
+  if (const std::optional<ReaderWidths> widths = without_widths_ ? WidthsByReader(code) : std::nullopt) {
+    const float own = ExactCharWidth(code);
+    return {std::min({own, widths->as_double, widths->as_single}),
+            std::max({own, widths->as_double, widths->as_single})};
+  }
+  return VUZE_SimpleFont::PlausibleWidths(code);
 }
 
 bool VUZE_Type3Font::GetGlyphNameMap(GlyphNameMap& names) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,8 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
   // glyph of a Type 3 font inside it, or a shading without a clip.
   std::optional<std::vector<CQX_RectI>> PaintedBoxes(uint32_t code) const;
   bool GetGlyphNameMap(GlyphNameMap& names) const override;
+  WidthRange PlausibleWidths(uint32_t code) const override;
+  std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
 
  private:
   bool Load() override;
@@ -67,6 +70,7 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
   CQX_RectI BoxInTextSpace(uint32_t code, const CQX_RectI& declared, const VUZE_FormXObject& form) const;
   void NotePaint(VUZE_Type3Char& glyph) const;
   CQX_AffineMatrix UntranslatedFontMatrix() const;
+  void MeasureAsViewers() const;
 
   VUZE_Dictionary* page_resources_ = nullptr;
   CQX_AffineMatrix font_matrix_;
@@ -74,4 +78,8 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
   std::array<std::optional<float>, kSimpleCodeCount> declared_widths_;
   mutable std::array<std::shared_ptr<VUZE_Type3Char>, kSimpleCodeCount> chars_;
   mutable std::bitset<kSimpleCodeCount> being_parsed_;
+  bool without_widths_ = false;
+  // Without Widths, each viewer's width of a code where it is known; measured on first use.
+  mutable std::once_flag viewers_measured_;
+  mutable std::array<std::optional<ReaderWidths>, kSimpleCodeCount> viewer_widths_;
 };

@@ -1064,6 +1064,56 @@ TEST(Redaction, CidTextPastAStrayByteStaysWhereViewersPutIt) {
   EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
 }
 
+// Type 3 text that one viewer advances by nothing, stacked at 40 beside the area, and the other spreads into it: by
+// MissingWidth at the codes that the array leaves out, or by Times' widths of the names where Widths is no array.
+TEST(Redaction, Type3TextGoesWhereTheViewerThatSpreadsItShowsItUnderAnArea) {
+  struct Case {
+    std::string widths, kept, secret;
+  };
+  const Case cases[] = {
+      {"/FirstChar 48 /LastChar 48 /Widths [600] /FontDescriptor << /MissingWidth 1000 >>", "xxxxx", "34"},
+      {"/Widths (600)", "xxxxxxx314", "59"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.widths);
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] " + row.widths +
+        " /Encoding << /Differences [48 /zero /one /two /three /four /five /six /seven /eight "
+        "/nine 120 /x] >> /CharProcs << /one 6 0 R /three 6 0 R /four 6 0 R /five 6 0 R /nine 6 "
+        "0 R /x 6 0 R >> >>";
+    const Redacted result(Sample{{"BT /T 12 Tf 40 108 Td (xxxxxxx314159) Tj ET" + kMarker},
+                                 "/Font << /F 4 0 R /T 5 0 R >>",
+                                 {font, StreamObject("", "0 0 d0 0 0 500 700 re f")}}
+                              .Build());
+    ASSERT_TRUE(result.ok());
+    // mutool's text gives a glyph stacked on its like once.
+    EXPECT_THAT(result.Text(), HasSubstr(row.kept));
+    for (const std::string& text : {result.Text(), result.DrawnText()}) {
+      for (const char digit : row.secret)
+        EXPECT_THAT(text, Not(HasSubstr(std::string(1, digit))));
+    }
+  }
+}
+
+// Widths that are no array: both viewers advance the digits, whose names Times lacks, by nothing, where the layout
+// advances them by their procedures' widths. The rest of the line follows the viewers: poppler shows it unmoved, while
+// mutool, which stacks the whole line at its start, beside the area, shows the digits gone from there.
+TEST(Redaction, TheRestOfALineFollowsTheViewersPastType3GlyphsThatTheyAdvanceAlikeAndTheLayoutDoesNot) {
+  const std::string font =
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] /Widths (600) "
+      "/Encoding << /Differences [48 /d0 /d1 /d2 /d3 /d4 /d5 /d6 /d7 /d8 /d9 97 /a /b /c /d] >> /CharProcs << /d1 6 0 "
+      "R "
+      "/d3 6 0 R /d4 6 0 R /d5 6 0 R /d9 6 0 R /a 6 0 R /b 6 0 R /c 6 0 R /d 6 0 R >> >>";
+  const Redacted result(Sample{
+      {"BT /T 12 Tf 40 108 Td (ab" + std::string(19, ' ') + "314159" + std::string(20, ' ') + "cd) Tj ET" + kMarker},
+      "/Font << /F 4 0 R /T 5 0 R >>",
+      {font, StreamObject("", "600 0 0 0 500 700 d1 0 0 500 700 re f")}}
+                            .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("cd"), Not(HasSubstr("3"))));
+  EXPECT_EQ(ChangesOutsideInBothViewers(result).at(1), 0u);
+}
+
 // The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at
 // which they dispute its width by as much as they disputed the widths cut out; where the font has no such code, past
 // the space of a font of our own whose width they dispute.
@@ -1106,6 +1156,12 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
       "/Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 255 /Widths [278 "
       "400 400 400 1e3" +
       from_37 + "]";
+  const std::string type3 = "/Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << ";
+  const std::string type3_procedures =
+      "/CharProcs << /d0 6 0 R /d1 6 0 R /d2 6 0 R /d3 6 0 R /d4 6 0 R /d5 6 0 R /d6 6 0 R /d7 6 0 R /d8 6 0 R /d9 6 0 "
+      "R /zero 6 0 R /one 6 0 R /two 6 0 R /three 6 0 R /four 6 0 R /five 6 0 R /six 6 0 R /seven 6 0 R /eight 6 0 R "
+      "/nine 6 0 R /a 6 0 R /b 6 0 R /c 6 0 R /d 6 0 R >>";
+  const std::string type3_glyph = StreamObject("", "600 0 0 0 500 700 d1 0 0 500 700 re f");
   const Case cases[] = {
       // A FirstChar that is no integer: one viewer reads the widths from code 0 on, the other from code 32, so they
       // dispute the widths of the secret and of the spaces.
@@ -1190,6 +1246,26 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
        "cd",
        "#",
        {StreamObject("", test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))}},
+      // A Type 3 font without widths: one viewer measures the names of its Differences in Times-Roman and advances
+      // the digits, whose names Times lacks, by nothing; the other draws the text in Times-Roman by its codes.
+      {"Type 3 without widths",
+       type3 + "/Differences [48 /d0 /d1 /d2 /d3 /d4 /d5 /d6 /d7 /d8 /d9 97 /a /b /c /d] >> " + type3_procedures,
+       "12 Tf 85 108 Td (ab  314159                    cd) Tj",
+       kMarker,
+       kArea,
+       "cd",
+       "31",
+       {type3_glyph}},
+      // Where its descriptor's flags tell a sans-serif font, the first measures the digits in Helvetica.
+      {"Type 3 without widths measured in Helvetica",
+       type3 + "/Differences [48 /zero /one /two /three /four /five /six /seven /eight /nine 97 /a /b /c /d] >> " +
+           type3_procedures + " /FontDescriptor << /Flags 32 >>",
+       "12 Tf 88 108 Td (ab  314159        cd) Tj",
+       kMarker,
+       kArea,
+       "cd",
+       "31",
+       {type3_glyph}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);

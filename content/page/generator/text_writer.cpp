@@ -937,8 +937,15 @@ bool TextWriter::PlaceCarrier(const VUZE_TextObject& text, const ReaderShift& af
   if (after.least != before.least || after.most != before.most || is_clipping_block_ || ModeClips(state.mode))
     return false;
   const double as_double = before.as_double - after.as_double, as_single = before.as_single - after.as_single;
-  if (std::fabs(as_double - as_single) <= kDisputedWithin)
-    return false;
+  if (std::fabs(as_double - as_single) <= kDisputedWithin) {
+    // Both viewers took the text cut out alike, though not as the layout does (a Type 3 font whose widths neither
+    // reads from the procedures): the way is theirs.
+    const double way = layout_way + as_double;
+    if (std::fabs(as_double) <= kDisputedWithin || !(std::fabs(way * kThousandths / state.font_size) < kFarthest))
+      return false;
+    leading_adjustments_ = {static_cast<float>(-way * kThousandths / state.font_size)};
+    return true;
+  }
   if (CarriesBySkippedFont(text, as_double, as_single)) {
     const double both = -(layout_way + as_double) * kThousandths / state.font_size;
     if (!(std::fabs(both) < kFarthest)) {

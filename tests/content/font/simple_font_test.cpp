@@ -305,6 +305,9 @@ TEST_F(SimpleFontTest, DisputedWidthsAreKnownForEachViewer) {
     ReaderWidths widths;
   };
   constexpr ReaderGlyph kLayout = ReaderGlyph::Layout, kOther = ReaderGlyph::Other, kNone = ReaderGlyph::None;
+  const std::string kType3 =
+      "/Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.01 0 0 0.01 0 0] /CharProcs << >> /Encoding << "
+      "/Differences [32 /g32 66 /g66 69 /W] >>";
   const std::vector<Case> cases = {
       {"/Subtype /Type1 /BaseFont /Symbol /Encoding /WinAnsiEncoding", 'A', {0, 722, kNone, kLayout}},
       {"/Subtype /TrueType /BaseFont /Symbol /Encoding << /BaseEncoding /MacRomanEncoding >>",
@@ -319,6 +322,27 @@ TEST_F(SimpleFontTest, DisputedWidthsAreKnownForEachViewer) {
        'B',
        {250, 0, kLayout, kLayout}},
       {"/Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 66 /Widths [500]", 'A', {500, 500}},
+      // A Type 3 font without widths: one viewer measures the names of the Differences in Times-Roman, or in the font
+      // that the descriptor's flags choose, by nothing where it lacks them but for the space's code, and draws the
+      // procedure (here none); the other draws Times-Roman's glyph of the standard encoding's name of the code.
+      {kType3, 'B', {0, 667, kNone, kOther}},
+      {kType3, 'E', {944, 611, kNone, kOther}},
+      {kType3, ' ', {250, 250, kNone, kOther}},
+      {kType3 + " /FontDescriptor << /Flags 32 >>", ' ', {278, 250, kNone, kOther}},
+      {kType3 + " /FontDescriptor << /Flags 32 >>", 'E', {944, 611, kNone, kOther}},
+      {kType3 + " /BaseFont /Courier", 'E', {600, 611, kNone, kOther}},
+      // Names of the base encoding, and a code that the standard encoding leaves without a name.
+      {"/Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << /BaseEncoding /WinAnsiEncoding >>",
+       0xC8,
+       {611, 333, kNone, kOther}},
+      {kType3, 0x80, {0, 250, kNone, kNone}},
+      // Widths that are no array: the other viewer advances by nothing and draws the procedure.
+      {kType3 + " /Widths (600)", 'E', {944, 0, kNone, kNone}},
+      // A code that Widths leaves out: MissingWidth, which the font matrix does not scale, in one, nothing in the
+      // other.
+      {kType3 + " /FirstChar 66 /LastChar 66 /Widths [60] /FontDescriptor << /MissingWidth 30.5 >>",
+       'A',
+       {30.5, 0, kLayout, kLayout}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.entries + " at " + std::to_string(row.code));
@@ -332,6 +356,8 @@ TEST_F(SimpleFontTest, DisputedWidthsAreKnownForEachViewer) {
   // Where the standard font that one viewer measures by is one of several, no width is known.
   EXPECT_FALSE(Load("/Type /Font /Subtype /Type1 /BaseFont /Quill /FontDescriptor << /Type /FontDescriptor >>")
                    ->WidthsByReader('A'));
+  // Nor where it measures a Type 3 font by a symbol font, whose own encoding it then reads.
+  EXPECT_FALSE(Load("/Type /Font " + kType3 + " /BaseFont /Symbol")->WidthsByReader('A'));
 }
 
 TEST_F(SimpleFontTest, CodesFindTheirGlyphsAndText) {
