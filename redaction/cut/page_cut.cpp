@@ -196,8 +196,22 @@ class HolderCutter {
     ObjectPosition position = &object;
     for (std::unique_ptr<Kind>& piece : *remains)
       position = holder_.InsertAfter(position, std::move(piece));
+    if (remains->empty())
+      KeepTextClip(object);
     holder_.RemoveAt(&object);
     return CutResult::Changed;
+  }
+
+  // An object that goes whole may be the only one that carries the clip of text before it, which mutool applies
+  // within its block already, to text of another mode after it: an empty object keeps that clip, cut as it is.
+  void KeepTextClip(VUZE_GraphicsObject& object) {
+    if (object.clip_path.TextCount() == 0)
+      return;
+    auto kept = std::make_unique<VUZE_EmptyObject>();
+    kept->clip_path = object.clip_path;
+    kept->ext_state = object.ext_state;
+    kept->marks = object.marks;
+    holder_.InsertAfter(&object, std::move(kept));
   }
 
   CutResult RedactImage(VUZE_ImageObject& object) {
@@ -206,8 +220,10 @@ class HolderCutter {
     if (result == CutResult::Changed) {
       NoteCut(object);
       page_.log.NoteReplacement(*old_image->stream(), object.image ? object.image->stream() : nullptr);
-      if (!object.image)
+      if (!object.image) {
+        KeepTextClip(object);
         holder_.RemoveAt(&object);
+      }
     }
     return result;
   }

@@ -354,6 +354,13 @@ const SecretCase kCases[] = {
                       "0 0 1 rg 0 0 260 230 re f" + kMarker}};
      },
      kAround, kArea, true},
+    // Where the marker alone comes after the block, it alone carries the clip.
+    {"ClippingWithinABlockBeforeTheMarkerAlone",
+     [](S s) {
+       return Sample{
+           {Text("52 110 Td (before  ) Tj 7 Tr (" + s + ") Tj 0 Tr (     after) Tj 0 -20 Td (below) Tj") + kMarker}};
+     },
+     kAround, kArea, true},
     {"ClippingWhollyInside",
      [](S s) { return Sample{{"q 4 Tr" + Text("105 110 Td (" + s + ") Tj") + "0 0 260 230 re f Q" + kMarker}}; }},
     {"CidFont",
