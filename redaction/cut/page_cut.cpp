@@ -7,6 +7,7 @@
 #include <span>
 
 #include "content/page/generator/content_generator.h"
+#include "content/page/generator/resource_naming.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/shading_object.h"
 #include "content/page/pattern/pattern.h"
@@ -279,9 +280,13 @@ class HolderCutter {
   CutResult RedactFormObject(VUZE_FormObject& object) {
     if (!object.form)
       return CutResult::Untouched;
+    const VUZE_Stream& original = *object.form->form_stream();
     const CutResult result = RedactForm(*object.form, RoundedProduct(object.matrix, at_.to_page), nullptr);
-    if (result == CutResult::Changed)
+    if (result == CutResult::Changed) {
       NoteCut(object);
+      // A copy of a form that this one borrows is borrowed too, so that mutool still draws nothing for it.
+      PDF_LendLikeBorrowed(holder_, original, *object.form->form_stream(), ResourceType::XObject);
+    }
     return result;
   }
 

@@ -1135,6 +1135,41 @@ TEST(Redaction, AResourceThatAFormBorrowsFromThePageIsDrawnAsEachViewerDrewIt) {
   }
 }
 
+// A form that another borrows holds the secret. Its cut copy is borrowed as well, from where the form was, so that
+// poppler draws it in the form's place and mutool still draws nothing for it. Object 5 is the form with the secret, 6
+// the form that borrows it, 7 a form that draws 6, and 8 another form that the page lends to 6 where it draws it
+// itself.
+TEST(Redaction, ACutFormThatAFormBorrowsIsBorrowedToo) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string page;
+    std::string outer;
+  };
+  const Case cases[] = {
+      {"from the page", "/B Do", "/B 6 0 R /I 5 0 R", "/Y 6 0 R"},
+      {"from the page past a form", "/A Do", "/A 7 0 R /I 5 0 R", "/Y 6 0 R"},
+      {"from the form that draws it", "/A Do", "/A 7 0 R", "/Y 6 0 R /I 5 0 R"},
+      {"drawn twice, and lent by the page another form", "/A Do q 1 0 0 1 0 -60 cm /B Do Q",
+       "/A 7 0 R /B 6 0 R /I 8 0 R", "/Y 6 0 R /I 5 0 R"},
+  };
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> ";
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(
+        Sample{{row.content + kMarker},
+               "/Font << /F 4 0 R >> /XObject << " + row.page + " >>",
+               {StreamObject(form + ">>", Line("314159") + "0 0 1 rg 180 20 60 40 re f"),
+                StreamObject(form + ">>", "/I Do"), StreamObject(form + "/XObject << " + row.outer + " >> >>", "/Y Do"),
+                StreamObject(form + ">>", Text("52 110 Td (other) Tj") + "0 1 0 rg 180 20 60 40 re f")}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr("before"), HasSubstr("after"), Not(HasSubstr("41"))));
+    EXPECT_THAT(result.Dump(), Not(HasSubstr("314159")));
+    EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
+  }
+}
+
 TEST(Redaction, KeepsWhatOnlyGrazesAnArea) {
   const Redacted result(Sample{{Text("100 128 Td (above) Tj 58 -18 Td (right) Tj") + kMarker},
                                "",
