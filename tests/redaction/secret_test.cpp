@@ -1135,6 +1135,39 @@ TEST(Redaction, AResourceThatAFormBorrowsFromThePageIsDrawnAsEachViewerDrewIt) {
   }
 }
 
+// A form's text is in a font that its resources lack and the page's hold: poppler shows it in that font, mutool in
+// Times-Roman, and each puts the rest of the line past the cut by its own widths. Each has the secret in the area and
+// the words around it beside it.
+TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItInAFontThatAFormBorrows) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool nested;
+  };
+  const std::string line = "60 110 Td [(before) -1500 (314159) -2000 (     end)] TJ";
+  const Case cases[] = {
+      {"one run", line, false},
+      {"a run after it", "60 110 Td [(before) -1500 (314159)] TJ [-2000 (     end)] TJ", false},
+      {"at the line's start", "100 110 Td (314159             end) Tj", false},
+      {"in a form without resources, drawn by one that lacks the font", line, true},
+  };
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 260 230] ";
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(
+        Sample{{"/X Do" + kMarker},
+               "/Font << /F 4 0 R >> /XObject << /X 5 0 R >>",
+               {StreamObject(form + "/Resources << " + (row.nested ? "/XObject << /Y 6 0 R >> " : "") + ">>",
+                             row.nested ? "/Y Do" : Text(row.text)),
+                StreamObject(form, Text(row.text))}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr("end"), Not(HasSubstr("41"))));
+    EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr("end"), Not(HasSubstr("41"))));
+    EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
+  }
+}
+
 // A form that another borrows holds the secret. Its cut copy is borrowed as well, from where the form was, so that
 // poppler draws it in the form's place and mutool still draws nothing for it. Object 5 is the form with the secret, 6
 // the form that borrows it, 7 a form that draws 6, and 8 another form that the page lends to 6 where it draws it

@@ -281,26 +281,59 @@ ReaderShift VUZE_TextObject::UncertainAdvance() const {
     shift.as_double = -advance_.x;
     return shift;
   }
-  const VUZE_Font* reader = font();
-  if (!reader || !reader->HasUncertainWidths() || IsVertical())
+  if (!DisputesWidths())
     return shift;
   const auto scale = static_cast<float>(text_state->font_size / kUnitsPerEm);
   for (const TextItem& item : items_) {
     if (!item.IsKerning())
-      shift += ShiftPast(*reader, item.code, scale);
+      shift += ShiftPastCode(item.code, scale);
   }
   return shift;
+}
+
+bool VUZE_TextObject::DisputesWidths() const {
+  const VUZE_Font* reader = font();
+  return reader && !IsVertical() && (reader->HasUncertainWidths() || text_state->font_borrowed_instead);
+}
+
+// mutool advances by the width that the font it shows instead gives the code, and draws another glyph.
+ReaderShift VUZE_TextObject::ShiftPastCode(uint32_t code, float scale) const {
+  ReaderShift shift = ShiftPast(*font(), code, scale);
+  if (const VUZE_Font* instead = text_state->font_borrowed_instead.get()) {
+    const float width = instead->ExactCharWidth(code) - font()->ExactCharWidth(code);
+    if (shift.least == 0 && shift.most == 0) {
+      shift.as_single = width * scale;
+    } else {
+      shift.least = std::min(shift.least, width * scale);
+      shift.most = std::max(shift.most, width * scale);
+    }
+  }
+  return shift;
+}
+
+std::optional<ReaderWidths> VUZE_TextObject::WidthsOfCode(uint32_t code) const {
+  std::optional<ReaderWidths> widths = font()->WidthsByReader(code);
+  if (const VUZE_Font* instead = text_state->font_borrowed_instead.get(); widths && instead) {
+    widths->as_single = instead->ExactCharWidth(code);
+    widths->single_glyph = ReaderGlyph::Other;
+  }
+  return widths;
 }
 
 bool VUZE_TextObject::HasUncertainPlacement() const {
   if (!shift_before.IsNone())
     return true;
   const VUZE_Font* reader = font();
-  return reader && reader->HasUncertainWidths() && !IsVertical() &&
-         std::ranges::any_of(items_, [&](const TextItem& item) {
-           const WidthRange widths = item.IsKerning() ? WidthRange{} : reader->PlausibleWidths(item.code);
-           return widths.least != widths.most;
-         });
+  if (!DisputesWidths())
+    return false;
+  const VUZE_Font* instead = text_state->font_borrowed_instead.get();
+  return std::ranges::any_of(items_, [&](const TextItem& item) {
+    if (item.IsKerning())
+      return false;
+    const WidthRange widths = reader->PlausibleWidths(item.code);
+    return (reader->HasUncertainWidths() && widths.least != widths.most) ||
+           (instead && instead->ExactCharWidth(item.code) != reader->ExactCharWidth(item.code));
+  });
 }
 
 std::optional<CQX_RectF> VUZE_TextObject::CharBox(size_t n) const {
