@@ -1143,6 +1143,7 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItInAFontThatAFormBorrows) 
     const char* name;
     std::string text;
     bool nested;
+    bool cid = false;
   };
   const std::string line = "60 110 Td [(before) -1500 (314159) -2000 (     end)] TJ";
   const Case cases[] = {
@@ -1150,20 +1151,25 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItInAFontThatAFormBorrows) 
       {"a run after it", "60 110 Td [(before) -1500 (314159)] TJ [-2000 (     end)] TJ", false},
       {"at the line's start", "100 110 Td (314159             end) Tj", false},
       {"in a form without resources, drawn by one that lacks the font", line, true},
+      // mutool reads each byte of a code as a code of Times-Roman, with the character spacing after each.
+      {"of two bytes a code", "1 Tc 100 110 Td " + TwoByteHex("314159   end") + " Tj", false, true},
   };
   const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 260 230] ";
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     const Redacted result(
         Sample{{"/X Do" + kMarker},
-               "/Font << /F 4 0 R >> /XObject << /X 5 0 R >>",
+               std::string(row.cid ? "/Font << /F 7 0 R >>" : "/Font << /F 4 0 R >>") + " /XObject << /X 5 0 R >>",
                {StreamObject(form + "/Resources << " + (row.nested ? "/XObject << /Y 6 0 R >> " : "") + ">>",
                              row.nested ? "/Y Do" : Text(row.text)),
-                StreamObject(form, Text(row.text))}}
+                StreamObject(form, Text(row.text)), CidFont("Identity-H")}}
             .Build());
     ASSERT_TRUE(result.ok());
-    EXPECT_THAT(result.Text(), AllOf(HasSubstr("end"), Not(HasSubstr("41"))));
-    EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr("end"), Not(HasSubstr("41"))));
+    EXPECT_THAT(result.Dump(), Not(HasSubstr("0033003100340031")));
+    if (!row.cid) {
+      EXPECT_THAT(result.Text(), AllOf(HasSubstr("end"), Not(HasSubstr("41"))));
+      EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr("end"), Not(HasSubstr("41"))));
+    }
     EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
   }
 }

@@ -297,15 +297,34 @@ bool VUZE_TextObject::DisputesWidths() const {
 }
 
 // mutool advances by the width that the font it shows instead gives the code, and draws another glyph.
+// How much further than the layout mutool moves on over a code where it shows Times-Roman in place of the font, in
+// text space: each byte of the code is a code of its own there, with the character spacing after each, and the word
+// spacing after a byte 32.
+float VUZE_TextObject::ShiftInstead(uint32_t code, float scale) const {
+  const VUZE_Font& own = *font();
+  const VUZE_Font& instead = *text_state->font_borrowed_instead;
+  std::array<uint8_t, kMaxCodeLength> bytes;
+  const size_t length = own.EncodeCode(code, bytes);
+  float shift = -own.ExactCharWidth(code) * scale;
+  for (size_t i = 0; i < length; ++i) {
+    shift += instead.ExactCharWidth(bytes[i]) * scale + (bytes[i] == ' ' ? text_state->word_spacing : 0);
+    if (i > 0)
+      shift += text_state->char_spacing;
+  }
+  if (length == 1 && code == ' ')
+    shift -= text_state->word_spacing;
+  return shift;
+}
+
 ReaderShift VUZE_TextObject::ShiftPastCode(uint32_t code, float scale) const {
   ReaderShift shift = ShiftPast(*font(), code, scale);
-  if (const VUZE_Font* instead = text_state->font_borrowed_instead.get()) {
-    const float width = instead->ExactCharWidth(code) - font()->ExactCharWidth(code);
+  if (text_state->font_borrowed_instead) {
+    const float instead = ShiftInstead(code, scale);
     if (shift.least == 0 && shift.most == 0) {
-      shift.as_single = width * scale;
+      shift.as_single = instead;
     } else {
-      shift.least = std::min(shift.least, width * scale);
-      shift.most = std::max(shift.most, width * scale);
+      shift.least = std::min(shift.least, instead);
+      shift.most = std::max(shift.most, instead);
     }
   }
   return shift;
@@ -313,8 +332,9 @@ ReaderShift VUZE_TextObject::ShiftPastCode(uint32_t code, float scale) const {
 
 std::optional<ReaderWidths> VUZE_TextObject::WidthsOfCode(uint32_t code) const {
   std::optional<ReaderWidths> widths = font()->WidthsByReader(code);
-  if (const VUZE_Font* instead = text_state->font_borrowed_instead.get(); widths && instead) {
-    widths->as_single = instead->ExactCharWidth(code);
+  if (widths && text_state->font_borrowed_instead) {
+    const float scale = text_state->font_size / kUnitsPerEm;
+    widths->as_single = font()->ExactCharWidth(code) + (scale != 0 ? ShiftInstead(code, scale) / scale : 0);
     widths->single_glyph = ReaderGlyph::Other;
   }
   return widths;
@@ -332,7 +352,7 @@ bool VUZE_TextObject::HasUncertainPlacement() const {
       return false;
     const WidthRange widths = reader->PlausibleWidths(item.code);
     return (reader->HasUncertainWidths() && widths.least != widths.most) ||
-           (instead && instead->ExactCharWidth(item.code) != reader->ExactCharWidth(item.code));
+           (instead && ShiftInstead(item.code, text_state->font_size / kUnitsPerEm) != 0);
   });
 }
 

@@ -168,6 +168,7 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   std::optional<PrecisePoint> line_origin;
 
  private:
+  float ShiftInstead(uint32_t code, float scale) const;
   void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) override;
   // Places the characters and answers the box of their glyphs in text space.
   CQX_RectF ComputeLayout();
