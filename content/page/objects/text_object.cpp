@@ -296,7 +296,6 @@ bool VUZE_TextObject::DisputesWidths() const {
   return reader && !IsVertical() && (reader->HasUncertainWidths() || text_state->font_borrowed_instead);
 }
 
-// mutool advances by the width that the font it shows instead gives the code, and draws another glyph.
 // How much further than the layout mutool moves on over a code where it shows Times-Roman in place of the font, in
 // text space: each byte of the code is a code of its own there, with the character spacing after each, and the word
 // spacing after a byte 32.
@@ -316,6 +315,7 @@ float VUZE_TextObject::ShiftInstead(uint32_t code, float scale) const {
   return shift;
 }
 
+// mutool advances by the widths of the font that it shows instead, and draws another glyph.
 ReaderShift VUZE_TextObject::ShiftPastCode(uint32_t code, float scale) const {
   ReaderShift shift = ShiftPast(*font(), code, scale);
   if (text_state->font_borrowed_instead) {
