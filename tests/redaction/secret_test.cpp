@@ -1174,6 +1174,22 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItInAFontThatAFormBorrows) 
   }
 }
 
+// A tiling pattern without resources of its own: neither viewer finds the names that its content uses, though the
+// page holds them, and mutool shows its text in Times-Roman. Its cut copy gains none of them.
+TEST(Redaction, ACellWithoutResourcesFindsNoNameAfterACut) {
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> >>";
+  for (const std::string& content : {std::string("/I Do"), Text("100 110 Td (314159             end) Tj")}) {
+    SCOPED_TRACE(content);
+    const Redacted result(Sample{{"/Pattern cs /P scn 0 0 260 230 re f" + kMarker},
+                                 "/Font << /F 4 0 R >> /Pattern << /P 5 0 R >> /XObject << /I 6 0 R >>",
+                                 {Cell("", content), StreamObject(form, Line("314159") + "0 0 1 rg 180 20 60 40 re f")}}
+                              .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.DrawnText(), Not(HasSubstr("41")));
+    EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
+  }
+}
+
 // A form that another borrows holds the secret. Its cut copy is borrowed as well, from where the form was, so that
 // poppler draws it in the form's place and mutool still draws nothing for it. Object 5 is the form with the secret, 6
 // the form that borrows it, 7 a form that draws 6, and 8 another form that the page lends to 6 where it draws it

@@ -83,7 +83,8 @@ bool PDF_LendLikeBorrowed(VUZE_ContentHolder& holder, const VUZE_Object& origina
     return false;
   const auto& form = static_cast<const VUZE_FormXObject&>(holder);
   const CQX_ByteStringView category = ResourceTypeKey(type);
-  std::vector<const VUZE_Dictionary*> looked_in = {holder.resources()->GetDict(category)};
+  std::vector<const VUZE_Dictionary*> looked_in = {holder.FindsNoName() ? nullptr
+                                                                        : holder.resources()->GetDict(category)};
   if (const VUZE_Dictionary* own = looked_in.front()) {
     for (const auto& [key, value] : *own) {
       if (value->GetDirect() == &original)

@@ -66,7 +66,7 @@ void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
   auto* font_dict = ObjectCast<VUZE_Dictionary>(resource);
   if (UseFont(font_dict)) {
     // mutool looks in the holder's own resources alone, and shows text of a font that they lack in Times-Roman.
-    const bool borrowed = found_in > 0 && resources_[found_in] != resources_[0];
+    const bool borrowed = (found_in > 0 && resources_[found_in] != resources_[0]) || holder_.FindsNoName();
     if (borrowed != static_cast<bool>(states_.text_state->font_borrowed_instead))
       Update(states_.text_state, &VUZE_TextStateData::font_borrowed_instead,
              borrowed ? ResourceRef<VUZE_Font>(VUZE_Font::StandardFont(holder_.document(), "Times-Roman"))
