@@ -63,6 +63,11 @@ void VUZE_ContentHolder::ClearObjects() {
   issues = {};
 }
 
+bool VUZE_ContentHolder::FindsNoName() const {
+  constexpr int kTilingPattern = 1;
+  return form_stream_ && dict_->GetInteger("PatternType") == kTilingPattern && !dict_->GetDict("Resources");
+}
+
 CQX_RectF VUZE_ContentHolder::ComputeBBox() const {
   std::optional<CQX_RectF> box;
   for (const VUZE_GraphicsObject& object : objects_) {

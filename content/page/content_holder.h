@@ -121,6 +121,9 @@ class VUZE_ContentHolder : public CQX_Object {
   VUZE_Dictionary* page_resources() const { return page_resources_; }
   // May be inherited or, for a form, borrowed from the content that draws it. Null when there are none.
   VUZE_Dictionary* resources() const { return resources_; }
+  // A tiling pattern without resources of its own: neither viewer finds a name that its content uses in those that it
+  // borrows here, and mutool shows its text in Times-Roman.
+  bool FindsNoName() const;
   // Makes a dictionary of the document the holder's "Resources". Generated content enters there all that it names.
   void SetResources(VUZE_Dictionary& indirect_resources);
   const TransparencyGroup& group() const { return group_; }

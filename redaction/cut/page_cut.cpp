@@ -7,6 +7,7 @@
 #include <span>
 
 #include "content/page/generator/content_generator.h"
+#include "content/page/generator/resource_naming.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/shading_object.h"
 #include "content/page/pattern/pattern.h"
@@ -203,8 +204,22 @@ class HolderCutter {
     ObjectPosition position = &object;
     for (std::unique_ptr<Kind>& piece : *remains)
       position = holder_.InsertAfter(position, std::move(piece));
+    if (remains->empty())
+      KeepTextClip(object);
     holder_.RemoveAt(&object);
     return CutResult::Changed;
+  }
+
+  // An object that goes whole may be the only one that carries the clip of text before it, which mutool applies
+  // within its block already, to text of another mode after it: an empty object keeps that clip, cut as it is.
+  void KeepTextClip(VUZE_GraphicsObject& object) {
+    if (object.clip_path.TextCount() == 0)
+      return;
+    auto kept = std::make_unique<VUZE_EmptyObject>();
+    kept->clip_path = object.clip_path;
+    kept->ext_state = object.ext_state;
+    kept->marks = object.marks;
+    holder_.InsertAfter(&object, std::move(kept));
   }
 
   CutResult RedactImage(VUZE_ImageObject& object) {
@@ -213,8 +228,10 @@ class HolderCutter {
     if (result == CutResult::Changed) {
       NoteCut(object);
       page_.log.NoteReplacement(*old_image->stream(), object.image ? object.image->stream() : nullptr);
-      if (!object.image)
+      if (!object.image) {
+        KeepTextClip(object);
         holder_.RemoveAt(&object);
+      }
     }
     return result;
   }
@@ -270,9 +287,13 @@ class HolderCutter {
   CutResult RedactFormObject(VUZE_FormObject& object) {
     if (!object.form)
       return CutResult::Untouched;
+    const VUZE_Stream& original = *object.form->form_stream();
     const CutResult result = RedactForm(*object.form, RoundedProduct(object.matrix, at_.to_page), nullptr);
-    if (result == CutResult::Changed)
+    if (result == CutResult::Changed) {
       NoteCut(object);
+      // A copy of a form that this one borrows is borrowed too, so that mutool still draws nothing for it.
+      PDF_LendLikeBorrowed(holder_, original, *object.form->form_stream(), ResourceType::XObject);
+    }
     return result;
   }
 

@@ -83,7 +83,7 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
   const std::span<const TextItem> items = text.items();
   std::vector<GlyphExtent> extents(items.size());
   const VUZE_Font* font = text.font();
-  const bool disputes = font && font->HasUncertainWidths() && !text.IsVertical();
+  const bool disputes = text.DisputesWidths();
   const float scale = text.text_state ? text.text_state->font_size / kThousandths : 0;
   const bool skipped = text.IsSkippedByPoppler();
   ReaderShift shift = text.shift_before;
@@ -113,10 +113,10 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       continue;
     }
     // A glyph that is certain of its width and of its place is judged as any other.
-    const ReaderShift past = disputes ? ShiftPast(*font, items[i].code, scale) : ReaderShift{};
-    if (past.IsNone() && shift.IsNone())
+    const ReaderShift past = disputes ? text.ShiftPastCode(items[i].code, scale) : ReaderShift{};
+    if (past.IsNone() && shift.IsNone() && !(disputes && text.text_state->font_borrowed_instead))
       continue;
-    const std::optional<ReaderWidths> widths = disputes ? font->WidthsByReader(items[i].code) : std::nullopt;
+    const std::optional<ReaderWidths> widths = disputes ? text.WidthsOfCode(items[i].code) : std::nullopt;
     const float advance = text.ItemAdvance(items[i]), size = text.text_state->font_size;
     // A viewer that draws the layout's glyph of a space shows nothing there, where the other draws a glyph of its own
     // for the code, which may stand beside the area (mutool's `question` for the space of a CID font that is not
@@ -158,8 +158,7 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
 // How far viewers put each item, and the end of the run, from where the layout has it.
 std::vector<ReaderShift> ShiftsBefore(const VUZE_TextObject& text) {
   const std::span<const TextItem> items = text.items();
-  const VUZE_Font* font = text.font();
-  const bool disputes = font && font->HasUncertainWidths() && !text.IsVertical();
+  const bool disputes = text.DisputesWidths();
   const float scale = text.text_state ? text.text_state->font_size / kThousandths : 0;
   std::vector<ReaderShift> shifts;
   shifts.reserve(items.size() + 1);
@@ -180,7 +179,7 @@ std::vector<ReaderShift> ShiftsBefore(const VUZE_TextObject& text) {
   for (const TextItem& item : items) {
     shifts.push_back(shift);
     if (disputes && !item.IsKerning())
-      shift += ShiftPast(*font, item.code, scale);
+      shift += text.ShiftPastCode(item.code, scale);
   }
   shifts.push_back(shift);
   return shifts;
@@ -415,9 +414,15 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
     size_t end = start;
     while (end < items.size() && covered[end])
       ++end;
-    const bool fixed_pitch =
-        shared && !piece.empty() && !piece.back().IsKerning() && end < items.size() && !items[end].IsKerning();
-    if (!fixed_pitch) {
+    // Where viewers advance over the glyphs cut out by widths of their own, the rest is a piece of its own, which the
+    // writer places where each had it.
+    const ReaderShift& from = shifts[start];
+    const ReaderShift& to = shifts[end];
+    const bool disputed = from.as_double != to.as_double || from.as_single != to.as_single || from.least != to.least ||
+                          from.most != to.most;
+    const bool fixed_pitch = !disputed && shared && !piece.empty() && !piece.back().IsKerning() && end < items.size() &&
+                             !items[end].IsKerning();
+    if (!fixed_pitch && !disputed) {
       if (const std::optional<size_t> after = bridge_exactly(start)) {
         start = *after;
         continue;

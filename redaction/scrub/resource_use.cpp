@@ -70,7 +70,8 @@ VUZE_Object* FindResource(const VUZE_Dictionary* resources, CQX_ByteStringView c
 bool GiveOwnResources(VUZE_ContentHolder& holder) {
   VUZE_IndirectObjectStore& store = holder.document()->GetStore();
   VUZE_Dictionary& copy = *store.Adopt(PDF_NewDictionary());
-  if (const VUZE_Dictionary* resources = holder.resources()) {
+  // Such a cell's copy gains no names that viewers would find.
+  if (const VUZE_Dictionary* resources = holder.FindsNoName() ? nullptr : holder.resources()) {
     for (const auto& [key, value] : *resources) {
       const VUZE_Object* category = value->GetDirect();
       if (category && !category->Is<VUZE_Stream>() && !copy.SetAt(key, category->Clone()))

@@ -379,6 +379,13 @@ const SecretCase kCases[] = {
                       "0 0 1 rg 0 0 260 230 re f" + kMarker}};
      },
      kAround, kArea, true},
+    // Where the marker alone comes after the block, it alone carries the clip.
+    {"ClippingWithinABlockBeforeTheMarkerAlone",
+     [](S s) {
+       return Sample{
+           {Text("52 110 Td (before  ) Tj 7 Tr (" + s + ") Tj 0 Tr (     after) Tj 0 -20 Td (below) Tj") + kMarker}};
+     },
+     kAround, kArea, true},
     {"ClippingWhollyInside",
      [](S s) { return Sample{{"q 4 Tr" + Text("105 110 Td (" + s + ") Tj") + "0 0 260 230 re f Q" + kMarker}}; }},
     {"CidFont",
@@ -1329,6 +1336,96 @@ TEST(Redaction, AResourceThatAFormBorrowsFromThePageIsDrawnAsEachViewerDrewIt) {
         EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
       }
     }
+  }
+}
+
+// A form's text is in a font that its resources lack and the page's hold: poppler shows it in that font, mutool in
+// Times-Roman, and each puts the rest of the line past the cut by its own widths. Each has the secret in the area and
+// the words around it beside it.
+TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItInAFontThatAFormBorrows) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool nested;
+    bool cid = false;
+  };
+  const std::string line = "60 110 Td [(before) -1500 (314159) -2000 (     end)] TJ";
+  const Case cases[] = {
+      {"one run", line, false},
+      {"a run after it", "60 110 Td [(before) -1500 (314159)] TJ [-2000 (     end)] TJ", false},
+      {"at the line's start", "100 110 Td (314159             end) Tj", false},
+      {"in a form without resources, drawn by one that lacks the font", line, true},
+      // mutool reads each byte of a code as a code of Times-Roman, with the character spacing after each.
+      {"of two bytes a code", "1 Tc 100 110 Td " + TwoByteHex("314159   end") + " Tj", false, true},
+  };
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 260 230] ";
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(
+        Sample{{"/X Do" + kMarker},
+               std::string(row.cid ? "/Font << /F 7 0 R >>" : "/Font << /F 4 0 R >>") + " /XObject << /X 5 0 R >>",
+               {StreamObject(form + "/Resources << " + (row.nested ? "/XObject << /Y 6 0 R >> " : "") + ">>",
+                             row.nested ? "/Y Do" : Text(row.text)),
+                StreamObject(form, Text(row.text)), CidFont("Identity-H")}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Dump(), Not(HasSubstr("0033003100340031")));
+    if (!row.cid) {
+      EXPECT_THAT(result.Text(), AllOf(HasSubstr("end"), Not(HasSubstr("41"))));
+      EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr("end"), Not(HasSubstr("41"))));
+    }
+    EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
+  }
+}
+
+// A tiling pattern without resources of its own: neither viewer finds the names that its content uses, though the
+// page holds them, and mutool shows its text in Times-Roman. Its cut copy gains none of them.
+TEST(Redaction, ACellWithoutResourcesFindsNoNameAfterACut) {
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> >>";
+  for (const std::string& content : {std::string("/I Do"), Text("100 110 Td (314159             end) Tj")}) {
+    SCOPED_TRACE(content);
+    const Redacted result(Sample{{"/Pattern cs /P scn 0 0 260 230 re f" + kMarker},
+                                 "/Font << /F 4 0 R >> /Pattern << /P 5 0 R >> /XObject << /I 6 0 R >>",
+                                 {Cell("", content), StreamObject(form, Line("314159") + "0 0 1 rg 180 20 60 40 re f")}}
+                              .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.DrawnText(), Not(HasSubstr("41")));
+    EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
+  }
+}
+
+// A form that another borrows holds the secret. Its cut copy is borrowed as well, from where the form was, so that
+// poppler draws it in the form's place and mutool still draws nothing for it. Object 5 is the form with the secret, 6
+// the form that borrows it, 7 a form that draws 6, and 8 another form that the page lends to 6 where it draws it
+// itself.
+TEST(Redaction, ACutFormThatAFormBorrowsIsBorrowedToo) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string page;
+    std::string outer;
+  };
+  const Case cases[] = {
+      {"from the page", "/B Do", "/B 6 0 R /I 5 0 R", "/Y 6 0 R"},
+      {"from the page past a form", "/A Do", "/A 7 0 R /I 5 0 R", "/Y 6 0 R"},
+      {"from the form that draws it", "/A Do", "/A 7 0 R", "/Y 6 0 R /I 5 0 R"},
+      {"drawn twice, and lent by the page another form", "/A Do q 1 0 0 1 0 -60 cm /B Do Q",
+       "/A 7 0 R /B 6 0 R /I 8 0 R", "/Y 6 0 R /I 5 0 R"},
+  };
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> ";
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(
+        Sample{{row.content + kMarker},
+               "/Font << /F 4 0 R >> /XObject << " + row.page + " >>",
+               {StreamObject(form + ">>", Line("314159") + "0 0 1 rg 180 20 60 40 re f"),
+                StreamObject(form + ">>", "/I Do"), StreamObject(form + "/XObject << " + row.outer + " >> >>", "/Y Do"),
+                StreamObject(form + ">>", Text("52 110 Td (other) Tj") + "0 1 0 rg 180 20 60 40 re f")}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr("before"), HasSubstr("after"), Not(HasSubstr("41"))));
+    EXPECT_THAT(result.Dump(), Not(HasSubstr("314159")));
+    EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
   }
 }
 

@@ -1,6 +1,8 @@
 #include "content/page/generator/resource_naming.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "content/page/form_xobject.h"
 #include "document/document.h"
@@ -73,6 +75,51 @@ void ForEachBorrowedResource(VUZE_ContentHolder& holder, ResourceType type,
         return;
     }
   }
+}
+
+bool PDF_LendLikeBorrowed(VUZE_ContentHolder& holder, const VUZE_Object& original, const VUZE_Object& copy,
+                          ResourceType type) {
+  if (!holder.form_stream() || !holder.resources())
+    return false;
+  const auto& form = static_cast<const VUZE_FormXObject&>(holder);
+  const CQX_ByteStringView category = ResourceTypeKey(type);
+  std::vector<const VUZE_Dictionary*> looked_in = {holder.FindsNoName() ? nullptr
+                                                                        : holder.resources()->GetDict(category)};
+  if (const VUZE_Dictionary* own = looked_in.front()) {
+    for (const auto& [key, value] : *own) {
+      if (value->GetDirect() == &original)
+        return false;
+    }
+  }
+  const auto lacks = [&](const CQX_ByteString& key) {
+    return std::ranges::none_of(looked_in,
+                                [&](const VUZE_Dictionary* entries) { return entries && entries->KeyExist(key); });
+  };
+  for (VUZE_Dictionary* outer : {form.parent_resources(), form.page_resources()}) {
+    VUZE_Dictionary* entries = outer ? outer->GetDict(category) : nullptr;
+    if (!entries || std::ranges::find(looked_in, entries) != looked_in.end())
+      continue;
+    // Where the resources looked in before hold it by any name, the content drew it by that one.
+    bool holds = false;
+    bool lends = false;
+    for (const auto& [key, value] : *entries) {
+      holds |= value->GetDirect() == &original;
+      lends |= value->GetDirect() == &original && lacks(key);
+    }
+    looked_in.push_back(entries);
+    if (holds && !lends)
+      return false;
+    if (!lends)
+      continue;
+    // Not of the form of new names, which the content between may still enter, and so hide this one.
+    const CQX_ByteString stem("QX", CQX_ByteString(category.Left(1), "L"));
+    CQX_ByteString name;
+    for (int number = 1; name.empty() || !lacks(name); ++number)
+      name = CQX_ByteString(stem, CQX_ByteString::FromInteger(number));
+    entries->SetAt(name, copy, holder.document()->GetStore());
+    return true;
+  }
+  return false;
 }
 
 VUZE_Dictionary& ResourceEntries(VUZE_ContentHolder& holder, ResourceType type) {

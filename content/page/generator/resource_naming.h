@@ -16,6 +16,11 @@ VUZE_Dictionary& ResourceEntries(VUZE_ContentHolder& holder, ResourceType type);
 void ForEachBorrowedResource(VUZE_ContentHolder& holder, ResourceType type,
                              const std::function<bool(const CQX_ByteString&, const VUZE_Object&)>& visit);
 
+// Where a form borrows `original`, enters `copy` beside it, under a name that the form's own resources and those
+// looked in before lack, so that each viewer draws the copy as it drew the original. False where it is not borrowed.
+bool PDF_LendLikeBorrowed(VUZE_ContentHolder& holder, const VUZE_Object& original, const VUZE_Object& copy,
+                          ResourceType type);
+
 // The resource's name, or the one it is borrowed by; else enters it under a new name. That makes a direct object
 // indirect; of one that is no part of the document, each call enters a copy.
 CQX_ByteString PDF_ResourceName(VUZE_ContentHolder& holder, VUZE_Object& resource, ResourceType type);

@@ -907,8 +907,11 @@ struct CarrierCode {
   bool in_own_font = false;
 };
 
-std::optional<CarrierCode> ChooseCarrier(const VUZE_Font& font, std::shared_ptr<VUZE_Font>& own_font) {
-  if (const std::optional<std::pair<uint32_t, ReaderWidths>> found = FindCarrier(font))
+// In a font that one viewer shows another font in place of, the font's own codes carry nothing that is known.
+std::optional<CarrierCode> ChooseCarrier(const VUZE_TextStateData& state, std::shared_ptr<VUZE_Font>& own_font) {
+  const std::optional<std::pair<uint32_t, ReaderWidths>> found =
+      state.font_borrowed_instead ? std::nullopt : FindCarrier(*state.font);
+  if (found)
     return CarrierCode{found->first, found->second, false};
   if (!own_font)
     own_font = MakeOwnCarrierFont();
@@ -958,7 +961,7 @@ bool TextWriter::PlaceCarrier(const VUZE_TextObject& text, const ReaderShift& af
       leading_adjustments_.clear();
     return true;
   }
-  const std::optional<CarrierCode> carrier = ChooseCarrier(*text.font(), own_carrier_font_);
+  const std::optional<CarrierCode> carrier = ChooseCarrier(state, own_carrier_font_);
   if (!carrier)
     return false;
   const auto& [code, widths, in_own_font] = *carrier;

@@ -189,7 +189,8 @@ SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& n
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   VUZE_Font* font = text.font();
-  if (!font)
+  // One viewer advances by the widths of a font of its own.
+  if (!font || text.text_state->font_borrowed_instead)
     return false;
   const VUZE_Type3Font* type3 = font->AsType3();
   if (type3 && type3->GetFontMatrix().b != 0)

@@ -281,26 +281,79 @@ ReaderShift VUZE_TextObject::UncertainAdvance() const {
     shift.as_double = -advance_.x;
     return shift;
   }
-  const VUZE_Font* reader = font();
-  if (!reader || !reader->HasUncertainWidths() || IsVertical())
+  if (!DisputesWidths())
     return shift;
   const auto scale = static_cast<float>(text_state->font_size / kUnitsPerEm);
   for (const TextItem& item : items_) {
     if (!item.IsKerning())
-      shift += ShiftPast(*reader, item.code, scale);
+      shift += ShiftPastCode(item.code, scale);
   }
   return shift;
+}
+
+bool VUZE_TextObject::DisputesWidths() const {
+  const VUZE_Font* reader = font();
+  return reader && !IsVertical() && (reader->HasUncertainWidths() || text_state->font_borrowed_instead);
+}
+
+// How much further than the layout mutool moves on over a code where it shows Times-Roman in place of the font, in
+// text space: each byte of the code is a code of its own there, with the character spacing after each, and the word
+// spacing after a byte 32.
+float VUZE_TextObject::ShiftInstead(uint32_t code, float scale) const {
+  const VUZE_Font& own = *font();
+  const VUZE_Font& instead = *text_state->font_borrowed_instead;
+  std::array<uint8_t, kMaxCodeLength> bytes;
+  const size_t length = own.EncodeCode(code, bytes);
+  float shift = -own.ExactCharWidth(code) * scale;
+  for (size_t i = 0; i < length; ++i) {
+    shift += instead.ExactCharWidth(bytes[i]) * scale + (bytes[i] == ' ' ? text_state->word_spacing : 0);
+    if (i > 0)
+      shift += text_state->char_spacing;
+  }
+  if (length == 1 && code == ' ')
+    shift -= text_state->word_spacing;
+  return shift;
+}
+
+// mutool advances by the widths of the font that it shows instead, and draws another glyph.
+ReaderShift VUZE_TextObject::ShiftPastCode(uint32_t code, float scale) const {
+  ReaderShift shift = ShiftPast(*font(), code, scale);
+  if (text_state->font_borrowed_instead) {
+    const float instead = ShiftInstead(code, scale);
+    if (shift.least == 0 && shift.most == 0) {
+      shift.as_single = instead;
+    } else {
+      shift.least = std::min(shift.least, instead);
+      shift.most = std::max(shift.most, instead);
+    }
+  }
+  return shift;
+}
+
+std::optional<ReaderWidths> VUZE_TextObject::WidthsOfCode(uint32_t code) const {
+  std::optional<ReaderWidths> widths = font()->WidthsByReader(code);
+  if (widths && text_state->font_borrowed_instead) {
+    const float scale = text_state->font_size / kUnitsPerEm;
+    widths->as_single = font()->ExactCharWidth(code) + (scale != 0 ? ShiftInstead(code, scale) / scale : 0);
+    widths->single_glyph = ReaderGlyph::Other;
+  }
+  return widths;
 }
 
 bool VUZE_TextObject::HasUncertainPlacement() const {
   if (!shift_before.IsNone())
     return true;
   const VUZE_Font* reader = font();
-  return reader && reader->HasUncertainWidths() && !IsVertical() &&
-         std::ranges::any_of(items_, [&](const TextItem& item) {
-           const WidthRange widths = item.IsKerning() ? WidthRange{} : reader->PlausibleWidths(item.code);
-           return widths.least != widths.most;
-         });
+  if (!DisputesWidths())
+    return false;
+  const VUZE_Font* instead = text_state->font_borrowed_instead.get();
+  return std::ranges::any_of(items_, [&](const TextItem& item) {
+    if (item.IsKerning())
+      return false;
+    const WidthRange widths = reader->PlausibleWidths(item.code);
+    return (reader->HasUncertainWidths() && widths.least != widths.most) ||
+           (instead && ShiftInstead(item.code, text_state->font_size / kUnitsPerEm) != 0);
+  });
 }
 
 std::optional<CQX_RectF> VUZE_TextObject::CharBox(size_t n) const {

@@ -10,6 +10,8 @@
 #include "content/page/objects/graphics_object.h"
 #include "content/page/objects/summed_position.h"
 
+struct ReaderWidths;
+
 // A character, or the adjustment between two strings of a TJ array.
 struct TextItem {
   static constexpr uint32_t kKerning = 0xFFFFFFFF;
@@ -114,6 +116,11 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // How much further than the layout viewers move the text position over the run, in text space along its line: they
   // do not agree on the widths of some codes.
   ReaderShift UncertainAdvance() const;
+  // Whether viewers may advance over some of the run's codes by other widths than the layout's.
+  bool DisputesWidths() const;
+  // For a code of the run: ShiftPast, and its font's WidthsByReader, also where one viewer shows another font.
+  ReaderShift ShiftPastCode(uint32_t code, float scale) const;
+  std::optional<ReaderWidths> WidthsOfCode(uint32_t code) const;
   // Whether viewers may put any of the run's glyphs elsewhere than the layout does.
   bool HasUncertainPlacement() const;
   // The run is in a font that the resources lack, which poppler neither shows nor moves on over.
@@ -167,6 +174,7 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
  private:
   friend class VUZE_GraphicsObject;
 
+  float ShiftInstead(uint32_t code, float scale) const;
   void CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks);
   // Places the characters and answers the box of their glyphs in text space.
   CQX_RectF ComputeLayout();

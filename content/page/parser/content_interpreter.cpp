@@ -231,12 +231,14 @@ VUZE_Dictionary* VUZE_ContentInterpreter::InnermostResources() const {
 }
 
 // Viewers go on to the enclosing resources when a form's own lack the name, so what they draw is found here too.
-VUZE_Object* VUZE_ContentInterpreter::FindResourceObj(ResourceType type, CQX_ByteStringView name) {
-  for (const VUZE_Dictionary* resources : resources_) {
-    const VUZE_Dictionary* entries = resources ? resources->GetDict(ResourceTypeKey(type)) : nullptr;
+VUZE_Object* VUZE_ContentInterpreter::FindResourceObj(ResourceType type, CQX_ByteStringView name, size_t* found_in) {
+  for (size_t i = 0; i < resources_.size(); ++i) {
+    const VUZE_Dictionary* entries = resources_[i] ? resources_[i]->GetDict(ResourceTypeKey(type)) : nullptr;
     VUZE_Object* resource = entries ? entries->GetElementValue(name) : nullptr;
     if (!resource)
       continue;
+    if (found_in)
+      *found_in = i;
     // A form is seldom written back, and a page can hold very many.
     if (!holder_.form_stream())
       holder_.resource_names().Remember(type, *resource, name);

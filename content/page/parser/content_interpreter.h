@@ -75,7 +75,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   CQX_AffineMatrix Rounded(const PreciseMatrix& matrix) const;
   PointF Rounded(PrecisePoint point) const;
   VUZE_Dictionary* InnermostResources() const;
-  VUZE_Object* FindResourceObj(ResourceType type, CQX_ByteStringView name);
+  // With `found_in`, where in `resources_` it was found.
+  VUZE_Object* FindResourceObj(ResourceType type, CQX_ByteStringView name, size_t* found_in = nullptr);
   void Notify(MissingResource code, ResourceType type, CQX_ByteStringView name);
   // Gives the object the clip, the general state and the marks; the other states are up to its kind.
   void SetGraphicStates(VUZE_GraphicsObject& object) const;

@@ -63,10 +63,18 @@ void VUZE_ContentInterpreter::SetFont() {
 }
 
 void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
-  VUZE_Object* resource = FindResourceObj(ResourceType::Font, name);
+  size_t found_in = 0;
+  VUZE_Object* resource = FindResourceObj(ResourceType::Font, name, &found_in);
   auto* font_dict = ObjectCast<VUZE_Dictionary>(resource);
-  if (UseFont(font_dict))
+  if (UseFont(font_dict)) {
+    // mutool looks in the holder's own resources alone, and shows text of a font that they lack in Times-Roman.
+    const bool borrowed = (found_in > 0 && resources_[found_in] != resources_[0]) || holder_.FindsNoName();
+    if (borrowed != static_cast<bool>(states_.text_state->font_borrowed_instead))
+      Update(states_.text_state, &VUZE_TextStateData::font_borrowed_instead,
+             borrowed ? ResourceRef<VUZE_Font>(VUZE_Font::StandardFont(holder_.document(), "Times-Roman"))
+                      : ResourceRef<VUZE_Font>());
     return;
+  }
   if (font_dict && !holder_.issues.unusable_font)
     holder_.issues.unusable_font_object = font_dict->GetObjNum();
   holder_.issues.unusable_font |= font_dict != nullptr;

@@ -41,6 +41,9 @@ struct VUZE_TextStateData {
   // Set with it when the resources hold no dictionary of that name at all: poppler then neither shows the text nor
   // moves on over it, its spacing or its adjustments, where mutool shows it.
   bool font_not_found = false;
+  // Set where `font` is found in the resources of the content that draws the form, or of the page, and the form's own
+  // lack its name: poppler shows the text in `font`, mutool in this one, Times-Roman.
+  ResourceRef<VUZE_Font> font_borrowed_instead;
   float font_size = 1;
   float char_spacing = 0;
   float word_spacing = 0;
@@ -68,5 +71,6 @@ class VUZE_TextStateRef : public CQX_CountRef<VUZE_TextStateData> {
     state.font = std::move(font);
     state.missing_font_name.Empty();
     state.font_not_found = false;
+    state.font_borrowed_instead = {};
   }
 };
