@@ -385,8 +385,10 @@ TEST_F(Jpx, EntriesAddedToAPaletteAreCodedAfterItsOwn) {
   EXPECT_FALSE(CJPX_Planes::Open(AsBytes(indexes))->SetAddedPaletteEntries(entries));
 
   ASSERT_TRUE(planes->SetAddedPaletteEntries(entries));
-  const std::unique_ptr<CJPX_Planes> back = CJPX_Planes::Open(
-      AsBytes(TextOr(planes->Recode([](std::span<const CJPX_Planes::StripRows> strip) { strip[0].samples[2] = 3; }))));
+  // The planes read the file as they go, so it must outlive them.
+  const std::string recoded =
+      TextOr(planes->Recode([](std::span<const CJPX_Planes::StripRows> strip) { strip[0].samples[2] = 3; }));
+  const std::unique_ptr<CJPX_Planes> back = CJPX_Planes::Open(AsBytes(recoded));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->PaletteEntries(), 4u);
   EXPECT_EQ(Read(*back).samples[0], (std::vector<int32_t>{0, 1, 3}));
