@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <regex>
 
 #include "content/font/face/standard_fonts.h"
@@ -1119,6 +1120,32 @@ TEST(Redaction, TheRestOfALineFollowsTheViewersPastType3GlyphsThatTheyAdvanceAli
   ASSERT_TRUE(result.ok());
   EXPECT_THAT(result.Text(), AllOf(HasSubstr("cd"), Not(HasSubstr("3"))));
   EXPECT_EQ(ChangesOutsideInBothViewers(result).at(1), 0u);
+}
+
+// FirstChar alone: poppler reads the widths from there on, mutool none of them, stacking the line at its start, and
+// poppler puts the origin of a Type 3 glyph on a whole pixel. Past the word cut out, under character spacing, the rest
+// of the way is measured by the carrier's size as it is written, to seven digits: "i", at 77, went a pixel left.
+TEST(Redaction, Type3TextPastACarrierUnderCharacterSpacingStaysOnItsPixelsInPoppler) {
+  const std::map<char, int> widths = {{'A', 500}, {'D', 540}, {'G', 580}, {'b', 640}, {'c', 660},
+                                      {'e', 500}, {'f', 520}, {'h', 560}, {'i', 580}, {'j', 600}};
+  std::string names, procedures, array;
+  for (const auto& [letter, width] : widths) {
+    names += std::to_string(letter) + " /" + letter + " ";
+    procedures += std::string(" /") + letter + " 6 0 R";
+  }
+  for (char code = ' '; code <= 'j'; ++code)
+    array += " " + std::to_string(widths.contains(code) ? widths.at(code) : 250);
+  const std::string font =
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << "
+      "/Differences [" +
+      names + "] >> /CharProcs <<" + procedures + " >> /FirstChar 32 /Widths [" + array + "] >>";
+  const Redacted result(Sample{{"BT /T 12 Tf 0.7 Tc 10 100 Td (Abc Def Ghij) Tj ET q 0.6 g 37.2 99.2 19.85 8.6 re f Q"},
+                               "/Font << /F 4 0 R /T 5 0 R >>",
+                               {font, StreamObject("", "600 0 0 0 500 700 d1 0 0 500 700 re f")}}
+                            .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("Ghij"), Not(HasSubstr("D")), Not(HasSubstr("e"))));
+  EXPECT_EQ(ChangesOutsideInBothViewers(result, CQX_RectF(37.2F, 57.05F, 99.2F, 107.8F)).at(1), 0u);
 }
 
 // The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at

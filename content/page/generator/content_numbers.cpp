@@ -121,6 +121,13 @@ CQX_ByteTextBuffer& AppendNumber(CQX_ByteTextBuffer& out, float value) {
   return value == 0 ? out << '0' : AppendFixed(out, value, std::max(3, FractionDigits(value, 7)));
 }
 
+double AppendedNumber(double value) {
+  const auto single = static_cast<float>(value);
+  return single == 0 || !std::isfinite(single)
+             ? single
+             : ReadByDigits(RoundToDigits(single, std::max(3, FractionDigits(single, 7))));
+}
+
 double ReadByDigits(double value) {
   if (value == std::trunc(value) || !(std::fabs(value) < kMaxScaled))
     return value;

@@ -17,6 +17,8 @@ PreciseMatrix Decimal(const CQX_AffineMatrix& matrix);
 CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fraction_digits);
 // Seven significant digits, of which at least three follow the point.
 CQX_ByteTextBuffer& AppendNumber(CQX_ByteTextBuffer& out, float value);
+// The number that AppendNumber writes for `value`, as readers read it.
+double AppendedNumber(double value);
 // The double that a reader makes of the shortest decimal for `value` when it adds up the digits after the point one by
 // one, each weighted by a tenth taken to its place by multiplying on. Readers of double precision read content numbers
 // so, which for many decimals of four digits or more is not the double nearest to them.

@@ -966,7 +966,9 @@ bool TextWriter::PlaceCarrier(const VUZE_TextObject& text, const ReaderShift& af
     return false;
   const auto& [code, widths, in_own_font] = *carrier;
   const VUZE_Font& font = in_own_font ? *own_carrier_font_ : *text.font();
-  const double carrier_size = (as_double - as_single) * kThousandths / (widths.as_double - widths.as_single);
+  // Readers take the size as it is written, and the rest of the way is measured by that.
+  const double carrier_size =
+      content::AppendedNumber((as_double - as_single) * kThousandths / (widths.as_double - widths.as_single));
   const double spacing = content::Decimal(state.char_spacing) +
                          (code == ' ' && font.CodeLength(code) == 1 ? content::Decimal(state.word_spacing) : 0);
   // The rest of the way, on either side of it, that both take alike.
