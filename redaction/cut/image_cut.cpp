@@ -326,8 +326,13 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image, bool may_code
   const int claimed_bits = old_dict.KeyExist("BitsPerComponent") ? old_dict.GetInteger("BitsPerComponent") : 1;
   const bool is_stencil = image.is_stencil();
   const std::unique_ptr<CQX_DIBitmap> stencil_samples = is_stencil ? StencilSamples(pixels, old_dict) : nullptr;
-  const VUZE_Object* old_decode = old_dict.GetElement("Decode");
-  std::unique_ptr<VUZE_Object> decode = old_decode ? old_decode->Clone() : nullptr;
+  // So does one that does not say that it is one, which poppler does not draw.
+  std::unique_ptr<VUZE_Object> kept[2];
+  for (int i = 0; const CQX_ByteStringView key : {"Decode", "ImageMask"}) {
+    if (const VUZE_Object* value = old_dict.GetElement(key))
+      kept[i] = value->Clone();
+    ++i;
+  }
   if ((is_stencil && !stencil_samples) || !image.WriteBitmap(is_stencil ? *stencil_samples : pixels, flags,
                                                              has_stencil ? nullptr : info.mask.get(), info.color_key))
     return false;
@@ -336,10 +341,13 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image, bool may_code
   VUZE_Dictionary& dict = *image.stream()->GetDict();
   if (is_stencil && claimed_bits != 1)
     dict.SetAtInteger("BitsPerComponent", claimed_bits);
-  if (is_stencil && decode)
-    dict.SetAt("Decode", std::move(decode));
-  else if (is_stencil)
-    dict.RemoveAt("Decode");
+  for (int i = 0; const CQX_ByteStringView key : {"Decode", "ImageMask"}) {
+    if (is_stencil && kept[i])
+      dict.SetAt(key, std::move(kept[i]));
+    else if (is_stencil)
+      dict.RemoveAt(key);
+    ++i;
+  }
   if (VUZE_Dictionary* soft_mask = dict.GetDict("SMask"); soft_mask && !interpolates_mask)
     soft_mask->RemoveAt("Interpolate");
   if (VUZE_Dictionary* soft_mask = dict.GetDict("SMask"); soft_mask && info.matte) {
