@@ -399,6 +399,8 @@ struct StoredSamples {
 
   CheckedSize RowBytes() const { return (CheckedSize(width) * components * bits + 7) / 8; }
   CheckedSize Size() const { return RowBytes() * height; }
+  // What the data read may take.
+  CheckedSize ReadSize() const { return std::max(Size().ValueOr(SIZE_MAX), most_bytes); }
   // Without what the data holds beyond the last row.
   std::span<const uint8_t> Rows() const { return data.Span().first(Size().Value()); }
 
@@ -1026,7 +1028,7 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   for (const CJPX_Planes::Plane& plane : planes->Planes())
     written_bytes += CheckedSize(plane.width) * plane.height * ((plane.bits + 7) / 8);
   const CheckedSize working = CheckedSize(static_cast<size_t>(std::min<uint64_t>(planes->HeldBytes(), SIZE_MAX))) +
-                              written_bytes + (mask ? mask->Size() * kWithDeflatedCopy : CheckedSize(0));
+                              written_bytes + (mask ? mask->ReadSize() * kWithDeflatedCopy : CheckedSize(0));
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     return std::nullopt;
@@ -1135,7 +1137,7 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   if (!paint)
     return std::nullopt;
 
-  const CheckedSize working = (pixels->Size() + (mask ? mask->Size() : CheckedSize(0))) * kWithDeflatedCopy;
+  const CheckedSize working = (pixels->Size() + (mask ? mask->ReadSize() : CheckedSize(0))) * kWithDeflatedCopy;
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     throw ImageRefusal(kOverBudget, image);
