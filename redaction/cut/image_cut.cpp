@@ -285,6 +285,21 @@ PixelBytes PaintValue(const CQX_DIBitmap& bitmap, Rgb255 color) {
   return {static_cast<uint8_t>(GrayOfArgb(argb) >> (8 - bitmap.GetBpp()))};
 }
 
+// A stencil is written in its own samples under its own decode array, which viewers read otherwise than the decoder
+// does: one takes a fraction such as [0.7 0.2] as partial cover, or a short array as absent, where the decoder takes
+// the first number alone. Its bits, where a set bit paints, are inverted where its sample 0 paints.
+std::unique_ptr<CQX_DIBitmap> StencilSamples(const CQX_DIBitmap& bits, const VUZE_Dictionary& dict) {
+  const VUZE_Array* decode = dict.GetArray("Decode");
+  std::unique_ptr<CQX_DIBitmap> samples = bits.Clone();
+  if (!samples || (decode && decode->GetIntegerAt(0) != 0))
+    return samples;
+  const size_t row_bytes = RowBytes(samples->GetFormat(), samples->GetWidth());
+  for (int y = 0; y < samples->GetHeight(); ++y)
+    std::ranges::transform(std::span(samples->GetWritableScanline(y), row_bytes), samples->GetWritableScanline(y),
+                           [](uint8_t byte) { return static_cast<uint8_t>(~byte); });
+  return samples;
+}
+
 // Of a JPEG 2000 image coded again, what the encoder holds, and the most pixels for which it is.
 constexpr size_t kJpeg2000EncoderBytesPerPixel = 32;
 constexpr double kMostJpeg2000Pixels = 4 << 20;
@@ -309,13 +324,30 @@ bool Write(const CRedactImageInfo& info, VUZE_ImageXObject& image, bool may_code
   // so that each still does as before.
   const VUZE_Dictionary& old_dict = *image.stream()->GetDict();
   const int claimed_bits = old_dict.KeyExist("BitsPerComponent") ? old_dict.GetInteger("BitsPerComponent") : 1;
-  if (!image.WriteBitmap(pixels, flags, has_stencil ? nullptr : info.mask.get(), info.color_key))
+  const bool is_stencil = image.is_stencil();
+  const std::unique_ptr<CQX_DIBitmap> stencil_samples = is_stencil ? StencilSamples(pixels, old_dict) : nullptr;
+  // So does one that does not say that it is one, which poppler does not draw.
+  std::unique_ptr<VUZE_Object> kept[2];
+  for (int i = 0; const CQX_ByteStringView key : {"Decode", "ImageMask"}) {
+    if (const VUZE_Object* value = old_dict.GetElement(key))
+      kept[i] = value->Clone();
+    ++i;
+  }
+  if ((is_stencil && !stencil_samples) || !image.WriteBitmap(is_stencil ? *stencil_samples : pixels, flags,
+                                                             has_stencil ? nullptr : info.mask.get(), info.color_key))
     return false;
   image.MakeStreamIndirect();
 
   VUZE_Dictionary& dict = *image.stream()->GetDict();
-  if (image.is_stencil() && claimed_bits != 1)
+  if (is_stencil && claimed_bits != 1)
     dict.SetAtInteger("BitsPerComponent", claimed_bits);
+  for (int i = 0; const CQX_ByteStringView key : {"Decode", "ImageMask"}) {
+    if (is_stencil && kept[i])
+      dict.SetAt(key, std::move(kept[i]));
+    else if (is_stencil)
+      dict.RemoveAt(key);
+    ++i;
+  }
   if (VUZE_Dictionary* soft_mask = dict.GetDict("SMask"); soft_mask && !interpolates_mask)
     soft_mask->RemoveAt("Interpolate");
   if (VUZE_Dictionary* soft_mask = dict.GetDict("SMask"); soft_mask && info.matte) {
@@ -361,9 +393,14 @@ struct StoredSamples {
   HeapBytes data;
   // Whether an image filter's decoder gives the samples.
   bool is_coded = false;
+  // Of a soft mask in another colour space than grey, the size of its rows in that space, to which its data may reach:
+  // viewers read grey rows of it or draw nothing of the image, so what lies past the grey rows is dropped.
+  size_t most_bytes = 0;
 
   CheckedSize RowBytes() const { return (CheckedSize(width) * components * bits + 7) / 8; }
   CheckedSize Size() const { return RowBytes() * height; }
+  // What the data read may take.
+  CheckedSize ReadSize() const { return std::max(Size().ValueOr(SIZE_MAX), most_bytes); }
   // Without what the data holds beyond the last row.
   std::span<const uint8_t> Rows() const { return data.Span().first(Size().Value()); }
 
@@ -471,7 +508,7 @@ bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image, MemoryB
     return LoadCodedSamples(samples, image, layout, budget);
   const size_t size = samples.Size().Value();
   VUZE_StreamReader reader;
-  reader.SetSizeLimit(static_cast<int64_t>(std::min<size_t>(size, INT64_MAX)));
+  reader.SetSizeLimit(static_cast<int64_t>(std::min<size_t>(std::max(size, samples.most_bytes), INT64_MAX)));
   if (!reader.LoadAllData(samples.stream))
     return false;
   if (reader.GetSize() < size)
@@ -812,7 +849,8 @@ CutResult WriteOwnSamples(VUZE_ImageObject& object, std::optional<EncodedImage> 
 
 // The samples of an image's soft mask, or else of its stencil mask, in their plain shape; nothing in `mask` for an
 // image without either. False for a mask of a shape that is not plain.
-bool MaskShape(const VUZE_Dictionary& dict, std::optional<StoredSamples>& mask) {
+bool MaskShape(const VUZE_ImageXObject& image, const ImageLoadOptions& load, std::optional<StoredSamples>& mask) {
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const VUZE_Stream* soft_mask = dict.GetStream("SMask");
   const VUZE_Stream* stencil = soft_mask ? nullptr : dict.GetStream("Mask");
   if (!soft_mask && !stencil)
@@ -825,6 +863,11 @@ bool MaskShape(const VUZE_Dictionary& dict, std::optional<StoredSamples>& mask) 
                     is_jpeg2000 ? kJpeg2000Bits
                     : soft_dict ? soft_dict->GetInteger("BitsPerComponent")
                                 : 1);
+  const std::optional<SampleLayout> space = mask && soft_dict && !mask->is_coded && soft_dict->KeyExist("ColorSpace")
+                                                ? LoadColorInfo(image.document(), *soft_mask, load)
+                                                : std::nullopt;
+  if (space && space->components > 1)
+    mask->most_bytes = ((CheckedSize(mask->width) * space->components * mask->bits + 7) / 8 * mask->height).ValueOr(0);
   return mask.has_value();
 }
 
@@ -976,21 +1019,21 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   const std::unique_ptr<CJPX_Planes> planes = CJPX_Planes::Open(reader.Span());
   if (!planes)
     return std::nullopt;
+  const ImageLoadOptions load = {.form_resources = holder.resources(), .page_resources = holder.page_resources()};
   std::optional<StoredSamples> mask;
-  if (!MaskShape(dict, mask))
+  if (!MaskShape(image, load, mask))
     return std::nullopt;
   // The data written again is held until it is kept, about as large as the samples at their own depth.
   CheckedSize written_bytes = 0;
   for (const CJPX_Planes::Plane& plane : planes->Planes())
     written_bytes += CheckedSize(plane.width) * plane.height * ((plane.bits + 7) / 8);
   const CheckedSize working = CheckedSize(static_cast<size_t>(std::min<uint64_t>(planes->HeldBytes(), SIZE_MAX))) +
-                              written_bytes + (mask ? mask->Size() * kWithDeflatedCopy : CheckedSize(0));
+                              written_bytes + (mask ? mask->ReadSize() * kWithDeflatedCopy : CheckedSize(0));
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     return std::nullopt;
   if (mask && !LoadSamples(*mask, image, options.budget))
     return std::nullopt;
-  const ImageLoadOptions load = {.form_resources = holder.resources(), .page_resources = holder.page_resources()};
   const std::optional<std::vector<int32_t>> paint = PlanesPaintValue(*planes, image, load, options.color);
   if (!paint)
     return std::nullopt;
@@ -1088,13 +1131,13 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
     return std::nullopt;
   const VUZE_Stream* soft_mask = dict.GetStream("SMask");
   std::optional<StoredSamples> mask;
-  if (!MaskShape(dict, mask))
+  if (!MaskShape(image, load, mask))
     return std::nullopt;
   const std::optional<std::vector<uint32_t>> paint = OwnPaintValue(image, load, *layout, options.color);
   if (!paint)
     return std::nullopt;
 
-  const CheckedSize working = (pixels->Size() + (mask ? mask->Size() : CheckedSize(0))) * kWithDeflatedCopy;
+  const CheckedSize working = (pixels->Size() + (mask ? mask->ReadSize() : CheckedSize(0))) * kWithDeflatedCopy;
   const BudgetReservation reservation(options.budget, working, StoredBytes(image).ValueOr(SIZE_MAX));
   if (!reservation.granted())
     throw ImageRefusal(kOverBudget, image);

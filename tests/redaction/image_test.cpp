@@ -192,7 +192,14 @@ const SecretCase kCases[] = {
      [](S s) { return WithImage(Image("/Mask [0 90] /BitsPerComponent 8 /ColorSpace " + Palette(), Samples(s))); }},
     {"ColorKey", [](S s) { return WithImage(Image(kRgb + "/Mask [0 90 0 90 0 90]", Samples(s, 3))); }},
     {"Stencil", [](S s) { return WithImage(Image("/ImageMask true", Bits(s))); }},
+    {"StencilOfAFractionalDecodeArray",
+     [](S s) { return WithImage(Image("/ImageMask true /Decode [.7 .2]", Bits(s))); }},
     {"SoftMask", [](S s) { return WithImage(Image(kRgb + "/SMask 6 0 R", Samples(s, 3)), Image(kGray, Samples(s))); }},
+    {"SoftMaskInRgb",
+     [](S s) {
+       return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)),
+                        Image(kRgb + "/Filter /FlateDecode", Encoded("/FlateEncode", Samples(s, 3))));
+     }},
     {"BilevelSoftMask",
      [](S s) {
        return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)), Image(kBilevel + "/Decode [1 0]", Bits(s)));
@@ -413,6 +420,40 @@ TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
     for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
       EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 4,
                                     is_jpeg ? 48 : 8),
+                0u);
+  }
+}
+
+// Viewers read a stencil's decode array, and a soft mask of another colour space than grey, otherwise than the
+// decoder: mutool draws a stencil of [.7 .2] as partial cover and one of [] as of none, poppler draws none that lacks
+// /ImageMask, and of an image whose soft mask is RGB or CMYK, poppler draws nothing and mutool grey rows of its data.
+// The rest of each looks as before.
+TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
+  // Deflated, so that the mask's data is read no further than its grey rows reach.
+  const std::string kFlate = " /Filter /FlateDecode";
+  const auto Deflated = [](S samples) { return Encoded("/FlateEncode", samples); };
+  const struct {
+    const char* name;
+    std::string image;
+    std::string mask;
+  } kCases[] = {
+      {"[.7 .2]", Image("/ImageMask true /Decode [.7 .2]", Bits("123456")), "null"},
+      {"[.5 .5]", Image("/ImageMask true /Decode [.5 .5]", Bits("123456")), "null"},
+      {"[-1 2]", Image("/ImageMask true /Decode [-1 2]", Bits("123456")), "null"},
+      {"[]", Image("/ImageMask true /Decode []", Bits("123456")), "null"},
+      {"without /ImageMask", Image("/BitsPerComponent 1 /Decode [.7 .2]", Bits("123456")), "null"},
+      {"RGB", Image(kGray + "/SMask 6 0 R", Samples("123456")), Image(kRgb + kFlate, Deflated(Samples("654321", 3)))},
+      {"CMYK", Image(kGray + "/SMask 6 0 R", Samples("123456")),
+       Image("/ColorSpace /DeviceCMYK /BitsPerComponent 8" + kFlate, Deflated(Samples("654321", 4)))},
+      {"RGB of 16 bits", Image(kGray + "/SMask 6 0 R", Samples("123456")),
+       Image("/ColorSpace /DeviceRGB /BitsPerComponent 16" + kFlate, Deflated(Samples("654321", 6)))},
+  };
+  for (const auto& [name, image, mask] : kCases) {
+    SCOPED_TRACE(name);
+    const Redacted result(WithImage(image, mask).Build());
+    ASSERT_TRUE(result.ok());
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, 8),
                 0u);
   }
 }
