@@ -75,10 +75,10 @@ std::string EncodedByProbe(S extension, S samples, int channels) {
   return folder.Read("out." + extension);
 }
 
-// The samples as the planes of a codestream of OpenJPEG's encoder, each component subsampled by its steps, as in
-// "1x1:2x2:2x2".
-std::string JpxCodestream(S secret, int components, S steps = "") {
-  const std::string samples = Samples(secret, components);
+// A codestream of OpenJPEG's encoder of the samples that `sample(x, y, component)` gives, each component
+// subsampled by its steps, as in "1x1:2x2:2x2".
+template <typename Sample>
+std::string PlanesCodestream(int width, int height, int components, S steps, const Sample& sample) {
   std::istringstream parts(steps);
   std::string planes;
   for (int component = 0; component < components; ++component) {
@@ -86,15 +86,24 @@ std::string JpxCodestream(S secret, int components, S steps = "") {
     char by = 'x', colon = ':';
     if (!steps.empty())
       parts >> step_x >> by >> step_y >> colon;
-    for (int y = 0; y < kHeight; y += step_y) {
-      for (int x = 0; x < kWidth; x += step_x)
-        planes += samples[(static_cast<size_t>(y) * kWidth + x) * components + component];
+    for (int y = 0; y < height; y += step_y) {
+      for (int x = 0; x < width; x += step_x)
+        planes += static_cast<char>(sample(x, y, component));
     }
   }
   const test::ScratchFolder folder;
-  const std::string shape = "128,80," + std::to_string(components) + ",8,u" + (steps.empty() ? "" : "@" + steps);
+  const std::string shape = std::to_string(width) + "," + std::to_string(height) + "," + std::to_string(components) +
+                            ",8,u" + (steps.empty() ? "" : "@" + steps);
   test::ToolOutput({"opj_compress", "-i", folder.Write("in.raw", planes), "-F", shape, "-o", folder.Path("out.j2k")});
   return folder.Read("out.j2k");
+}
+
+// The samples as the planes of a codestream, each component subsampled by its steps.
+std::string JpxCodestream(S secret, int components, S steps = "") {
+  const std::string samples = Samples(secret, components);
+  return PlanesCodestream(kWidth, kHeight, components, steps, [&](int x, int y, int component) {
+    return samples[(static_cast<size_t>(y) * kWidth + x) * components + component];
+  });
 }
 
 std::string JpxBox(S type, S content) {
@@ -568,26 +577,12 @@ TEST(ImageRedaction, ACoarsePaletteOfJpegTwoThousandTakesThePaintsColour) {
   }
 }
 
-// A codestream of OpenJPEG's encoder, of a scan over 4 megapixels: bands of colour with fine detail in every
-// component, each subsampled by its steps, as in "1x1:2x2:2x2".
+// A codestream of a scan over 4 megapixels: bands of colour with fine detail in every component, each subsampled by
+// its steps.
 std::string LargeJpxCodestream(int components, S steps = "") {
-  constexpr int kScanWidth = 2100, kScanHeight = 2000;
-  std::istringstream parts(steps);
-  std::string planes;
-  for (int component = 0; component < components; ++component) {
-    int step_x = 1, step_y = 1;
-    char by = 'x', colon = ':';
-    if (!steps.empty())
-      parts >> step_x >> by >> step_y >> colon;
-    for (int y = 0; y < kScanHeight; y += step_y) {
-      for (int x = 0; x < kScanWidth; x += step_x)
-        planes += static_cast<char>(x * (component + 1) * 3 + y * (5 - component) + (x / 7 + y / 5) % 3 * 40);
-    }
-  }
-  const test::ScratchFolder folder;
-  const std::string shape = "2100,2000," + std::to_string(components) + ",8,u" + (steps.empty() ? "" : "@" + steps);
-  test::ToolOutput({"opj_compress", "-i", folder.Write("in.raw", planes), "-F", shape, "-o", folder.Path("out.j2k")});
-  return folder.Read("out.j2k");
+  return PlanesCodestream(2100, 2000, components, steps, [](int x, int y, int component) {
+    return x * (component + 1) * 3 + y * (5 - component) + (x / 7 + y / 5) % 3 * 40;
+  });
 }
 
 // JPEG 2000 data of every size is painted in its codestream's components and coded again a strip at a time, so a
