@@ -1196,6 +1196,15 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
       "R /zero 6 0 R /one 6 0 R /two 6 0 R /three 6 0 R /four 6 0 R /five 6 0 R /six 6 0 R /seven 6 0 R /eight 6 0 R "
       "/nine 6 0 R /a 6 0 R /b 6 0 R /c 6 0 R /d 6 0 R >>";
   const std::string type3_glyph = StreamObject("", "600 0 0 0 500 700 d1 0 0 500 700 re f");
+  // A CID font of the Identity collection that is not embedded, under the encoding given, of the widths given.
+  const auto cid_font = [](S encoding, S widths) {
+    return "/Subtype /Type0 /BaseFont /Foo " + encoding +
+           " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo "
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> " +
+           widths +
+           " /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 /FontBBox [0 -200 1000 900] "
+           "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>]";
+  };
   const Case cases[] = {
       // A FirstChar that is no integer: one viewer reads the widths from code 0 on, the other from code 32, so they
       // dispute the widths of the secret and of the spaces.
@@ -1227,12 +1236,7 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
        "12 Tf 80 108 Td (ab      314159                    after) Tj"},
       // One viewer passes over a word of W, the other takes it for a width of 0.
       {"word in a CID font's W",
-       "/Subtype /Type0 /BaseFont /Foo /Encoding /Identity-H /ToUnicode 6 0 R /DescendantFonts [<< /Type /Font "
-       "/Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
-       ">> /W [32 [278 400 400 e3" +
-           from_35 +
-           "]] /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 "
-           "/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>]",
+       cid_font("/Encoding /Identity-H /ToUnicode 6 0 R", "/W [32 [278 400 400 e3" + from_35 + "]]"),
        "12 Tf 70 108 Td <" + two_bytes + "> Tj",
        kMarker,
        kArea,
@@ -1242,12 +1246,7 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
       // The same under an embedded CMap of one byte, where mutool draws a glyph of its own for each CID, by its index
       // (the space is `question`): the spaces that poppler draws under the area and mutool beside it stay.
       {"word in a CID font's W under an embedded CMap",
-       "/Subtype /Type0 /BaseFont /Foo /Encoding 6 0 R /ToUnicode 7 0 R /DescendantFonts [<< /Type /Font "
-       "/Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
-       ">> /W [32 [278 400 400 e3" +
-           from_35 +
-           "]] /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 "
-           "/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>]",
+       cid_font("/Encoding 6 0 R /ToUnicode 7 0 R", "/W [32 [278 400 400 e3" + from_35 + "]]"),
        "12 Tf 70 108 Td (ab      314159        after) Tj",
        kMarker,
        kArea,
@@ -1257,12 +1256,7 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
       // A name between the runs of W: mutool reads it as CID 0, and the list after it as a width of 0 for the CIDs up
       // to 35; poppler passes over the name and reads the list.
       {"name between the runs of a CID font's W",
-       "/Subtype /Type0 /BaseFont /Foo /Encoding /Identity-H /ToUnicode 6 0 R /DescendantFonts [<< /Type /Font "
-       "/Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
-       ">> /DW 500 /W [32 [278 400 400] /N 35 [" +
-           from_35 +
-           "]] /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 "
-           "/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>]",
+       cid_font("/Encoding /Identity-H /ToUnicode 6 0 R", "/DW 500 /W [32 [278 400 400] /N 35 [" + from_35 + "]]"),
        "12 Tf 70 108 Td <" + two_bytes + "> Tj",
        kMarker,
        kArea,
