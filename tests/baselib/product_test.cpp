@@ -143,12 +143,22 @@ TEST_F(Product, TheUpdaterRunsFromACopyWithItsParameters) {
   RequestPdfaAddon();
   const std::string record =
       scratch_.Path("data/Tolva Software/Continuous/Addon/Tolva Quorvel Desk/TolvaQuorvelDeskUpdater.exe.txt");
-  WaitUntil([&] { return test::FileExists(record); }, "the updater");
-  EXPECT_THAT(
-      ReadWholeFile(record),
-      testing::EndsWith(R"( -updater -type "PDF/A" -readerpath ")" + WideToUtf8(Path("install")) +
-                        R"(" -regpath "HKEY_CURRENT_USER\SOFTWARE\Tolva Software\Tolva Quorvel Desk\Continuous\")"
-                        R"( -version "14.2.1.777")"));
+  // The updater's file can bear its name a moment before the updater lets go of it.
+  std::string recorded;
+  WaitUntil(
+      [&] {
+        try {
+          recorded = ReadWholeFile(record);
+          return true;
+        } catch (const std::exception&) {
+          return false;
+        }
+      },
+      "the updater");
+  EXPECT_THAT(recorded, testing::EndsWith(
+                            R"( -updater -type "PDF/A" -readerpath ")" + WideToUtf8(Path("install")) +
+                            R"(" -regpath "HKEY_CURRENT_USER\SOFTWARE\Tolva Software\Tolva Quorvel Desk\Continuous\")"
+                            R"( -version "14.2.1.777")"));
 }
 
 }  // namespace
