@@ -239,11 +239,13 @@ CJPX_Planes::CJPX_Planes(std::unique_ptr<State> state) : state_(std::move(state)
   }
   // Strips of about as many samples each, whose height is a multiple of every component's step where their least
   // common multiple is small, as it is in practice; strips need not be, as each holds the rows that meet it.
+  // A codestream subsamples a component by at most 255 (ISO/IEC 15444-1, the SIZ marker).
+  constexpr uint64_t kLargestStep = 255;
   double samples_per_row = 0;
   uint64_t step = 1;
   for (const Plane& plane : planes_) {
     samples_per_row += static_cast<double>(plane.width) / plane.step_y;
-    step = std::min<uint64_t>(std::lcm(step, plane.step_y), 255);
+    step = std::min<uint64_t>(std::lcm(step, plane.step_y), kLargestStep);
   }
   const uint64_t grid_rows = rows.end - rows.start;
   const uint64_t strips =

@@ -15,6 +15,23 @@ class CIDFontTest : public FontTest {
   static std::string Ordering(const std::string& name) { return "/CIDSystemInfo << /Ordering (" + name + ") >> "; }
 };
 
+// A CID of a font of the widths given, and its width to the reader of single precision and to that of double.
+struct WidthsOfACid {
+  const char* widths;
+  uint16_t cid;
+  float width, other_width;
+};
+
+// The layout follows the reader of single precision, and each reader has its own width.
+void ExpectEachReadersWidth(const VUZE_CIDFont& font, const WidthsOfACid& row) {
+  EXPECT_TRUE(font.HasUncertainWidths());
+  EXPECT_EQ(font.ExactCharWidth(row.cid), row.width);
+  const std::optional<ReaderWidths> widths = font.WidthsByReader(row.cid);
+  ASSERT_TRUE(widths);
+  EXPECT_EQ(widths->as_single, row.width);
+  EXPECT_EQ(widths->as_double, row.other_width);
+}
+
 TEST_F(CIDFontTest, NeedsOneDescendantAndAnEncoding) {
   for (const std::string entries : {"/Encoding /Identity-H", "/Encoding /Identity-H /DescendantFonts [<< >> << >>]",
                                     "/Encoding 3 /DescendantFonts [<< >>]"})
@@ -45,12 +62,7 @@ TEST_F(CIDFontTest, Metrics) {
 // A word of a list of W that is no object: one viewer gives its CID 0, the other passes over it, or reads the number
 // that it begins with.
 TEST_F(CIDFontTest, StrayWordsOfWidthListsAreReadAsEachViewerReadsThem) {
-  struct Case {
-    const char* widths;
-    uint16_t cid;
-    float width, other_width;
-  };
-  const Case cases[] = {
+  const WidthsOfACid cases[] = {
       {"[1 [500 e3 700 800]]", 1, 500, 500},
       {"[1 [500 e3 700 800]]", 2, 0, 700},
       {"[1 [500 e3 700 800]]", 3, 700, 800},
@@ -88,30 +100,19 @@ TEST_F(CIDFontTest, StrayWordsOfWidthListsAreReadAsEachViewerReadsThem) {
       {"[1 2.5 300 5 [700]]", 3, 300, 1000},
       {"[1 2.5 300 5 [700]]", 5, 700, 1000},
   };
-  for (const Case& row : cases) {
+  for (const WidthsOfACid& row : cases) {
     SCOPED_TRACE(std::string(row.widths) + " at " + std::to_string(row.cid));
     const VUZE_CIDFont& font = LoadCID("/Identity-H", std::string("/W ") + row.widths);
-    EXPECT_EQ(font.ExactCharWidth(row.cid), row.width);
+    ExpectEachReadersWidth(font, row);
     EXPECT_EQ(font.PlausibleWidths(row.cid).least, std::min(row.width, row.other_width));
     EXPECT_EQ(font.PlausibleWidths(row.cid).most, std::max(row.width, row.other_width));
-    // The first is the reader of single precision, the other that of double precision.
-    const std::optional<ReaderWidths> widths = font.WidthsByReader(row.cid);
-    ASSERT_TRUE(widths);
-    EXPECT_EQ(widths->as_single, row.width);
-    EXPECT_EQ(widths->as_double, row.other_width);
-    EXPECT_TRUE(font.HasUncertainWidths());
   }
 }
 
 // Runs of W that overlap: the reader of single precision halves the runs ordered by their first CID until one holds it,
 // the other takes the last run that begins at or before it, or DW where that one ends before it.
 TEST_F(CIDFontTest, OverlappingWidthRunsAreReadAsEachViewerReadsThem) {
-  struct Case {
-    const char* widths;
-    uint16_t cid;
-    float width, other_width;
-  };
-  const Case cases[] = {
+  const WidthsOfACid cases[] = {
       {"[65 [200] 65 [400]]", 65, 200, 400},
       {"[65 65 200 65 65 400]", 65, 200, 400},
       {"[65 [400] 64 [300 200]]", 65, 400, 200},
@@ -122,15 +123,9 @@ TEST_F(CIDFontTest, OverlappingWidthRunsAreReadAsEachViewerReadsThem) {
       {"[65 [200] 66 [300] 65 [400]]", 65, 400, 400},
       {"[60 70 200 66 [400]]", 65, 200, 200},
   };
-  for (const Case& row : cases) {
+  for (const WidthsOfACid& row : cases) {
     SCOPED_TRACE(std::string(row.widths) + " at " + std::to_string(row.cid));
-    const VUZE_CIDFont& font = LoadCID("/Identity-H", std::string("/DW 700 /W ") + row.widths);
-    EXPECT_TRUE(font.HasUncertainWidths());
-    EXPECT_EQ(font.ExactCharWidth(row.cid), row.width);
-    const std::optional<ReaderWidths> widths = font.WidthsByReader(row.cid);
-    ASSERT_TRUE(widths);
-    EXPECT_EQ(widths->as_single, row.width);
-    EXPECT_EQ(widths->as_double, row.other_width);
+    ExpectEachReadersWidth(LoadCID("/Identity-H", std::string("/DW 700 /W ") + row.widths), row);
   }
   // Past 16 runs, the other viewer's sort may leave runs that begin at one CID in any order.
   const VUZE_CIDFont& many = LoadCID("/Identity-H", "/W [1 [1 1 1 1 1 1 1 1 1 1 1 1 1 1 1] 65 [200] 65 [400]]");
