@@ -75,6 +75,17 @@ std::string EncodedByProbe(S extension, S samples, int channels) {
   return folder.Read("out." + extension);
 }
 
+// How many pixels a page drawn without its boxes shows lighter than near black within the area, two pixels in from its
+// edges at 72 dpi.
+size_t LightPixelsUnderTheArea(const test::Picture& unboxed) {
+  size_t shown = 0;
+  for (int y = 102; y < 128; ++y) {
+    for (int x = 102; x < 158; ++x)
+      shown += *std::max_element(unboxed.At(x, y), unboxed.At(x, y) + unboxed.channels) > 64;
+  }
+  return shown;
+}
+
 // A codestream of OpenJPEG's encoder of the samples that `sample(x, y, component)` gives, each component
 // subsampled by its steps, as in "1x1:2x2:2x2".
 template <typename Sample>
@@ -616,12 +627,7 @@ TEST(ImageRedaction, LargeJpegTwoThousandKeepsItsComponentsAndItsLook) {
     EXPECT_THAT(ChangesOutsideInBothViewers(result), testing::Each(0u));
     // poppler draws nothing of an image whose JPEG 2000 soft mask states no depth.
     const test::Picture unboxed = test::RenderWithMutool(result.WithoutBoxes(), 72).at(0);
-    size_t shown = 0;
-    for (int y = 102; y < 128; ++y) {
-      for (int x = 102; x < 158; ++x)
-        shown += *std::max_element(unboxed.At(x, y), unboxed.At(x, y) + unboxed.channels) > 64;
-    }
-    EXPECT_EQ(shown, 0u);
+    EXPECT_EQ(LightPixelsUnderTheArea(unboxed), 0u);
   }
 }
 
@@ -638,12 +644,7 @@ TEST(ImageRedaction, JpegTwoThousandOfAnotherSizeIsPaintedWhereEachViewerDrawsIt
     EXPECT_EQ(ChangesOutsideInBothViewers(result).at(1), 0u);
     for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
       const test::Picture unboxed = render(result.WithoutBoxes(), 72).at(0);
-      size_t shown = 0;
-      for (int y = 102; y < 128; ++y) {
-        for (int x = 102; x < 158; ++x)
-          shown += *std::max_element(unboxed.At(x, y), unboxed.At(x, y) + unboxed.channels) > 64;
-      }
-      EXPECT_EQ(shown, 0u);
+      EXPECT_EQ(LightPixelsUnderTheArea(unboxed), 0u);
     }
   }
 }
