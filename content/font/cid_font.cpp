@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <tuple>
 
 #include "content/font/charmap_lookup.h"
@@ -9,6 +10,7 @@
 #include "content/font/cmap/cmap.h"
 #include "content/font/cmap/code_page_codes.h"
 #include "content/font/cmap/map_stream.h"
+#include "content/font/encoding/predefined_encodings.h"
 #include "content/font/face/freetype.h"
 #include "content/font/font_registry.h"
 #include "content/font/half_width_fallback.h"
@@ -57,6 +59,52 @@ bool SingleReaderDrawsByIndex(const VUZE_Dictionary& descendant, bool identity_w
   return !adobe_collection && !identity_with_text;
 }
 
+// The styles of a standard family, after the regular one.
+constexpr int kBold = 1, kBoldItalic = 2, kItalic = 3;
+
+// The standard font that the reader of single precision draws such a font's glyphs from: Courier for fixed pitch, Times
+// for serifs, else Helvetica; bold by the flag or "Bold" in the name, italic by the flag, "Italic" or "Oblique".
+int SingleReaderFace(CQX_ByteStringView name, uint32_t flags) {
+  const int family = flags & font_flag::kFixedPitch ? kCourierFont
+                     : flags & font_flag::kSerif    ? kTimesFont
+                                                    : kHelveticaFont;
+  const auto has = [name](std::string_view word) { return name.find(word) != name.npos; };
+  const bool bold = (flags & font_flag::kForceBold) || has("Bold");
+  const bool italic = (flags & font_flag::kItalic) || has("Italic") || has("Oblique");
+  return family + (bold && italic ? kBoldItalic : bold ? kBold : italic ? kItalic : 0);
+}
+
+// The names of CFF's standard strings from 150 to 228; those from 1 to 149 are the names of the standard encoding,
+// in the order of their codes.
+constexpr std::array<std::string_view, 79> kLatinStandardStrings = {
+    "onesuperior", "logicalnot",  "mu",          "trademark",   "Eth",         "onehalf",       "plusminus",
+    "Thorn",       "onequarter",  "divide",      "brokenbar",   "degree",      "thorn",         "threequarters",
+    "twosuperior", "registered",  "minus",       "eth",         "multiply",    "threesuperior", "copyright",
+    "Aacute",      "Acircumflex", "Adieresis",   "Agrave",      "Aring",       "Atilde",        "Ccedilla",
+    "Eacute",      "Ecircumflex", "Edieresis",   "Egrave",      "Iacute",      "Icircumflex",   "Idieresis",
+    "Igrave",      "Ntilde",      "Oacute",      "Ocircumflex", "Odieresis",   "Ograve",        "Otilde",
+    "Scaron",      "Uacute",      "Ucircumflex", "Udieresis",   "Ugrave",      "Yacute",        "Ydieresis",
+    "Zcaron",      "aacute",      "acircumflex", "adieresis",   "agrave",      "aring",         "atilde",
+    "ccedilla",    "eacute",      "ecircumflex", "edieresis",   "egrave",      "iacute",        "icircumflex",
+    "idieresis",   "igrave",      "ntilde",      "oacute",      "ocircumflex", "odieresis",     "ograve",
+    "otilde",      "scaron",      "uacute",      "ucircumflex", "udieresis",   "ugrave",        "yacute",
+    "ydieresis",   "zcaron"};
+
+// Empty past the strings above and for .notdef.
+CQX_ByteStringView StandardStringName(uint32_t index) {
+  constexpr uint32_t kFirstLatin = 150;
+  if (index >= kFirstLatin)
+    return index - kFirstLatin < kLatinStandardStrings.size()
+               ? CQX_ByteStringView(kLatinStandardStrings[index - kFirstLatin])
+               : CQX_ByteStringView();
+  for (uint32_t code = ' ', named = 0; index > 0 && code < kSimpleCodeCount; ++code) {
+    const CQX_ByteStringView name = PDF_EncodingGlyphName(BaseEncoding::Standard, code);
+    if (!name.IsEmpty() && ++named == index)
+      return name;
+  }
+  return {};
+}
+
 DataPrompt PromptIf(bool allowed) {
   return allowed ? DataPrompt::Allowed : DataPrompt::Forbidden;
 }
@@ -103,7 +151,9 @@ bool VUZE_CIDFont::Load() {
   single_reader_draws_by_index_ =
       !IsEmbedded() &&
       SingleReaderDrawsByIndex(*descendant, cmap_->GetCoding() == CMapCoding::Identity && dict_->KeyExist("ToUnicode"));
-  single_reader_maps_glyphs_ = descendant->GetStream("CIDToGIDMap") != nullptr;
+  if (const VUZE_Stream* map = descendant->GetStream("CIDToGIDMap"); map && single_reader_draws_by_index_)
+    single_reader_gids_ = font::ReadMapStream(*map);
+  single_reader_face_ = SingleReaderFace(base_font_.AsView(), flags_);
   if (IsEmbedded() || face_.HasSubstituteFlag(substitute_flag::kExact))
     LoadCIDToGIDMap(*descendant);
   FillMissingMetrics();
@@ -291,22 +341,61 @@ WidthRange VUZE_CIDFont::PlausibleWidths(uint32_t code) const {
   return widths;
 }
 
-// By index, the standard strings from the space to the tilde are those of ASCII, but for `quoteright` and `quoteleft`.
-bool VUZE_CIDFont::SingleReaderDrawsLayoutGlyph(uint32_t code) const {
-  constexpr uint32_t kSpace = 1, kTilde = 95, kQuoteRight = 8, kQuoteLeft = 65;
+// The glyph of the CID's index, or of its CIDToGIDMap stream.
+std::optional<uint32_t> VUZE_CIDFont::SingleReaderGlyphIndex(uint32_t code) const {
   uint32_t glyph = CodeToCID(code);
-  if (single_reader_maps_glyphs_ && !cid_to_gid_)
-    return false;
-  if (cid_to_gid_) {
-    ByteReader map(cid_to_gid_->Span());
+  if (single_reader_gids_) {
+    ByteReader map(single_reader_gids_->Span());
     map.Skip(glyph * sizeof(uint16_t));
     glyph = map.U16BE();
     if (!map.Ok())
-      return false;
+      return std::nullopt;
   }
+  return glyph;
+}
+
+// By index, the standard strings from the space to the tilde are those of ASCII, but for `quoteright` and `quoteleft`.
+bool VUZE_CIDFont::SingleReaderDrawsLayoutGlyph(uint32_t code) const {
+  constexpr uint32_t kSpace = 1, kTilde = 95, kQuoteRight = 8, kQuoteLeft = 65;
+  const std::optional<uint32_t> glyph = SingleReaderGlyphIndex(code);
+  if (!glyph)
+    return false;
   const char32_t unicode = UnicodeForSubstitute(code);
-  return glyph >= kSpace && glyph <= kTilde && glyph != kQuoteRight && glyph != kQuoteLeft &&
-         unicode == ' ' + glyph - kSpace;
+  return *glyph >= kSpace && *glyph <= kTilde && *glyph != kQuoteRight && *glyph != kQuoteLeft &&
+         unicode == ' ' + *glyph - kSpace;
+}
+
+// That reader stretches the standard font's glyph of the index's name to the code's width, which it reads as the
+// layout does where it does not read the code otherwise. None for a glyph that the standard font lacks, or of no
+// standard string's name.
+std::optional<CQX_RectF> VUZE_CIDFont::SingleReaderGlyphBox(uint32_t code) const {
+  if (!single_reader_draws_by_index_ || SingleReaderWidth(code) || SingleReaderDrawsLayoutGlyph(code))
+    return std::nullopt;
+  const std::optional<uint32_t> glyph = SingleReaderGlyphIndex(code);
+  const CQX_ByteStringView name = glyph ? StandardStringName(*glyph) : CQX_ByteStringView();
+  if (name.IsEmpty())
+    return std::nullopt;
+  // The obliques of Helvetica are its upright glyphs slanted about the baseline.
+  constexpr float kSlant = 0.2126f;  // tan 12°
+  const int style = single_reader_face_ % 4;
+  const bool oblique = single_reader_face_ >= kHelveticaFont && single_reader_face_ < kTimesFont &&
+                       (style == kBoldItalic || style == kItalic);
+  const int upright = oblique ? single_reader_face_ - style + (style == kBoldItalic) : single_reader_face_;
+  const std::shared_ptr<VUZE_Font> standard = VUZE_FontRegistry::Get().GetStockFont(document_, upright);
+  if (!standard)
+    return std::nullopt;
+  const CQX_FontFace& face = standard->GetFace();
+  const font::EngineLock lock;
+  const uint32_t own = face.GetHandle() ? font::GlyphOfName(face.GetHandle(), name) : 0;
+  const std::optional<font::GlyphMetrics> metrics =
+      own != 0 ? font::LoadFittedGlyphMetrics(face, own, 0) : std::nullopt;
+  if (!metrics || metrics->advance <= 0)
+    return std::nullopt;
+  const float stretch = ExactCharWidth(code) / static_cast<float>(metrics->advance);
+  const CQX_RectI& box = metrics->box;
+  const float slant = upright != single_reader_face_ ? kSlant : 0;
+  return CQX_RectF((box.left + slant * box.bottom) * stretch, (box.right + slant * box.top) * stretch,
+                   float(box.bottom), float(box.top));
 }
 
 // Where viewers read W apart, the layout takes the widths as the reader of single precision reads them, and the other
@@ -318,10 +407,11 @@ std::optional<ReaderWidths> VUZE_CIDFont::WidthsByReader(uint32_t code) const {
   if (other && other->least != other->most)
     return std::nullopt;
   ReaderWidths widths{other ? other->least : own, own};
-  if (single_reader_draws_by_index_ && !SingleReaderDrawsLayoutGlyph(code))
-    widths.single_glyph = ReaderGlyph::Other;
-  if (const auto single = SingleReaderWidth(code))
+  if (const auto single = SingleReaderWidth(code)) {
     std::tie(widths.as_single, widths.single_glyph) = *single;
+  } else if (single_reader_draws_by_index_ && !SingleReaderDrawsLayoutGlyph(code)) {
+    widths.single_glyph = ReaderGlyph::Other;
+  }
   return widths;
 }
 

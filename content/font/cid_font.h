@@ -8,6 +8,7 @@
 
 #include "content/font/cid_metrics.h"
 #include "content/font/cmap/character_collection.h"
+#include "content/font/face/standard_fonts.h"
 #include "content/font/font.h"
 #include "core/memory/heap_array.h"
 
@@ -47,6 +48,7 @@ class VUZE_CIDFont final : public VUZE_Font {
   bool HasUncertainWidths() const override;
   WidthRange PlausibleWidths(uint32_t code) const override;
   std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
+  std::optional<CQX_RectF> SingleReaderGlyphBox(uint32_t code) const override;
   CQX_RectI CharBBox(uint32_t code) const override;
   CQX_RectI CharCellBox(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
@@ -67,6 +69,7 @@ class VUZE_CIDFont final : public VUZE_Font {
   void CorrectAscentDescent();
   char32_t UnicodeFromCID(uint16_t cid) const;
   std::optional<std::pair<float, ReaderGlyph>> SingleReaderWidth(uint32_t code) const;
+  std::optional<uint32_t> SingleReaderGlyphIndex(uint32_t code) const;
   bool SingleReaderDrawsLayoutGlyph(uint32_t code) const;
   uint32_t SearchCode(char32_t unicode) const;
 
@@ -93,7 +96,10 @@ class VUZE_CIDFont final : public VUZE_Font {
   bool courier_as_latin_ = false;
   // The reader of single precision draws the glyph of the CID's index in a font of its own (ISO 32000-1, 9.7.4.2).
   bool single_reader_draws_by_index_ = false;
-  bool single_reader_maps_glyphs_ = false;
+  // Its CIDToGIDMap stream, which it follows whether or not the layout does.
+  std::optional<HeapBytes> single_reader_gids_;
+  // The standard font whose glyphs it draws so, by the descriptor's flags and the name.
+  int single_reader_face_ = kNoStandardFont;
   mutable std::unordered_map<uint32_t, std::optional<CQX_RectI>> boxes_;
   mutable std::optional<std::unordered_map<uint32_t, char32_t>> unicode_by_glyph_;
 };

@@ -112,11 +112,14 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       extent.ranged = shift.least != 0 || shift.most != 0;
       continue;
     }
-    // A glyph that is certain of its width and of its place is judged as any other.
+    // A glyph that is certain of its width and of its place is judged as any other, unless mutool draws a glyph of its
+    // own in its place whose box is known.
     const ReaderShift past = disputes ? text.ShiftPastCode(items[i].code, scale) : ReaderShift{};
-    if (past.IsNone() && shift.IsNone() && !(disputes && text.text_state->font_borrowed_instead))
+    const bool borrowed = text.text_state->font_borrowed_instead != nullptr;
+    const std::optional<CQX_RectF> single_box = borrowed ? std::nullopt : font->SingleReaderGlyphBox(items[i].code);
+    if (past.IsNone() && shift.IsNone() && !(disputes && borrowed) && !single_box)
       continue;
-    const std::optional<ReaderWidths> widths = disputes ? text.WidthsOfCode(items[i].code) : std::nullopt;
+    const std::optional<ReaderWidths> widths = disputes || single_box ? text.WidthsOfCode(items[i].code) : std::nullopt;
     const float advance = text.ItemAdvance(items[i]), size = text.text_state->font_size;
     // A viewer that draws the layout's glyph of a space shows nothing there, where the other draws a glyph of its own
     // for the code, which may stand beside the area (mutool's `question` for the space of a CID font that is not
@@ -125,12 +128,17 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
     const ReaderGlyph single_glyph = widths ? widths->single_glyph : ReaderGlyph::Layout;
     const bool blank = (double_glyph == ReaderGlyph::Other) != (single_glyph == ReaderGlyph::Other) && !inked &&
                        extent.parts.empty() && IsBlankText(font->UnicodeTextFromCode(items[i].code));
-    const auto reading = [&](float shift_before, float past_it, ReaderGlyph glyph) {
+    const auto reading = [&](float shift_before, float past_it, ReaderGlyph glyph,
+                             const std::optional<CQX_RectF>& own) {
       if (glyph == ReaderGlyph::Layout && blank)
         glyph = ReaderGlyph::None;
       GlyphExtent::Reading place{shift_before, extent.box, glyph};
-      // A glyph that has no box, or that the viewer draws by another, is placed by the advance that it gives it.
-      if (glyph == ReaderGlyph::Other || (!inked && extent.parts.empty())) {
+      // A glyph that the viewer draws by another of a known box is judged by that box; one that has no box, or whose
+      // other glyph's box is not known, by the advance that the viewer gives it.
+      if (glyph == ReaderGlyph::Other && own) {
+        place.box = text.ItemPlace(*own, items[i]);
+        place.box.Normalize();
+      } else if ((glyph == ReaderGlyph::Other || (!inked && extent.parts.empty())) && !text.IsVertical()) {
         const float end = items[i].position + advance + past_it;
         place.box = {std::min(items[i].position, end), std::max(items[i].position, end), 0, size * kNominalHeight};
         place.box.Normalize();
@@ -138,8 +146,8 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       return place;
     };
     extent.uncertain = true;
-    extent.readings = {reading(shift.as_double, past.as_double, double_glyph),
-                       reading(shift.as_single, past.as_single, single_glyph)};
+    extent.readings = {reading(shift.as_double, past.as_double, double_glyph, std::nullopt),
+                       reading(shift.as_single, past.as_single, single_glyph, single_box)};
     extent.least_shift = shift.least;
     extent.most_shift = shift.most;
     extent.ranged = shift.least != 0 || shift.most != 0 || past.least != 0 || past.most != 0;

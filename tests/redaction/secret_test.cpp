@@ -1072,6 +1072,44 @@ TEST(Redaction, CidTextPastAStrayByteStaysWhereViewersPutIt) {
   EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
 }
 
+// A CID font that is not embedded, of no collection and without a ToUnicode map: mutool draws each CID's glyph by its
+// index, `j` for CID 75 and `l` for CID 77, stretched to the width. Its `j` leans left of the code's cell: where the
+// cell's centre lies before the area and the glyph's in it, the glyph goes, and where both lie before it, it stays.
+// In vertical writing, the glyphs whose centres are in the area go, though the cells' are not.
+TEST(Redaction, AGlyphThatMutoolDrawsByTheCidsIndexGoesWhereThatGlyphIsUnderTheArea) {
+  struct Case {
+    const char* encoding;
+    const char* text;
+    bool kept;
+  };
+  const Case cases[] = {{"Identity-H", "96 110 Td <004B004D004D>", false},
+                        {"Identity-H", "92 110 Td <004B004D004D>", true},
+                        {"Identity-V", "106 200 Td <004B004D004D004B004D004B004D>", false}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.encoding) + " " + row.text);
+    const Redacted result(Sample{
+        {"BT /U 20 Tf " + std::string(row.text) + " Tj ET" + kMarker},
+        "/Font << /F 4 0 R /U 5 0 R >>",
+        {"<< /Type /Font /Subtype /Type0 /BaseFont /Foo /Encoding /" + std::string(row.encoding) +
+         " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) "
+         "/Ordering (Identity) /Supplement 0 >> /W [0 500 1000] /FontDescriptor << /Type /FontDescriptor /FontName "
+         "/Foo /Flags 32 >> >>] >>"}}
+                              .Build());
+    ASSERT_TRUE(result.ok());
+    if (row.kept) {
+      EXPECT_THAT(result.Dump(), HasSubstr("<004b"));
+      continue;
+    }
+    const test::Picture unboxed = test::RenderWithMutool(result.WithoutBoxes(), 72).at(0);
+    size_t painted_inside = 0;
+    for (int y = 101; y < 129; ++y) {
+      for (int x = 101; x < 159; ++x)
+        painted_inside += unboxed.At(x, y)[1] < 128;
+    }
+    EXPECT_EQ(painted_inside, 0u);
+  }
+}
+
 // Type 3 text that one viewer advances by nothing, stacked at 40 beside the area, and the other spreads into it: by
 // MissingWidth at the codes that the array leaves out, or by Times' widths of the names where Widths is no array.
 TEST(Redaction, Type3TextGoesWhereTheViewerThatSpreadsItShowsItUnderAnArea) {

@@ -36,7 +36,8 @@ class ScaledFont {
   CQX_RectF Box(uint32_t code, double start) const { return Place(font_.CharBBox(code), code, start); }
 
   // A box of the font's thousandths, at the place of a character that starts at `start`.
-  CQX_RectF Place(const CQX_RectI& box, uint32_t code, double start) const {
+  template <typename Rect>
+  CQX_RectF Place(const Rect& box, uint32_t code, double start) const {
     double x = start;
     double y = 0;
     if (vertical_) {
@@ -235,6 +236,10 @@ std::optional<std::vector<CQX_RectF>> VUZE_TextObject::ItemPaint(const TextItem&
   for (const CQX_RectI& box : *painted)
     boxes.push_back(scaled.Place(box, item.code, item.position));
   return boxes;
+}
+
+CQX_RectF VUZE_TextObject::ItemPlace(const CQX_RectF& box, const TextItem& item) const {
+  return font() ? ScaledFont(*text_state).Place(box, item.code, item.position) : CQX_RectF();
 }
 
 bool VUZE_TextObject::TakesWordSpacing(const TextItem& item) const {

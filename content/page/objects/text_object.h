@@ -102,6 +102,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // box of a substitute's glyph as viewers draw it where ours is stretched to the font's width; none for other fonts.
   // No value when the painting cannot be bounded.
   std::optional<std::vector<CQX_RectF>> ItemPaint(const TextItem& item) const;
+  // In text space: a box of the font's thousandths, where a glyph of it stands at the item's place.
+  CQX_RectF ItemPlace(const CQX_RectF& box, const TextItem& item) const;
   // In text space: a character's width, or its signed vertical advance, without any spacing.
   float ItemAdvance(const TextItem& item) const;
   // The same in thousandths of the font size.

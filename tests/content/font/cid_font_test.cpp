@@ -221,6 +221,66 @@ TEST_F(CIDFontTest, OneViewerDrawsTheGlyphOfTheIndexWhereTheCollectionIsNoneOfAd
   }
 }
 
+// That glyph is the standard font's of the index's name, stretched to the code's width: Courier for fixed pitch, Times
+// for serifs, else Helvetica, bold by the flag or the name and italic by the flag or the name. The boxes are those that
+// mutool draws at a width of 1000, within its smoothing and the outlines' differences.
+TEST_F(CIDFontTest, OneViewerStretchesTheStandardGlyphOfTheIndexToTheWidth) {
+  struct Case {
+    const char* name;
+    int flags;
+    uint16_t cid;
+    std::optional<CQX_RectF> box;
+  };
+  const Case cases[] = {
+      {"Foo", 32, 77, CQX_RectF(305, 685, 0, 730)},            // l
+      {"Foo", 32, 75, CQX_RectF(-82, 690, -218, 730)},         // j
+      {"Foo", 32, 8, CQX_RectF(292, 712, 498, 730)},           // quoteright
+      {"Foo", 2, 77, CQX_RectF(68, 925, 0, 682)},              // Times
+      {"Foo", 3, 77, CQX_RectF(145, 858, 0, 602)},             // Courier before Times
+      {"Foo-Bold", 32, 77, CQX_RectF(240, 745, 0, 730)},       // Helvetica-Bold
+      {"Foo", 32 | 0x40000, 77, CQX_RectF(240, 745, 0, 730)},  // by ForceBold
+      {"Foo,Italic", 32, 77, CQX_RectF(308, 1382, 0, 730)},    // Helvetica-Oblique
+      {"Foo", 32 | 0x40, 77, CQX_RectF(308, 1382, 0, 730)},    // by the flag
+      {"Foo-BoldItalic", 32, 75, CQX_RectF(-152, 1312, -218, 730)},
+      {"Foo-Italic", 34, 77, CQX_RectF(148, 1002, -12, 682)},  // Times-Italic
+      {"Foo-BoldOblique", 1, 77, CQX_RectF(112, 922, 0, 602)},
+      {"Foo", 32, 0, std::nullopt},                  // .notdef
+      {"Foo", 32, 109, CQX_RectF(22, 872, 0, 732)},  // fi
+      {"Foo", 32, 400, std::nullopt},                // no standard string
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.flags) + " at " + std::to_string(row.cid));
+    const std::string name(row.name);
+    const VUZE_CIDFont& font = LoadCID(
+        "/Identity-H",
+        "/Subtype /CIDFontType2 /BaseFont /" + name + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) >> " +
+            "/W [0 500 1000] /FontDescriptor << /FontName /" + name + " /Flags " + std::to_string(row.flags) + " >>");
+    ASSERT_EQ(font.WidthsByReader(row.cid)->single_glyph, ReaderGlyph::Other);
+    const std::optional<CQX_RectF> box = font.SingleReaderGlyphBox(row.cid);
+    ASSERT_EQ(box.has_value(), row.box.has_value());
+    if (!box)
+      continue;
+    constexpr float kSmoothing = 50;
+    EXPECT_NEAR(box->left, row.box->left, kSmoothing);
+    EXPECT_NEAR(box->right, row.box->right, kSmoothing);
+    EXPECT_NEAR(box->bottom, row.box->bottom, kSmoothing);
+    EXPECT_NEAR(box->top, row.box->top, kSmoothing);
+  }
+  // It follows a CIDToGIDMap stream to the index, here from CID 34 to 75, and CID 35 to 0, .notdef.
+  std::string map(2 * 36, '\0');
+  map[2 * 34 + 1] = 75;
+  Open({StreamObject("", map)});
+  const VUZE_CIDFont& mapped = LoadCID("/Identity-H",
+                                       "/Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) "
+                                       "/Ordering (Identity) >> /W [0 500 1000] /CIDToGIDMap 5 0 R "
+                                       "/FontDescriptor << /FontName /Foo /Flags 32 >>");
+  const std::optional<CQX_RectF> j = mapped.SingleReaderGlyphBox(34);
+  ASSERT_TRUE(j);
+  EXPECT_NEAR(j->left, -82, 50);
+  EXPECT_NEAR(j->bottom, -218, 50);
+  EXPECT_FALSE(mapped.SingleReaderGlyphBox(35));
+}
+
 TEST_F(CIDFontTest, TextGoesToEachCMapsOwnCodesAndBack) {
   const std::tuple<std::string, std::string, const char*> cases[] = {
       {"/90ms-RKSJ-H", "Aあ", "41 82A0"},
