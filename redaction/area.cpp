@@ -71,10 +71,10 @@ bool CRedactionArea::Meets(const CQX_RectF& rect, const CQX_AffineMatrix& to_pag
 }
 
 std::optional<CRedactionArea> MakeArea(const VUZE_PathObject& marker) {
-  if (!marker.path || marker.path->IsEmpty())
+  if (marker.path.IsEmpty())
     return std::nullopt;
   CQX_Path path;
-  if (!path.Append(*marker.path, &marker.matrix))
+  if (!path.Append(marker.path, &*marker.matrix))
     throw std::bad_alloc();
   bool is_upright = path.IsRect();
   const PointF first = path.GetPoints().front().Position();

@@ -1,6 +1,7 @@
 #include "graphics/path/path.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "core/memory/checked_integer.h"
@@ -15,25 +16,55 @@ CQX_Path::CQX_Path(CQX_Path&& source) noexcept {
 }
 
 CQX_Path& CQX_Path::operator=(CQX_Path&& source) noexcept {
+  if (&source == this)
+    return *this;
+  if (source.lent_) {
+    if (!Copy(source))
+      count_ = 0;
+    return *this;
+  }
+  if (lent_) {
+    // The room stays unused with its owner.
+    points_ = std::exchange(source.points_, nullptr);
+    count_ = std::exchange(source.count_, 0);
+    capacity_ = source.capacity_;
+    source.capacity_ = 0;
+    lent_ = false;
+    return *this;
+  }
   std::swap(points_, source.points_);
   std::swap(count_, source.count_);
-  std::swap(capacity_, source.capacity_);
+  const uint32_t capacity = capacity_;
+  capacity_ = source.capacity_;
+  source.capacity_ = capacity;
   return *this;
 }
 
 CQX_Path::~CQX_Path() {
-  QxMemFree(points_);
+  if (!lent_)
+    QxMemFree(points_);
+}
+
+void CQX_Path::LendRoom(std::span<CQX_PathPoint> room) {
+  if (points_ || room.size() > INT_MAX)
+    return;
+  points_ = room.data();
+  capacity_ = static_cast<uint32_t>(room.size());
+  lent_ = true;
 }
 
 bool CQX_Path::Reserve(int capacity) {
-  if (capacity <= capacity_)
+  if (capacity <= static_cast<int>(capacity_))
     return true;
   auto* grown = static_cast<CQX_PathPoint*>(QxMemAllocArray(capacity * sizeof(CQX_PathPoint), 1));
   if (!grown)
     return false;
   std::copy_n(points_, count_, grown);
-  QxMemFree(std::exchange(points_, grown));
-  capacity_ = capacity;
+  CQX_PathPoint* const old = std::exchange(points_, grown);
+  if (!lent_)
+    QxMemFree(old);
+  lent_ = false;
+  capacity_ = static_cast<uint32_t>(capacity);
   return true;
 }
 
@@ -42,8 +73,9 @@ bool CQX_Path::AddPointCount(int count) {
   if (count < 0 || !total.IsValid())
     return false;
   // Growing by half keeps appending linear; a path that is sized once takes no more than it needs.
-  const int roomy = (CQX_CheckedInt32(capacity_) + capacity_ / 2).ValueOr(0);
-  if (total.Value() > capacity_ && !Reserve(std::max(total.Value(), roomy)))
+  const int capacity = static_cast<int>(capacity_);
+  const int roomy = (CQX_CheckedInt32(capacity) + capacity / 2).ValueOr(0);
+  if (total.Value() > capacity && !Reserve(std::max(total.Value(), roomy)))
     return false;
   std::fill_n(points_ + count_, count, CQX_PathPoint());
   count_ = total.Value();
@@ -51,7 +83,7 @@ bool CQX_Path::AddPointCount(int count) {
 }
 
 bool CQX_Path::SetPointCount(int count) {
-  if (count > capacity_)
+  if (count > static_cast<int>(capacity_))
     count_ = 0;
   TrimPoints(count);
   return AddPointCount(count - count_);

@@ -30,8 +30,9 @@ struct CQX_PathPoint {
 
 // The geometry of a fill, a stroke or a clip. Any sequence of points is safe to use, well-formed or not. Operations
 // that grow the path answer false when memory fails; a copy that cannot be allocated is empty. A null matrix is the
-// identity. The points lie on the core heap; a page holds many small paths, so a path keeps no more than where they
-// are and how many.
+// identity. The points lie on the core heap, or in room that the path's owner lends it in its own block; a page holds
+// many small paths, so a path keeps no more than where they are and how many. Lent room stays with its path: a move
+// from such a path copies the points (and gives an empty path when memory fails), and one that grows leaves the room.
 class CQX_Path {
  public:
   CQX_Path() = default;
@@ -46,6 +47,8 @@ class CQX_Path {
   std::span<const CQX_PathPoint> GetPoints() const { return {points_, static_cast<size_t>(count_)}; }
   std::span<CQX_PathPoint> GetPoints() { return {points_, static_cast<size_t>(count_)}; }
 
+  // Takes `room`, which must outlive the path, for its points; only for an empty path that has no block of its own.
+  void LendRoom(std::span<CQX_PathPoint> room);
   [[nodiscard]] bool Reserve(int capacity);
   // New points are zero. SetPointCount may drop the old ones when the path grows.
   [[nodiscard]] bool AddPointCount(int count);
@@ -87,7 +90,9 @@ class CQX_Path {
  private:
   CQX_PathPoint* points_ = nullptr;
   int count_ = 0;
-  int capacity_ = 0;
+  uint32_t capacity_ : 31 = 0;
+  // The points lie in lent room, which the path does not free.
+  uint32_t lent_ : 1 = 0;
 };
 
 struct CQX_Path::ZeroArea {

@@ -34,7 +34,8 @@ std::unique_ptr<VUZE_PathObject> MakeShape(const VUZE_PathObject& blank, const C
                                    {painted.right, painted.top, kPathLineTo},
                                    {painted.left, painted.top, kPathLineTo},
                                    {painted.left, painted.bottom, kPathLineTo | kPathClose}};
-  CQX_Path& path = shape->path.Emplace();
+  CQX_Path& path = shape->path;
+  path.TrimPoints(0);
   if (!path.AppendPoints(corners))
     return nullptr;
   const CQX_AffineMatrix to_page = area.matrix.Inverse();
@@ -68,9 +69,9 @@ bool AddRedactionBox(VUZE_Page& page, std::span<const CRedactionArea> areas, Rgb
     if (!shape)
       return false;
     if (shapes.empty())
-      bounds = shape->path->GetBoundingBox();
+      bounds = shape->path.GetBoundingBox();
     else
-      bounds.Union(shape->path->GetBoundingBox());
+      bounds.Union(shape->path.GetBoundingBox());
     shapes.push_back(std::move(shape));
   }
   VUZE_Document& document = *page.document();

@@ -106,18 +106,16 @@ const CQX_StrokeState& PenOf(const VUZE_PathObject& path) {
 // The box on the page of what a path paints within its clip's box, as poppler takes it: the points of its fill,
 // curves' control points too, or of its stroke grown by half its width. None where it cannot be had.
 std::optional<Box> PaintedBox(const VUZE_PathObject& path, PaintTarget paint, const CQX_AffineMatrix& to_page) {
-  if (!path.path)
-    return std::nullopt;
   const PreciseMatrix path_to_page = PreciseMatrix::From(path.matrix) * PreciseMatrix::From(to_page);
   Box box;
   if (paint == PaintTarget::Fill) {
-    for (const CQX_PathPoint& point : path.path->GetPoints())
+    for (const CQX_PathPoint& point : path.path.GetPoints())
       box.Add(path_to_page.Transform({point.x, point.y}));
   } else {
     // poppler takes a stroke's box as that of its points grown by half its width, whatever its joins, caps and dashes.
     const CQX_StrokeState& pen = PenOf(path);
     const double reach = std::abs(double{pen.line_width}) / 2 * StretchOf(path_to_page.Rounded()).most;
-    for (const CQX_PathPoint& point : path.path->GetPoints()) {
+    for (const CQX_PathPoint& point : path.path.GetPoints()) {
       const PrecisePoint at = path_to_page.Transform({point.x, point.y});
       box.Add({at.x - reach, at.y - reach});
       box.Add({at.x + reach, at.y + reach});
@@ -267,7 +265,7 @@ void KeepLayoutOf(VUZE_PathObject& piece, PaintTarget paint, const Box& whole, c
     // Some dash of the line is drawn wherever its phase begins; a line of no length is drawn otherwise by viewers.
     length = std::max(period * (pen.dashes.size() % 2 ? 2 : 1) * most, 1.0);
   }
-  CQX_Path& path = piece.path.GetWritable();
+  CQX_Path& path = piece.path;
   for (const Side side : {kLeft, kRight, kBottom, kTop}) {
     const double outwards = side == kLeft || side == kBottom ? -1 : 1;
     if (!(outwards * (least.sides[side] - own->sides[side]) > 0))

@@ -157,7 +157,7 @@ class HolderCutter {
   // For each area: a path's points go through the clipper, and the rows of an image and of its trial grid are covered.
   static uint64_t WorkFor(const VUZE_GraphicsObject& object) {
     if (const auto* path = object.As<VUZE_PathObject>())
-      return path->path && !SpendsAsItCuts(*path) ? path->path->GetPointCount() * kPathPointWork : 1;
+      return !SpendsAsItCuts(*path) ? path->path.GetPointCount() * kPathPointWork : 1;
     if (const auto* image = object.As<VUZE_ImageObject>())
       return image->image ? uint64_t(std::max(image->image->height(), 0)) + kImageTrialRows : 1;
     return 1;

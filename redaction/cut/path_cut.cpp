@@ -57,7 +57,8 @@ VUZE_PathObject* AddPiece(const VUZE_PathObject& original, PaintTarget paint, st
   piece.stroke = paint == PaintTarget::Stroke;
   if (piece.stroke)
     piece.fill_type = FillType::None;
-  if (!piece.path.Emplace().AppendPoints(points))
+  piece.path.TrimPoints(0);
+  if (!piece.path.AppendPoints(points))
     throw std::bad_alloc();
   piece.ComputeBBox();
   return &piece;
@@ -175,7 +176,7 @@ std::vector<std::span<const CQX_PathPoint>> SplitAtMoves(std::span<const CQX_Pat
 bool CutFill(const VUZE_PathObject& path, const CRedactClipper& clipper, bool inside, PathObjects& pieces) {
   if (inside)
     return true;
-  const std::span<const CQX_PathPoint> points = path.path->GetPoints();
+  const std::span<const CQX_PathPoint> points = path.path.GetPoints();
   const auto outline = clipper.ClipFillOutsideRect(points, path.fill_type == FillType::EvenOdd);
   if (!outline) {
     AddPiece(path, PaintTarget::Fill, points, pieces);
@@ -212,7 +213,7 @@ std::optional<bool> CutStrokeOutline(const VUZE_PathObject& path, const CRedactC
   std::optional<StrokeOutliner> outliner = StrokeOutliner::For(path, to_frame);
   if (!outliner)
     return std::nullopt;
-  const std::span<const CQX_PathPoint> points = path.path->GetPoints();
+  const std::span<const CQX_PathPoint> points = path.path.GetPoints();
   std::vector<CQX_PathPoint> stroked, filled;
   bool changed = false;
   for (const std::span<const CQX_PathPoint> figure : RepaintsAlike(path) ? SplitAtMoves(points) : std::vector{points}) {
@@ -239,7 +240,7 @@ std::optional<bool> CutStrokeOutline(const VUZE_PathObject& path, const CRedactC
 
 // Parts the line of a path that paints nothing, which leaves no pieces.
 bool CutUnpainted(const VUZE_PathObject& path, const CRedactClipper& clipper, bool inside) {
-  return inside || clipper.CutStrokeOutsideRect(path.path->GetPoints(), false).has_value();
+  return inside || clipper.CutStrokeOutsideRect(path.path.GetPoints(), false).has_value();
 }
 
 // How far from its line, in the area's frame, the stroke paints at most, joins that reach further aside.
@@ -291,7 +292,7 @@ bool HasMiterOutside(const VUZE_PathObject& path, const CQX_AffineMatrix& to_fra
     const PrecisePoint tip = matrix.Transform({corner.x + bisector.x * length, corner.y + bisector.y * length});
     return !area.Contains(static_cast<float>(tip.x), static_cast<float>(tip.y));
   };
-  for (const Figure& figure : ReadFigures(path.path->GetPoints())) {
+  for (const Figure& figure : ReadFigures(path.path.GetPoints())) {
     for (size_t i = 1; i < figure.pieces.size(); ++i) {
       if (miter_outside(figure.pieces[i - 1], figure.pieces[i]))
         return true;
@@ -326,7 +327,7 @@ VUZE_PathRef OutsideOf(const CRedactionArea& area, const AreasAt& at, const CQX_
 // A miter from deeper inside that shows outside is kept by cutting the stroke's outline instead.
 bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const AreasAt& at,
                const CQX_AffineMatrix& to_frame, const CQX_RectF& bounds, PathObjects& pieces) {
-  const std::span<const CQX_PathPoint> points = path.path->GetPoints();
+  const std::span<const CQX_PathPoint> points = path.path.GetPoints();
   const float reach = Reach(path, to_frame);
   // Viewers paint a line at least a pixel wide, and a pixel may be a point.
   constexpr float kThinnestPainted = 1;
@@ -361,8 +362,8 @@ bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const Ar
 }
 
 Remains<VUZE_PathObject> CutAtArea(const VUZE_PathObject& path, const CRedactionArea& area, const AreasAt& at) {
-  const std::span<const CQX_PathPoint> points = path.path->GetPoints();
-  const CQX_AffineMatrix to_frame = path.matrix * at.ToFrame(area);
+  const std::span<const CQX_PathPoint> points = path.path.GetPoints();
+  const CQX_AffineMatrix to_frame = *path.matrix * at.ToFrame(area);
   RequireFinite(to_frame);
   const CQX_RectF bounds = at.ToFrame(area).MapRect(path.bbox);
   if (area.box.Contains(bounds))
@@ -397,14 +398,15 @@ PathObjects CutEachAtArea(PathObjects paths, const CRedactionArea& area, const A
 // it; but each area visits only the runs of pieces near it, and near the line along which it counts the winding.
 Remains<VUZE_PathObject> CutFillAtAreas(const VUZE_PathObject& path, CRedactFill fill, const AreasAt& at,
                                         const SpendWork& spend) {
-  const std::span<const CQX_PathPoint> points = path.path->GetPoints();
+  const std::span<const CQX_PathPoint> points = path.path.GetPoints();
   const size_t most_pieces = fill.size() + kMostAddedPieces;
   bool rewritten = false;
   uint64_t spent = 0;
   for (const CRedactionArea* area : at.areas) {
-    const CQX_AffineMatrix to_frame = path.matrix * at.ToFrame(*area);
+    const CQX_AffineMatrix to_frame = *path.matrix * at.ToFrame(*area);
     RequireFinite(to_frame);
-    const CQX_RectF bounds = at.ToFrame(*area).MapRect(rewritten ? path.matrix.MapRect(fill.BoundingBox()) : path.bbox);
+    const CQX_RectF bounds =
+        at.ToFrame(*area).MapRect(rewritten ? path.matrix->MapRect(fill.BoundingBox()) : path.bbox);
     if (area->box.Contains(bounds) ||
         (rewritten ? fill.LiesInside(to_frame, area->box) : LiesInside(points, to_frame, area->box)))
       return PathObjects();
@@ -431,14 +433,12 @@ bool SpendsAsItCuts(const VUZE_PathObject& path) {
 }
 
 Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend) {
-  if (!path.path)
-    return std::nullopt;
   if (SpendsAsItCuts(path) && at.areas.size() > 1) {
-    if (std::optional<CRedactFill> fill = CRedactFill::Read(path.path->GetPoints()))
+    if (std::optional<CRedactFill> fill = CRedactFill::Read(path.path.GetPoints()))
       return CutFillAtAreas(path, std::move(*fill), at, spend);
   }
   if (SpendsAsItCuts(path))
-    spend(path.path->GetPointCount() * at.areas.size() * kFillPieceWork);
+    spend(path.path.GetPointCount() * at.areas.size() * kFillPieceWork);
   Remains<VUZE_PathObject> remains;
   for (const CRedactionArea* area : at.areas)
     remains = remains ? CutEachAtArea(std::move(*remains), *area, at) : CutAtArea(path, *area, at);

@@ -420,14 +420,14 @@ std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::opti
   if (const auto* text = object.As<VUZE_TextObject>())
     return GlyphBoxes(*text);
   const auto* path = object.As<VUZE_PathObject>();
-  const bool fills = path && path->path && path->fill_type != FillType::None && paint != PaintTarget::Stroke;
-  const bool strokes = path && path->path && path->stroke && paint != PaintTarget::Fill;
+  const bool fills = path && path->fill_type != FillType::None && paint != PaintTarget::Stroke;
+  const bool strokes = path && path->stroke && paint != PaintTarget::Fill;
   static const CQX_StrokeState kDefaultPen;
   const CQX_StrokeState& pen = path && path->stroke_state ? *path->stroke_state : kDefaultPen;
   const StrokeReach reach(pen);
   // A path that paints with the colour neither by filling nor by stroking counts by its box within every clip, as
   // mutool reads it.
-  if (path && path->path && paint && !fills && !strokes) {
+  if (path && paint && !fills && !strokes) {
     CQX_RectF box = object.bbox;
     if (object.clip_path)
       box.Intersect(object.clip_path.ComputeBox());
@@ -435,7 +435,7 @@ std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::opti
   }
   if ((!fills && !strokes) || !reach.IsBounded())
     return {ShownBox(object)};
-  const std::span<const CQX_PathPoint> points = path->path->GetPoints();
+  const std::span<const CQX_PathPoint> points = path->path.GetPoints();
   const std::optional<std::vector<CQX_RectF>> lines =
       strokes ? StrokeBoxes(points, pen, reach) : std::vector<CQX_RectF>();
   const std::vector<CQX_RectF> subpaths = fills ? SubpathBoxes(points) : std::vector<CQX_RectF>();
@@ -443,9 +443,9 @@ std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::opti
     return {ShownBox(object)};
   std::vector<CQX_RectF> boxes;
   for (const CQX_RectF& subpath : subpaths)
-    boxes.push_back(path->matrix.MapRect(subpath));
+    boxes.push_back(path->matrix->MapRect(subpath));
   for (const CQX_RectF& line : *lines)
-    boxes.push_back(Grown(path->matrix.MapRect(line), kHairlineMargin));
+    boxes.push_back(Grown(path->matrix->MapRect(line), kHairlineMargin));
   Coarsen(boxes);
   Clip(boxes, object.clip_path);
   return boxes;
@@ -552,9 +552,9 @@ class ShapeBuilder {
                                                    const CQX_AffineMatrix& to_page, const CQX_AffineMatrix& to_holder,
                                                    const VUZE_ClipPathRef& outer) {
     const auto* path = object.As<VUZE_PathObject>();
-    if (!path || !path->path || path->path->GetPointCount() > static_cast<int>(kMaxBoxesFollowed))
+    if (!path || path->path.GetPointCount() > static_cast<int>(kMaxBoxesFollowed))
       return nullptr;
-    const Stretch stretch = StretchOf(path->matrix * to_holder * to_page);
+    const Stretch stretch = StretchOf(*path->matrix * to_holder * to_page);
     const Stretch on_page = StretchOf(to_page);
     const double scale = kShapeDetail * on_page.most;
     if (!std::isfinite(scale) || !(on_page.least > 0) || !(stretch.least > 0))
@@ -570,7 +570,7 @@ class ShapeBuilder {
     if (paint == PaintTarget::Fill) {
       if (path->fill_type == FillType::None)
         return nullptr;
-      painted = Flattened(*path->path, path_to_shape);
+      painted = Flattened(path->path, path_to_shape);
       even_odd = path->fill_type == FillType::EvenOdd;
     } else {
       static const CQX_StrokeState kDefaultPen;
@@ -580,13 +580,13 @@ class ShapeBuilder {
       // Viewers draw a line at least a pixel wide, a unit of the page at 72 dpi, in every direction.
       pen.line_width = static_cast<float>(std::max(std::abs(double{pen.line_width}), 1 / stretch.least));
       // Dashes that viewers lay out alike are followed; any others count as solid, as the boxes take them.
-      const bool curved = std::ranges::any_of(path->path->GetPoints(), &CQX_PathPoint::IsBezier);
+      const bool curved = std::ranges::any_of(path->path.GetPoints(), &CQX_PathPoint::IsBezier);
       if (!pen.dashes.empty() && (curved || !DashWalk::Of(pen)))
         pen.dashes.clear();
       const double outline_scale =
           std::min(kShapeDetail * stretch.most, double{kDeviceLimit} / std::abs(pen.line_width));
       const std::optional<CQX_Path> outline =
-          QxStrokeOutline(*path->path, pen, static_cast<float>(outline_scale), kMaxOutlinePoints);
+          QxStrokeOutline(path->path, pen, static_cast<float>(outline_scale), kMaxOutlinePoints);
       if (!outline)
         return nullptr;
       painted = Flattened(*outline, path_to_shape);

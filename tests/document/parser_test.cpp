@@ -171,6 +171,17 @@ TEST(PdfParser, ReparseKeepsObjectsAndMovesStreamsToTheNewFile) {
   pdf.Parser().CloseParser();
 }
 
+TEST(PdfParser, StreamsLongerThanAMegabyteStayInTheFile) {
+  const std::string at_limit(size_t{1} << 20, 'a');
+  const std::string beyond = at_limit + 'b';
+  TestPdf pdf(BuildPdf(OnePageObjects("", "", {StreamObject("", at_limit), StreamObject("", beyond)})));
+  ASSERT_EQ(pdf.Result(), ParseResult::Success);
+  EXPECT_TRUE(pdf.Stream(5)->IsInMemory());
+  EXPECT_FALSE(pdf.Stream(6)->IsInMemory());
+  EXPECT_TRUE(StreamText(pdf.Stream(5)) == at_limit);
+  EXPECT_TRUE(StreamText(pdf.Stream(6)) == beyond);
+}
+
 TEST(PdfParser, ReadCacheFetchesOnlyWhatItLacks) {
   const std::string file = ThreePages();
   WatchedFile source(file);

@@ -50,6 +50,36 @@ TEST(Path, GrowsCopiesAndRefusesOverflow) {
   EXPECT_EQ(PointsOf(CQX_Path(path)), PointsOf(ParsePath("0 0 m 1 2 l 10 0 m 11 2 l")));
 }
 
+TEST(Path, LentRoomStaysWithItsPath) {
+  const std::vector<CQX_PathPoint> line = PointsOf(ParsePath("0 0 m 1 2 l"));
+  CQX_PathPoint room[2];
+  const auto lent = [&room] {
+    CQX_Path path;
+    path.LendRoom(room);
+    return path;
+  };
+  CQX_Path filled = lent();
+  ASSERT_TRUE(filled.AppendPoints(line));
+  EXPECT_EQ(filled.GetPoints().data(), room);
+
+  // A move copies the points out; one into the room takes the source's block and leaves the room.
+  CQX_Path moved(std::move(filled));
+  EXPECT_NE(moved.GetPoints().data(), room);
+  EXPECT_EQ(PointsOf(moved), line);
+  EXPECT_EQ(PointsOf(filled), line);
+  CQX_Path taker = lent();
+  const CQX_PathPoint* block = moved.GetPoints().data();
+  taker = std::move(moved);
+  EXPECT_EQ(taker.GetPoints().data(), block);
+  EXPECT_TRUE(moved.IsEmpty());
+
+  CQX_Path grown = lent();
+  ASSERT_TRUE(grown.AppendPoints(line));
+  ASSERT_TRUE(grown.AppendPoint(5, 5, kPathLineTo));
+  EXPECT_NE(grown.GetPoints().data(), room);
+  EXPECT_EQ(PointsOf(grown), PointsOf(ParsePath("0 0 m 1 2 l 5 5 l")));
+}
+
 TEST(Path, BoundsAreTightAroundCurvesAndGenerousAroundStrokes) {
   EXPECT_EQ(ParsePath("0 0 m 0 8 8 8 8 0 c").GetBoundingBox(), CQX_RectF(0, 8, 0, 6));
   EXPECT_EQ(ParsePath("1 1 m 2 2 l 50 50 60 60 c").GetBoundingBox(), CQX_RectF(1, 2, 1, 2));

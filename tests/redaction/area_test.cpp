@@ -189,7 +189,7 @@ std::optional<std::vector<Points>> PointsOf(const redaction::Remains<VUZE_PathOb
     return std::nullopt;
   std::vector<Points> pieces;
   for (const std::unique_ptr<VUZE_PathObject>& piece : *remains)
-    pieces.emplace_back(piece->path->GetPoints().begin(), piece->path->GetPoints().end());
+    pieces.emplace_back(piece->path.GetPoints().begin(), piece->path.GetPoints().end());
   return pieces;
 }
 

@@ -42,8 +42,8 @@ PointF PathOrigin(const VUZE_PathObject& object) {
   constexpr float kLargestPage = 14400;  // ISO 32000-1, C.2.
   if (PaintsWithPattern(object))
     return {};
-  const PointF first = object.path->GetPoints().front().Position();
-  const PointF placed = object.matrix.Transform(first);
+  const PointF first = object.path.GetPoints().front().Position();
+  const PointF placed = object.matrix->Transform(first);
   return std::fabs(placed.x) <= kLargestPage && std::fabs(placed.y) <= kLargestPage ? first : PointF();
 }
 
@@ -255,17 +255,17 @@ void ObjectWriter::WritePaintStates(const VUZE_GraphicsObject& object) {
 }
 
 void ObjectWriter::WritePathObject(const VUZE_PathObject& object) {
-  if (!object.path || object.path->IsEmpty())
+  if (object.path.IsEmpty())
     return;
   WritePaintStates(object);
-  const bool has_matrix = !object.matrix.IsIdentity() || to_form_;
+  const bool has_matrix = !object.matrix->IsIdentity() || to_form_;
   if (has_matrix)
     OpenMatrix(object.matrix);
   const PointF origin = PathOrigin(object);
   const bool has_origin = origin != PointF();
   if (has_origin)
     AppendMatrix(out_ << "q ", CQX_AffineMatrix(1, 0, 0, 1, origin.x, origin.y)) << " cm ";
-  WritePath(out_, *object.path, origin, std::max(object.matrix.GetXUnit(), object.matrix.GetYUnit()));
+  WritePath(out_, object.path, origin, std::max(object.matrix->GetXUnit(), object.matrix->GetYUnit()));
   out_ << PaintOperator(object.fill_type, object.stroke) << (has_origin ? "Q " : "") << (has_matrix ? "Q " : "");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/page/form_xobject.h"
+#include "content/page/objects/path_object.h"
 #include "content/page/objects/text_object.h"
 #include "content/page/parser/content_tokenizer.h"
 #include "content/page/parser/parse_session.h"
@@ -220,6 +221,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   size_t excess_marks_ = 0;
 
   std::vector<CQX_PathPoint> points_;
+  // That of the last path, which the next one shares when they are drawn alike.
+  VUZE_SharedMatrix path_matrix_;
   PointF subpath_start_;
   PointF current_point_;
   FillType pending_clip_ = FillType::None;

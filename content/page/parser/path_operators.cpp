@@ -49,14 +49,17 @@ void VUZE_ContentInterpreter::PaintPath(FillType fill_type, bool stroke) {
   if (points_.back().IsMove())
     points_.pop_back();
   if (!points_.empty() && (fill_type != FillType::None || stroke)) {
-    auto object = std::make_unique<VUZE_PathObject>();
+    auto object = VUZE_PathObject::CreateWithRoom(points_.size());
     SetGraphicStates(*object);
     object->color_state = states_.color_state;
     object->stroke_state = states_.stroke_state;
     object->fill_type = fill_type;
     object->stroke = stroke;
-    object->path = MakePath();
-    object->matrix = Rounded(ToHolder());
+    if (!object->path.AppendPoints(points_))
+      session_.Abort();
+    if (const CQX_AffineMatrix matrix = Rounded(ToHolder()); matrix != *path_matrix_)
+      path_matrix_ = matrix;
+    object->matrix = path_matrix_;
     object->ComputeBBox();
     AppendObject(std::move(object), states_.stroke_state->dashes.size() * sizeof(float));
   }

@@ -66,7 +66,7 @@ TEST(ContentParser, SkipsOperatorsWithWrongOperandCountsAndGoesOn) {
   EXPECT_TRUE(test.page.IsComplete());
   const auto& path = test.At<VUZE_PathObject>(0);
   EXPECT_EQ(path.color_state->fill.rgb, 0x00FF00u);
-  EXPECT_EQ(path.path->GetPointCount(), 7);
+  EXPECT_EQ(path.path.GetPointCount(), 7);
   EXPECT_EQ(path.bbox, CQX_RectF(1, 6, 2, 7));
 }
 
@@ -188,9 +188,9 @@ TEST(ContentParser, ClonesShareStatesUntilWritten) {
 // A page may hold a great many paths: each takes its object, the holder of its path and its points, no more.
 TEST(ContentParser, HoldsEachPathInFewBytes) {
   constexpr size_t kPaths = 1000;
-  // The object, 120 bytes, the path's holder and its five points of 12.
-  constexpr size_t kMostBytesPerPath = 208;
-  std::string content;
+  // The object, 112 bytes, with the path's five points of 12 in its block; the paths share their matrix.
+  constexpr size_t kMostBytesPerPath = 172;
+  std::string content = "2 0 0 2 0 0 cm\n";
   for (size_t i = 0; i < kPaths; ++i)
     content += std::to_string(i % 500) + " " + std::to_string(i / 500) + " 4.5 3.25 re f\n";
   // This page fills the process-wide caches, which would otherwise count as leaks.
@@ -202,6 +202,18 @@ TEST(ContentParser, HoldsEachPathInFewBytes) {
   while (test.page.ObjectCount() > 0)
     test.page.RemoveAt(test.page.objects().first());
   EXPECT_LE((parsed - heap.LiveBytes()) / kPaths, kMostBytesPerPath);
+}
+
+TEST(ContentParser, PathsShareTheirMatrixUntilOneMoves) {
+  TestPage test("2 0 0 2 0 0 cm 0 0 1 1 re f 0 0 1 1 re f");
+  auto& first = test.At<VUZE_PathObject>(0);
+  const auto& second = test.At<VUZE_PathObject>(1);
+  EXPECT_EQ(&*first.matrix, &*second.matrix);
+  first.Transform(CQX_AffineMatrix(1, 0, 0, 1, 5, 0));
+  EXPECT_EQ(*first.matrix, CQX_AffineMatrix(2, 0, 0, 2, 5, 0));
+  EXPECT_EQ(*second.matrix, CQX_AffineMatrix(2, 0, 0, 2, 0, 0));
+  EXPECT_EQ(first.bbox, CQX_RectF(5, 7, 0, 2));
+  EXPECT_EQ(second.bbox, CQX_RectF(0, 2, 0, 2));
 }
 
 TEST(ContentParser, KeepsMarksBalanced) {
