@@ -971,6 +971,36 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
   }
 }
 
+// poppler skips a ' or " in a font that the resources lack, or before any font: it stays on its line there, and keeps
+// the spacing that such a " set for mutool. A page that holds one is cut where no marker is near the text that it
+// moves, and each viewer shows the rest where it did, also past the secret on a line whose spacing poppler has
+// otherwise.
+TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPopplerSkips) {
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const std::string quoted = "BT /F 10 Tf 14 TL 20 200 Td (ab) Tj /Missing 10 Tf (cd) ' /F 10 Tf (ef) Tj ET";
+  const std::string secret = " BT /F 10 Tf 70 108 Td (kept 314159) Tj [-3000 (more)] TJ ET";
+  const Case cases[] = {
+      {"a ' in a font that the resources lack, in a block of its own", quoted + secret + kMarker},
+      {"a \" before any font, and a Tc after it that sets again what it set",
+       "BT 14 TL 20 200 Td 3 0.5 (ab) \" 0.5 Tc /F 10 Tf (c d) Tj ET" + secret + kMarker},
+      {"a \" in a font that the resources lack, whose spacing poppler does not take",
+       "BT 14 TL /Missing 10 Tf 20 200 Td 0.2 0.3 (xy) \" ET" + secret + kMarker},
+      {"a form that holds both", "/X Do" + kMarker},
+  };
+  const std::string form =
+      StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> >>", quoted + secret);
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(Sample{{row.content}, "/XObject << /X 5 0 R >>", {form}}.Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr("kept"), HasSubstr("more"), Not(HasSubstr("41"))));
+    EXPECT_THAT(ChangesOutsideInBothViewers(result, kArea), Each(0u));
+  }
+}
+
 // poppler shows the first letter of the run after such text under the area, and mutool far beyond it: the letter goes,
 // and the rest of the run stays where poppler summed it, to the millionth of a point that it reports.
 TEST(Redaction, ARunCutPastTextOfAFontThatTheResourcesLackStaysWherePopplerSummedIt) {

@@ -988,7 +988,10 @@ bool TextWriter::PlaceCarrier(const VUZE_TextObject& text, const ReaderShift& af
 
 bool TextWriter::CarriesBySkippedFont(const VUZE_TextObject& text, double as_double, double as_single) {
   const VUZE_TextStateData& state = *text.text_state;
-  const CQX_ByteString& name = text.IsSkippedByPoppler() ? state.missing_font_name : text.skipped_font_before;
+  // Where poppler keeps other spacing than mutool and skipped no font on the line, one that no resource names serves.
+  const CQX_ByteString& name = text.IsSkippedByPoppler()                                      ? state.missing_font_name
+                               : !text.skipped_font_before.IsEmpty() || !text.poppler_spacing ? text.skipped_font_before
+                                                                                              : NameOfNoFont();
   const double adjustment = -(as_single - as_double) * kThousandths / state.font_size;
   if (name.IsEmpty() || text.IsVertical() || !(std::fabs(adjustment) < kFarthest))
     return false;
