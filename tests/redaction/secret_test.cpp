@@ -1152,6 +1152,33 @@ TEST(Redaction, TheRestOfALineFollowsTheViewersPastType3GlyphsThatTheyAdvanceAli
   EXPECT_EQ(ChangesOutsideInBothViewers(result).at(1), 0u);
 }
 
+// Without Widths, Encoding or CharProcs, a Type 3 font gives its codes no width in the layout, while both viewers
+// advance them by Times-Roman's: the rest of the line starts where they had it, written again far from the area or past
+// glyphs cut out.
+TEST(Redaction, TheRestOfALineStaysWhereViewersPutItPastType3GlyphsThatTheLayoutGivesNoWidth) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"far from the area", "BT /T 12 Tf 20 200 Td (ABCD) Tj /F 12 Tf ( after) Tj ET " + Text("110 108 Td (314159) Tj"),
+       "ABCD"},
+      {"past glyphs cut out", "BT /T 10 Tf 80 110 Td (ABC314159JKLM) Tj /F 10 Tf ( after) Tj ET", "ABC"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(
+        Sample{{row.content + kMarker},
+               "/Font << /F 4 0 R /T 5 0 R >>",
+               {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [0.001 0 0 0.001 0 0] >>"}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr(row.kept), HasSubstr("after"), Not(HasSubstr("41"))));
+    EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
+  }
+}
+
 // FirstChar alone: poppler reads the widths from there on, mutool none of them, stacking the line at its start, and
 // poppler puts the origin of a Type 3 glyph on a whole pixel. Past the word cut out, under character spacing, the rest
 // of the way is measured by the carrier's size as it is written, to seven digits: "i", at 77, went a pixel left.

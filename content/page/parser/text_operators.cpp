@@ -301,7 +301,9 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   }
 
   PrecisePoint& position = states_.text_position;
-  object->starts_within_line = adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0;
+  // Viewers may have moved on over text that the layout gives no width.
+  object->starts_within_line =
+      adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0 || !states_.shift.IsNone();
   object->adjustment_before = static_cast<float>(std::exchange(adjustment_since_text_, 0));
   adjusted_from_.reset();
   const PreciseMatrix& to_content = states_.text_matrix;
