@@ -11,6 +11,8 @@ std::string Refusal::Reason() const {
     where = "page " + std::to_string(page_);
   if (object_ != 0)
     where += (where.empty() ? "object " : ", object ") + std::to_string(object_);
+  if (!place_.empty())
+    where += (where.empty() ? "at " : ", at ") + place_;
   return where.empty() ? what_ : std::string(what_) + " (" + where + ")";
 }
 
@@ -37,9 +39,6 @@ void RefuseIncomplete(const VUZE_ContentHolder& holder) {
   }
   if (!holder.IsFullyParsed() || issues.lost_content || issues.incomplete_form)
     throw Refusal("content cannot be read to its end", object);
-  if (!issues.unusable_font)
-    throw Refusal(
-        "text of a marked page follows a ' or \" in a font that the page lacks, so viewers show it on other lines", 0);
   throw Refusal("a font of a marked page cannot be loaded", issues.unusable_font_object);
 }
 

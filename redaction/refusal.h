@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -21,13 +22,19 @@ class Refusal : public std::exception {
     if (page_ == 0)
       page_ = page;
   }
-  // The phrase with where it applies, as in "... (page 2, object 7)".
+  // Where on the page, in points from its lower left corner.
+  Refusal& At(float x, float y) {
+    place_ = std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y));
+    return *this;
+  }
+  // The phrase with where it applies, as in "... (page 2, object 7, at 60 124)".
   std::string Reason() const;
 
  private:
   const char* what_;
   uint32_t object_;
   int page_ = 0;
+  std::string place_;
 };
 
 inline constexpr const char* kTooDeep = "forms or patterns are nested more than 45 deep";

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <span>
 
 #include "content/page/generator/content_generator.h"
@@ -55,6 +56,18 @@ struct PageCut {
   PatternWork& patterns;
 };
 
+constexpr const char* kOffItsLine =
+    "a marker is near text of a block in which a ' or \" in a font that the page lacks moves later text to other lines "
+    "in one viewer";
+
+constexpr const char* kCellOffItsLine =
+    "a tiling pattern near a marker holds text that a ' or \" in a font that the page lacks moves to other lines in "
+    "one viewer";
+
+constexpr const char* kVerticalSpacing =
+    "a marker is near vertical text whose spacing one viewer takes from a \" in a font that the page lacks, and the "
+    "other not";
+
 uint32_t StreamNumber(const VUZE_ContentHolder& holder) {
   return holder.form_stream() ? holder.form_stream()->GetObjNum() : 0;
 }
@@ -86,9 +99,14 @@ class HolderCutter {
     RequirePrecise(holder_);
     if (depth_ > kMaxFormDepth)
       throw Refusal(kTooDeep, StreamNumber(holder_));
-    if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_off_its_line)
+    if (!holder_.IsComplete() || holder_.issues.unusable_font)
       RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
+    // Its copies are not laid out on both viewers' lines.
+    if (holder_.issues.text_off_its_line && placements_)
+      throw Refusal(kCellOffItsLine, StreamNumber(holder_));
+    if (holder_.issues.text_off_its_line)
+      RequireTextOffItsLineFar();
     // Before the objects are cut, so that their pieces paint with the patterns' copies.
     const CellCut cut_cell = [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page,
                                  const CellPlacements& placements) { return RedactForm(cell, to_page, &placements); };
@@ -148,6 +166,34 @@ class HolderCutter {
     return !at_.areas.empty();
   }
 
+  // poppler shows text past a ' or " that it skipped on another line than mutool. Its block is written back as it was
+  // where no area is near any of its runs, as either viewer has them; else its glyphs would go or stay where one
+  // viewer has them, and the rest would move in the other.
+  void RequireTextOffItsLineFar() {
+    std::set<int32_t> blocks;
+    for (const VUZE_GraphicsObject& object : holder_.objects()) {
+      if (const auto* text = object.As<VUZE_TextObject>(); text && text->poppler_origin)
+        blocks.insert(text->block_number);
+    }
+    for (const VUZE_GraphicsObject& object : holder_.objects()) {
+      const auto* text = object.As<VUZE_TextObject>();
+      if (!text || !blocks.contains(text->block_number))
+        continue;
+      std::unique_ptr<VUZE_TextObject> shown;
+      if (text->poppler_origin) {
+        shown = CloneKind(*text);
+        shown->MoveTo(*text->poppler_origin);
+        shown->UpdateLayout();
+      }
+      for (const VUZE_TextObject* place : {text, static_cast<const VUZE_TextObject*>(shown.get())}) {
+        if (place && SelectAreas(TextReach(*place), place->items().size())) {
+          const PointF start = at_.to_page.Transform(place->TextMatrix().Transform({0, 0}));
+          throw Refusal(kOffItsLine, StreamNumber(holder_)).At(start.x, start.y);
+        }
+      }
+    }
+  }
+
   void Spend(uint64_t work) {
     page_.work.spent += work;
     if (page_.work.spent > kMaxCutWork)
@@ -189,6 +235,11 @@ class HolderCutter {
   // Text of a cell cut at one position loses there too the glyphs that show beside the areas nowhere.
   Remains<VUZE_TextObject> CutText(const VUZE_TextObject& text) {
     const bool near = SelectAreas(TextReach(text), text.items().size());
+    // Along a vertical line, where poppler's spacing is other than mutool's, the glyphs are not placed for each.
+    if (near && text.poppler_spacing && text.IsVertical()) {
+      const PointF start = at_.to_page.Transform(text.TextMatrix().Transform({0, 0}));
+      throw Refusal(kVerticalSpacing, StreamNumber(holder_)).At(start.x, start.y);
+    }
     if (unseen_) {
       for (const CRedactionArea& area : *unseen_)
         at_.areas.push_back(&area);

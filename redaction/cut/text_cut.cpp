@@ -343,9 +343,10 @@ CQX_RectF TextReach(const VUZE_TextObject& text) {
   bool unbounded = false;
   // Only these glyphs may reach beyond the object's box and its line.
   if (text.font()->GetKind() == FontKind::Type3 || text.HasUncertainPlacement()) {
+    // A glyph without a box of its own is where a viewer's reading puts its advance.
     for (const GlyphExtent& glyph : MeasureGlyphs(text)) {
       unbounded |= glyph.unbounded;
-      if (!glyph.box.IsEmpty())
+      if (!glyph.box.IsEmpty() || glyph.uncertain)
         line.Union(glyph.Sweep());
     }
   }
@@ -383,8 +384,13 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
   const auto end_piece = [&](size_t next) {
     const std::optional<SummedPosition> summed = sums ? std::optional((*sums)[piece_from]) : std::nullopt;
     if (std::unique_ptr<VUZE_TextObject> made = MakePiece(*blank, piece, summed, keeps_start)) {
-      // A piece after glyphs whose widths viewers dispute follows on from the text before it, where each has it.
+      // A piece after glyphs whose widths viewers dispute follows on from the text before it, where each has it, also
+      // where the layout gives them no width.
       made->shift_before = shifts[piece_from];
+      if (piece_from > 0 && !made->starts_within_line && !made->shift_before.IsNone()) {
+        made->starts_within_line = true;
+        made->adjustment_before = 0;
+      }
       pieces.push_back(std::move(made));
     }
     piece.clear();

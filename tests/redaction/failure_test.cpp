@@ -19,9 +19,12 @@ const std::string kSecretPage = "BT /F 10 Tf 105 110 Td (secret) Tj ET" + kMarke
 constexpr const char* kOtherOperands =
     "an operator of a marked page has other operands than it takes, which viewers read otherwise (page 1)";
 // poppler skips a ' or " in a font that the page lacks, or before any font, and shows the text after it on the line
-// before.
-constexpr const char* kOtherLines =
-    "text of a marked page follows a ' or \" in a font that the page lacks, so viewers show it on other lines (page 1)";
+// before: a marker near where either viewer shows any text of that block, here at the place given.
+std::string OtherLinesAt(const std::string& place) {
+  return "a marker is near text of a block in which a ' or \" in a font that the page lacks moves later text to other "
+         "lines in one viewer (page 1, at " +
+         place + ")";
+}
 
 std::string WithXObject(const std::string& object) {
   return Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker}, "/XObject << /X 5 0 R >>", {object}}.Build();
@@ -221,7 +224,7 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
   const struct {
     const char* name;
     std::string pdf;
-    const char* reason;
+    std::string reason;
   } kCases[] = {
       {"no PDF", "secret", "the file is not a PDF file, or is damaged beyond repair"},
       {"open password",
@@ -251,9 +254,34 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
        "a font of a marked page cannot be loaded (page 1, object 5)"},
       {"text after a ' in a font that the resources lack",
        Sample{{"BT /F 10 Tf 14 TL 60 124 Td (ab) Tj /Missing 10 Tf (cd) ' /F 10 Tf (secret) Tj ET" + kMarker}}.Build(),
-       kOtherLines},
+       OtherLinesAt("69 110")},
       {"text after a ' before any font",
-       Sample{{"BT 14 TL 60 124 Td (ab) ' /F 10 Tf (secret) Tj ET" + kMarker}}.Build(), kOtherLines},
+       Sample{{"BT 14 TL 60 124 Td (ab) ' /F 10 Tf (secret) Tj ET" + kMarker}}.Build(), OtherLinesAt("60 110")},
+      {"text after a ' before any font, where poppler shows it under the marker and mutool far below",
+       Sample{{"BT 60 TL 100 115 Td /Missing 10 Tf () ' /F 10 Tf (secret) Tj ET" + kMarker}}.Build(),
+       OtherLinesAt("100 115")},
+      {"such text in a pattern cell",
+       Sample{{"/Pattern cs /P scn 0 0 260 230 re f" + kMarker},
+              "/Pattern << /P 5 0 R >>",
+              {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] /XStep 260 /YStep 230 "
+                            "/Resources << /Font << /F 4 0 R >> >>",
+                            "BT 14 TL 110 124 Td (ab) ' /F 10 Tf (secret) Tj ET")}}
+           .Build(),
+       "a tiling pattern near a marker holds text that a ' or \" in a font that the page lacks moves to other lines in "
+       "one viewer (page 1, object 5)"},
+      {"vertical text whose spacing poppler does not take from a \" in a font that the resources lack",
+       Sample{
+           {"BT /Missing 10 Tf 20 200 Td 0.5 0.5 (ab) \" ET BT /V 10 Tf 120 125 Td <00410042> Tj ET" + kMarker},
+           "/Font << /F 4 0 R /V 5 0 R >>",
+           {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /Identity-V /DescendantFonts [<< /Type /Font "
+            "/Subtype /CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+            "/Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 32 >> >>] >>"}}
+           .Build(),
+       "a marker is near vertical text whose spacing one viewer takes from a \" in a font that the page lacks, and the "
+       "other not (page 1, at 120 125)"},
+      {"text before such a ' in its block",
+       Sample{{"BT /F 10 Tf 60 TL 100 115 Td (secret) Tj /Missing 10 Tf () ' /F 10 Tf (far) Tj ET" + kMarker}}.Build(),
+       OtherLinesAt("100 115")},
       // mutool takes the first operands of an operator that has more or other operands than it takes, with zeros for
       // those missing or not numbers, and poppler the last or none: written again, the page would change in one.
       {"more operands than an operator takes",

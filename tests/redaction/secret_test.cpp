@@ -971,6 +971,36 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
   }
 }
 
+// poppler skips a ' or " in a font that the resources lack, or before any font: it stays on its line there, and keeps
+// the spacing that such a " set for mutool. A page that holds one is cut where no marker is near the text that it
+// moves, and each viewer shows the rest where it did, also past the secret on a line whose spacing poppler has
+// otherwise.
+TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPopplerSkips) {
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const std::string quoted = "BT /F 10 Tf 14 TL 20 200 Td (ab) Tj /Missing 10 Tf (cd) ' /F 10 Tf (ef) Tj ET";
+  const std::string secret = " BT /F 10 Tf 70 108 Td (kept 314159) Tj [-3000 (more)] TJ ET";
+  const Case cases[] = {
+      {"a ' in a font that the resources lack, in a block of its own", quoted + secret + kMarker},
+      {"a \" before any font, and a Tc after it that sets again what it set",
+       "BT 14 TL 20 200 Td 3 0.5 (ab) \" 0.5 Tc /F 10 Tf (c d) Tj ET" + secret + kMarker},
+      {"a \" in a font that the resources lack, whose spacing poppler does not take",
+       "BT 14 TL /Missing 10 Tf 20 200 Td 0.2 0.3 (xy) \" ET" + secret + kMarker},
+      {"a form that holds both", "/X Do" + kMarker},
+  };
+  const std::string form =
+      StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> >>", quoted + secret);
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(Sample{{row.content}, "/XObject << /X 5 0 R >>", {form}}.Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr("kept"), HasSubstr("more"), Not(HasSubstr("41"))));
+    EXPECT_THAT(ChangesOutsideInBothViewers(result, kArea), Each(0u));
+  }
+}
+
 // poppler shows the first letter of the run after such text under the area, and mutool far beyond it: the letter goes,
 // and the rest of the run stays where poppler summed it, to the millionth of a point that it reports.
 TEST(Redaction, ARunCutPastTextOfAFontThatTheResourcesLackStaysWherePopplerSummedIt) {
@@ -1158,6 +1188,33 @@ TEST(Redaction, TheRestOfALineFollowsTheViewersPastType3GlyphsThatTheyAdvanceAli
   ASSERT_TRUE(result.ok());
   EXPECT_THAT(result.Text(), AllOf(HasSubstr("cd"), Not(HasSubstr("3"))));
   EXPECT_EQ(ChangesOutsideInBothViewers(result).at(1), 0u);
+}
+
+// Without Widths, Encoding or CharProcs, a Type 3 font gives its codes no width in the layout, while both viewers
+// advance them by Times-Roman's: the rest of the line starts where they had it, written again far from the area or past
+// glyphs cut out.
+TEST(Redaction, TheRestOfALineStaysWhereViewersPutItPastType3GlyphsThatTheLayoutGivesNoWidth) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"far from the area", "BT /T 12 Tf 20 200 Td (ABCD) Tj /F 12 Tf ( after) Tj ET " + Text("110 108 Td (314159) Tj"),
+       "ABCD"},
+      {"past glyphs cut out", "BT /T 10 Tf 80 110 Td (ABC314159JKLM) Tj /F 10 Tf ( after) Tj ET", "ABC"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(
+        Sample{{row.content + kMarker},
+               "/Font << /F 4 0 R /T 5 0 R >>",
+               {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [0.001 0 0 0.001 0 0] >>"}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr(row.kept), HasSubstr("after"), Not(HasSubstr("41"))));
+    EXPECT_THAT(ChangesOutsideInBothViewers(result), Each(0u));
+  }
 }
 
 // FirstChar alone: poppler reads the widths from there on, mutool none of them, stacking the line at its start, and

@@ -142,12 +142,36 @@ void StateWriter::WriteExtGState(const VUZE_ExtStateData& general) {
     AppendMatrix(out_ << ' ', *back) << " cm ";
 }
 
-void StateWriter::WriteTextStateOps(const VUZE_TextStateData& text) {
+void StateWriter::WriteTextStateOps(const VUZE_TextStateData& text,
+                                    const std::optional<std::array<float, 2>>& poppler_spacing) {
   WriteFont(text, text.font_size);
-  if (Changes(current_.char_spacing, text.char_spacing))
-    AppendNumber(out_, text.char_spacing) << " Tc ";
-  if (Changes(current_.word_spacing, text.word_spacing))
-    AppendNumber(out_, text.word_spacing) << " Tw ";
+  const std::array<float, 2> wanted = {text.char_spacing, text.word_spacing};
+  const std::array<float, 2> for_poppler = poppler_spacing.value_or(wanted);
+  std::array<std::optional<float>*, 2> known = {&current_.char_spacing, &current_.word_spacing};
+  constexpr std::array<const char*, 2> kOperators = {" Tc ", " Tw "};
+  // A Tc or Tw sets a spacing for both viewers: it is written again where mutool has it already and poppler has
+  // another that it should not keep.
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    const bool for_poppler_only =
+        current_.poppler_spacing && (*current_.poppler_spacing)[i] != for_poppler[i] && for_poppler[i] == wanted[i];
+    if (!Changes(*known[i], wanted[i]) && !for_poppler_only)
+      continue;
+    AppendNumber(out_, wanted[i]) << kOperators[i];
+    if (current_.poppler_spacing)
+      (*current_.poppler_spacing)[i] = wanted[i];
+  }
+  if (current_.poppler_spacing && (*current_.poppler_spacing)[0] == current_.char_spacing &&
+      (*current_.poppler_spacing)[1] == current_.word_spacing)
+    current_.poppler_spacing.reset();
+}
+
+void StateWriter::AssumeSpacing(const VUZE_TextStateData& text) {
+  if (!current_.poppler_spacing && current_.char_spacing && current_.word_spacing)
+    current_.poppler_spacing = std::array{*current_.char_spacing, *current_.word_spacing};
+  current_.char_spacing = text.char_spacing;
+  current_.word_spacing = text.word_spacing;
+  if (current_.poppler_spacing && *current_.poppler_spacing == std::array{text.char_spacing, text.word_spacing})
+    current_.poppler_spacing.reset();
 }
 
 void StateWriter::WriteFont(const VUZE_TextStateData& text, float size) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -28,8 +29,9 @@ class StateWriter {
   void WriteColorState(const VUZE_ColorStateRef& colors);
   // With a soft mask it changes the CTM for a moment, which a text block does not allow.
   void WriteGeneralState(const VUZE_ExtStateRef& general);
-  // Font, size and spacings.
-  void WriteTextStateOps(const VUZE_TextStateData& text);
+  // Font, size and spacings, and the spacings that poppler has for the text where a " that it skipped set others.
+  void WriteTextStateOps(const VUZE_TextStateData& text,
+                         const std::optional<std::array<float, 2>>& poppler_spacing = std::nullopt);
   // The text's font at another size.
   void WriteFont(const VUZE_TextStateData& text, float size);
   // A font of our own, which no text state has.
@@ -41,11 +43,9 @@ class StateWriter {
   void WriteRise(float rise);
   void WriteRenderMode(TextRenderMode mode);
   void ForgetFont() { current_.font.reset(); }
-  // The spacings were set by an operator that writes them itself.
-  void AssumeSpacing(const VUZE_TextStateData& text) {
-    current_.char_spacing = text.char_spacing;
-    current_.word_spacing = text.word_spacing;
-  }
+  // The spacings were set by an operator that writes them itself: a " that poppler skips, so that it keeps those known
+  // before.
+  void AssumeSpacing(const VUZE_TextStateData& text);
 
  private:
   struct FontChoice {
@@ -64,6 +64,8 @@ class StateWriter {
     std::optional<FontChoice> font;
     std::optional<float> char_spacing;
     std::optional<float> word_spacing;
+    // The character and word spacing that poppler has, where they are other than those above.
+    std::optional<std::array<float, 2>> poppler_spacing;
     std::optional<TextRenderMode> mode;
     float horizontal_scale = 1;
     float rise = 0;

@@ -247,7 +247,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
   states_.WriteColorState(text.color_state);
   WriteTextPosition(text);
   WriteSkippedQuote(text);
-  states_.WriteTextStateOps(state);
+  states_.WriteTextStateOps(state, text.poppler_spacing);
   states_.WriteHorizontalScale(WrittenScale(text));
   states_.WriteRise(WrittenRise(text));
   states_.WriteRenderMode(WrittenMode(text));
@@ -282,7 +282,7 @@ void TextWriter::WriteClipTexts(const ClipTextGroup& texts) {
 void TextWriter::WriteClipText(const VUZE_TextObject& text) {
   WriteTextPosition(text);
   WriteSkippedQuote(text);
-  states_.WriteTextStateOps(*text.text_state);
+  states_.WriteTextStateOps(*text.text_state, text.poppler_spacing);
   states_.WriteHorizontalScale(WrittenScale(text));
   states_.WriteRise(WrittenRise(text));
   states_.WriteRenderMode(TextRenderMode::Clip);
@@ -473,9 +473,11 @@ void TextWriter::WriteSkippedQuote(const VUZE_TextObject& text, const CQX_ByteSt
   if (!font_name.IsEmpty())
     written.missing_font_name = font_name;
   // poppler keeps its own spacing over a ", and takes it from here.
-  if (skipped_quote_->spaced && text.poppler_spacing) {
-    written.char_spacing = (*text.poppler_spacing)[0];
-    written.word_spacing = (*text.poppler_spacing)[1];
+  if (skipped_quote_->spaced) {
+    if (text.poppler_spacing) {
+      written.char_spacing = (*text.poppler_spacing)[0];
+      written.word_spacing = (*text.poppler_spacing)[1];
+    }
     states_.WriteTextStateOps(written);
   } else {
     states_.WriteFont(written, state.font_size);
@@ -986,7 +988,10 @@ bool TextWriter::PlaceCarrier(const VUZE_TextObject& text, const ReaderShift& af
 
 bool TextWriter::CarriesBySkippedFont(const VUZE_TextObject& text, double as_double, double as_single) {
   const VUZE_TextStateData& state = *text.text_state;
-  const CQX_ByteString& name = text.IsSkippedByPoppler() ? state.missing_font_name : text.skipped_font_before;
+  // Where poppler keeps other spacing than mutool and skipped no font on the line, one that no resource names serves.
+  const CQX_ByteString& name = text.IsSkippedByPoppler()                                      ? state.missing_font_name
+                               : !text.skipped_font_before.IsEmpty() || !text.poppler_spacing ? text.skipped_font_before
+                                                                                              : NameOfNoFont();
   const double adjustment = -(as_single - as_double) * kThousandths / state.font_size;
   if (name.IsEmpty() || text.IsVertical() || !(std::fabs(adjustment) < kFarthest))
     return false;

@@ -298,7 +298,8 @@ ReaderShift VUZE_TextObject::UncertainAdvance() const {
 
 bool VUZE_TextObject::DisputesWidths() const {
   const VUZE_Font* reader = font();
-  return reader && !IsVertical() && (reader->HasUncertainWidths() || text_state->font_borrowed_instead);
+  return reader && !IsVertical() &&
+         (reader->HasUncertainWidths() || text_state->font_borrowed_instead || poppler_spacing);
 }
 
 // How much further than the layout mutool moves on over a code where it shows Times-Roman in place of the font, in
@@ -320,9 +321,15 @@ float VUZE_TextObject::ShiftInstead(uint32_t code, float scale) const {
   return shift;
 }
 
-// mutool advances by the widths of the font that it shows instead, and draws another glyph.
+// mutool advances by the widths of the font that it shows instead, and draws another glyph. poppler moves on by its
+// own spacing, where a " that it skipped set others for mutool.
 ReaderShift VUZE_TextObject::ShiftPastCode(uint32_t code, float scale) const {
   ReaderShift shift = ShiftPast(*font(), code, scale);
+  if (poppler_spacing) {
+    shift.as_double += (*poppler_spacing)[0] - text_state->char_spacing;
+    if (TakesWordSpacingIn(*font(), code))
+      shift.as_double += (*poppler_spacing)[1] - text_state->word_spacing;
+  }
   if (text_state->font_borrowed_instead) {
     const float instead = ShiftInstead(code, scale);
     if (shift.least == 0 && shift.most == 0) {
@@ -351,6 +358,8 @@ bool VUZE_TextObject::HasUncertainPlacement() const {
   const VUZE_Font* reader = font();
   if (!DisputesWidths())
     return false;
+  if (poppler_spacing)
+    return true;
   const VUZE_Font* instead = text_state->font_borrowed_instead.get();
   return std::ranges::any_of(items_, [&](const TextItem& item) {
     if (item.IsKerning())
@@ -391,6 +400,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   shift_before = other.shift_before;
   skipped_font_before = other.skipped_font_before;
   poppler_spacing = other.poppler_spacing;
+  poppler_origin = other.poppler_origin;
   line_origin = other.line_origin;
   items_ = other.items_;
   origin_ = other.origin_;

@@ -170,6 +170,9 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   CQX_ByteString skipped_font_before;
   // The character and word spacing that poppler has for the run, where a " that it skipped set others.
   std::optional<std::array<float, 2>> poppler_spacing;
+  // Where poppler has the run, in the space of origin(), where it skipped a move to the next line before it in its
+  // block: on another line than the run's.
+  std::optional<PrecisePoint> poppler_origin;
   // Where the run's line starts, in the space of origin(); also for the pieces of a run cut at its start.
   std::optional<PrecisePoint> line_origin;
 

@@ -172,9 +172,11 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void ShowTextOnNextLine();
   void ShowSpacedTextOnNextLine();
   // Whether poppler skips it.
+  bool NextLineOfQuote(VUZE_TextObject::LineMoves::Skipped kind);
   bool MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped kind);
   void ShowTextWithAdjustments();
   void ApplyAdjustment(double thousandths);
+  static PointF PopplerAdvance(const VUZE_TextObject& text);
   void UpdateTextMatrix();
   void AddTextObject(std::span<const TextSegment> segments);
 

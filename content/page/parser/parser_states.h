@@ -27,11 +27,16 @@ struct VUZE_TextPlace {
   CQX_ByteString skipped_font;
   // Since the text matrix was set, poppler skipped a move to the next line in such a font.
   bool skipped_line_move = false;
+  // How far from the text position and from the line start poppler has them, for the moves and the text that it
+  // skipped since the text matrix was set, in the space of `text_matrix`.
+  PrecisePoint poppler_offset;
+  PrecisePoint poppler_line_offset;
 
   // At a new line, both viewers start from the text position again.
   void StartLineShift() {
     shift = {};
     skipped_font.Empty();
+    poppler_offset = poppler_line_offset;
   }
 };
 

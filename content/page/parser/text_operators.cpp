@@ -18,6 +18,7 @@ void VUZE_ContentInterpreter::BeginText() {
   states_.line_shows_text = false;
   states_.summed_line = SummedLine{};
   states_.summed_position = SummedPosition{};
+  states_.poppler_line_offset = {};
   states_.StartLineShift();
   states_.skipped_line_move = false;
   adjustment_since_text_ = 0;
@@ -144,6 +145,7 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   states_.line_shows_text = false;
   states_.summed_line = SummedLine::At(states_.text_matrix);
   states_.summed_position = states_.summed_line->Start();
+  states_.poppler_line_offset = {};
   states_.StartLineShift();
   states_.skipped_line_move = false;
   adjustment_since_text_ = 0;
@@ -157,20 +159,32 @@ void VUZE_ContentInterpreter::ShowText() {
 }
 
 void VUZE_ContentInterpreter::ShowTextOnNextLine() {
-  NextLine();
-  MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped::Quote);
+  NextLineOfQuote(VUZE_TextObject::LineMoves::Skipped::Quote);
   ShowText();
 }
 
 void VUZE_ContentInterpreter::ShowSpacedTextOnNextLine() {
   Update(states_.text_state, &VUZE_TextStateData::word_spacing, Float(2));
   Update(states_.text_state, &VUZE_TextStateData::char_spacing, Float(1));
-  NextLine();
-  if (!MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped::SpacedQuote)) {
+  if (!NextLineOfQuote(VUZE_TextObject::LineMoves::Skipped::SpacedQuote)) {
     states_.poppler_word_spacing = Float(2);
     states_.poppler_char_spacing = Float(1);
   }
   ShowText();
+}
+
+// Where poppler skips the move, its text position and line start stay where they were.
+bool VUZE_ContentInterpreter::NextLineOfQuote(VUZE_TextObject::LineMoves::Skipped kind) {
+  const PrecisePoint position = states_.text_position, line_start = states_.line_start;
+  NextLine();
+  if (!MarkSkippedQuote(kind))
+    return false;
+  const PrecisePoint offset = states_.poppler_offset, line_offset = states_.poppler_line_offset;
+  states_.poppler_offset = {position.x + offset.x - states_.text_position.x,
+                            position.y + offset.y - states_.text_position.y};
+  states_.poppler_line_offset = {line_start.x + line_offset.x - states_.line_start.x,
+                                 line_start.y + line_offset.y - states_.line_start.y};
+  return true;
 }
 
 // poppler neither moves to the next line nor sets the spacing there, so a writer writes the move so again. Before any
@@ -218,6 +232,18 @@ void VUZE_ContentInterpreter::ShowTextWithAdjustments() {
     ApplyAdjustment(number);
 }
 
+// The run laid out with the spacing that poppler has for it.
+PointF VUZE_ContentInterpreter::PopplerAdvance(const VUZE_TextObject& text) {
+  if (!text.poppler_spacing)
+    return text.advance();
+  std::unique_ptr<VUZE_TextObject> spaced = CloneKind(text);
+  VUZE_TextStateData& state = spaced->text_state.GetWritable();
+  state.char_spacing = (*text.poppler_spacing)[0];
+  state.word_spacing = (*text.poppler_spacing)[1];
+  spaced->UpdateLayout();
+  return spaced->advance();
+}
+
 void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
   const VUZE_TextStateData& text = *states_.text_state;
   if (!adjusted_from_)
@@ -230,6 +256,7 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
     states_.shift.as_double += static_cast<float>(distance * states_.horizontal_scale);
     states_.skipped_font = text.missing_font_name;
     states_.summed_position.reset();
+    states_.poppler_offset.x += distance * states_.horizontal_scale;
   }
   if (states_.summed_position)
     states_.summed_position = states_.summed_position->AfterAdjustment(
@@ -274,7 +301,9 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   }
 
   PrecisePoint& position = states_.text_position;
-  object->starts_within_line = adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0;
+  // Viewers may have moved on over text that the layout gives no width.
+  object->starts_within_line =
+      adjusted_from_.value_or(position) != states_.line_start || states_.rise != 0 || !states_.shift.IsNone();
   object->adjustment_before = static_cast<float>(std::exchange(adjustment_since_text_, 0));
   adjusted_from_.reset();
   const PreciseMatrix& to_content = states_.text_matrix;
@@ -296,17 +325,29 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   object->shift_before = states_.shift.Scaled(scales ? 1 / scale : 1);
   object->skipped_font_before = states_.skipped_font;
   const VUZE_TextStateData& state = *object->text_state;
-  if (states_.poppler_char_spacing != state.char_spacing || states_.poppler_word_spacing != state.word_spacing)
+  // The sums hold one spacing for both viewers.
+  if (states_.poppler_char_spacing != state.char_spacing || states_.poppler_word_spacing != state.word_spacing) {
     object->poppler_spacing = {states_.poppler_char_spacing, states_.poppler_word_spacing};
+    object->summed_start.reset();
+    states_.summed_position.reset();
+  }
   states_.shift += object->UncertainAdvance().Scaled(scales ? scale : 1);
+  const PointF advance = object->advance();
   if (object->text_state->font_not_found) {
     states_.skipped_font = object->text_state->missing_font_name;
     states_.summed_position.reset();
+    states_.poppler_offset.x -= advance.x * states_.horizontal_scale;
+    states_.poppler_offset.y -= advance.y;
   } else if (states_.skipped_line_move) {
     holder_.issues.text_off_its_line = true;
+    const PrecisePoint at{position.x + states_.poppler_offset.x, position.y + states_.poppler_offset.y + states_.rise};
+    object->poppler_origin = to_content.Transform(at);
+    const PointF poppler_advance = PopplerAdvance(*object);
+    states_.poppler_offset.x += (poppler_advance.x - advance.x) * states_.horizontal_scale;
+    states_.poppler_offset.y += poppler_advance.y - advance.y;
   }
-  position.x += object->advance().x * states_.horizontal_scale;
-  position.y += object->advance().y;
+  position.x += advance.x * states_.horizontal_scale;
+  position.y += advance.y;
 
   const TextRenderMode mode = object->text_state->mode;
   const size_t item_bytes = object->items().size_bytes();

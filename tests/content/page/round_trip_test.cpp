@@ -169,6 +169,10 @@ const Stream kStreams[] = {
     {"SpacingOverSkippedQuotes",
      "BT 45 TL 50 300 Td 2 Tc 4 Tw 5 3 (AB) \" 1 7 (C D) \" /F1 40 Tf 0 Tc (E F) Tj T* (G H) Tj /F9 40 Tf 3 Tc 6 Tw "
      "2 1 (X) \" /F1 40 Tf 0 Tc (I J) Tj ET"},
+    // A Tc or Tw after such a " that sets again what the " set for mutool sets it for poppler.
+    {"SpacingSetAgainOverSkippedQuotes",
+     "BT 45 TL 50 300 Td /F9 40 Tf 3 Tc 6 Tw 2 1 (X) \" 1 Tc /F1 40 Tf (I J) Tj T* 2 Tw (K L) Tj /F9 40 Tf 0 1 (Y) "
+     "\" 6 Tw 1 Tc /F1 40 Tf (M N) Tj ET BT /F9 40 Tf 50 150 Td 4 4 (Z) \" ET BT /F1 40 Tf 50 100 Td 4 Tc (O P) Tj ET"},
     {"QuotesBeforeAnyFont",
      "q " + kText +
          "(X) Tj ET Q BT 45 TL 50 300 Td (AB) ' 0 -9 Td 5 3 (C D) \" /F1 40 Tf (E F) Tj T* (G H) Tj "
