@@ -526,14 +526,16 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   if (decoder.ContinueDecode(nullptr) != LoadStep::Done)
     return false;
   const SampleLayout& given = decoder.layout();
-  // Of a soft mask whose JPEG data holds colours, as three or four components, both viewers read the decoded samples
-  // one after another as grey rows, poppler only under grey: it is painted in those rows and written deflated.
-  const bool is_colored_mask = !layout && samples.components == 1 && samples.bits == 8 && given.components > 1 &&
+  // Of a mask or stencil whose JPEG data holds colours, as three or four components, or that is one bit deep, viewers
+  // read the decoded samples one after another as the rows that the dictionary describes (poppler a soft mask only
+  // under grey, and a stencil only of one bit): it is painted in those rows and written deflated.
+  const bool is_read_as_rows = !layout && (given.components != samples.components || given.bits != samples.bits) &&
                                given.bits == 8 && given.value_bits == 8 &&
                                PDF_IdentifyFilter(LastFilterName(*samples.stream->GetDict())).kind == FilterKind::Jpeg;
   if (given.width != samples.width || given.height != samples.height ||
-      (given.components != samples.components && !is_colored_mask) || given.bits != samples.bits ||
-      given.value_bits != samples.bits || given.extra_components != 0)
+      (!is_read_as_rows &&
+       (given.components != samples.components || given.bits != samples.bits || given.value_bits != samples.bits)) ||
+      given.extra_components != 0)
     return false;
   const size_t given_row_bytes = ((CheckedSize(given.width) * given.components * given.bits + 7) / 8).Value();
   if (!samples.data.Allocate(samples.Size().Value()))
@@ -546,8 +548,8 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   }
   if (decoder.HasLackedRows())
     throw ImageRefusal(kLacksRows, image);
-  // No image filter codes the grey rows.
-  if (is_colored_mask)
+  // No image filter codes those rows.
+  if (is_read_as_rows)
     samples.is_coded = false;
   return true;
 }
@@ -1119,8 +1121,9 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   const VUZE_ImageXObject& image = *object.image;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const std::optional<FilterList> filters = PDF_GetFilterList(dict);
-  // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own.
-  if (dict.GetInteger("ImageMask") != 0 || !filters || !IsCodedAsImage(*filters) || filters->back().name != "JPXDecode")
+  // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own, in which
+  // mutool draws it even where the dictionary says that it is a stencil (poppler draws none such).
+  if (!filters || !IsCodedAsImage(*filters) || filters->back().name != "JPXDecode")
     return std::nullopt;
   VUZE_StreamReader reader;
   if (!reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) || reader.GetImageFilter() != "JPXDecode")
@@ -1247,6 +1250,31 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   return WriteOwnSamples(object, Written(*pixels, &*layout, options.budget), mask ? &*mask : nullptr, options);
 }
 
+// A stencil coded as JPEG is painted in the rows of bits that viewers read of its decoded samples, where it paints, as
+// the bitmap route paints a stencil, and written deflated with its own entries. Nothing for other images.
+std::optional<CutResult> RedactJpegStencil(VUZE_ImageObject& object, const Cover& cover, const PaintOptions& options) {
+  const VUZE_ImageXObject& image = *object.image;
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  const std::optional<FilterList> filters = PDF_GetFilterList(dict);
+  if (!dict.GetBoolean("ImageMask") || !filters || !IsCodedAsImage(*filters) ||
+      filters->back().kind != FilterKind::Jpeg)
+    return std::nullopt;
+  std::optional<StoredSamples> bits = PlainShape(image.stream(), 1, 1);
+  if (!bits)
+    return std::nullopt;
+  const BudgetReservation reservation(options.budget, bits->Size() * kWithDeflatedCopy,
+                                      StoredBytes(image).ValueOr(SIZE_MAX));
+  if (!reservation.granted())
+    throw ImageRefusal(kOverBudget, image);
+  if (!LoadSamples(*bits, image, options.budget) || bits->is_coded)
+    return std::nullopt;
+  if (!IsSinglePixel(bits->width, bits->height)) {
+    const uint32_t sample = OpaqueSample(*bits, /*is_soft=*/false);
+    bits->Paint(cover, std::span(&sample, 1));
+  }
+  return WriteOwnSamples(object, Written(*bits, nullptr, options.budget), nullptr, options);
+}
+
 }  // namespace
 
 CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& holder, const AreasAt& at,
@@ -1273,6 +1301,8 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
     throw ImageRefusal(kOutOfProportion, image);
   if (const std::optional<CutResult> components = RedactInJpeg2000Components(object, holder, cover, options))
     return *components;
+  if (const std::optional<CutResult> stencil = RedactJpegStencil(object, cover, options))
+    return *stencil;
   if (const std::optional<CutResult> own = RedactInOwnSamples(object, holder, cover, options))
     return *own;
   const std::optional<CRedactImageInfo> info = Decode(image, holder, options.budget);

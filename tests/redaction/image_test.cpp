@@ -231,6 +231,10 @@ const SecretCase kCases[] = {
        return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)),
                         Image("/Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3)));
      }},
+    {"StencilOfJpeg2000",
+     [](S s) {
+       return WithImage(Image("/ImageMask true /Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3)));
+     }},
     {"BilevelSoftMask",
      [](S s) {
        return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)), Image(kBilevel + "/Decode [1 0]", Bits(s)));
@@ -459,7 +463,9 @@ TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
 // decoder: mutool draws a stencil of [.7 .2] as partial cover and one of [] as of none, poppler draws none that lacks
 // /ImageMask, and of an image whose soft mask is RGB or CMYK, poppler draws nothing and mutool grey rows of its data.
 // Of a soft mask whose JPEG data holds colours, both read its decoded samples as grey rows (poppler only under grey),
-// and of one of JPEG 2000, mutool takes the grey of each pixel's colour. The rest of each looks as before.
+// and of one of JPEG 2000, mutool takes the grey of each pixel's colour. Of a stencil coded as JPEG, both read the
+// decoded samples as rows of bits, and one of JPEG 2000 data mutool draws in its colours and poppler not at all. The
+// rest of each looks as before.
 TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
   // Deflated, so that the mask's data is read no further than its grey rows reach.
   const std::string kFlate = " /Filter /FlateDecode";
@@ -499,6 +505,10 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
        Image("/Filter /JPXDecode", Jp2(Enumerated(16), JpxCodestream("654321", 4), 4))},
       {"JPEG 2000 of three components under grey", soft_masked,
        Image("/Filter /JPXDecode", Jp2(Enumerated(17), JpxCodestream("654321", 3), 3))},
+      {"stencil of JPEG data", Image("/ImageMask true /Filter /DCTDecode", EncodedByProbe("jpg", Samples("123456"), 1)),
+       "null", kJpegLevels},
+      {"stencil of RGB JPEG data", Image("/ImageMask true /Filter /DCTDecode", jpeg), "null", kJpegLevels},
+      {"stencil of JPEG 2000 data", Image("/ImageMask true /Filter /JPXDecode", jpx), "null"},
   };
   for (const auto& [name, image, mask, levels] : kCases) {
     SCOPED_TRACE(name);
