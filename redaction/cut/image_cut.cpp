@@ -1122,8 +1122,10 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const std::optional<FilterList> filters = PDF_GetFilterList(dict);
   // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own, in which
-  // mutool draws it even where the dictionary says that it is a stencil (poppler draws none such).
-  if (!filters || !IsCodedAsImage(*filters) || filters->back().name != "JPXDecode")
+  // mutool draws it even where the dictionary says that it is a stencil (poppler draws none such); of an inline
+  // stencil, it reads the data undecoded as bits.
+  if ((image.is_inline() && dict.GetBoolean("ImageMask")) || !filters || !IsCodedAsImage(*filters) ||
+      filters->back().name != "JPXDecode")
     return std::nullopt;
   VUZE_StreamReader reader;
   if (!reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) || reader.GetImageFilter() != "JPXDecode")
