@@ -895,6 +895,9 @@ CutResult WriteOwnSamples(VUZE_ImageObject& object, std::optional<EncodedImage> 
     written->dict->RemoveAt("Mask");
   if (mask) {
     std::optional<EncodedImage> written_mask = Written(*mask, nullptr, options.budget);
+    // JPEG 2000 data painted in its components is decoded only as it is coded again.
+    if (!written_mask && mask->planes)
+      throw ImageRefusal(kLacksRows, image);
     if (!written_mask)
       return CutResult::Failed;
     VUZE_Stream& mask_stream =
