@@ -383,6 +383,45 @@ constexpr int kMostCornerComponents = 8;
 // A single component of up to this many bits, as an index into a palette is, has every value tried.
 constexpr int kMostEveryValueBits = 8;
 
+// A run of samples of a plane to paint: on its row, from `first` to before `end`.
+struct PlaneRun {
+  uint32_t row = 0;
+  uint32_t first = 0;
+  uint32_t end = 0;
+
+  auto operator<=>(const PlaneRun&) const = default;
+};
+
+// JPEG 2000 data again, of its components with the runs of each painted in its sample of `paint`, coded strip by
+// strip; nothing where it does not decode.
+std::optional<HeapBytes> RecodePainted(const CJPX_Planes& planes, std::vector<std::vector<PlaneRun>>& runs,
+                                       std::span<const int32_t> paint) {
+  for (std::vector<PlaneRun>& list : runs)
+    std::ranges::sort(list);
+  const std::span<const CJPX_Planes::Plane> components = planes.Planes();
+  return planes.Recode([&](std::span<const CJPX_Planes::StripRows> strip) {
+    for (size_t component = 0; component < strip.size(); ++component) {
+      const CJPX_Planes::StripRows& rows = strip[component];
+      const uint32_t plane_width = components[component].width;
+      const std::vector<PlaneRun>& list = runs[component];
+      for (auto run = std::ranges::lower_bound(list, PlaneRun{rows.first_row, 0, 0});
+           run != list.end() && run->row < rows.first_row + rows.rows; ++run) {
+        std::fill_n(&rows.samples[size_t{run->row - rows.first_row} * plane_width + run->first], run->end - run->first,
+                    paint[component]);
+      }
+    }
+  });
+}
+
+// The components of JPEG 2000 data, with the runs of each to paint and the sample that each run takes.
+struct PaintedPlanes {
+  // Holds the data, which the planes read.
+  VUZE_StreamReader reader;
+  std::unique_ptr<CJPX_Planes> planes;
+  std::vector<std::vector<PlaneRun>> runs;
+  std::vector<int32_t> paint;
+};
+
 // The samples of an image or mask stream as its filters give them, in rows of whole bytes.
 struct StoredSamples {
   const VUZE_Stream* stream = nullptr;
@@ -396,6 +435,10 @@ struct StoredSamples {
   // Of a soft mask in another colour space than grey, the size of its rows in that space, to which its data may reach:
   // viewers read grey rows of it or draw nothing of the image, so what lies past the grey rows is dropped.
   size_t most_bytes = 0;
+  // Of a soft mask of JPEG 2000 data of several components or of a palette, whose opacity viewers take from its
+  // colours (mutool the grey of each pixel's; poppler draws nothing of the image but under grey), the components of its
+  // codestream, in which it is painted and coded again behind its own boxes, so that each reads it as before.
+  std::shared_ptr<PaintedPlanes> planes = nullptr;
 
   CheckedSize RowBytes() const { return (CheckedSize(width) * components * bits + 7) / 8; }
   CheckedSize Size() const { return RowBytes() * height; }
@@ -483,20 +526,31 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   if (decoder.ContinueDecode(nullptr) != LoadStep::Done)
     return false;
   const SampleLayout& given = decoder.layout();
-  if (given.width != samples.width || given.height != samples.height || given.components != samples.components ||
-      given.bits != samples.bits || given.value_bits != samples.bits || given.extra_components != 0)
+  // Of a mask or stencil whose JPEG data holds colours, as three or four components, or that is one bit deep, viewers
+  // read the decoded samples one after another as the rows that the dictionary describes (poppler a soft mask only
+  // under grey, and a stencil only of one bit): it is painted in those rows and written deflated.
+  const bool is_read_as_rows = !layout && (given.components != samples.components || given.bits != samples.bits) &&
+                               given.bits == 8 && given.value_bits == 8 &&
+                               PDF_IdentifyFilter(LastFilterName(*samples.stream->GetDict())).kind == FilterKind::Jpeg;
+  if (given.width != samples.width || given.height != samples.height ||
+      (!is_read_as_rows &&
+       (given.components != samples.components || given.bits != samples.bits || given.value_bits != samples.bits)) ||
+      given.extra_components != 0)
     return false;
-  const size_t row_bytes = samples.RowBytes().Value();
+  const size_t given_row_bytes = ((CheckedSize(given.width) * given.components * given.bits + 7) / 8).Value();
   if (!samples.data.Allocate(samples.Size().Value()))
     return false;
-  for (int y = 0; y < samples.height; ++y) {
-    const uint8_t* row = decoder.GetRow(y);
+  for (size_t y = 0, offset = 0; offset < samples.data.size(); ++y, offset += given_row_bytes) {
+    const uint8_t* row = decoder.GetRow(static_cast<int>(y));
     if (!row)
       throw ImageRefusal(kLacksRows, image);
-    std::copy_n(row, row_bytes, &samples.data[static_cast<size_t>(y) * row_bytes]);
+    std::copy_n(row, std::min(given_row_bytes, samples.data.size() - offset), &samples.data[offset]);
   }
   if (decoder.HasLackedRows())
     throw ImageRefusal(kLacksRows, image);
+  // No image filter codes those rows.
+  if (is_read_as_rows)
+    samples.is_coded = false;
   return true;
 }
 
@@ -504,6 +558,9 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
 // bitmap route reads as far as it needs.
 bool LoadSamples(StoredSamples& samples, const VUZE_ImageXObject& image, MemoryBudget* budget,
                  const SampleLayout* layout = nullptr) {
+  // Decoded strip by strip as it is coded again.
+  if (samples.planes)
+    return true;
   if (samples.is_coded)
     return LoadCodedSamples(samples, image, layout, budget);
   const size_t size = samples.Size().Value();
@@ -791,6 +848,12 @@ std::optional<EncodedImage> RecodedJpeg2000InStrips(const StoredSamples& samples
 // too small for JPEG's blocks and those of other numbers of components. JPEG 2000 stays JPEG 2000, as in the bitmap
 // route, while its encoder's copy fits in the budget and stays small.
 std::optional<EncodedImage> Written(const StoredSamples& samples, const SampleLayout* layout, MemoryBudget* budget) {
+  if (samples.planes) {
+    std::optional<HeapBytes> data = RecodePainted(*samples.planes->planes, samples.planes->runs, samples.planes->paint);
+    if (!data)
+      return std::nullopt;
+    return EncodedImage{WrittenDictionary(*samples.stream, "JPXDecode"), std::move(*data)};
+  }
   const CQX_ByteStringView filter = samples.is_coded ? LastFilterName(*samples.stream->GetDict()) : "";
   const QxPixelFormat format = CodedFormat(samples);
   if (format == QxFormatInvalid)
@@ -832,6 +895,9 @@ CutResult WriteOwnSamples(VUZE_ImageObject& object, std::optional<EncodedImage> 
     written->dict->RemoveAt("Mask");
   if (mask) {
     std::optional<EncodedImage> written_mask = Written(*mask, nullptr, options.budget);
+    // JPEG 2000 data painted in its components is decoded only as it is coded again.
+    if (!written_mask && mask->planes)
+      throw ImageRefusal(kLacksRows, image);
     if (!written_mask)
       return CutResult::Failed;
     VUZE_Stream& mask_stream =
@@ -845,6 +911,21 @@ CutResult WriteOwnSamples(VUZE_ImageObject& object, std::optional<EncodedImage> 
   object.image->MakeStreamIndirect();
   KeepReplacement(*object.image, image, options.budget);
   return CutResult::Changed;
+}
+
+// The components of a soft mask's JPEG 2000 data where there are several or a palette maps them; nothing otherwise, or
+// where the data cannot be read.
+std::shared_ptr<PaintedPlanes> ColoredPlanes(const VUZE_Stream& stream) {
+  auto painted = std::make_shared<PaintedPlanes>();
+  if (!painted->reader.LoadAllData(&stream, /*raw=*/false, 0, /*image=*/true) ||
+      painted->reader.GetImageFilter() != "JPXDecode")
+    return nullptr;
+  painted->planes = CJPX_Planes::Open(painted->reader.Span());
+  if (!painted->planes || (painted->planes->Planes().size() < 2 && !painted->planes->PaletteEntries()) ||
+      painted->planes->Width() > INT32_MAX || painted->planes->Height() > INT32_MAX)
+    return nullptr;
+  painted->runs.resize(painted->planes->Planes().size());
+  return painted;
 }
 
 // The samples of an image's soft mask, or else of its stencil mask, in their plain shape; nothing in `mask` for an
@@ -863,6 +944,18 @@ bool MaskShape(const VUZE_ImageXObject& image, const ImageLoadOptions& load, std
                     is_jpeg2000 ? kJpeg2000Bits
                     : soft_dict ? soft_dict->GetInteger("BitsPerComponent")
                                 : 1);
+  if (mask && soft_dict && mask->is_coded && LastFilterName(*soft_dict) == "JPXDecode")
+    mask->planes = ColoredPlanes(*soft_mask);
+  if (mask && mask->planes) {
+    const CJPX_Planes& planes = *mask->planes->planes;
+    mask->width = static_cast<int>(planes.Width());
+    mask->height = static_cast<int>(planes.Height());
+    CheckedSize bytes = CheckedSize(static_cast<size_t>(std::min<uint64_t>(planes.HeldBytes(), SIZE_MAX)));
+    for (const CJPX_Planes::Plane& plane : planes.Planes())
+      bytes += CheckedSize(plane.width) * plane.height * ((plane.bits + 7) / 8);
+    mask->most_bytes = bytes.ValueOr(SIZE_MAX);
+    return true;
+  }
   const std::optional<SampleLayout> space = mask && soft_dict && !mask->is_coded && soft_dict->KeyExist("ColorSpace")
                                                 ? LoadColorInfo(image.document(), *soft_mask, load)
                                                 : std::nullopt;
@@ -989,14 +1082,35 @@ std::optional<std::vector<int32_t>> PlanesPaintValue(CJPX_Planes& planes, const 
   return paint;
 }
 
-// A run of samples of a plane to paint: on its row, from `first` to before `end`.
-struct PlaneRun {
-  uint32_t row = 0;
-  uint32_t first = 0;
-  uint32_t end = 0;
-
-  auto operator<=>(const PlaneRun&) const = default;
-};
+// Paints the touched pixels of a mask to show all of the image, or, where `opaque` is false, none of it. Of a soft mask
+// painted in the components of its JPEG 2000 data, they take the samples whose colour, read as the mask is, lies
+// nearest to white or black. False where they cannot be found.
+bool PaintMask(StoredSamples& mask, const Cover& cover, bool opaque, bool is_soft, const VUZE_ImageXObject& image,
+               const ImageLoadOptions& load) {
+  if (!mask.planes) {
+    const uint32_t sample = opaque ? OpaqueSample(mask, is_soft) : TransparentSample(mask, is_soft);
+    mask.Paint(cover, std::span(&sample, 1));
+    return true;
+  }
+  VUZE_ImageXObject read_as_mask(image.document());
+  read_as_mask.AdoptStream(std::make_unique<VUZE_Stream>(HeapBytes(), CloneObject(*mask.stream->GetDict())), false);
+  PaintedPlanes& planes = *mask.planes;
+  const uint8_t shade = opaque ? 255 : 0;
+  const std::optional<std::vector<int32_t>> paint =
+      PlanesPaintValue(*planes.planes, read_as_mask, load, Rgb255{shade, shade, shade});
+  if (!paint)
+    return false;
+  planes.paint = *paint;
+  const std::span<const CJPX_Planes::Plane> components = planes.planes->Planes();
+  for (size_t component = 0; component < components.size(); ++component) {
+    cover.ForEachRun(static_cast<int>(components[component].width), static_cast<int>(components[component].height),
+                     [&](int y, int first, int end) {
+                       planes.runs[component].push_back(
+                           {static_cast<uint32_t>(y), static_cast<uint32_t>(first), static_cast<uint32_t>(end)});
+                     });
+  }
+  return true;
+}
 
 // JPEG 2000 data is painted in the components that its codestream holds, each at its own size, depth and sign, and
 // coded again losslessly in the file's own boxes, so that each viewer takes its colours as it took those of the
@@ -1010,8 +1124,11 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   const VUZE_ImageXObject& image = *object.image;
   const VUZE_Dictionary& dict = *image.stream()->GetDict();
   const std::optional<FilterList> filters = PDF_GetFilterList(dict);
-  // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own.
-  if (dict.GetInteger("ImageMask") != 0 || !filters || !IsCodedAsImage(*filters) || filters->back().name != "JPXDecode")
+  // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own, in which
+  // mutool draws it even where the dictionary says that it is a stencil (poppler draws none such); of an inline
+  // stencil, it reads the data undecoded as bits.
+  if ((image.is_inline() && dict.GetBoolean("ImageMask")) || !filters || !IsCodedAsImage(*filters) ||
+      filters->back().name != "JPXDecode")
     return std::nullopt;
   VUZE_StreamReader reader;
   if (!reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) || reader.GetImageFilter() != "JPXDecode")
@@ -1079,27 +1196,9 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
       }
     });
   }
-  for (std::vector<PlaneRun>& list : runs)
-    std::ranges::sort(list);
-  const auto paint_strip = [&](std::span<const CJPX_Planes::StripRows> strip) {
-    for (size_t component = 0; component < strip.size(); ++component) {
-      const CJPX_Planes::StripRows& rows = strip[component];
-      const uint32_t plane_width = components[component].width;
-      const std::vector<PlaneRun>& list = runs[component];
-      for (auto run = std::ranges::lower_bound(list, PlaneRun{rows.first_row, 0, 0});
-           run != list.end() && run->row < rows.first_row + rows.rows; ++run) {
-        std::fill_n(&rows.samples[size_t{run->row - rows.first_row} * plane_width + run->first], run->end - run->first,
-                    (*paint)[component]);
-      }
-    }
-  };
-  std::optional<HeapBytes> data = planes->Recode(paint_strip);
-  if (!data)
+  std::optional<HeapBytes> data = RecodePainted(*planes, runs, *paint);
+  if (!data || (paints_mask && !PaintMask(*mask, cover, paints_pixels, is_soft_mask, image, load)))
     return std::nullopt;
-  if (paints_mask) {
-    const uint32_t sample = paints_pixels ? OpaqueSample(*mask, is_soft_mask) : TransparentSample(*mask, is_soft_mask);
-    mask->Paint(cover, std::span(&sample, 1));
-  }
   std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(*image.stream(), "JPXDecode");
   if (const VUZE_Object* value = dict.GetElement("SMaskInData"))
     written->SetAt("SMaskInData", value->Clone());
@@ -1150,12 +1249,35 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   const bool paints_mask = mask && !IsSinglePixel(mask->width, mask->height);
   if (paints_pixels)
     pixels->Paint(cover, *paint, paints_mask ? &*mask : nullptr);
-  if (paints_mask) {
-    const uint32_t sample = paints_pixels ? OpaqueSample(*mask, soft_mask) : TransparentSample(*mask, soft_mask);
-    mask->Paint(cover, std::span(&sample, 1));
-  }
+  if (paints_mask && !PaintMask(*mask, cover, paints_pixels, soft_mask, image, load))
+    return std::nullopt;
 
   return WriteOwnSamples(object, Written(*pixels, &*layout, options.budget), mask ? &*mask : nullptr, options);
+}
+
+// A stencil coded as JPEG is painted in the rows of bits that viewers read of its decoded samples, where it paints, as
+// the bitmap route paints a stencil, and written deflated with its own entries. Nothing for other images.
+std::optional<CutResult> RedactJpegStencil(VUZE_ImageObject& object, const Cover& cover, const PaintOptions& options) {
+  const VUZE_ImageXObject& image = *object.image;
+  const VUZE_Dictionary& dict = *image.stream()->GetDict();
+  const std::optional<FilterList> filters = PDF_GetFilterList(dict);
+  if (!dict.GetBoolean("ImageMask") || !filters || !IsCodedAsImage(*filters) ||
+      filters->back().kind != FilterKind::Jpeg)
+    return std::nullopt;
+  std::optional<StoredSamples> bits = PlainShape(image.stream(), 1, 1);
+  if (!bits)
+    return std::nullopt;
+  const BudgetReservation reservation(options.budget, bits->Size() * kWithDeflatedCopy,
+                                      StoredBytes(image).ValueOr(SIZE_MAX));
+  if (!reservation.granted())
+    throw ImageRefusal(kOverBudget, image);
+  if (!LoadSamples(*bits, image, options.budget) || bits->is_coded)
+    return std::nullopt;
+  if (!IsSinglePixel(bits->width, bits->height)) {
+    const uint32_t sample = OpaqueSample(*bits, /*is_soft=*/false);
+    bits->Paint(cover, std::span(&sample, 1));
+  }
+  return WriteOwnSamples(object, Written(*bits, nullptr, options.budget), nullptr, options);
 }
 
 }  // namespace
@@ -1184,6 +1306,8 @@ CutResult RedactImageObject(VUZE_ImageObject& object, const VUZE_ContentHolder& 
     throw ImageRefusal(kOutOfProportion, image);
   if (const std::optional<CutResult> components = RedactInJpeg2000Components(object, holder, cover, options))
     return *components;
+  if (const std::optional<CutResult> stencil = RedactJpegStencil(object, cover, options))
+    return *stencil;
   if (const std::optional<CutResult> own = RedactInOwnSamples(object, holder, cover, options))
     return *own;
   const std::optional<CRedactImageInfo> info = Decode(image, holder, options.budget);

@@ -221,6 +221,13 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
   missing_page.replace(missing_page.find("/Kids [20 0 R ] /Count 1"), 24, "/Kids [20 0 R 99 0 R] /Count 2");
   const std::string image = "/Subtype /Image /Width 20 /Height 20 /BitsPerComponent 8 /ColorSpace /DeviceGray ";
   const std::string inline_image = "q 50 0 0 50 100 100 cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x10\x20";
+  // JPEG 2000 data of three components whose headers read but whose tiles are cut short.
+  std::string colors;
+  for (int i = 0; i < 1200; ++i)
+    colors += static_cast<char>(i * 37 % 251);
+  test::ToolOutput({"opj_compress", "-n", "3", "-i", inputs.Write("colors.raw", colors), "-F", "20,20,3,8,u", "-o",
+                    inputs.Path("colors.j2k")});
+  const std::string cut_colors = inputs.Read("colors.j2k").substr(0, inputs.Read("colors.j2k").size() * 6 / 10);
   const struct {
     const char* name;
     std::string pdf;
@@ -364,6 +371,13 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
                StreamObject(image + "/Filter /DCTDecode", "secret")}}
            .Build(),
        "an image under a marker cannot be decoded (page 1, object 5)"},
+      {"a soft mask of colours cut short",
+       Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject(image + "/SMask 6 0 R", std::string(400, 'x')),
+               StreamObject("/Subtype /Image /Width 20 /Height 20 /Filter /JPXDecode", cut_colors)}}
+           .Build(),
+       "the data of an image under a marker is damaged or cut short, so rows of it cannot be read (page 1, object 5)"},
       // Beyond the memory budget, or lacking the rows that the data would have to hold.
       {"a mask far larger than its image", HugeImages(1, 10, 12000),
        "the data of an image under a marker is damaged or cut short, so rows of it cannot be read (page 1, object 5)"},

@@ -220,6 +220,21 @@ const SecretCase kCases[] = {
        return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)),
                         Image(kRgb + "/Filter /FlateDecode", Encoded("/FlateEncode", Samples(s, 3))));
      }},
+    // Of which both viewers read the grey rows of the decoded samples, and mutool the grey of each pixel's colour.
+    {"SoftMaskInRgbJpeg",
+     [](S s) {
+       return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)),
+                        Image(kRgb + "/Filter /DCTDecode", EncodedByProbe("jpg", Samples(s, 3), 3)));
+     }},
+    {"SoftMaskInRgbJpeg2000",
+     [](S s) {
+       return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)),
+                        Image("/Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3)));
+     }},
+    {"StencilOfJpeg2000",
+     [](S s) {
+       return WithImage(Image("/ImageMask true /Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3)));
+     }},
     {"BilevelSoftMask",
      [](S s) {
        return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)), Image(kBilevel + "/Decode [1 0]", Bits(s)));
@@ -447,15 +462,24 @@ TEST(ImageRedaction, AOneBitSoftMaskStaysOneBitAndShowsTheRestAsBefore) {
 // Viewers read a stencil's decode array, and a soft mask of another colour space than grey, otherwise than the
 // decoder: mutool draws a stencil of [.7 .2] as partial cover and one of [] as of none, poppler draws none that lacks
 // /ImageMask, and of an image whose soft mask is RGB or CMYK, poppler draws nothing and mutool grey rows of its data.
-// The rest of each looks as before.
+// Of a soft mask whose JPEG data holds colours, both read its decoded samples as grey rows (poppler only under grey),
+// and of one of JPEG 2000, mutool takes the grey of each pixel's colour. Of a stencil coded as JPEG, both read the
+// decoded samples as rows of bits, and one of JPEG 2000 data mutool draws in its colours and poppler not at all. The
+// rest of each looks as before.
 TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
   // Deflated, so that the mask's data is read no further than its grey rows reach.
   const std::string kFlate = " /Filter /FlateDecode";
   const auto Deflated = [](S samples) { return Encoded("/FlateEncode", samples); };
+  const std::string soft_masked = Image(kGray + "/SMask 6 0 R", Samples("123456"));
+  const std::string jpeg = EncodedByProbe("jpg", Samples("654321", 3), 3);
+  const std::string jpx = EncodedByProbe("jp2", Samples("654321", 3), 3);
+  // Each viewer decodes JPEG data itself, a few levels apart from the others.
+  constexpr int kJpegLevels = 24;
   const struct {
     const char* name;
     std::string image;
     std::string mask;
+    int levels = 8;
   } kCases[] = {
       {"[.7 .2]", Image("/ImageMask true /Decode [.7 .2]", Bits("123456")), "null"},
       {"[.5 .5]", Image("/ImageMask true /Decode [.5 .5]", Bits("123456")), "null"},
@@ -467,14 +491,33 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
        Image("/ColorSpace /DeviceCMYK /BitsPerComponent 8" + kFlate, Deflated(Samples("654321", 4)))},
       {"RGB of 16 bits", Image(kGray + "/SMask 6 0 R", Samples("123456")),
        Image("/ColorSpace /DeviceRGB /BitsPerComponent 16" + kFlate, Deflated(Samples("654321", 6)))},
+      {"RGB JPEG", soft_masked, Image(kRgb + "/Filter /DCTDecode", jpeg), kJpegLevels},
+      {"RGB JPEG under grey", soft_masked, Image(kGray + "/Filter /DCTDecode", jpeg), kJpegLevels},
+      {"RGB JPEG without a colour space", soft_masked, Image("/BitsPerComponent 8 /Filter /DCTDecode", jpeg),
+       kJpegLevels},
+      {"CMYK JPEG", soft_masked,
+       Image("/ColorSpace /DeviceCMYK /BitsPerComponent 8 /Filter /DCTDecode", CmykJpeg("654321")), kJpegLevels},
+      {"RGB JPEG 2000", soft_masked, Image(kRgb + "/Filter /JPXDecode", jpx)},
+      {"JPEG 2000 without a colour space", soft_masked, Image("/Filter /JPXDecode", jpx)},
+      {"sYCC JPEG 2000", soft_masked, Image("/Filter /JPXDecode", Jp2(Enumerated(18), JpxCodestream("654321", 3), 3))},
+      // Which neither viewer draws, and of which mutool takes the grey of all three components.
+      {"JPEG 2000 of four components under sRGB", soft_masked,
+       Image("/Filter /JPXDecode", Jp2(Enumerated(16), JpxCodestream("654321", 4), 4))},
+      {"JPEG 2000 of three components under grey", soft_masked,
+       Image("/Filter /JPXDecode", Jp2(Enumerated(17), JpxCodestream("654321", 3), 3))},
+      {"stencil of JPEG data", Image("/ImageMask true /Filter /DCTDecode", EncodedByProbe("jpg", Samples("123456"), 1)),
+       "null", kJpegLevels},
+      {"stencil of RGB JPEG data", Image("/ImageMask true /Filter /DCTDecode", jpeg), "null", kJpegLevels},
+      {"stencil of JPEG 2000 data", Image("/ImageMask true /Filter /JPXDecode", jpx), "null"},
   };
-  for (const auto& [name, image, mask] : kCases) {
+  for (const auto& [name, image, mask, levels] : kCases) {
     SCOPED_TRACE(name);
     const Redacted result(WithImage(image, mask).Build());
     ASSERT_TRUE(result.ok());
     for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
-      EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, 8),
-                0u);
+      EXPECT_EQ(
+          CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, levels),
+          0u);
   }
 }
 
