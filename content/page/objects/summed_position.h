@@ -113,3 +113,11 @@ struct SizedSplit {
   float size = 0;
 };
 std::optional<SizedSplit> SplitReachingSum(SummedPosition from, SummedPosition to, const AdvanceNumbers& numbers);
+// TJ adjustments, as they are written, in thousandths of `numbers`' size, that take the double sums from `from` to `to`
+// to the last bit and the float ones as near their place as a number of few digits does: the most of the way, and
+// where that leaves the doubles a few units off, a part so small that the floats do not take it. For a way that is
+// not whole thousandths, as past a carrier. None where no such part lands both double sums.
+std::optional<std::vector<double>> AdjustmentsReachingExactly(SummedPosition from, SummedPosition to,
+                                                              const AdvanceNumbers& numbers);
+// The digits after the point that an adjustment of AdjustmentsReachingExactly is written with.
+int AdjustmentDigits(double value);
