@@ -1194,6 +1194,22 @@ TEST(Redaction, Type3TextPastACarrierStaysOnItsPixelsInPopplerWhateverMovesIt) {
   }
 }
 
+// Codes that the Differences call .notdef, the space's among them, which viewers advance by widths of their own: the
+// sums of each, which go on through them, place the rest of the line past the word cut out where each had it, to the
+// last bit. Placed within rounding, poppler drew a glyph of "Ghij" that stood on the edge of a quarter pixel in the
+// next quarter (10 pixels).
+TEST(Redaction, TextPastCodesOfDisputedWidthsStaysOnItsPixelsInPoppler) {
+  const Redacted result(
+      Sample{{"BT 0.7 Tc /T 12 Tf 10 100 Td (Abc Def Ghij Klm Nop Qrs Tuv) Tj ET q 0.6 g 42.2 98.95 15.1 9.1 re f Q"},
+             "/Font << /F 4 0 R /T 5 0 R >>",
+             {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding << /Differences [68 /.notdef 71 /foo 32 "
+              "/.notdef 107 /bar] >> >>"}}
+          .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("hij"), HasSubstr("Tuv"), Not(HasSubstr("ef"))));
+  EXPECT_EQ(ChangesOutsideInBothViewers(result, CQX_RectF(42.2F, 57.3F, 98.95F, 108.05F)).at(1), 0u);
+}
+
 // The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at
 // which they dispute its width by as much as they disputed the widths cut out; where the font has no such code, past
 // the space of a font of our own whose width they dispute.
