@@ -1196,8 +1196,8 @@ TEST(Redaction, Type3TextPastACarrierStaysOnItsPixelsInPopplerWhateverMovesIt) {
 
 // Codes that the Differences call .notdef, the space's among them, which viewers advance by widths of their own: the
 // sums of each, which go on through them, place the rest of the line past the word cut out where each had it, to the
-// last bit. Placed within rounding, poppler drew a glyph of "Ghij" that stood on the edge of a quarter pixel in the
-// next quarter (10 pixels).
+// last bit. Placed within rounding, "Ghij", at 66, went a millionth of a point back, and poppler drew glyphs of the
+// rest of the line otherwise (10 pixels).
 TEST(Redaction, TextPastCodesOfDisputedWidthsStaysOnItsPixelsInPoppler) {
   const Redacted result(
       Sample{{"BT 0.7 Tc /T 12 Tf 10 100 Td (Abc Def Ghij Klm Nop Qrs Tuv) Tj ET q 0.6 g 42.2 98.95 15.1 9.1 re f Q"},
