@@ -723,38 +723,40 @@ std::optional<std::vector<double>> AdjustmentsReachingExactly(SummedPosition fro
   const auto after = [&](const SummedPosition& sum, double part) {
     return sum.AfterAdjustment(part, static_cast<float>(part), numbers);
   };
-  const auto float_miss = [&](const SummedPosition& sum) {
-    return std::abs(double(sum.single_x) - to.single_x) + std::abs(double(sum.single_y) - to.single_y);
-  };
-  // The most of the way in few digits, where the float sums land nearest their place.
   const double total = way(from);
   if (!(std::fabs(total) < kFarthest))
     return std::nullopt;
-  double main = 0;
-  double nearest = HUGE_VAL;
-  for (int digits = kFewestAdjustmentDigits; digits <= kMostAdjustmentDigits && nearest != 0; ++digits) {
-    const double part = content::RoundToDigits(total, digits);
-    if (const double miss = float_miss(after(from, part)); miss < nearest) {
-      nearest = miss;
-      main = part;
-    }
-  }
-  const SummedPosition reached = after(from, main);
-  const auto lands = [&](const SummedPosition& sum) {
-    return sum.x == to.x && sum.y == to.y && sum.single_x == reached.single_x && sum.single_y == reached.single_y;
+  // The most of the way in few digits, those after which the float sums land nearest their place first, and of those
+  // the one of most digits, which leaves the least to the small part.
+  struct Main {
+    double part, miss;
   };
-  if (lands(reached))
-    return std::vector<double>{main};
-  // The last bits of the double sums by a part so small that the floats do not take it.
+  std::vector<Main> mains;
+  for (int digits = kMostAdjustmentDigits; digits >= kFewestAdjustmentDigits; --digits) {
+    const double part = content::RoundToDigits(total, digits);
+    const SummedPosition sum = after(from, part);
+    mains.push_back(
+        {part, std::abs(double(sum.single_x) - to.single_x) + std::abs(double(sum.single_y) - to.single_y)});
+  }
+  std::ranges::stable_sort(mains, {}, &Main::miss);
   const double target = by_x ? to.x : to.y;
   const double half_unit =
       (std::nextafter(std::abs(target), HUGE_VAL) - std::abs(target)) / 2 / std::abs(per_thousandth);
-  const double rest = way(reached);
-  for (int i = 0; i <= 2 * kCorrections; ++i) {
-    const int j = i % 2 ? (i + 1) / 2 : -i / 2;
-    const double part = WrittenNumber(rest + j * half_unit);
-    if (part != 0 && lands(after(reached, part)))
-      return std::vector<double>{main, part};
+  for (const Main& main : mains) {
+    const SummedPosition reached = after(from, main.part);
+    const auto lands = [&](const SummedPosition& sum) {
+      return sum.x == to.x && sum.y == to.y && sum.single_x == reached.single_x && sum.single_y == reached.single_y;
+    };
+    if (lands(reached))
+      return std::vector<double>{main.part};
+    // The last bits of the double sums by a part so small that the floats do not take it.
+    const double rest = way(reached);
+    for (int i = 0; i <= 2 * kCorrections; ++i) {
+      const int j = i % 2 ? (i + 1) / 2 : -i / 2;
+      const double part = WrittenNumber(rest + j * half_unit);
+      if (part != 0 && lands(after(reached, part)))
+        return std::vector<double>{main.part, part};
+    }
   }
   return std::nullopt;
 }
