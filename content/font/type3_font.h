@@ -44,6 +44,8 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
 
   // The code's number in Widths, in glyph space; none where the array gives it none.
   std::optional<float> DeclaredWidth(uint32_t code) const;
+  // Without a Widths array, which leaves each viewer to measure the codes its own way (WidthsByReader).
+  bool DeclaresNoWidths() const { return without_widths_; }
   // The width in Widths times the font matrix's first term, multiplied in single precision and cut down to whole
   // thousandths of text space.
   std::optional<float> NarrowWidth(uint32_t code) const override;

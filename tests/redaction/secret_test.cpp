@@ -1243,6 +1243,68 @@ TEST(Redaction, Type3TextPastACarrierUnderCharacterSpacingStaysOnItsPixelsInPopp
   EXPECT_EQ(ChangesOutsideInBothViewers(result, CQX_RectF(37.2F, 57.05F, 99.2F, 107.8F)).at(1), 0u);
 }
 
+// poppler puts a Type 3 glyph's origin on a whole pixel, so one that stood on a pixel's edge moves a pixel when its sum
+// past the carrier is a bit short: the way on from there goes where each viewer summed it, to the last bit. FirstChar
+// alone: mutool stacks the line at its start and poppler spreads it, with "i" at 76. Without Widths: poppler advances
+// the letters, whose names it does not know, by nothing and the space by 250, which puts each word on a whole point.
+TEST(Redaction, Type3TextPastACarrierStaysOnItsPixelsInPopplerWhateverMovesIt) {
+  struct Case {
+    const char* name;
+    bool without_widths;
+    std::string state, marker;
+    CQX_RectF area;
+  };
+  const Case cases[] = {
+      {"FirstChar alone, word spacing", false, "3 Tw 10 100 Td", "37.5 99.2 19.5 8.6", {37.5F, 57, 99.2F, 107.8F}},
+      {"no widths, word spacing", true, "7 Tw 10 100 Td", "19.5 99.2 3.5 8.6", {19.5F, 23, 99.2F, 107.8F}},
+      {"no widths, scaled", true, "130 Tz 7 Tw 10 100 Td", "22.5 99.2 4.2 8.6", {22.5F, 26.7F, 99.2F, 107.8F}},
+      {"no widths, rise", true, "2 Ts 10 100 Td", "12.5 101.2 3.5 8.6", {12.5F, 16, 101.2F, 109.8F}},
+      {"no widths, slanted", true, "3 Tw 1 0 0.3 1 10 100 Tm", "15.5 99.2 6 8.6", {15.5F, 21.5F, 99.2F, 107.8F}},
+  };
+  const std::map<char, int> widths = {{'A', 500}, {'D', 540}, {'G', 580}, {'b', 640}, {'c', 660},
+                                      {'e', 500}, {'f', 520}, {'h', 560}, {'i', 580}, {'j', 600}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::string names, procedures, array;
+    for (const auto& [letter, width] : widths) {
+      const std::string name = row.without_widths ? "g" + std::to_string(letter) : std::string(1, letter);
+      names += std::to_string(letter) + " /" + name + " ";
+      procedures += " /" + name + " 6 0 R";
+    }
+    for (char code = ' '; code <= 'j'; ++code)
+      array += " " + std::to_string(widths.contains(code) ? widths.at(code) : 250);
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << "
+        "/Differences [32 /space " +
+        names + "] >> /CharProcs <<" + procedures + " /space 7 0 R >>" +
+        (row.without_widths ? "" : " /FirstChar 32 /Widths [" + array + "]") + " >>";
+    const Redacted result(
+        Sample{{"BT /T 12 Tf " + row.state + " (Abc Def Ghij) Tj ET q 0.6 g " + row.marker + " re f Q"},
+               "/Font << /F 4 0 R /T 5 0 R >>",
+               {font, StreamObject("", "200 0 0 0 200 700 d1 0 0 200 700 re f"), StreamObject("", "250 0 d0")}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), AllOf(HasSubstr("Ghij"), Not(HasSubstr("D")), Not(HasSubstr("e"))));
+    EXPECT_EQ(ChangesOutsideInBothViewers(result, row.area).at(1), 0u);
+  }
+}
+
+// Codes that the Differences call .notdef, the space's among them, which viewers advance by widths of their own: the
+// sums of each, which go on through them, place the rest of the line past the word cut out where each had it, to the
+// last bit. Placed within rounding, "Ghij", at 66, went a millionth of a point back, and poppler drew glyphs of the
+// rest of the line otherwise (10 pixels).
+TEST(Redaction, TextPastCodesOfDisputedWidthsStaysOnItsPixelsInPoppler) {
+  const Redacted result(
+      Sample{{"BT 0.7 Tc /T 12 Tf 10 100 Td (Abc Def Ghij Klm Nop Qrs Tuv) Tj ET q 0.6 g 42.2 98.95 15.1 9.1 re f Q"},
+             "/Font << /F 4 0 R /T 5 0 R >>",
+             {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding << /Differences [68 /.notdef 71 /foo 32 "
+              "/.notdef 107 /bar] >> >>"}}
+          .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("hij"), HasSubstr("Tuv"), Not(HasSubstr("ef"))));
+  EXPECT_EQ(ChangesOutsideInBothViewers(result, CQX_RectF(42.2F, 57.3F, 98.95F, 108.05F)).at(1), 0u);
+}
+
 // The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at
 // which they dispute its width by as much as they disputed the widths cut out; where the font has no such code, past
 // the space of a font of our own whose width they dispute.

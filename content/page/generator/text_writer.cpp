@@ -30,6 +30,9 @@ constexpr float kRoundingUnits = 4;
 constexpr double kFarthest = 1e7;
 // Viewers' distances from the layout that differ by less than this, in text space, differ by rounding alone.
 constexpr double kDisputedWithin = 1e-4;
+constexpr double kThousandth = 0.001;
+// How far, in thousandths of the font size, the exact way past a carrier may lie from the one worked out by the layout.
+constexpr double kExactWayWithin = 0.5;
 // A line start is reached by a Tm and all of the content's line moves after it the first time, and later by at most
 // this many: each Tm's moves are written again once at most in full.
 constexpr size_t kMostMovesFromMatrix = 64;
@@ -981,7 +984,9 @@ bool TextWriter::PlaceCarrier(const VUZE_TextObject& text, const ReaderShift& af
   if (!std::isfinite(first) || !std::isfinite(second) || std::fabs(first) >= kFarthest ||
       std::fabs(second) >= kFarthest || !(std::fabs(carrier_size) < kFarthest) || static_cast<float>(carrier_size) == 0)
     return false;
-  carrier_ = Carrier{code, static_cast<float>(carrier_size), static_cast<float>(first), {}, in_own_font};
+  // As it is written, which readers sum past it.
+  const auto written_first = static_cast<float>(content::AppendedNumber(first));
+  carrier_ = Carrier{code, static_cast<float>(carrier_size), written_first, {}, in_own_font, widths};
   leading_adjustments_ = {static_cast<float>(second)};
   return true;
 }
@@ -995,7 +1000,7 @@ bool TextWriter::CarriesBySkippedFont(const VUZE_TextObject& text, double as_dou
   const double adjustment = -(as_single - as_double) * kThousandths / state.font_size;
   if (name.IsEmpty() || text.IsVertical() || !(std::fabs(adjustment) < kFarthest))
     return false;
-  carrier_ = Carrier{0, state.font_size, static_cast<float>(adjustment), name};
+  carrier_ = Carrier{0, state.font_size, static_cast<float>(adjustment), name, false, {}};
   return true;
 }
 
@@ -1021,8 +1026,35 @@ void TextWriter::WriteCarrier(const VUZE_TextObject& text) {
   AppendNumber(out_ << '[', carrier_->adjustment) << token << "]TJ ";
   states_.WriteFont(state, state.font_size);
   states_.WriteRenderMode(WrittenMode(text));
-  summed_position_.reset();
+  // Each kind of reader advances past it by its own width of the code, under the carrier's size.
+  if (summed_position_) {
+    const AdvanceNumbers numbers = AdvanceNumbers::Of(state).WithSize(carrier_->size);
+    const ReaderWidths& widths = carrier_->widths;
+    const bool spaced = carrier_->code == ' ' && font.CodeLength(carrier_->code) == 1;
+    summed_position_ =
+        summed_position_->AfterAdjustment(carrier_->adjustment, numbers)
+            .AfterGlyph(ReadByDigits(Decimal(widths.as_double)) * kThousandth, widths.as_single, spaced, numbers);
+    ReachExactlyPastCarrier(text);
+  }
   carrier_.reset();
+}
+
+// The way on from the carrier, which AppendNumber would write to seven digits, goes where both kinds of reader summed
+// the run's start to, where the sums tell it: a double sum a bit off may put a glyph that stood on a pixel's edge, as
+// poppler draws Type 3 glyphs, on the pixel beside it.
+void TextWriter::ReachExactlyPastCarrier(const VUZE_TextObject& text) {
+  const VUZE_TextStateData& state = *text.text_state;
+  std::optional<std::vector<double>> parts;
+  if (!leading_size_ && leading_adjustments_.size() == 1 && text.summed_start && text.adjustment_before == 0 &&
+      !text.items().empty() && !text.items().front().IsKerning())
+    parts = AdjustmentsReachingExactly(*summed_position_, *text.summed_start, AdvanceNumbers::Of(state));
+  // Only a mend of the way worked out by the layout, never another way.
+  if (!parts || std::fabs(parts->front() - leading_adjustments_.front()) > kExactWayWithin) {
+    summed_position_.reset();
+    return;
+  }
+  exact_leading_ = std::move(*parts);
+  leading_adjustments_.clear();
 }
 
 void TextWriter::WriteSkippedFontCarrier(const VUZE_TextStateData& state) {
@@ -1059,7 +1091,7 @@ void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
   WriteSizedLeading(text);
   const VUZE_Font& font = *text.font();
   const std::span<const TextItem> items = text.items();
-  const bool has_kerning = text.CodeCount() != items.size() || !leading_adjustments_.empty();
+  const bool has_kerning = text.CodeCount() != items.size() || !leading_adjustments_.empty() || !exact_leading_.empty();
   if (has_kerning)
     out_ << '[';
   // Numbers in a row need a space between them.
@@ -1070,6 +1102,10 @@ void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
   };
   for (const float adjustment : leading_adjustments_)
     append_adjustment(adjustment);
+  for (const double adjustment : exact_leading_) {
+    AppendFixed(after_number ? out_ << ' ' : out_, adjustment, AdjustmentDigits(adjustment));
+    after_number = true;
+  }
   for (size_t i = 0; i < items.size(); ++i) {
     const bool is_last = i + 1 == items.size();
     const bool kerning_follows = !is_last && items[i + 1].IsKerning();
@@ -1108,6 +1144,8 @@ void TextWriter::SumWritten(const VUZE_TextObject& text) {
     const AdvanceNumbers numbers = AdvanceNumbers::Of(*text.text_state);
     for (const float adjustment : leading_adjustments_)
       summed_position_ = summed_position_->AfterAdjustment(adjustment, numbers);
+    for (const double adjustment : exact_leading_)
+      summed_position_ = summed_position_->AfterAdjustment(adjustment, static_cast<float>(adjustment), numbers);
     const std::span<const TextItem> items = text.items();
     for (size_t i = 0; i < items.size(); ++i) {
       if (!items[i].IsKerning())
@@ -1117,6 +1155,7 @@ void TextWriter::SumWritten(const VUZE_TextObject& text) {
     }
   }
   leading_adjustments_.clear();
+  exact_leading_.clear();
 }
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "content/font/font.h"
 #include "content/page/generator/state_writer.h"
 #include "content/page/objects/summed_position.h"
 #include "content/page/objects/text_object.h"
@@ -121,6 +122,7 @@ class TextWriter {
   // A code invisible in the font whose width viewers dispute, written at a size that makes them dispute the advance
   // past text cut out as they disputed the widths of what was cut.
   void WriteCarrier(const VUZE_TextObject& text);
+  void ReachExactlyPastCarrier(const VUZE_TextObject& text);
   // The carrier of an adjustment alone in the font that the resources lack.
   void WriteSkippedFontCarrier(const VUZE_TextStateData& state);
   void WriteTextCodes(const VUZE_TextObject& text);
@@ -167,6 +169,8 @@ class TextWriter {
   // Written in front of the next run's strings, or before them in thousandths of `leading_size_` where that is set.
   std::vector<float> leading_adjustments_;
   std::optional<float> leading_size_;
+  // In their place after a carrier: written with all their digits, which take the double sums exactly where they were.
+  std::vector<double> exact_leading_;
   // Written before them, invisibly, after an adjustment in thousandths of its size, in the run's font or in
   // `own_carrier_font_`.
   struct Carrier {
@@ -176,6 +180,7 @@ class TextWriter {
     // Or, where set, the adjustment alone in this font that the resources lack: mutool moves by it, poppler does not.
     CQX_ByteString skipped_font;
     bool in_own_font = false;
+    ReaderWidths widths;
   };
   std::optional<Carrier> carrier_;
   // A font of our own for carriers where the run's has no code to carry them, made on first use.

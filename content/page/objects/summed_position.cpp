@@ -164,6 +164,17 @@ std::optional<float> NarrowAdvance(const VUZE_TextObject& text, const TextItem& 
   return cid_font ? cid_font->NarrowVerticalAdvance(cid_font->CodeToCID(item.code)) : std::nullopt;
 }
 
+// The widths of a horizontal glyph that the two kinds of reader advance by apart, or of one of Type 3 without Widths,
+// as each has them. A Type 3 code that the array leaves out is none of them.
+std::optional<ReaderWidths> DisputedWidths(const VUZE_TextObject& text, const TextItem& item, bool vertical) {
+  VUZE_Font& font = *text.font();
+  const std::optional<ReaderWidths> widths = vertical ? std::nullopt : font.WidthsByReader(item.code);
+  const VUZE_Type3Font* type3 = font.AsType3();
+  if (!widths || (type3 && !type3->DeclaresNoWidths() && !type3->DeclaredWidth(item.code)))
+    return std::nullopt;
+  return widths->as_double != widths->as_single || (type3 && type3->DeclaresNoWidths()) ? widths : std::nullopt;
+}
+
 // A reader of double precision takes a width in thousandths times 0.001, and one of Type 3 as its number in Widths
 // times the font matrix's first term, each number read as it reads the content's. One of single precision takes a
 // whole number of thousandths.
@@ -171,12 +182,13 @@ SummedPosition AfterGlyphIn(const VUZE_TextObject& text, bool vertical, const Ad
                             SummedPosition sum, const TextItem& item) {
   VUZE_Font& font = *text.font();
   const float width = text.ItemThousandths(item);
-  double wide_width = Read(width) * kThousandth;
-  if (const VUZE_Type3Font* type3 = font.AsType3()) {
-    const float declared = type3->DeclaredWidth(item.code).value_or(0);
-    wide_width = Read(declared) * Read(type3->GetFontMatrix().a);
-  }
-  const float narrow_width = NarrowAdvance(text, item, vertical).value_or(width);
+  const std::optional<ReaderWidths> disputed = DisputedWidths(text, item, vertical);
+  double wide_width = Read(disputed ? disputed->as_double : width) * kThousandth;
+  // In Type 3 by the number in Widths, where that reader advances as the layout does by one, and not by MissingWidth.
+  const VUZE_Type3Font* type3 = font.AsType3();
+  if (type3 && (!disputed || (type3->NarrowWidth(item.code) && disputed->as_double == width)))
+    wide_width = Read(type3->DeclaredWidth(item.code).value_or(0)) * Read(type3->GetFontMatrix().a);
+  const float narrow_width = disputed ? disputed->as_single : NarrowAdvance(text, item, vertical).value_or(width);
   return sum.AfterGlyph(wide_width, narrow_width, text.TakesWordSpacing(item), numbers);
 }
 
@@ -206,6 +218,14 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   for (const TextItem& item : text.items()) {
     if (item.IsKerning())
       continue;
+    // Each kind of reader by its own whole thousandths, or by the number that Type 3 gives in Widths.
+    if (const std::optional<ReaderWidths> widths = DisputedWidths(text, item, vertical)) {
+      const bool by_widths = type3 && type3->NarrowWidth(item.code) && widths->as_double == text.ItemThousandths(item);
+      if (!std::isfinite(widths->as_double) || std::trunc(widths->as_single) != widths->as_single ||
+          (!by_widths && std::trunc(widths->as_double) != widths->as_double))
+        return false;
+      continue;
+    }
     const float width = text.ItemThousandths(item);
     const std::optional<float> narrow = NarrowAdvance(text, item, vertical);
     const WidthRange disputed = !vertical ? font->PlausibleWidths(item.code)
@@ -267,6 +287,9 @@ constexpr int kMostCreeps = 16;
 constexpr double kFewUnits = 4;
 // Moves are written with five digits after the point at least, below this.
 constexpr double kFarthestMove = 1e9;
+// The digits after the point tried for the most of an exact way, fewest first.
+constexpr int kFewestAdjustmentDigits = 0;
+constexpr int kMostAdjustmentDigits = 6;
 
 int FractionDigits(double value) {
   return std::clamp(kSignificantDigits - 1 - content::DecimalExponent(value), 0, kMostFractionDigits);
@@ -687,4 +710,57 @@ std::optional<SizedSplit> SplitReachingSum(SummedPosition from, SummedPosition t
       return SizedSplit{std::move(*parts), size};
   }
   return std::nullopt;
+}
+
+std::optional<std::vector<double>> AdjustmentsReachingExactly(SummedPosition from, SummedPosition to,
+                                                              const AdvanceNumbers& numbers) {
+  const bool by_x = std::abs(numbers.along_x) >= std::abs(numbers.along_y);
+  const double per_thousandth =
+      -kThousandth * numbers.size * numbers.scale * (by_x ? numbers.along_x : numbers.along_y);
+  if (per_thousandth == 0 || !std::isfinite(per_thousandth))
+    return std::nullopt;
+  const auto way = [&](const SummedPosition& sum) { return (by_x ? to.x - sum.x : to.y - sum.y) / per_thousandth; };
+  const auto after = [&](const SummedPosition& sum, double part) {
+    return sum.AfterAdjustment(part, static_cast<float>(part), numbers);
+  };
+  const double total = way(from);
+  if (!(std::fabs(total) < kFarthest))
+    return std::nullopt;
+  // The most of the way in few digits, those after which the float sums land nearest their place first, and of those
+  // the one of most digits, which leaves the least to the small part.
+  struct Main {
+    double part, miss;
+  };
+  std::vector<Main> mains;
+  for (int digits = kMostAdjustmentDigits; digits >= kFewestAdjustmentDigits; --digits) {
+    const double part = content::RoundToDigits(total, digits);
+    const SummedPosition sum = after(from, part);
+    mains.push_back(
+        {part, std::abs(double(sum.single_x) - to.single_x) + std::abs(double(sum.single_y) - to.single_y)});
+  }
+  std::ranges::stable_sort(mains, {}, &Main::miss);
+  const double target = by_x ? to.x : to.y;
+  const double half_unit =
+      (std::nextafter(std::abs(target), HUGE_VAL) - std::abs(target)) / 2 / std::abs(per_thousandth);
+  for (const Main& main : mains) {
+    const SummedPosition reached = after(from, main.part);
+    const auto lands = [&](const SummedPosition& sum) {
+      return sum.x == to.x && sum.y == to.y && sum.single_x == reached.single_x && sum.single_y == reached.single_y;
+    };
+    if (lands(reached))
+      return std::vector<double>{main.part};
+    // The last bits of the double sums by a part so small that the floats do not take it.
+    const double rest = way(reached);
+    for (int i = 0; i <= 2 * kCorrections; ++i) {
+      const int j = i % 2 ? (i + 1) / 2 : -i / 2;
+      const double part = WrittenNumber(rest + j * half_unit);
+      if (part != 0 && lands(after(reached, part)))
+        return std::vector<double>{main.part, part};
+    }
+  }
+  return std::nullopt;
+}
+
+int AdjustmentDigits(double value) {
+  return FractionDigits(value);
 }

@@ -92,7 +92,8 @@ SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& n
                             const TextItem& item);
 // Whether readers sum the run's advances as SummedPosition does and agree on each: a font whose widths are whole
 // thousandths, with spacing and scaling that its numbers tell exactly; in Type 3, widths that its Widths array gives
-// under a font matrix that does not slant them.
+// under a font matrix that does not slant them. A code whose widths the readers dispute, or of Type 3 without Widths,
+// counts where each reader's own is known, in whole thousandths or by the number in Widths, and is summed by it.
 // Adjustments within the run count too.
 bool SumsAdvancesExactly(const VUZE_TextObject& text);
 // The position before each item and after the last, from the run's start; none unless the run's start is known and its
@@ -113,3 +114,11 @@ struct SizedSplit {
   float size = 0;
 };
 std::optional<SizedSplit> SplitReachingSum(SummedPosition from, SummedPosition to, const AdvanceNumbers& numbers);
+// TJ adjustments, as they are written, in thousandths of `numbers`' size, that take the double sums from `from` to `to`
+// to the last bit and the float ones as near their place as a number of few digits does: the most of the way, and
+// where that leaves the doubles a few units off, a part so small that the floats do not take it. For a way that is
+// not whole thousandths, as past a carrier. None where no such part lands both double sums.
+std::optional<std::vector<double>> AdjustmentsReachingExactly(SummedPosition from, SummedPosition to,
+                                                              const AdvanceNumbers& numbers);
+// The digits after the point that an adjustment of AdjustmentsReachingExactly is written with.
+int AdjustmentDigits(double value);
