@@ -80,6 +80,10 @@ struct ParseIssues {
   // poppler the last, or skips the operator or reads it otherwise again. Content written from the objects changes in
   // mutool, and where operands are missing, in poppler too.
   bool disputed_operands = false;
+  // A word of this content begins like a number and is not one number of a sign, digits and a point, such as `1rg`,
+  // `--2` or `2.5.5`: mutool takes it whole, as one number or an unknown operator, and poppler splits it into numbers
+  // and a word. The objects hold poppler's reading; content written from them changes in mutool.
+  bool disputed_words = false;
 
   // The first loss of content, and the stream in which it was met, or at which the parse stopped.
   ContentLoss loss = ContentLoss::None;

@@ -64,6 +64,8 @@ void RequireOperandsReadAlike(const VUZE_ContentHolder& holder, uint32_t stream)
   if (holder.issues.disputed_operands)
     throw Refusal("an operator of a marked page has other operands than it takes, which viewers read otherwise",
                   stream);
+  if (holder.issues.disputed_words)
+    throw Refusal("a word of a marked page begins like a number and is none, which viewers read otherwise", stream);
 }
 
 template <class Holder>

@@ -67,6 +67,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   bool ReadAlike(CQX_ByteStringView shape) const;
   bool RunOperator(CQX_ByteStringView keyword) override;
   void OnName(CQX_ByteStringView name) override;
+  void OnDisputedWord() override { holder_.issues.disputed_words = true; }
   double Number(size_t index) const { return operands_.GetNumber(index); }
   float Float(size_t index) const { return static_cast<float>(Number(index)); }
   PreciseMatrix MatrixOperands() const { return {Number(5), Number(4), Number(3), Number(2), Number(1), Number(0)}; }

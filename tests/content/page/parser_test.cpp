@@ -84,6 +84,28 @@ TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
   }
 }
 
+// mutool takes a word that begins like a number whole, as one number or an unknown operator; poppler ends a number at
+// a sign after its start, at a second point and at a letter, and passes over minus signs after the point.
+TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMutoolReadsOtherwise) {
+  const struct {
+    const char* content;
+    float left;
+    bool disputed;
+  } cases[] = {
+      {"20 50 60 20 re f", 20, false},       {"+20 50 60 20 re f", 20, false},    {"-.5 50 60 20 re f", -0.5, false},
+      {"20. 50 60 20 re f", 20, false},      {"- 50 60 20 re f", 0, false},       {"--20 50 60 20 re f", -20, true},
+      {"+-20 50 60 20 re f", -20, true},     {"-+20 50 60 20 re f", 20, true},    {"20-5 50 60 20 re f", -5, true},
+      {"2+0 50 60 20 re f", 0, true},        {"20.5.5 50 60 20 re f", 0.5, true}, {".-5 50 60 20 re f", 0.5, true},
+      {"20.5-3 50 60 20 re f", 20.53, true}, {"20.5+1 50 60 20 re f", 1, true},   {"20 50 60 20re f", 20, true},
+  };
+  for (const auto& [content, left, disputed] : cases) {
+    TestPage test(content);
+    ASSERT_EQ(test.page.ObjectCount(), 1u) << content;
+    EXPECT_NEAR(test.At<VUZE_PathObject>(0).bbox.left, left, 1e-5) << content;
+    EXPECT_EQ(test.page.issues.disputed_words, disputed) << content;
+  }
+}
+
 TEST(ContentParser, LaysOutText) {
   // In Helvetica, A and B are 667 wide and the space 278.
   TestPage test("2 0 0 2 0 0 cm BT /F1 10 Tf 50 Tz 1 Tc 3 Tw 2 Ts 5 6 Td [-500 (A) -250 (B )] TJ (A) Tj 9 TL (B) ' ET");
