@@ -67,6 +67,9 @@ struct ParseIssues {
   // Text that poppler shows follows, in its block, a ' or " in a font that the resources lack or before any font, which
   // poppler skipped: it stands on another line there than the objects have it.
   bool text_off_its_line = false;
+  // Text follows, in its block and on its line, a path whose current point poppler took as its text position, where
+  // mutool goes on from the text before it (`VUZE_TextObject::poppler_start`).
+  bool text_at_path_point = false;
   // Something that a viewer may draw is not among the objects: a stream or inline image that could not be read, or
   // content beyond a limit, such as forms nested too deeply. Writing the objects back would drop it.
   bool lost_content = false;

@@ -88,7 +88,8 @@ class HolderCutter {
     RequirePrecise(holder_);
     if (depth_ > kMaxFormDepth)
       throw Refusal(kTooDeep, StreamNumber(holder_));
-    if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_off_its_line)
+    if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_off_its_line ||
+        holder_.issues.text_at_path_point)
       RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
     // Before the objects are cut, so that their pieces paint with the patterns' copies.

@@ -254,6 +254,12 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
        kOtherLines},
       {"text after a ' before any font",
        Sample{{"BT 14 TL 60 124 Td (ab) ' /F 10 Tf (secret) Tj ET" + kMarker}}.Build(), kOtherLines},
+      // poppler shows text after a path in its block at the path's current point, and mutool after the text before it.
+      {"text after a path in its block",
+       Sample{{"BT /F 10 Tf 60 124 Td (ab) Tj 105 110 m 120 110 l S (secret) Tj ET" + kMarker}}.Build(),
+       "text of a marked page follows a path in its text block, so viewers show it in different places (page 1)"},
+      {"a word that begins like a number", Sample{{"0 0 1rg 10 10 50 50 re f" + kSecretPage}}.Build(),
+       "a word of a marked page begins like a number and is none, which viewers read otherwise (page 1)"},
       // mutool takes the first operands of an operator that has more or other operands than it takes, with zeros for
       // those missing or not numbers, and poppler the last or none: written again, the page would change in one.
       {"more operands than an operator takes",

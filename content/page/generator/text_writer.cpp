@@ -1030,6 +1030,20 @@ void TextWriter::WriteSkippedFontCarrier(const VUZE_TextStateData& state) {
   carrier_.reset();
 }
 
+// A path's current point is poppler's text position, and mutool's is not moved by it: a move that makes no path puts
+// poppler where the content's path had put it. The adjustments that lead to the run come first, since they move both.
+void TextWriter::WritePopplerStart(const VUZE_TextObject& text) {
+  if (!text.poppler_start || folds_ctm_)
+    return;
+  if (!leading_adjustments_.empty()) {
+    leading_size_ = text.text_state->font_size;
+    WriteSizedLeading(text);
+  }
+  const PrecisePoint start = *text.poppler_start;
+  AppendFixed(out_, start.x, MoveDigits(start.x, 0)) << ' ';
+  AppendFixed(out_, start.y, MoveDigits(start.y, 0)) << " m n ";
+}
+
 // Under their own size, with the font's size back after them.
 void TextWriter::WriteSizedLeading(const VUZE_TextObject& text) {
   if (!leading_size_)
@@ -1052,6 +1066,7 @@ void TextWriter::WriteSizedLeading(const VUZE_TextObject& text) {
 void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
   WriteCarrier(text);
   WriteSizedLeading(text);
+  WritePopplerStart(text);
   const VUZE_Font& font = *text.font();
   const std::span<const TextItem> items = text.items();
   const bool has_kerning = text.CodeCount() != items.size() || !leading_adjustments_.empty();

@@ -118,6 +118,7 @@ class TextWriter {
   void TakeLeading(SizedSplit split, float font_size);
   // Writes those of another size than the run's font size in a TJ of their own.
   void WriteSizedLeading(const VUZE_TextObject& text);
+  void WritePopplerStart(const VUZE_TextObject& text);
   // A code invisible in the font whose width viewers dispute, written at a size that makes them dispute the advance
   // past text cut out as they disputed the widths of what was cut.
   void WriteCarrier(const VUZE_TextObject& text);

@@ -387,6 +387,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   skipped_font_before = other.skipped_font_before;
   poppler_spacing = other.poppler_spacing;
   line_origin = other.line_origin;
+  poppler_start = other.poppler_start;
   items_ = other.items_;
   origin_ = other.origin_;
   content_origin_ = other.content_origin_;

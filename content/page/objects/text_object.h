@@ -170,6 +170,10 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   std::optional<std::array<float, 2>> poppler_spacing;
   // Where the run's line starts, in the space of origin(); also for the pieces of a run cut at its start.
   std::optional<PrecisePoint> line_origin;
+  // Where poppler starts the run, before any rise, in the space of origin(), where that is not where the text position
+  // is: a path made in the text block since the line start took poppler's position to its current point, and poppler
+  // went on from there by the same advances.
+  std::optional<PrecisePoint> poppler_start;
 
  private:
   friend class VUZE_GraphicsObject;

@@ -27,11 +27,16 @@ struct VUZE_TextPlace {
   CQX_ByteString skipped_font;
   // Since the text matrix was set, poppler skipped a move to the next line in such a font.
   bool skipped_line_move = false;
+  // poppler's text position is the current point of a path made since the line start, in the space that the CTM maps:
+  // where that was, and where the text position was then.
+  std::optional<PrecisePoint> poppler_point;
+  PrecisePoint position_at_poppler_point;
 
   // At a new line, both viewers start from the text position again.
   void StartLineShift() {
     shift = {};
     skipped_font.Empty();
+    poppler_point.reset();
   }
 };
 

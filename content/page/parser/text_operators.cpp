@@ -305,6 +305,15 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   } else if (states_.skipped_line_move) {
     holder_.issues.text_off_its_line = true;
   }
+  if (const std::optional<PrecisePoint>& point = states_.poppler_point) {
+    const PrecisePoint here = to_content.Transform(position);
+    const PrecisePoint start{point->x + (here.x - states_.position_at_poppler_point.x),
+                             point->y + (here.y - states_.position_at_poppler_point.y)};
+    if (start.x != here.x || start.y != here.y) {
+      object->poppler_start = start;
+      holder_.issues.text_at_path_point = true;
+    }
+  }
   position.x += object->advance().x * states_.horizontal_scale;
   position.y += object->advance().y;
 
