@@ -70,6 +70,11 @@ struct ParseIssues {
   // Text follows, in its block and on its line, a path whose current point poppler took as its text position, where
   // mutool goes on from the text before it (`VUZE_TextObject::poppler_start`).
   bool text_at_path_point = false;
+  // Text follows, in its block, a form drawn there that set or moved the text matrix, and no Tm after it: mutool shows
+  // it by the matrix that the form left, poppler by that of the block.
+  bool text_at_form_matrix = false;
+  // The content, or a form that it draws, sets or moves the text matrix.
+  bool moves_text = false;
   // Something that a viewer may draw is not among the objects: a stream or inline image that could not be read, or
   // content beyond a limit, such as forms nested too deeply. Writing the objects back would drop it.
   bool lost_content = false;

@@ -89,7 +89,7 @@ class HolderCutter {
     if (depth_ > kMaxFormDepth)
       throw Refusal(kTooDeep, StreamNumber(holder_));
     if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_off_its_line ||
-        holder_.issues.text_at_path_point)
+        holder_.issues.text_at_path_point || holder_.issues.text_at_form_matrix)
       RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
     // Before the objects are cut, so that their pieces paint with the patterns' copies.

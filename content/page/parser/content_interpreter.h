@@ -189,8 +189,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void FinishInlineImage(const VUZE_Dictionary& dict, CQX_ByteStringView image, CQX_ByteStringView data, size_t end,
                          VUZE_Object* color_space);
   void ProcessForm(VUZE_Stream& stream);
-  void AddFormObject(VUZE_Stream& stream);
-  void InterpretFormInPlace(VUZE_Stream& stream);
+  // Both answer whether the form sets or moves the text matrix.
+  bool AddFormObject(VUZE_Stream& stream);
+  bool InterpretFormInPlace(VUZE_Stream& stream);
   void DrawShading();
 
   // Leaves a shared payload shared when the value is the one it has.
@@ -238,6 +239,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   std::optional<PrecisePoint> adjusted_from_;
   ClipTextGroup pending_clip_texts_;
   int32_t runs_in_block_ = 0;
+  bool in_text_block_ = false;
+  // The content, or a form that it draws, has set or moved the text matrix.
+  bool moves_text_ = false;
   // Text that only clips is in the clip, and no object has been drawn under it yet.
   bool has_unused_text_clip_ = false;
 

@@ -43,8 +43,13 @@ NumberRead ParseNumber(const uint8_t* cursor, const uint8_t* end) {
 }
 
 // Whether viewers read the word alike: a sign, digits and a point, each at most once and in this order. mutool takes
-// any other word that begins like a number whole, as one number or as an unknown operator, where poppler splits it.
+// any other word that begins like a number whole, as one number or as an unknown operator, where poppler splits it;
+// and it cuts a longer word than this into several.
+constexpr size_t kLongestWordReadWhole = 255;
+
 bool IsPlainNumber(std::span<const uint8_t> word) {
+  if (word.size() > kLongestWordReadWhole)
+    return false;
   auto cursor = word.begin() + (word[0] == '-' || word[0] == '+');
   const auto is_digit = [](uint8_t byte) { return IsAsciiDigit(byte); };
   cursor = std::find_if_not(cursor, word.end(), is_digit);
@@ -187,7 +192,7 @@ ContentTokenizer::Cursor ContentTokenizer::ReadString(Cursor cursor, Kind kind) 
   if (kind == Kind::String)
     PDF_ReadLiteralString(next, emit);
   else
-    PDF_ReadHexString(next, emit);
+    PDF_ReadHexString(next, emit, OtherHexBytes::AreZero);
   if (is_cut_off && (!at_end_ || more_streams_)) {
     bytes.resize(begin);
     return nullptr;

@@ -31,6 +31,8 @@ struct VUZE_TextPlace {
   // where that was, and where the text position was then.
   std::optional<PrecisePoint> poppler_point;
   PrecisePoint position_at_poppler_point;
+  // mutool's text matrix is one that a form drawn in the text block left, till a Tm sets it.
+  bool mutool_matrix_of_form = false;
 
   // At a new line, both viewers start from the text position again.
   void StartLineShift() {

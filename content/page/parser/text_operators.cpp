@@ -9,6 +9,8 @@
 #include "document/objects/objects.h"
 
 void VUZE_ContentInterpreter::BeginText() {
+  in_text_block_ = moves_text_ = true;
+  states_.mutool_matrix_of_form = false;
   holder_.BeginTextBlock();
   runs_in_block_ = 0;
   states_.text_matrix = {};
@@ -25,6 +27,7 @@ void VUZE_ContentInterpreter::BeginText() {
 }
 
 void VUZE_ContentInterpreter::EndText() {
+  in_text_block_ = false;
   if (pending_clip_texts_.empty())
     return;
   const bool only_clips = std::ranges::any_of(
@@ -103,6 +106,7 @@ bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
 }
 
 void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
+  moves_text_ = true;
   states_.text_position = states_.line_start = {states_.line_start.x + dx, states_.line_start.y + dy};
   KeepLineMove({dx, dy});
   ++states_.moves_since_matrix;
@@ -135,7 +139,8 @@ void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
 }
 
 void VUZE_ContentInterpreter::SetTextMatrix() {
-  text_matrix_is_new_ = true;
+  text_matrix_is_new_ = moves_text_ = true;
+  states_.mutool_matrix_of_form = false;
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
@@ -261,6 +266,8 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   if (!states_.text_state->font)
     return;
   UpdateTextMatrix();
+  moves_text_ = true;
+  holder_.issues.text_at_form_matrix |= states_.mutool_matrix_of_form;
   auto object = std::make_unique<VUZE_TextObject>();
   object->CopyStates(states_);
   object->marks = marks_;
