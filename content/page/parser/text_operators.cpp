@@ -155,7 +155,10 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   adjusted_from_.reset();
 }
 
+// Neither viewer shows text in a dictionary that is left open; in an array, mutool shows its last string.
 void VUZE_ContentInterpreter::ShowText() {
+  if (operands_.IsInDictionary())
+    return;
   const TextSegment segment{operands_.HasOpenContainer() ? operands_.TakeTrailingString() : operands_.GetString(0)};
   if (!segment.bytes.empty())
     AddTextObject({&segment, 1});
@@ -193,7 +196,7 @@ bool VUZE_ContentInterpreter::MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipp
 
 void VUZE_ContentInterpreter::ShowTextWithAdjustments() {
   // Without a font, viewers pass over the numbers as over the strings.
-  if (operands_.Get(0).kind != Operand::Kind::Array || !states_.text_state->font)
+  if (operands_.Get(0).kind != Operand::Kind::Array || !states_.text_state->font || operands_.IsInDictionary())
     return;
   segments_.clear();
   numbers_after_string_.clear();

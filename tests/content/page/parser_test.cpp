@@ -62,6 +62,14 @@ TEST(ContentParser, ReadsStrings) {
   }
 }
 
+// poppler shows nothing after a container that is left open, and mutool no text in a dictionary left open.
+TEST(ContentParser, ShowsNoTextInADictionaryLeftOpen) {
+  EXPECT_EQ(TestPage("BT /F1 10 Tf 20 20 Td << (a) Tj /K (b) ' [(c)] TJ ET").page.ObjectCount(), 0u);
+  TestPage in_array("BT /F1 10 Tf 20 20 Td [<< (d) Tj ET");
+  ASSERT_EQ(in_array.page.ObjectCount(), 1u);
+  EXPECT_EQ(CodesOf(in_array.At<VUZE_TextObject>(0)), "d");
+}
+
 TEST(ContentParser, SkipsOperatorsWithWrongOperandCountsAndGoesOn) {
   TestPage test("0 1 0 rg 1 1 1 1 1 k 1 rg 1 2 3 m 5 5 m 9 l 1 2 c 6 7 l 4-1 1 2 3 4 re 8 8 m f Q Q 0 0 1 1 re S");
   ASSERT_EQ(test.page.ObjectCount(), 2u);
