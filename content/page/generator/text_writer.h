@@ -157,6 +157,8 @@ class TextWriter {
   size_t moves_taken_ = 0;
   // Nothing has moved the reader's text position since BT.
   bool at_block_start_ = false;
+  // A position or a new block was written for the run being written, which sets poppler's text position again.
+  bool is_placed_ = false;
   // Those whose moves have been written again after their Tm.
   std::unordered_set<const VUZE_TextObject::LineMoves*> matrices_replayed_;
   std::unordered_set<const VUZE_TextObject*> line_starts_runs_;

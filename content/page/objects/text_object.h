@@ -174,6 +174,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // is: a path made in the text block since the line start took poppler's position to its current point, and poppler
   // went on from there by the same advances.
   std::optional<PrecisePoint> poppler_start;
+  // The run is the first that its block shows since that path; poppler goes on from there by its own sums.
+  bool follows_path = false;
 
  private:
   friend class VUZE_GraphicsObject;

@@ -31,6 +31,7 @@ struct VUZE_TextPlace {
   // where that was, and where the text position was then.
   std::optional<PrecisePoint> poppler_point;
   PrecisePoint position_at_poppler_point;
+  bool poppler_point_shown_from = false;
   // mutool's text matrix is one that a form drawn in the text block left, till a Tm sets it.
   bool mutool_matrix_of_form = false;
 

@@ -321,6 +321,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
                              point->y + (here.y - states_.position_at_poppler_point.y)};
     if (start.x != here.x || start.y != here.y) {
       object->poppler_start = start;
+      object->follows_path = !std::exchange(states_.poppler_point_shown_from, true);
       holder_.issues.text_at_path_point = true;
     }
   }

@@ -145,6 +145,17 @@ TEST(ContentParser, NotesTextThatViewersPlaceOtherwiseAfterAPathOrAFormInItsBloc
   }
 }
 
+// poppler is taken to the path's point once, and sums the advances of the runs that follow on from there itself.
+TEST(ContentParser, TextAfterAPathIsWrittenAtItsPointOnce) {
+  TestPage test("BT /F1 10 Tf 20 20 Td (a) Tj 50 60 m 70 80 l S (b) Tj (c) Tj [-300 (d)] TJ 0 -12 Td (e) Tj ET");
+  const std::string content = test.Regenerate();
+  EXPECT_THAT(content, testing::HasSubstr(" 70 80 m n "));
+  size_t moves = 0;
+  for (size_t at = content.find(" m n "); at != std::string::npos; at = content.find(" m n ", at + 1))
+    ++moves;
+  EXPECT_EQ(moves, 1u) << content;
+}
+
 TEST(ContentParser, LaysOutText) {
   // In Helvetica, A and B are 667 wide and the space 278.
   TestPage test("2 0 0 2 0 0 cm BT /F1 10 Tf 50 Tz 1 Tc 3 Tw 2 Ts 5 6 Td [-500 (A) -250 (B )] TJ (A) Tj 9 TL (B) ' ET");
