@@ -39,6 +39,11 @@ void RefuseIncomplete(const VUZE_ContentHolder& holder) {
   }
   if (!holder.IsFullyParsed() || issues.lost_content || issues.incomplete_form)
     throw Refusal("content cannot be read to its end", object);
+  if (issues.text_at_form_matrix)
+    throw Refusal(
+        "text of a marked page follows a form drawn in its text block, so viewers show it in different places", 0);
+  if (!issues.unusable_font)
+    throw Refusal("text of a marked page follows a path in its text block, so viewers show it in different places", 0);
   throw Refusal("a font of a marked page cannot be loaded", issues.unusable_font_object);
 }
 

@@ -67,6 +67,14 @@ struct ParseIssues {
   // Text that poppler shows follows, in its block, a ' or " in a font that the resources lack or before any font, which
   // poppler skipped: it stands on another line there than the objects have it.
   bool text_off_its_line = false;
+  // Text follows, in its block and on its line, a path whose current point poppler took as its text position, where
+  // mutool goes on from the text before it (`VUZE_TextObject::poppler_start`).
+  bool text_at_path_point = false;
+  // Text follows, in its block, a form drawn there that set or moved the text matrix, and no Tm after it: mutool shows
+  // it by the matrix that the form left, poppler by that of the block.
+  bool text_at_form_matrix = false;
+  // The content, or a form that it draws, sets or moves the text matrix.
+  bool moves_text = false;
   // Something that a viewer may draw is not among the objects: a stream or inline image that could not be read, or
   // content beyond a limit, such as forms nested too deeply. Writing the objects back would drop it.
   bool lost_content = false;
@@ -80,6 +88,10 @@ struct ParseIssues {
   // poppler the last, or skips the operator or reads it otherwise again. Content written from the objects changes in
   // mutool, and where operands are missing, in poppler too.
   bool disputed_operands = false;
+  // A word of this content begins like a number and is not one number of a sign, digits and a point, such as `1rg`,
+  // `--2` or `2.5.5`: mutool takes it whole, as one number or an unknown operator, and poppler splits it into numbers
+  // and a word. The objects hold poppler's reading; content written from them changes in mutool.
+  bool disputed_words = false;
 
   // The first loss of content, and the stream in which it was met, or at which the parse stopped.
   ContentLoss loss = ContentLoss::None;

@@ -5,6 +5,7 @@
 
 #include "core/text/ascii.h"
 #include "core/text/byte_string.h"
+#include "document/syntax/char_class.h"
 
 // String tokens (ISO 32000-1, 7.3.4), written and read.
 
@@ -44,12 +45,17 @@ bool PDF_ReadLiteralString(NextByte&& next, EmitByte&& emit) {
   return false;
 }
 
+// In content, viewers read a byte that is neither a hexadecimal digit nor white space as the digit 0.
+enum class OtherHexBytes : bool { PassedOver, AreZero };
+
 template <class NextByte, class EmitByte>
-bool PDF_ReadHexString(NextByte&& next, EmitByte&& emit) {
+bool PDF_ReadHexString(NextByte&& next, EmitByte&& emit, OtherHexBytes others = OtherHexBytes::PassedOver) {
   int high = -1;
   int byte = next();
   for (; byte >= 0 && byte != '>'; byte = next()) {
-    const int digit = HexDigitValue(byte);
+    int digit = HexDigitValue(byte);
+    if (digit < 0 && others == OtherHexBytes::AreZero && !IsPdfWhitespace(static_cast<uint8_t>(byte)))
+      digit = 0;
     if (digit < 0)
       continue;
     if (high >= 0)

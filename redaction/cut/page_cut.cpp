@@ -77,6 +77,8 @@ void RequireOperandsReadAlike(const VUZE_ContentHolder& holder, uint32_t stream)
   if (holder.issues.disputed_operands)
     throw Refusal("an operator of a marked page has other operands than it takes, which viewers read otherwise",
                   stream);
+  if (holder.issues.disputed_words)
+    throw Refusal("a word of a marked page begins like a number and is none, which viewers read otherwise", stream);
 }
 
 template <class Holder>
@@ -99,7 +101,8 @@ class HolderCutter {
     RequirePrecise(holder_);
     if (depth_ > kMaxFormDepth)
       throw Refusal(kTooDeep, StreamNumber(holder_));
-    if (!holder_.IsComplete() || holder_.issues.unusable_font)
+    if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_at_path_point ||
+        holder_.issues.text_at_form_matrix)
       RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
     // Its copies are not laid out on both viewers' lines.

@@ -289,6 +289,19 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"text before such a ' in its block",
        Sample{{"BT /F 10 Tf 60 TL 100 115 Td (secret) Tj /Missing 10 Tf () ' /F 10 Tf (far) Tj ET" + kMarker}}.Build(),
        OtherLinesAt("100 115")},
+      // poppler shows text after a path in its block at the path's current point, and mutool after the text before it.
+      {"text after a path in its block",
+       Sample{{"BT /F 10 Tf 60 124 Td (ab) Tj 105 110 m 120 110 l S (secret) Tj ET" + kMarker}}.Build(),
+       "text of a marked page follows a path in its text block, so viewers show it in different places (page 1)"},
+      // mutool goes on by the text matrix that a form drawn in the block left, poppler by the block's own.
+      {"text after a form in its block that moved the text",
+       Sample{{"BT /F 10 Tf 60 124 Td (ab) Tj /X Do (secret) Tj ET" + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 40 -10 Td ET")}}
+           .Build(),
+       "text of a marked page follows a form drawn in its text block, so viewers show it in different places (page 1)"},
+      {"a word that begins like a number", Sample{{"0 0 1rg 10 10 50 50 re f" + kSecretPage}}.Build(),
+       "a word of a marked page begins like a number and is none, which viewers read otherwise (page 1)"},
       // mutool takes the first operands of an operator that has more or other operands than it takes, with zeros for
       // those missing or not numbers, and poppler the last or none: written again, the page would change in one.
       {"more operands than an operator takes",

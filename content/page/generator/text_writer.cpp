@@ -236,6 +236,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
     return;
   const VUZE_TextStateData& state = *text.text_state;
   states_.WriteGeneralState(text.ext_state);
+  const bool was_open = is_open_;
   if (!is_open_) {
     if (clip_ctm_)
       WriteClipCTM(*std::exchange(clip_ctm_, std::nullopt));
@@ -248,8 +249,10 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
   if (ModeStrokes(state.mode) || text.font()->GetKind() == FontKind::Type3)
     states_.WriteStrokeState(text.stroke_state);
   states_.WriteColorState(text.color_state);
+  const size_t before_position = out_.size();
   WriteTextPosition(text);
   WriteSkippedQuote(text);
+  is_placed_ = !was_open || out_.size() != before_position;
   states_.WriteTextStateOps(state, text.poppler_spacing);
   states_.WriteHorizontalScale(WrittenScale(text));
   states_.WriteRise(WrittenRise(text));
@@ -283,8 +286,10 @@ void TextWriter::WriteClipTexts(const ClipTextGroup& texts) {
 }
 
 void TextWriter::WriteClipText(const VUZE_TextObject& text) {
+  const size_t before_position = out_.size();
   WriteTextPosition(text);
   WriteSkippedQuote(text);
+  is_placed_ = at_block_start_ || out_.size() != before_position;
   states_.WriteTextStateOps(*text.text_state, text.poppler_spacing);
   states_.WriteHorizontalScale(WrittenScale(text));
   states_.WriteRise(WrittenRise(text));
@@ -1067,6 +1072,22 @@ void TextWriter::WriteSkippedFontCarrier(const VUZE_TextStateData& state) {
   carrier_.reset();
 }
 
+// A path's current point is poppler's text position, and mutool's is not moved by it: a move that makes no path puts
+// poppler where the content's path had put it, before the first run after it and any run that is placed anew. The
+// adjustments that lead to the run come first, since they move both.
+void TextWriter::WritePopplerStart(const VUZE_TextObject& text) {
+  if (!text.poppler_start || (folds_ctm_ && !text.text_state->ctm.IsIdentity()) ||
+      !(text.follows_path || std::exchange(is_placed_, false)))
+    return;
+  if (!leading_adjustments_.empty()) {
+    leading_size_ = text.text_state->font_size;
+    WriteSizedLeading(text);
+  }
+  const PrecisePoint start = *text.poppler_start;
+  AppendFixed(out_, start.x, MoveDigits(start.x, 0)) << ' ';
+  AppendFixed(out_, start.y, MoveDigits(start.y, 0)) << " m n ";
+}
+
 // Under their own size, with the font's size back after them.
 void TextWriter::WriteSizedLeading(const VUZE_TextObject& text) {
   if (!leading_size_)
@@ -1089,6 +1110,7 @@ void TextWriter::WriteSizedLeading(const VUZE_TextObject& text) {
 void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
   WriteCarrier(text);
   WriteSizedLeading(text);
+  WritePopplerStart(text);
   const VUZE_Font& font = *text.font();
   const std::span<const TextItem> items = text.items();
   const bool has_kerning = text.CodeCount() != items.size() || !leading_adjustments_.empty() || !exact_leading_.empty();

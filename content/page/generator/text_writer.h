@@ -119,6 +119,7 @@ class TextWriter {
   void TakeLeading(SizedSplit split, float font_size);
   // Writes those of another size than the run's font size in a TJ of their own.
   void WriteSizedLeading(const VUZE_TextObject& text);
+  void WritePopplerStart(const VUZE_TextObject& text);
   // A code invisible in the font whose width viewers dispute, written at a size that makes them dispute the advance
   // past text cut out as they disputed the widths of what was cut.
   void WriteCarrier(const VUZE_TextObject& text);
@@ -158,6 +159,8 @@ class TextWriter {
   size_t moves_taken_ = 0;
   // Nothing has moved the reader's text position since BT.
   bool at_block_start_ = false;
+  // A position or a new block was written for the run being written, which sets poppler's text position again.
+  bool is_placed_ = false;
   // Those whose moves have been written again after their Tm.
   std::unordered_set<const VUZE_TextObject::LineMoves*> matrices_replayed_;
   std::unordered_set<const VUZE_TextObject*> line_starts_runs_;

@@ -402,6 +402,8 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   poppler_spacing = other.poppler_spacing;
   poppler_origin = other.poppler_origin;
   line_origin = other.line_origin;
+  poppler_start = other.poppler_start;
+  follows_path = other.follows_path;
   items_ = other.items_;
   origin_ = other.origin_;
   content_origin_ = other.content_origin_;

@@ -175,6 +175,12 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   std::optional<PrecisePoint> poppler_origin;
   // Where the run's line starts, in the space of origin(); also for the pieces of a run cut at its start.
   std::optional<PrecisePoint> line_origin;
+  // Where poppler starts the run, before any rise, in the space of origin(), where that is not where the text position
+  // is: a path made in the text block since the line start took poppler's position to its current point, and poppler
+  // went on from there by the same advances.
+  std::optional<PrecisePoint> poppler_start;
+  // The run is the first that its block shows since that path; poppler goes on from there by its own sums.
+  bool follows_path = false;
 
  private:
   friend class VUZE_GraphicsObject;

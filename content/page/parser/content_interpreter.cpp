@@ -210,6 +210,7 @@ bool VUZE_ContentInterpreter::ParseData(std::span<const uint8_t> data) {
 
 void VUZE_ContentInterpreter::FinishContent() {
   EndText();
+  holder_.issues.moves_text |= moves_text_;
   KeepUnusedTextClip();
   if (operands_.has_overflowed())
     holder_.issues.NoteLoss(ContentLoss::Other);

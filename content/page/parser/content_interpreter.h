@@ -68,6 +68,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   bool ReadAlike(CQX_ByteStringView shape) const;
   bool RunOperator(CQX_ByteStringView keyword) override;
   void OnName(CQX_ByteStringView name) override;
+  void OnDisputedWord() override { holder_.issues.disputed_words = true; }
   double Number(size_t index) const { return operands_.GetNumber(index); }
   float Float(size_t index) const { return static_cast<float>(Number(index)); }
   PreciseMatrix MatrixOperands() const { return {Number(5), Number(4), Number(3), Number(2), Number(1), Number(0)}; }
@@ -191,8 +192,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void FinishInlineImage(const VUZE_Dictionary& dict, CQX_ByteStringView image, CQX_ByteStringView data, size_t end,
                          VUZE_Object* color_space);
   void ProcessForm(VUZE_Stream& stream);
-  void AddFormObject(VUZE_Stream& stream);
-  void InterpretFormInPlace(VUZE_Stream& stream);
+  // Both answer whether the form sets or moves the text matrix.
+  bool AddFormObject(VUZE_Stream& stream);
+  bool InterpretFormInPlace(VUZE_Stream& stream);
   void DrawShading();
 
   // Leaves a shared payload shared when the value is the one it has.
@@ -242,6 +244,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   std::optional<PrecisePoint> adjusted_from_;
   ClipTextGroup pending_clip_texts_;
   int32_t runs_in_block_ = 0;
+  bool in_text_block_ = false;
+  // The content, or a form that it draws, has set or moved the text matrix.
+  bool moves_text_ = false;
   // Text that only clips is in the clip, and no object has been drawn under it yet.
   bool has_unused_text_clip_ = false;
 

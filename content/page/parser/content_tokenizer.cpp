@@ -13,28 +13,48 @@ using Kind = Operand::Kind;
 
 constexpr size_t kMaxNameLength = 255;
 
-// The value of a run of numeric bytes, in double precision. Nothing when a minus sign follows its integer digits.
-std::optional<Operand> ParseNumber(const uint8_t* cursor, const uint8_t* end) {
+struct NumberRead {
+  Operand number;
+  const uint8_t* end;
+};
+
+// One number of a word that begins like one, as poppler reads it: a sign, digits, and after a point digits among which
+// minus signs are passed over. A sign after its start, a second point or any other byte begins the next token.
+NumberRead ParseNumber(const uint8_t* cursor, const uint8_t* end) {
   constexpr double kLargestExactInteger = 9007199254740992.0;
   constexpr double kFinestDivisor = 1e45;
   const bool negative = *cursor == '-';
-  while (cursor < end && (*cursor == '-' || *cursor == '+'))
-    ++cursor;
+  cursor += *cursor == '-' || *cursor == '+';
   double digits = 0;
   for (; cursor < end && IsAsciiDigit(*cursor); ++cursor)
     digits = digits * 10 + (*cursor - '0');
-  if (cursor < end && *cursor == '-')
-    return std::nullopt;
 
   const bool has_point = cursor < end && *cursor == '.';
   double divisor = 1;
-  for (cursor += has_point; has_point && cursor < end && IsAsciiDigit(*cursor) && divisor < kFinestDivisor; ++cursor) {
+  for (cursor += has_point; has_point && cursor < end && (IsAsciiDigit(*cursor) || *cursor == '-'); ++cursor) {
+    if (*cursor == '-' || divisor >= kFinestDivisor)
+      continue;
     digits = digits * 10 + (*cursor - '0');
     divisor *= 10;
   }
   const double magnitude = std::min<double>(digits / divisor, std::numeric_limits<float>::max());
   const Kind kind = has_point || magnitude > kLargestExactInteger ? Kind::Real : Kind::Integer;
-  return Operand{kind, 0, 0, negative ? -magnitude : magnitude};
+  return {{kind, 0, 0, negative ? -magnitude : magnitude}, cursor};
+}
+
+// Whether viewers read the word alike: a sign, digits and a point, each at most once and in this order. mutool takes
+// any other word that begins like a number whole, as one number or as an unknown operator, where poppler splits it;
+// and it cuts a longer word than this into several.
+constexpr size_t kLongestWordReadWhole = 255;
+
+bool IsPlainNumber(std::span<const uint8_t> word) {
+  if (word.size() > kLongestWordReadWhole)
+    return false;
+  auto cursor = word.begin() + (word[0] == '-' || word[0] == '+');
+  const auto is_digit = [](uint8_t byte) { return IsAsciiDigit(byte); };
+  cursor = std::find_if_not(cursor, word.end(), is_digit);
+  cursor += cursor != word.end() && *cursor == '.';
+  return std::find_if_not(cursor, word.end(), is_digit) == word.end();
 }
 
 }  // namespace
@@ -79,14 +99,14 @@ size_t ContentTokenizer::Scan(std::span<const uint8_t> data, bool at_end) {
 }
 
 ContentTokenizer::Cursor ContentTokenizer::ReadNumber(Cursor start) {
-  Cursor end = start + 1;
-  while (end < end_ && IsPdfNumeric(*end))
-    ++end;
-  if (!Complete(end))
+  const Cursor word_end = Complete(std::find_if_not(start + 1, end_, IsPdfWordByte));
+  if (!word_end)
     return nullptr;
-  if (const std::optional<Operand> number = ParseNumber(start, end))
-    operands_.Push(*number);
-  return end;
+  if (!IsPlainNumber({start, word_end}))
+    listener_.OnDisputedWord();
+  const NumberRead read = ParseNumber(start, word_end);
+  operands_.Push(read.number);
+  return read.end;
 }
 
 ContentTokenizer::Cursor ContentTokenizer::ReadKeyword(Cursor start) {
@@ -172,7 +192,7 @@ ContentTokenizer::Cursor ContentTokenizer::ReadString(Cursor cursor, Kind kind) 
   if (kind == Kind::String)
     PDF_ReadLiteralString(next, emit);
   else
-    PDF_ReadHexString(next, emit);
+    PDF_ReadHexString(next, emit, OtherHexBytes::AreZero);
   if (is_cut_off && (!at_end_ || more_streams_)) {
     bytes.resize(begin);
     return nullptr;

@@ -19,6 +19,9 @@ class ContentTokenizer {
     // The operands are cleared afterwards. False stops the tokenizer for good.
     virtual bool RunOperator(CQX_ByteStringView /*keyword*/) { return true; }
     virtual void OnName(CQX_ByteStringView /*decoded*/) {}
+    // A word that begins like a number and is none, or more than one, which viewers read otherwise. It is read as
+    // poppler reads it.
+    virtual void OnDisputedWord() {}
     // Gets the bytes after a BI operator and answers how many belong to the image, its EI included. Unless `at_end`
     // it may answer nothing, and is then asked again with more.
     virtual std::optional<size_t> ReadInlineImage(std::span<const uint8_t> /*data*/, bool /*at_end*/) { return 0; }

@@ -44,6 +44,10 @@ class OperandStack {
   void ClearOperands();
 
   bool HasOpenContainer() const { return !open_.empty(); }
+  // The outermost container that is still open is a dictionary.
+  bool IsInDictionary() const {
+    return !open_.empty() && values_[operands_[open_.front() - 1]].kind == Operand::Kind::Dictionary;
+  }
   // Whether values were ever dropped for their number or depth.
   bool has_overflowed() const { return has_overflowed_; }
 

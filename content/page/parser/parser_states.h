@@ -31,12 +31,20 @@ struct VUZE_TextPlace {
   // skipped since the text matrix was set, in the space of `text_matrix`.
   PrecisePoint poppler_offset;
   PrecisePoint poppler_line_offset;
+  // poppler's text position is the current point of a path made since the line start, in the space that the CTM maps:
+  // where that was, and where the text position was then.
+  std::optional<PrecisePoint> poppler_point;
+  PrecisePoint position_at_poppler_point;
+  bool poppler_point_shown_from = false;
+  // mutool's text matrix is one that a form drawn in the text block left, till a Tm sets it.
+  bool mutool_matrix_of_form = false;
 
   // At a new line, both viewers start from the text position again.
   void StartLineShift() {
     shift = {};
     skipped_font.Empty();
     poppler_offset = poppler_line_offset;
+    poppler_point.reset();
   }
 };
 

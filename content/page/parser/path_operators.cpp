@@ -15,6 +15,10 @@ void VUZE_ContentInterpreter::AddPathPoint(PointF point, uint32_t flags) {
   }
   session_.Spend(sizeof(CQX_PathPoint));
   points_.push_back({point.x, point.y, flags});
+  // poppler keeps one current point for paths and text, which only a move of the text's line sets again.
+  states_.poppler_point = PrecisePoint{point.x, point.y};
+  states_.position_at_poppler_point = states_.text_matrix.Transform(states_.text_position);
+  states_.poppler_point_shown_from = false;
 }
 
 void VUZE_ContentInterpreter::AddCurve(PointF first_control, PointF second_control, PointF end) {

@@ -9,6 +9,8 @@
 #include "document/objects/objects.h"
 
 void VUZE_ContentInterpreter::BeginText() {
+  in_text_block_ = moves_text_ = true;
+  states_.mutool_matrix_of_form = false;
   holder_.BeginTextBlock();
   runs_in_block_ = 0;
   states_.text_matrix = {};
@@ -26,6 +28,7 @@ void VUZE_ContentInterpreter::BeginText() {
 }
 
 void VUZE_ContentInterpreter::EndText() {
+  in_text_block_ = false;
   if (pending_clip_texts_.empty())
     return;
   const bool only_clips = std::ranges::any_of(
@@ -104,6 +107,7 @@ bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
 }
 
 void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
+  moves_text_ = true;
   states_.text_position = states_.line_start = {states_.line_start.x + dx, states_.line_start.y + dy};
   KeepLineMove({dx, dy});
   ++states_.moves_since_matrix;
@@ -136,7 +140,8 @@ void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
 }
 
 void VUZE_ContentInterpreter::SetTextMatrix() {
-  text_matrix_is_new_ = true;
+  text_matrix_is_new_ = moves_text_ = true;
+  states_.mutool_matrix_of_form = false;
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
@@ -152,7 +157,10 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   adjusted_from_.reset();
 }
 
+// Neither viewer shows text in a dictionary that is left open; in an array, mutool shows its last string.
 void VUZE_ContentInterpreter::ShowText() {
+  if (operands_.IsInDictionary())
+    return;
   const TextSegment segment{operands_.HasOpenContainer() ? operands_.TakeTrailingString() : operands_.GetString(0)};
   if (!segment.bytes.empty())
     AddTextObject({&segment, 1});
@@ -202,7 +210,7 @@ bool VUZE_ContentInterpreter::MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipp
 
 void VUZE_ContentInterpreter::ShowTextWithAdjustments() {
   // Without a font, viewers pass over the numbers as over the strings.
-  if (operands_.Get(0).kind != Operand::Kind::Array || !states_.text_state->font)
+  if (operands_.Get(0).kind != Operand::Kind::Array || !states_.text_state->font || operands_.IsInDictionary())
     return;
   segments_.clear();
   numbers_after_string_.clear();
@@ -288,6 +296,8 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   if (!states_.text_state->font)
     return;
   UpdateTextMatrix();
+  moves_text_ = true;
+  holder_.issues.text_at_form_matrix |= states_.mutool_matrix_of_form;
   auto object = std::make_unique<VUZE_TextObject>();
   object->CopyStates(states_);
   object->marks = marks_;
@@ -345,6 +355,16 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
     const PointF poppler_advance = PopplerAdvance(*object);
     states_.poppler_offset.x += (poppler_advance.x - advance.x) * states_.horizontal_scale;
     states_.poppler_offset.y += poppler_advance.y - advance.y;
+  }
+  if (const std::optional<PrecisePoint>& point = states_.poppler_point) {
+    const PrecisePoint here = to_content.Transform(position);
+    const PrecisePoint start{point->x + (here.x - states_.position_at_poppler_point.x),
+                             point->y + (here.y - states_.position_at_poppler_point.y)};
+    if (start.x != here.x || start.y != here.y) {
+      object->poppler_start = start;
+      object->follows_path = !std::exchange(states_.poppler_point_shown_from, true);
+      holder_.issues.text_at_path_point = true;
+    }
   }
   position.x += advance.x * states_.horizontal_scale;
   position.y += advance.y;

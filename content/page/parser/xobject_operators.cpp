@@ -144,14 +144,14 @@ void VUZE_ContentInterpreter::ProcessForm(VUZE_Stream& stream) {
   if (&stream == holder_.form_stream() || !session_.forms_in_progress.insert(&stream).second)
     return;
   session_.Spend(kStreamCost);
-  if (options_.forms_as_objects)
-    AddFormObject(stream);
-  else
-    InterpretFormInPlace(stream);
+  const bool moves_text = options_.forms_as_objects ? AddFormObject(stream) : InterpretFormInPlace(stream);
   session_.forms_in_progress.erase(&stream);
+  // mutool runs the form on the text matrix of the enclosing block and leaves it as the form did; poppler does not.
+  moves_text_ |= moves_text;
+  states_.mutool_matrix_of_form |= moves_text && in_text_block_;
 }
 
-void VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
+bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
   Update(states_.text_state, &VUZE_TextStateData::horizontal_scale, static_cast<float>(states_.horizontal_scale));
   Update(states_.text_state, &VUZE_TextStateData::leading, static_cast<float>(states_.leading));
   Update(states_.text_state, &VUZE_TextStateData::rise, static_cast<float>(states_.rise));
@@ -185,9 +185,10 @@ void VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
   holder_.issues.imprecise_geometry |= form.issues.imprecise_geometry;
   object->ComputeBBox();
   AppendObject(std::move(object));
+  return form.issues.moves_text;
 }
 
-void VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream) {
+bool VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream) {
   const auto nested = std::make_unique<VUZE_ContentInterpreter>(
       holder_, session_,
       Setup{.resources = {stream.GetDict()->GetDict("Resources"), InnermostResources(), holder_.page_resources()},
@@ -202,6 +203,7 @@ void VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream) {
   if (!content.LoadAllData(&stream) || !nested->ParseData(content.Span()) || !nested->FinishToken())
     holder_.issues.NoteLoss(ContentLoss::Other);
   nested->FinishContent();
+  return nested->moves_text_;
 }
 
 void VUZE_ContentInterpreter::DrawShading() {

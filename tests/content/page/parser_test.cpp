@@ -45,6 +45,8 @@ TEST(ContentParser, ReadsStrings) {
       {R"((a(b)\)\101\0053\q) Tj)", "a(b))A\0053q"},
       {"(a\\\r\nb)Tj", "ab"},
       {"<41 42 4>Tj", "AB@"},
+      // Bytes that are no digits nor white space are read as 0.
+      {"<4G3%1>Tj", "@0\x10"},
       // Each number of a row is an adjustment of its own.
       {"[(a)-1 2()/N[(x)](b)3]TJ", "a||b"},
       {"[(a) 1 Tc (b)]TJ", "a|b"},
@@ -58,6 +60,14 @@ TEST(ContentParser, ReadsStrings) {
     EXPECT_EQ(CodesOf(test.At<VUZE_TextObject>(0)), codes);
     EXPECT_FALSE(test.page.issues.missing_resource);
   }
+}
+
+// poppler shows nothing after a container that is left open, and mutool no text in a dictionary left open.
+TEST(ContentParser, ShowsNoTextInADictionaryLeftOpen) {
+  EXPECT_EQ(TestPage("BT /F1 10 Tf 20 20 Td << (a) Tj /K (b) ' [(c)] TJ ET").page.ObjectCount(), 0u);
+  TestPage in_array("BT /F1 10 Tf 20 20 Td [<< (d) Tj ET");
+  ASSERT_EQ(in_array.page.ObjectCount(), 1u);
+  EXPECT_EQ(CodesOf(in_array.At<VUZE_TextObject>(0)), "d");
 }
 
 TEST(ContentParser, SkipsOperatorsWithWrongOperandCountsAndGoesOn) {
@@ -82,6 +92,68 @@ TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
                               "[10 5] 0 d 2 w 1 0 0 rg 5 f", "/DeviceRGB cs 1 0 0 sc"}) {
     EXPECT_FALSE(TestPage(content).page.issues.disputed_operands) << content;
   }
+}
+
+// mutool takes a word that begins like a number whole, as one number or an unknown operator; poppler ends a number at
+// a sign after its start, at a second point and at a letter, and passes over minus signs after the point.
+TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMutoolReadsOtherwise) {
+  const struct {
+    std::string content;
+    float left;
+    bool disputed;
+  } cases[] = {
+      {"20 50 60 20 re f", 20, false},       {"+20 50 60 20 re f", 20, false},
+      {"-.5 50 60 20 re f", -0.5, false},    {"20. 50 60 20 re f", 20, false},
+      {"- 50 60 20 re f", 0, false},         {"--20 50 60 20 re f", -20, true},
+      {"+-20 50 60 20 re f", -20, true},     {"-+20 50 60 20 re f", 20, true},
+      {"20-5 50 60 20 re f", -5, true},      {"2+0 50 60 20 re f", 0, true},
+      {"20.5.5 50 60 20 re f", 0.5, true},   {".-5 50 60 20 re f", 0.5, true},
+      {"20.5-3 50 60 20 re f", 20.53, true}, {std::string(254, '0') + "20 50 60 20 re f", 20, true},
+      {"20.5+1 50 60 20 re f", 1, true},     {"20 50 60 20re f", 20, true},
+  };
+  for (const auto& [content, left, disputed] : cases) {
+    TestPage test(content);
+    ASSERT_EQ(test.page.ObjectCount(), 1u) << content;
+    EXPECT_NEAR(test.At<VUZE_PathObject>(0).bbox.left, left, 1e-5) << content;
+    EXPECT_EQ(test.page.issues.disputed_words, disputed) << content;
+  }
+}
+
+// poppler takes a path's current point as its text position, and mutool goes on by the text matrix that a form drawn in
+// the block left; a move of the line ends the first, a Tm both.
+TEST(ContentParser, NotesTextThatViewersPlaceOtherwiseAfterAPathOrAFormInItsBlock) {
+  const struct {
+    const char* content;
+    const char* form;
+    bool at_path_point;
+    bool at_form_matrix;
+  } cases[] = {
+      {"BT /F1 10 Tf 20 20 Td (a) Tj 50 60 m 70 80 l S (b) Tj ET", "", true, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj 50 60 10 10 re f 0 -12 Td (b) Tj ET", "", false, false},
+      {"BT /F1 10 Tf 50 60 m n 20 20 Td (a) Tj ET", "", false, false},
+      {"50 60 m 70 80 l S BT /F1 10 Tf (a) Tj ET", "", false, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "BT 5 5 Td ET", false, true},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do 0 -12 Td (b) Tj ET", "BT /F1 10 Tf (x) Tj ET", false, true},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do 1 0 0 1 20 8 Tm (b) Tj ET", "BT 5 5 Td ET", false, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "0 0 5 5 re f", false, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj ET /Fm Do BT (b) Tj ET", "BT 5 5 Td ET", false, false},
+  };
+  for (const auto& [content, form, at_path_point, at_form_matrix] : cases) {
+    TestPage test(content, "/XObject <</Fm 5 0 R>>", {Form(form)});
+    EXPECT_EQ(test.page.issues.text_at_path_point, at_path_point) << content;
+    EXPECT_EQ(test.page.issues.text_at_form_matrix, at_form_matrix) << content << " " << form;
+  }
+}
+
+// poppler is taken to the path's point once, and sums the advances of the runs that follow on from there itself.
+TEST(ContentParser, TextAfterAPathIsWrittenAtItsPointOnce) {
+  TestPage test("BT /F1 10 Tf 20 20 Td (a) Tj 50 60 m 70 80 l S (b) Tj (c) Tj [-300 (d)] TJ 0 -12 Td (e) Tj ET");
+  const std::string content = test.Regenerate();
+  EXPECT_THAT(content, testing::HasSubstr(" 70 80 m n "));
+  size_t moves = 0;
+  for (size_t at = content.find(" m n "); at != std::string::npos; at = content.find(" m n ", at + 1))
+    ++moves;
+  EXPECT_EQ(moves, 1u) << content;
 }
 
 TEST(ContentParser, LaysOutText) {

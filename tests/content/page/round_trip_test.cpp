@@ -163,6 +163,13 @@ const Stream kStreams[] = {
     // Nor does it move to the next line there or take the spacing of a ".
     {"QuotesOfAMissingFont", kText + "(AB) Tj 45 TL /F9 40 Tf (XY) ' 5 3 (Z W) \" /F1 40 Tf (C D) Tj T* (E F) Tj ET"},
     {"AdjustmentsBeforeAnyFont", "BT 50 300 Td [-3000] TJ [(AB) -2000] TJ /F1 40 Tf (CD) Tj ET"},
+    // poppler takes the current point of a path in a text block as its text position, till the line moves.
+    {"ClippingTextAfterAPathInItsBlock",
+     "BT 7 Tr /F1 40 Tf 50 300 Td (AB) Tj 100 100 m 300 200 l S (CD) Tj ET 0 0 1 rg 0 0 600 800 re f"},
+    {"TextAfterAPathInItsBlock",
+     kText +
+         "(AB) Tj 0 0 1 rg 100 100 m 300 200 l 300 100 l h f (CD) Tj [-500 (EF)] TJ 0 -45 Td (GH) Tj "
+         "60 80 200 40 re S 2 0 0 1 0 0 cm (IJ) Tj ET BT /F1 30 Tf 100 600 m 300 700 400 500 200 650 c S (KL) Tj ET"},
     // Before any font, as after a Q that took the font away, it moves and sets nothing either; an empty string in the
     // missing font too.
     // poppler keeps its own spacing over a " that it skips, and takes each Tc or Tw after it.
