@@ -201,7 +201,16 @@ size_t VUZE_ContentInterpreter::LeastForPoppler(CQX_ByteStringView keyword, CQX_
 bool VUZE_ContentInterpreter::ReadAsMutool(CQX_ByteStringView shape) {
   if (shape.empty() || operands_.HasOpenContainer())
     return true;
-  const size_t count = operands_.OperandCount();
+  size_t count = operands_.OperandCount();
+  // A " short of a number shows its last string, as mutool reads it, with zeros for the numbers before it.
+  if (count > 0 && count < shape.size() && shape.back() == 's' && operands_.Get(0).IsString()) {
+    const Operand text = operands_.Get(0);
+    operands_.KeepFirst(--count);
+    while (operands_.OperandCount() < shape.size() - 1)
+      operands_.Push(Operand{.kind = Operand::Kind::Integer});
+    operands_.Push(text);
+    return true;
+  }
   for (size_t i = 0; i < std::min(count, shape.size()); ++i) {
     const Operand& operand = operands_.Get(count - 1 - i);
     const char kind = shape[i];

@@ -176,6 +176,7 @@ const Stream kStreams[] = {
     {"TooFewOperandsOfAPathOperator", "1 0 0 rg" + kSquare + "50 60 20 re 100 100 m 400 l 300 600 l f"},
     {"TooFewOperandsOfAColourOperator", "1 0 0 rg" + kSquare + "0 1 rg 300 300 99 99 re f"},
     {"TooFewOperandsInsideText", kText + "(AB) Tj 30 Td (CD) Tj 5 Tc Tc (EF) Tj ET 200 200 99 99 re f"},
+    {"TooFewOperandsOfAQuote", kText + "45 TL (AB) Tj 20 (CD) \" (EF) Tj ET 200 200 99 99 re f"},
     {"TooFewOperandsOfMarkedContent", kSquare + "/Span BDC 300 300 99 99 re f EMC"},
     {"NoOperandOfDo", kSquare + "Do /Fm Do", "0 0 1 rg 300 300 99 99 re f"},
     {"TooFewOperandsInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "j 1 0 0 rg 0 0 50 50 re f"},
