@@ -241,6 +241,11 @@ bool VUZE_ContentInterpreter::CarriesBothReadings(CQX_ByteStringView keyword) {
   return keyword == "g" || keyword == "G" || keyword == "rg" || keyword == "RG" || keyword == "k" || keyword == "K";
 }
 
+// Neither viewer shows the flatness, or d0 and d1 outside a glyph, whatever their operands.
+bool VUZE_ContentInterpreter::ShowsNothingEither(CQX_ByteStringView keyword) const {
+  return keyword == "i" || (!is_glyph_ && (keyword == "d0" || keyword == "d1"));
+}
+
 bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
   const CQX_ByteStringView shape = OperandsOf(keyword);
   if (!operands_.HasOpenContainer() && operands_.OperandCount() < LeastForPoppler(keyword, shape))
@@ -255,7 +260,7 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
       if (shape.empty() && !operands_.HasOpenContainer() &&
           operands_.OperandCount() < LeastForPoppler(keyword, shape) && keyword != "'")
         runs = false;
-    } else if (!ReadAlike(shape) && !CarriesBothReadings(keyword)) {
+    } else if (!ReadAlike(shape) && !CarriesBothReadings(keyword) && !ShowsNothingEither(keyword)) {
       holder_.issues.disputed_operands = true;
     }
     const size_t count = operands_.OperandCount();

@@ -69,6 +69,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   bool ReadAlike(CQX_ByteStringView shape) const;
   // How many operands poppler needs before the operator, or 0 where it takes any number.
   static bool CarriesBothReadings(CQX_ByteStringView keyword);
+  bool ShowsNothingEither(CQX_ByteStringView keyword) const;
   static size_t LeastForPoppler(CQX_ByteStringView keyword, CQX_ByteStringView shape);
   // Brings the operands to mutool's reading of them. False where that cannot be told or written.
   bool ReadAsMutool(CQX_ByteStringView shape);

@@ -81,10 +81,11 @@ TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
         "BT /F 20 /F 40 Tf ET", "BT 200 100 Tz ET", "1 0 J", "10 10 m 150 20 30 180 l S"}) {
     EXPECT_TRUE(TestPage(content).page.issues.disputed_operands) << content;
   }
-  // Past the stop at "1 0 0 1 20 cm" only mutool's reading counts; device colours carry both readings.
-  for (const char* content :
-       {"1 0 0 1 20 20 cm 0 0 5 5 re f", "1 0 0 1 20 cm 1 2 3 w", "1 0 0 0 0 1 rg", "/DeviceRGB cs 1 0 0 0 1 0 sc",
-        "BT /F 20 Tf (a) (b) Tj [(c)] [(d)] TJ ET", "[10 5] 0 d 2 w 1 0 0 rg 5 f", "/DeviceRGB cs 1 0 0 sc"}) {
+  // Past the stop at "1 0 0 1 20 cm" only mutool's reading counts; device colours carry both readings; neither viewer
+  // shows the flatness, or d0 outside a glyph.
+  for (const char* content : {"1 0 0 1 20 20 cm 0 0 5 5 re f", "1 0 0 1 20 cm 1 2 3 w", "1 0 0 0 0 1 rg", "1 2 i",
+                              "1 2 3 d0", "/DeviceRGB cs 1 0 0 0 1 0 sc", "BT /F 20 Tf (a) (b) Tj [(c)] [(d)] TJ ET",
+                              "[10 5] 0 d 2 w 1 0 0 rg 5 f", "/DeviceRGB cs 1 0 0 sc"}) {
     EXPECT_FALSE(TestPage(content).page.issues.disputed_operands) << content;
   }
 }
