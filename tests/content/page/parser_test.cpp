@@ -90,6 +90,14 @@ TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
   }
 }
 
+// Before poppler's stop, the objects hold its reading of path operators given more operands: the last.
+TEST(ContentParser, HoldsTheLastOperandsOfPathOperatorsGivenMore) {
+  TestPage test("10 10 50 50 m 150 20 30 180 l 100 150 l f");
+  ASSERT_EQ(test.page.ObjectCount(), 1u);
+  EXPECT_EQ(test.At<VUZE_PathObject>(0).bbox, CQX_RectF(30, 100, 50, 180));
+  EXPECT_TRUE(test.page.issues.disputed_operands);
+}
+
 // poppler stops drawing the page at an operator with fewer operands than it takes, but for those that take any
 // number; mutool reads zeros for the missing ones and goes on.
 TEST(ContentParser, MarksWhatPopplerDrawsNoMoreAfterTooFewOperands) {
