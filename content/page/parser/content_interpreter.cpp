@@ -157,6 +157,23 @@ CQX_ByteStringView VUZE_ContentInterpreter::OperandsOf(CQX_ByteStringView keywor
   return found != std::end(kShapes) && found->key == key ? CQX_ByteStringView(found->operands) : CQX_ByteStringView();
 }
 
+// poppler takes the last operands, and skips the operator where one of those is not of the kind that it takes.
+bool VUZE_ContentInterpreter::PopplerReads(CQX_ByteStringView shape) const {
+  if (operands_.HasOpenContainer())
+    return true;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const Operand& operand = operands_.Get(shape.size() - 1 - i);
+    const char kind = shape[i];
+    const bool fits = kind == 'n'   ? operand.IsNumber()
+                      : kind == 'a' ? operand.kind == Operand::Kind::Array
+                      : kind == 'N' ? operand.kind == Operand::Kind::Name
+                                    : operand.IsString();
+    if (!fits)
+      return false;
+  }
+  return true;
+}
+
 bool VUZE_ContentInterpreter::ReadAlike(CQX_ByteStringView shape) const {
   if (shape.empty() || operands_.HasOpenContainer())
     return true;
@@ -262,6 +279,7 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
         runs = false;
     } else if (!ReadAlike(shape) && !CarriesBothReadings(keyword) && !ShowsNothingEither(keyword)) {
       holder_.issues.disputed_operands = true;
+      runs = PopplerReads(shape);
     }
     const size_t count = operands_.OperandCount();
     // The earlier members of an array that was left open are no operands of the operator.

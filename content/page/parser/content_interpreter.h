@@ -67,6 +67,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   static CQX_ByteStringView OperandsOf(CQX_ByteStringView keyword);
   // Whether viewers read the operands as the operator of this shape takes them.
   bool ReadAlike(CQX_ByteStringView shape) const;
+  bool PopplerReads(CQX_ByteStringView shape) const;
   // How many operands poppler needs before the operator, or 0 where it takes any number.
   static bool CarriesBothReadings(CQX_ByteStringView keyword);
   bool ShowsNothingEither(CQX_ByteStringView keyword) const;

@@ -90,12 +90,19 @@ TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
   }
 }
 
-// Before poppler's stop, the objects hold its reading of path operators given more operands: the last.
-TEST(ContentParser, HoldsTheLastOperandsOfPathOperatorsGivenMore) {
-  TestPage test("10 10 50 50 m 150 20 30 180 l 100 150 l f");
-  ASSERT_EQ(test.page.ObjectCount(), 1u);
-  EXPECT_EQ(test.At<VUZE_PathObject>(0).bbox, CQX_RectF(30, 100, 50, 180));
-  EXPECT_TRUE(test.page.issues.disputed_operands);
+// Before poppler's stop, the objects hold its reading of operators given more operands, the last, and skip those of
+// which one of the last is of another type.
+TEST(ContentParser, HoldsPopplersReadingBeforeItsStop) {
+  for (const auto& [content, box] :
+       {std::pair{"10 10 50 50 m 150 20 30 180 l 100 150 l f", CQX_RectF(30, 100, 50, 180)},
+        {"1 0 0 1 20 /X cm 0 0 5 5 re f", CQX_RectF(0, 5, 0, 5)}}) {
+    SCOPED_TRACE(content);
+    TestPage test(content);
+    ASSERT_EQ(test.page.ObjectCount(), 1u);
+    EXPECT_EQ(test.At<VUZE_PathObject>(0).bbox, box);
+    EXPECT_TRUE(test.page.issues.disputed_operands);
+  }
+  EXPECT_EQ(TestPage("3 w 9 (x) w 0 0 m 5 5 l S").At<VUZE_PathObject>(0).stroke_state->line_width, 3);
 }
 
 // poppler stops drawing the page at an operator with fewer operands than it takes, but for those that take any
