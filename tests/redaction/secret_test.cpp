@@ -619,6 +619,59 @@ const SecretCase kCases[] = {
                      "/Pattern << /T 5 0 R >>",
                      {Cell(kOwnFont, Line(s))}};
      }},
+    // poppler stops the page, form or cell at an operator with fewer operands than it takes, and mutool goes on with
+    // zeros for them: the secret after it goes from mutool's reading, and poppler is stopped where it was. poppler
+    // finds no words after the stop to keep.
+    {"LineAfterTooFewOperands",
+     [](S s) { return Sample{{"0 0 1 rg 20 20 30 30 re f j 0 g" + Line(s) + kMarker}}; },
+     {},
+     kArea,
+     true},
+    {"LinePastTooFewOperandsOfEachFamily",
+     [](S s) {
+       return Sample{
+           {"0 0 1 rg 20 20 30 30 re f 2 0 0 2 9 cm 1 0 0 1 -4.5 0 cm 0.5 0 0 0.5 0 0 cm 20 200 m 200 l S "
+            "0 1 rg g 1 2 w 5 5 200 re f BT /F 10 Tf 52 110 Td (before  " +
+            s + "     after) Tj 1 Tc Tj 30 Td ET /Span BDC Do EMC" + kMarker}};
+     },
+     {},
+     kArea,
+     true},
+    {"LineOfAFormAfterTooFewOperands",
+     [](S s) {
+       return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},
+                     "/XObject << /X 5 0 R >>",
+                     {Form(kOwnFont, "0 1 0 rg 200 20 30 30 re f 1 0 0 1 0 cm 0 g" + Line(s))}};
+     },
+     {},
+     kArea,
+     true},
+    {"LineOfACellAfterTooFewOperands",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + kMarker, ""},
+                     "/Pattern << /T 5 0 R >>",
+                     {Cell(kOwnFont, "0 0 1 rg 0 0 60 60 re f 1 0 rg" + Line(s))}};
+     },
+     {},
+     kArea,
+     true},
+    // Colours that the viewers read otherwise carry both readings, here beside the marker and in the line under it.
+    {"LineInColoursThatViewersReadOtherwise",
+     [](S s) {
+       return Sample{
+           {"1 0 0 0 0 1 rg 20 20 30 30 re f 0 1 0 1 0 0 0 0 k 60 20 30 30 re f 0.2 0.8 G 1 /X 0 rg 3 w "
+            "100 20 m 130 50 l B /DeviceRGB cs 1 0 0 0 1 0 sc 140 20 30 30 re f 0 1 sc 180 20 30 30 re f "
+            "0 0.5 0 0 0 0.5 rg" +
+            Line(s) + kMarker}};
+     },
+     kAround, kArea, true},
+    {"LineOfAFormInColoursThatViewersReadOtherwise",
+     [](S s) {
+       return Sample{{"/X Do" + kMarker},
+                     "/XObject << /X 5 0 R >>",
+                     {Form(kOwnFont, "1 0 0 0 0 1 rg 20 20 30 30 re f 1 /X 0 rg" + Line(s))}};
+     },
+     kAround, kArea, true},
     {"Type3GlyphPaintingFarFromItsBox",
      [](S s) {
        return Sample{

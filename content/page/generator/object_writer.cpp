@@ -168,6 +168,9 @@ void ObjectWriter::BeginForm(const VUZE_FormXObject& form) {
 }
 
 void ObjectWriter::WriteObject(const VUZE_GraphicsObject& object) {
+  // poppler stops at an operator short of operands, here one that mutool passes over, and draws nothing after it.
+  if (object.after_poppler_stop && !std::exchange(has_stopped_poppler_, true))
+    out_ << " ri ";
   if (level_opener_ && !SharesOwnLevel(object))
     CloseOwnLevel();
   const bool opens_level = !level_opener_ && NeedsOwnLevel(object);

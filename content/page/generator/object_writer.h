@@ -42,6 +42,7 @@ class ObjectWriter {
   // The first object of a q level that lies inside all clips and marks, while one is open.
   const VUZE_GraphicsObject* level_opener_ = nullptr;
   bool undoes_form_matrix_ = false;
+  bool has_stopped_poppler_ = false;
   // From the holder's space to the form's, where the form's content is written in its own space.
   std::optional<PreciseMatrix> to_form_;
   // A form's inherited colours when one is a pattern. Selecting that inside the form would fix it to another space, so

@@ -80,10 +80,36 @@ void StateWriter::WriteColorState(const VUZE_ColorStateRef& colors) {
   if (!colors || colors == current_.colors)
     return;
   for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
-    if (!current_.colors || (*current_.colors)[target].value != (*colors)[target].value)
-      WriteColor((*colors)[target].value, target);
+    const PaintColor& color = (*colors)[target];
+    if (current_.colors && (*current_.colors)[target].value == color.value &&
+        (*current_.colors)[target].mutool == color.mutool)
+      continue;
+    if (!color.mutool.count || color.mutool.poppler_skipped)
+      WriteColor(color.value, target);
+    if (color.mutool.count)
+      WriteMutoolColor(color, target);
   }
   current_.colors = colors;
+}
+
+// mutool takes the first components and poppler the last, or skips the operator where one of those is a name or where
+// sc has more than the space takes.
+void StateWriter::WriteMutoolColor(const PaintColor& color, PaintTarget target) {
+  const MutoolColor& mutool = color.mutool;
+  WriteComponents(std::span(mutool.components).first(mutool.count));
+  if (mutool.by_components) {
+    // One component more than the space takes.
+    out_ << (target == PaintTarget::Fill ? "0 sc " : "0 SC ");
+    return;
+  }
+  if (mutool.poppler_skipped)
+    out_ << "/None ";
+  else
+    WriteComponents(color.value.components());
+  const ColorFamily family = mutool.count == 1   ? ColorFamily::DeviceGray
+                             : mutool.count == 3 ? ColorFamily::DeviceRGB
+                                                 : ColorFamily::DeviceCMYK;
+  out_ << DeviceColorOperator(family, target == PaintTarget::Fill);
 }
 
 void StateWriter::WriteColor(const VUZE_ColorValue& color, PaintTarget target) {

@@ -72,6 +72,7 @@ class StateWriter {
   };
 
   void WriteColor(const VUZE_ColorValue& color, PaintTarget target);
+  void WriteMutoolColor(const PaintColor& color, PaintTarget target);
   void WriteComponents(std::span<const float> components);
   void WriteExtGState(const VUZE_ExtStateData& general);
 

@@ -71,6 +71,7 @@ void VUZE_GraphicsObject::CopyFrom(const VUZE_GraphicsObject& source, bool copy_
   if (copy_marks)
     marks = source.marks;
   bbox = source.bbox;
+  after_poppler_stop = source.after_poppler_stop;
 }
 
 std::unique_ptr<VUZE_GraphicsObject> VUZE_GraphicsObject::Clone(bool copy_marks) const {

@@ -60,6 +60,11 @@ class VUZE_GraphicsObject : public VUZE_GraphicStates {
   VUZE_GraphicsObject* previous_ = nullptr;
   VUZE_GraphicsObject* next_ = nullptr;
   PageObjectType type_;
+
+ public:
+  // poppler stopped drawing the page or form before this object, at an operator with too few operands or at a
+  // /Contents that lists what is no stream; mutool draws it. Beside the type, where it takes no room.
+  bool after_poppler_stop = false;
 };
 
 // A clone with the marks, as the kind's own type.

@@ -17,10 +17,25 @@ std::span<const float> VUZE_ContentInterpreter::ComponentOperands(size_t count, 
   return {components_.data(), count};
 }
 
+// Fewer operands stop poppler, and mutool's reading has zeros for them by now. Where there are more or other operands,
+// the colour is poppler's, and it carries mutool's beside it.
 void VUZE_ContentInterpreter::SetDeviceColor(PaintTarget target, ColorFamily family) {
   ColorSpaceRef space = VUZE_ColorSpace::StockSpace(family);
-  const std::span<const float> components = ComponentOperands(space->component_count());
-  states_.color_state.SetColor(target, std::move(space), components);
+  const size_t takes = space->component_count();
+  const size_t count = operands_.OperandCount();
+  bool poppler_reads = true;
+  for (size_t i = 0; i < takes; ++i)
+    poppler_reads &= operands_.Get(i).IsNumber();
+  if (poppler_stopped_ || operands_.HasOpenContainer() || (count == takes && poppler_reads)) {
+    const std::span<const float> components = ComponentOperands(takes);
+    return states_.color_state.SetColor(target, std::move(space), components);
+  }
+  MutoolColor mutool{.count = static_cast<uint8_t>(takes), .poppler_skipped = !poppler_reads};
+  for (size_t i = 0; i < takes; ++i)
+    mutool.components[i] = Float(count - 1 - i);
+  if (poppler_reads)
+    states_.color_state.SetColor(target, std::move(space), ComponentOperands(takes));
+  states_.color_state.SetMutoolColor(target, mutool);
 }
 
 void VUZE_ContentInterpreter::SetColorSpace(PaintTarget target) {
@@ -34,8 +49,40 @@ void VUZE_ContentInterpreter::SetColorSpace(PaintTarget target) {
   states_.color_state.GetWritable()[target].value.SetColorSpace(std::move(space));
 }
 
+// poppler skips sc or scn with more or fewer components than the space takes, or with one that is no number; mutool
+// takes the first, with zeros for those missing or not numbers. The colour stays poppler's and carries mutool's beside
+// it; past poppler's stop, mutool's reading alone counts.
 void VUZE_ContentInterpreter::SetComponents(PaintTarget target) {
-  states_.color_state.SetColor(target, nullptr, ComponentOperands(operands_.OperandCount()));
+  const size_t count = operands_.OperandCount();
+  const VUZE_ColorStateRef& colors = states_.color_state;
+  const VUZE_ColorSpace* space = colors.Get() ? (*colors)[target].value.space() : nullptr;
+  const size_t takes = space ? space->component_count() : 1;
+  bool numbers = true;
+  bool names = false;
+  for (size_t i = 0; i < count; ++i) {
+    numbers &= operands_.Get(i).IsNumber();
+    names |= operands_.Get(i).kind == Operand::Kind::Name;
+  }
+  // Both skip it where a name is among the components.
+  if (names && !operands_.HasOpenContainer())
+    return;
+  // What mutool reads for strings, arrays and the like among them is not known.
+  if (!numbers && !operands_.HasOpenContainer())
+    holder_.issues.disputed_operands = true;
+  const std::span<const float> given = ComponentOperands(count);
+  if ((count == takes && numbers) || (space && space->family() == ColorFamily::Pattern) || operands_.HasOpenContainer())
+    return states_.color_state.SetColor(target, nullptr, given);
+  MutoolColor mutool{.count = static_cast<uint8_t>(takes), .poppler_skipped = true, .by_components = true};
+  if (!poppler_stopped_ && takes <= mutool.components.size()) {
+    std::copy_n(given.begin(), std::min(count, takes), mutool.components.begin());
+    return states_.color_state.SetMutoolColor(target, mutool);
+  }
+  if (!poppler_stopped_ || takes > components_.size()) {
+    holder_.issues.disputed_operands = true;
+    return states_.color_state.SetColor(target, nullptr, given);
+  }
+  std::fill(components_.begin() + std::min(count, takes), components_.begin() + takes, 0.0f);
+  states_.color_state.SetColor(target, nullptr, {components_.data(), takes});
 }
 
 void VUZE_ContentInterpreter::SetComponentsOrPattern(PaintTarget target) {

@@ -44,6 +44,7 @@ VUZE_ContentInterpreter::VUZE_ContentInterpreter(VUZE_ContentHolder& holder, Par
       options_(setup.options),
       level_(setup.level),
       is_glyph_(setup.is_glyph),
+      poppler_stopped_(setup.poppler_stopped),
       parser_matrix_(setup.parser_matrix),
       bbox_(setup.bbox),
       states_(std::move(setup.states)),
@@ -73,10 +74,10 @@ const VUZE_ContentInterpreter::Operator* VUZE_ContentInterpreter::FindOperator(C
       {"F", &I::Paint<FillType::Winding, Stroking::None>, kGraphics},
       {"G", &I::Color<kStroke, &I::SetGray>},
       {"J", &I::SetLineCap},
-      {"K", &I::Color<kStroke, &I::SetCmyk>, kAlways, 4, 4},
+      {"K", &I::Color<kStroke, &I::SetCmyk>},
       {"M", &I::SetMiterLimit},
       {"Q", &I::RestoreState},
-      {"RG", &I::Color<kStroke, &I::SetRgb>, kAlways, 3, 3},
+      {"RG", &I::Color<kStroke, &I::SetRgb>},
       {"S", &I::Paint<FillType::None, Stroking::Open>, kGraphics},
       {"SC", &I::Color<kStroke, &I::SetComponents>, kGraphics},
       {"SCN", &I::Color<kStroke, &I::SetComponentsOrPattern>, kGraphics, 1},
@@ -92,7 +93,7 @@ const VUZE_ContentInterpreter::Operator* VUZE_ContentInterpreter::FindOperator(C
       {"Tr", &I::SetRenderMode},
       {"Ts", &I::SetRise},
       {"Tw", &I::SetWordSpacing},
-      {"Tz", &I::SetHorizontalScale, kAlways, 1, 1},
+      {"Tz", &I::SetHorizontalScale, kAlways, 1},
       {"W", &I::Clip<FillType::Winding>, kGraphics},
       {"W*", &I::Clip<FillType::EvenOdd>, kGraphics},
       {"b", &I::Paint<FillType::Winding, Stroking::Closed>, kGraphics},
@@ -110,13 +111,13 @@ const VUZE_ContentInterpreter::Operator* VUZE_ContentInterpreter::FindOperator(C
       {"h", &I::ClosePath, kGraphics},
       {"i", &I::SetFlatness},
       {"j", &I::SetLineJoin},
-      {"k", &I::Color<kFill, &I::SetCmyk>, kAlways, 4, 4},
-      {"l", &I::LineTo, kGraphics, 2, 2},
-      {"m", &I::MoveTo, kGraphics, 2, 2},
+      {"k", &I::Color<kFill, &I::SetCmyk>},
+      {"l", &I::LineTo, kGraphics, 2},
+      {"m", &I::MoveTo, kGraphics, 2},
       {"n", &I::Paint<FillType::None, Stroking::None>, kGraphics},
       {"q", &I::SaveState},
       {"re", &I::Rectangle, kGraphics},
-      {"rg", &I::Color<kFill, &I::SetRgb>, kAlways, 3, 3},
+      {"rg", &I::Color<kFill, &I::SetRgb>},
       {"s", &I::Paint<FillType::None, Stroking::Closed>, kGraphics},
       {"sc", &I::Color<kFill, &I::SetComponents>, kGraphics},
       {"scn", &I::Color<kFill, &I::SetComponentsOrPattern>, kGraphics, 1},
@@ -156,6 +157,23 @@ CQX_ByteStringView VUZE_ContentInterpreter::OperandsOf(CQX_ByteStringView keywor
   return found != std::end(kShapes) && found->key == key ? CQX_ByteStringView(found->operands) : CQX_ByteStringView();
 }
 
+// poppler takes the last operands, and skips the operator where one of those is not of the kind that it takes.
+bool VUZE_ContentInterpreter::PopplerReads(CQX_ByteStringView shape) const {
+  if (operands_.HasOpenContainer())
+    return true;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const Operand& operand = operands_.Get(shape.size() - 1 - i);
+    const char kind = shape[i];
+    const bool fits = kind == 'n'   ? operand.IsNumber()
+                      : kind == 'a' ? operand.kind == Operand::Kind::Array
+                      : kind == 'N' ? operand.kind == Operand::Kind::Name
+                                    : operand.IsString();
+    if (!fits)
+      return false;
+  }
+  return true;
+}
+
 bool VUZE_ContentInterpreter::ReadAlike(CQX_ByteStringView shape) const {
   if (shape.empty() || operands_.HasOpenContainer())
     return true;
@@ -175,17 +193,101 @@ bool VUZE_ContentInterpreter::ReadAlike(CQX_ByteStringView shape) const {
   return true;
 }
 
+// poppler stops a page or form at an operator with fewer operands than it takes, those of variable number aside.
+size_t VUZE_ContentInterpreter::LeastForPoppler(CQX_ByteStringView keyword, CQX_ByteStringView shape) {
+  if (!shape.empty())
+    return shape.size();
+  struct Least {
+    uint32_t key;
+    uint8_t operands;
+  };
+  constexpr auto least = [](CQX_ByteStringView name, uint8_t operands) { return Least{name.GetTag(), operands}; };
+  static constexpr Least kLeast[] = {
+      least("'", 1),  least("BDC", 2), least("BMC", 1), least("CS", 1), least("DP", 2), least("Do", 1), least("MP", 1),
+      least("TJ", 1), least("Tj", 1),  least("cs", 1),  least("gs", 1), least("ri", 1), least("sh", 1),
+  };
+  static_assert(std::ranges::is_sorted(kLeast, {}, &Least::key));
+  const uint32_t key = keyword.GetTag();
+  const Least* found = std::ranges::lower_bound(kLeast, key, {}, &Least::key);
+  return found != std::end(kLeast) && found->key == key ? found->operands : 0;
+}
+
+// mutool takes the first operands, with zeros for numbers that are missing or of another type and an empty array for
+// a missing one; of names, strings and arrays alone, as poppler, the last. Past poppler's stop, only its reading
+// counts.
+bool VUZE_ContentInterpreter::ReadAsMutool(CQX_ByteStringView shape) {
+  if (shape.empty() || operands_.HasOpenContainer())
+    return true;
+  size_t count = operands_.OperandCount();
+  // A " short of a number shows its last string, as mutool reads it, with zeros for the numbers before it.
+  if (count > 0 && count < shape.size() && shape.back() == 's' && operands_.Get(0).IsString()) {
+    const Operand text = operands_.Get(0);
+    operands_.KeepFirst(--count);
+    while (operands_.OperandCount() < shape.size() - 1)
+      operands_.Push(Operand{.kind = Operand::Kind::Integer});
+    operands_.Push(text);
+    return true;
+  }
+  for (size_t i = 0; i < std::min(count, shape.size()); ++i) {
+    const Operand& operand = operands_.Get(count - 1 - i);
+    const char kind = shape[i];
+    const bool fits = kind == 'n'   ? true
+                      : kind == 'a' ? operand.kind == Operand::Kind::Array
+                      : kind == 'N' ? operand.kind == Operand::Kind::Name
+                                    : operand.IsString();
+    if (!fits)
+      return false;
+  }
+  if (count > shape.size()) {
+    operands_.KeepFirst(shape.size());
+    return true;
+  }
+  for (size_t i = count; i < shape.size(); ++i) {
+    if (shape[i] == 'n')
+      operands_.Push(Operand{.kind = Operand::Kind::Integer});
+    else if (shape[i] == 'a')
+      operands_.Push(Operand{.kind = Operand::Kind::Array});
+    else
+      return false;
+  }
+  return true;
+}
+
+// The device colour operators, whose colour notes what mutool read where it reads them otherwise.
+bool VUZE_ContentInterpreter::CarriesBothReadings(CQX_ByteStringView keyword) {
+  return keyword == "g" || keyword == "G" || keyword == "rg" || keyword == "RG" || keyword == "k" || keyword == "K";
+}
+
+// Neither viewer shows the flatness, or d0 and d1 outside a glyph, whatever their operands.
+bool VUZE_ContentInterpreter::ShowsNothingEither(CQX_ByteStringView keyword) const {
+  return keyword == "i" || (!is_glyph_ && (keyword == "d0" || keyword == "d1"));
+}
+
 bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
+  const CQX_ByteStringView shape = OperandsOf(keyword);
+  if (!operands_.HasOpenContainer() && operands_.OperandCount() < LeastForPoppler(keyword, shape))
+    poppler_stopped_ = true;
   if (const Operator* found = FindOperator(keyword)) {
-    if (!ReadAlike(OperandsOf(keyword)))
+    bool runs = true;
+    if (poppler_stopped_) {
+      if (!ReadAsMutool(shape))
+        holder_.issues.disputed_operands = true;
+      // mutool skips an operator that takes only names, strings or arrays and is given fewer, but for ', which still
+      // moves to the next line; what it reads for one of marked content shows nothing.
+      if (shape.empty() && !operands_.HasOpenContainer() &&
+          operands_.OperandCount() < LeastForPoppler(keyword, shape) && keyword != "'")
+        runs = false;
+    } else if (!ReadAlike(shape) && !CarriesBothReadings(keyword) && !ShowsNothingEither(keyword)) {
       holder_.issues.disputed_operands = true;
+      runs = PopplerReads(shape);
+    }
     const size_t count = operands_.OperandCount();
     // The earlier members of an array that was left open are no operands of the operator.
     const bool fits = count >= found->least_operands && (count <= found->most_operands || operands_.HasOpenContainer());
     const bool is_wanted = found->needs == Operator::kGraphics        ? !options_.text_only
                            : found->needs == Operator::kMarkedContent ? options_.marked_content
                                                                       : true;
-    if (fits && is_wanted)
+    if (runs && fits && is_wanted)
       (this->*found->handler)();
   }
   return !session_.IsAborted();
@@ -270,6 +372,7 @@ void VUZE_ContentInterpreter::SetGraphicStates(VUZE_GraphicsObject& object) cons
 void VUZE_ContentInterpreter::AppendObject(std::unique_ptr<VUZE_GraphicsObject> object, size_t data_bytes) {
   session_.Spend(kObjectCost + data_bytes);
   has_unused_text_clip_ = false;
+  object->after_poppler_stop = poppler_stopped_;
   holder_.Append(std::move(object));
 }
 

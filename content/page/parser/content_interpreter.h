@@ -41,6 +41,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
     int level = 0;
     // A Type 3 glyph's procedure, the only content in which d0 and d1 mean anything to viewers.
     bool is_glyph = false;
+    // poppler draws nothing of the content: a page's /Contents lists what is no stream.
+    bool poppler_stopped = false;
   };
 
   VUZE_ContentInterpreter(VUZE_ContentHolder& holder, ParseSession& session, Setup setup);
@@ -66,6 +68,13 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   static CQX_ByteStringView OperandsOf(CQX_ByteStringView keyword);
   // Whether viewers read the operands as the operator of this shape takes them.
   bool ReadAlike(CQX_ByteStringView shape) const;
+  bool PopplerReads(CQX_ByteStringView shape) const;
+  // How many operands poppler needs before the operator, or 0 where it takes any number.
+  static bool CarriesBothReadings(CQX_ByteStringView keyword);
+  bool ShowsNothingEither(CQX_ByteStringView keyword) const;
+  static size_t LeastForPoppler(CQX_ByteStringView keyword, CQX_ByteStringView shape);
+  // Brings the operands to mutool's reading of them. False where that cannot be told or written.
+  bool ReadAsMutool(CQX_ByteStringView shape);
   bool RunOperator(CQX_ByteStringView keyword) override;
   void OnName(CQX_ByteStringView name) override;
   void OnDisputedWord() override { holder_.issues.disputed_words = true; }
@@ -211,6 +220,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   const ParseOptions options_;
   const int level_;
   const bool is_glyph_;
+  // poppler stopped drawing this page or form at an operator with too few operands: only mutool draws what follows.
+  bool poppler_stopped_;
   const PreciseMatrix parser_matrix_;
   CQX_RectF bbox_;
 

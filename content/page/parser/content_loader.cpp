@@ -1,5 +1,6 @@
 #include "content/page/parser/content_loader.h"
 
+#include <algorithm>
 #include <new>
 
 #include "content/page/page.h"
@@ -13,11 +14,13 @@ namespace {
 // A font can ask for 256 glyph descriptions at once.
 constexpr size_t kGlyphBudget = size_t{4} << 20;
 
-std::vector<const VUZE_Stream*> ContentStreams(const VUZE_Dictionary& page) {
+// poppler draws nothing of a page whose /Contents lists what is no stream; mutool passes over it.
+std::vector<const VUZE_Stream*> ContentStreams(const VUZE_Dictionary& page, bool& lists_other) {
   std::vector<const VUZE_Stream*> streams;
   if (const VUZE_Array* parts = page.GetArray("Contents")) {
     for (size_t i = 0; i < parts->size(); ++i)
       streams.push_back(parts->GetStreamAt(i));
+    lists_other = std::ranges::find(streams, nullptr) != streams.end();
   } else {
     streams.push_back(page.GetStream("Contents"));
   }
@@ -41,8 +44,8 @@ VUZE_ContentLoader::~VUZE_ContentLoader() = default;
 void VUZE_ContentLoader::StartPage(VUZE_Page& page, const ParseOptions& options) {
   if (!page.dict())
     return;
-  streams_ = ContentStreams(*page.dict());
   VUZE_ContentInterpreter::Setup setup;
+  streams_ = ContentStreams(*page.dict(), setup.poppler_stopped);
   setup.resources = {page.resources()};
   setup.states.color_state.ResetToBlack();
   setup.bbox = page.crop_box();

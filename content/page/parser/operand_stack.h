@@ -42,6 +42,8 @@ class OperandStack {
   // Does nothing unless the innermost open container is of this kind.
   void Close(Operand::Kind container);
   void ClearOperands();
+  // Keeps the first so many operands; only while no container is open.
+  void KeepFirst(size_t count) { operands_.resize(std::min(operands_.size(), count)); }
 
   bool HasOpenContainer() const { return !open_.empty(); }
   // The outermost container that is still open is a dictionary.

@@ -197,7 +197,8 @@ bool VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream) {
             .parser_matrix = parser_matrix_,
             .bbox = bbox_,
             .options = options_,
-            .level = level_ + 1});
+            .level = level_ + 1,
+            .poppler_stopped = poppler_stopped_});
   nested->EnterForm(*stream.GetDict());
   VUZE_StreamReader content;
   if (!content.LoadAllData(&stream) || !nested->ParseData(content.Span()) || !nested->FinishToken())

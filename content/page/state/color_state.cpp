@@ -17,6 +17,7 @@ uint32_t PackedRgb(const VUZE_ColorValue& value) {
 
 void VUZE_ColorStateRef::SetColor(PaintTarget target, ColorSpaceRef space, std::span<const float> components) {
   PaintColor color = Get() ? (**this)[target] : PaintColor();
+  color.mutool = {};
   if (!space && !color.value.space())
     space = VUZE_ColorSpace::StockSpace(ColorFamily::DeviceGray);
   if (space)
@@ -26,13 +27,20 @@ void VUZE_ColorStateRef::SetColor(PaintTarget target, ColorSpaceRef space, std::
     color.rgb = PackedRgb(color.value);
   }
   // Many producers repeat the colour before every object; those objects can still share one payload.
-  if (!Get() || (**this)[target].value != color.value || (**this)[target].rgb != color.rgb)
+  if (!Get() || (**this)[target].value != color.value || (**this)[target].rgb != color.rgb ||
+      (**this)[target].mutool != color.mutool)
     GetWritable()[target] = std::move(color);
+}
+
+void VUZE_ColorStateRef::SetMutoolColor(PaintTarget target, const MutoolColor& mutool) {
+  if (!Get() || (**this)[target].mutool != mutool)
+    GetWritable()[target].mutool = mutool;
 }
 
 void VUZE_ColorStateRef::SetPattern(PaintTarget target, ResourceRef<VUZE_Pattern> pattern,
                                     std::span<const float> components) {
   PaintColor& color = GetWritable()[target];
+  color.mutool = {};
   color.value.SetPattern(std::move(pattern), components);
   color.rgb = PackedRgb(color.value);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -8,6 +9,19 @@
 
 enum class PaintTarget { Fill, Stroke };
 
+// What mutool took from g, rg, k or sc, or their stroking forms, where it reads them otherwise than poppler: it takes
+// the first operands, with zeros for those that are no numbers or missing. poppler takes the last of g, rg and k, or
+// none where one of those is no number, and skips sc with other than the space's number of numbers. The colour's
+// value is poppler's reading.
+struct MutoolColor {
+  bool operator==(const MutoolColor&) const = default;
+
+  std::array<float, 4> components{};
+  uint8_t count = 0;  // 0 where the viewers read the colour alike.
+  bool poppler_skipped = false;
+  bool by_components = false;  // Set by sc or SC in the space in force.
+};
+
 // A colour with its sRGB approximation.
 struct PaintColor {
   static constexpr uint32_t kNoRgb = 0xFFFFFFFF;
@@ -15,6 +29,7 @@ struct PaintColor {
 
   VUZE_ColorValue value;
   uint32_t rgb = 0;  // 0x00BBGGRR.
+  MutoolColor mutool;
 };
 
 struct VUZE_ColorStateData {
@@ -46,4 +61,6 @@ class VUZE_ColorStateRef : public CQX_CountRef<VUZE_ColorStateData> {
   }
 
   void ResetToBlack();
+  // Keeps the colour, as poppler reads the operator, and notes what mutool read.
+  void SetMutoolColor(PaintTarget target, const MutoolColor& mutool);
 };

@@ -70,25 +70,31 @@ TEST(ContentParser, ShowsNoTextInADictionaryLeftOpen) {
   EXPECT_EQ(CodesOf(in_array.At<VUZE_TextObject>(0)), "d");
 }
 
-TEST(ContentParser, SkipsOperatorsWithWrongOperandCountsAndGoesOn) {
-  TestPage test("0 1 0 rg 1 1 1 1 1 k 1 rg 1 2 3 m 5 5 m 9 l 1 2 c 6 7 l 4-1 1 2 3 4 re 8 8 m f Q Q 0 0 1 1 re S");
+// poppler stops the page at "1 rg"; from there mutool alone draws, with zeros for missing operands and the first of
+// those beyond the count.
+TEST(ContentParser, ReadsOperatorsWithWrongOperandCountsAsMutoolPastPopplersStopAndGoesOn) {
+  TestPage test("0 1 0 rg 1 1 1 1 1 k 1 rg 1 2 3 m 5 5 m 9 l 1 2 c 6 7 l 4 1 2 3 4 re 8 8 m f Q Q 0 0 1 1 re S");
   ASSERT_EQ(test.page.ObjectCount(), 2u);
   EXPECT_TRUE(test.page.IsComplete());
   const auto& path = test.At<VUZE_PathObject>(0);
-  EXPECT_EQ(path.color_state->fill.rgb, 0x00FF00u);
-  EXPECT_EQ(path.path.GetPointCount(), 7);
-  EXPECT_EQ(path.bbox, CQX_RectF(1, 6, 2, 7));
+  EXPECT_EQ(path.color_state->fill.rgb, 0x0000FFu);
+  EXPECT_EQ(path.path.GetPointCount(), 11);
+  EXPECT_EQ(path.bbox, CQX_RectF(0, 9, 0, 7));
+  EXPECT_TRUE(path.after_poppler_stop);
 }
 
 // mutool takes the first operands, with zeros for those missing or not numbers, and poppler the last or none.
 TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
   for (const char* content :
-       {"1 0 0 1 20 20 2 0 0 2 0 0 cm", "1 0 0 1 20 cm", "1 0 0 1 20 /X cm", "BT 10 20 30 60 Td ET",
-        "BT 1 0 0 1 10 20 1 0 0 1 30 60 Tm ET", "10 10 30 30 60 60 20 20 re f", "20 2 w", "1 0 0 0 0 1 rg",
-        "[10 5] 0 [2 2] 0 d", "BT /F 20 /F 40 Tf ET", "BT 200 100 Tz ET", "1 0 J", "10 10 m 150 20 30 180 l S"}) {
+       {"1 0 0 1 20 20 2 0 0 2 0 0 cm", "1 0 0 1 20 /X cm", "BT 10 20 30 60 Td ET",
+        "BT 1 0 0 1 10 20 1 0 0 1 30 60 Tm ET", "10 10 30 30 60 60 20 20 re f", "20 2 w", "[10 5] 0 [2 2] 0 d",
+        "BT /F 20 /F 40 Tf ET", "BT 200 100 Tz ET", "1 0 J", "10 10 m 150 20 30 180 l S"}) {
     EXPECT_TRUE(TestPage(content).page.issues.disputed_operands) << content;
   }
-  for (const char* content : {"1 0 0 1 20 20 cm 0 0 5 5 re f", "BT /F 20 Tf (a) (b) Tj [(c)] [(d)] TJ ET",
+  // Past the stop at "1 0 0 1 20 cm" only mutool's reading counts; device colours carry both readings; neither viewer
+  // shows the flatness, or d0 outside a glyph.
+  for (const char* content : {"1 0 0 1 20 20 cm 0 0 5 5 re f", "1 0 0 1 20 cm 1 2 3 w", "1 0 0 0 0 1 rg", "1 2 i",
+                              "1 2 3 d0", "/DeviceRGB cs 1 0 0 0 1 0 sc", "BT /F 20 Tf (a) (b) Tj [(c)] [(d)] TJ ET",
                               "[10 5] 0 d 2 w 1 0 0 rg 5 f", "/DeviceRGB cs 1 0 0 sc"}) {
     EXPECT_FALSE(TestPage(content).page.issues.disputed_operands) << content;
   }
@@ -154,6 +160,77 @@ TEST(ContentParser, TextAfterAPathIsWrittenAtItsPointOnce) {
   for (size_t at = content.find(" m n "); at != std::string::npos; at = content.find(" m n ", at + 1))
     ++moves;
   EXPECT_EQ(moves, 1u) << content;
+}
+
+// Before poppler's stop, the objects hold its reading of operators given more operands, the last, and skip those of
+// which one of the last is of another type.
+TEST(ContentParser, HoldsPopplersReadingBeforeItsStop) {
+  for (const auto& [content, box] :
+       {std::pair{"10 10 50 50 m 150 20 30 180 l 100 150 l f", CQX_RectF(30, 100, 50, 180)},
+        {"1 0 0 1 20 /X cm 0 0 5 5 re f", CQX_RectF(0, 5, 0, 5)}}) {
+    SCOPED_TRACE(content);
+    TestPage test(content);
+    ASSERT_EQ(test.page.ObjectCount(), 1u);
+    EXPECT_EQ(test.At<VUZE_PathObject>(0).bbox, box);
+    EXPECT_TRUE(test.page.issues.disputed_operands);
+  }
+  EXPECT_EQ(TestPage("3 w 9 (x) w 0 0 m 5 5 l S").At<VUZE_PathObject>(0).stroke_state->line_width, 3);
+}
+
+// poppler stops drawing the page at an operator with fewer operands than it takes, but for those that take any
+// number; mutool reads zeros for the missing ones and goes on.
+TEST(ContentParser, MarksWhatPopplerDrawsNoMoreAfterTooFewOperands) {
+  const struct {
+    const char* op;
+    bool stops;
+  } kCases[] = {
+      {"j", true},           {"2 0 0 2 9 cm", true},
+      {"9 m", true},         {"0 1 rg", true},
+      {"0.5 0 0 K", true},   {"BT 30 Td ET", true},
+      {"BT /F Tf ET", true}, {"BT Tj ET", true},
+      {"/Span BDC", true},   {"Do", true},
+      {"gs", true},          {"ri", true},
+      {"(x) w", false},      {"/DeviceRGB cs 0 1 sc", false},
+      {"1 2 3 4 w", false},  {"[1 2] d", true},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.op);
+    TestPage test(std::string("0 0 5 5 re f ") + row.op + " 0 0 5 5 re f");
+    ASSERT_EQ(test.page.ObjectCount(), 2u);
+    EXPECT_FALSE(test.At<VUZE_PathObject>(0).after_poppler_stop);
+    EXPECT_EQ(test.At<VUZE_PathObject>(1).after_poppler_stop, row.stops);
+  }
+  // As mutool reads them.
+  EXPECT_EQ(TestPage("0 1 rg 0 0 5 5 re f").At<VUZE_PathObject>(0).color_state->fill.rgb, 0x00FF00u);
+  EXPECT_EQ(TestPage("5 6 7 re f").At<VUZE_PathObject>(0).bbox, CQX_RectF(5, 12, 6, 6));
+  EXPECT_EQ(TestPage("2 0 0 2 9 cm 0 0 5 5 re f").At<VUZE_PathObject>(0).bbox, CQX_RectF(9, 19, 0, 10));
+}
+
+// mutool takes the first operands of a colour operator, with zeros for those that are no numbers, and poppler the last
+// of g, rg or k, or none where one of those is no number or where sc has other than the space's number.
+TEST(ContentParser, ColoursCarryWhatMutoolReadWhereItReadsThemOtherwise) {
+  const struct {
+    const char* content;
+    uint32_t rgb;  // poppler's.
+    MutoolColor mutool;
+  } kCases[] = {
+      {"0 0 1 rg 1 0 0 0 1 0 rg", 0x00FF00u, {{1, 0, 0}, 3}},
+      {"0 0 1 rg 1 /X 0 rg", 0xFF0000u, {{1, 0, 0}, 3, true}},
+      {"0.2 0.8 g", 0xCCCCCCu, {{0.2f}, 1}},
+      {"0 0 1 rg (x) g", 0xFF0000u, {{0}, 1, true}},
+      {"/DeviceRGB cs 1 0 0 0 1 0 sc", 0x000000u, {{1, 0, 0}, 3, true, true}},
+      {"/DeviceRGB cs 0 0 1 sc 0 1 sc", 0xFF0000u, {{0, 1, 0}, 3, true, true}},
+      {"/DeviceRGB cs 0 0 1 sc 1 /X 0 sc", 0xFF0000u, {}},
+      {"1 0 0 1 0 cm 1 0 0 0 1 0 rg", 0x0000FFu, {}},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.content);
+    TestPage test(std::string(row.content) + " 0 0 5 5 re f");
+    const PaintColor& fill = test.At<VUZE_PathObject>(0).color_state->fill;
+    EXPECT_EQ(fill.rgb, row.rgb);
+    EXPECT_TRUE(fill.mutool == row.mutool);
+    EXPECT_FALSE(test.page.issues.disputed_operands);
+  }
 }
 
 TEST(ContentParser, LaysOutText) {

@@ -180,6 +180,24 @@ const Stream kStreams[] = {
     {"SpacingSetAgainOverSkippedQuotes",
      "BT 45 TL 50 300 Td /F9 40 Tf 3 Tc 6 Tw 2 1 (X) \" 1 Tc /F1 40 Tf (I J) Tj T* 2 Tw (K L) Tj /F9 40 Tf 0 1 (Y) "
      "\" 6 Tw 1 Tc /F1 40 Tf (M N) Tj ET BT /F9 40 Tf 50 150 Td 4 4 (Z) \" ET BT /F1 40 Tf 50 100 Td 4 Tc (O P) Tj ET"},
+    // poppler stops the page, or the form, at an operator with fewer operands than it takes; mutool takes zeros for
+    // those missing and goes on.
+    {"TooFewOperandsOfAStateOperator",
+     "1 0 0 rg" + kSquare + "20 w 2 J J 0 0 1 RG 50 500 m 400 500 l S 0 1 0 rg 300 300 99 99 re f"},
+    {"TooFewOperandsOfAPathOperator", "1 0 0 rg" + kSquare + "50 60 20 re 100 100 m 400 l 300 600 l f"},
+    {"TooFewOperandsOfAColourOperator", "1 0 0 rg" + kSquare + "0 1 rg 300 300 99 99 re f"},
+    {"TooFewOperandsInsideText", kText + "(AB) Tj 30 Td (CD) Tj 5 Tc Tc (EF) Tj ET 200 200 99 99 re f"},
+    {"TooFewOperandsOfAQuote", kText + "45 TL (AB) Tj 20 (CD) \" (EF) Tj ET 200 200 99 99 re f"},
+    {"TooFewOperandsOfMarkedContent", kSquare + "/Span BDC 300 300 99 99 re f EMC"},
+    {"NoOperandOfDo", kSquare + "Do /Fm Do", "0 0 1 rg 300 300 99 99 re f"},
+    {"TooFewOperandsInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "j 1 0 0 rg 0 0 50 50 re f"},
+    // mutool takes the first operands of a colour operator, with zeros for those that are no numbers, and poppler the
+    // last, or none.
+    {"ColoursThatViewersReadOtherwise",
+     "1 0 0 0 0 1 rg 40 280 50 50 re f 0.2 0.8 G 9 w 300 300 m 400 400 l S 1 /X 0 rg 100 100 50 50 re f "
+     "0 1 0 1 0 0 0 0 k 200 100 50 50 re f /DeviceRGB cs 1 0 0 0 1 0 sc 300 100 50 50 re f 0 1 sc 400 100 50 50 re f "
+     "1 /X 0 sc 500 100 50 50 re f (s) g 100 500 50 50 re f /Fm Do",
+     "0 0 1 rg 1 1 1 0 0 0 rg 40 40 50 50 re f q 0 1 0 rg 0 0 50 50 re f Q 0 0 50 50 re S"},
     {"QuotesBeforeAnyFont",
      "q " + kText +
          "(X) Tj ET Q BT 45 TL 50 300 Td (AB) ' 0 -9 Td 5 3 (C D) \" /F1 40 Tf (E F) Tj T* (G H) Tj "
@@ -250,6 +268,21 @@ TEST_P(StreamRoundTrip, LooksAndReadsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, StreamRoundTrip, testing::ValuesIn(kStreams),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// poppler draws nothing of a page whose /Contents lists what is no stream, and mutool passes over that entry.
+TEST(PageRoundTrip, APageWhoseContentsListWhatIsNoStreamStaysBlankInPoppler) {
+  for (const char* entry : {"null", "<< /A 1 >>", "9 0 R"}) {
+    SCOPED_TRACE(entry);
+    std::vector<std::string> objects =
+        OnePageObjects("0 0 1 rg 40 280 150 150 re f", "", {StreamObject("", "BT /F1 40 Tf 50 500 Td (Next) Tj ET")});
+    objects[2] = "<< /Type /Page /Parent 2 0 R /Contents [4 0 R " + std::string(entry) +
+                 " 5 0 R] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>";
+    const std::string original = BuildPdf(objects);
+    const test::ScratchFolder folder;
+    ExpectSameDocuments(folder.Write("original.pdf", original),
+                        {folder.Write("regenerated.pdf", Regenerated(original))});
+  }
+}
 
 // Where mutool puts each glyph, as it reports it.
 std::vector<std::string> TracedGlyphs(const std::string& path) {
