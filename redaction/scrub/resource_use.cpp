@@ -1,6 +1,7 @@
 #include "redaction/scrub/resource_use.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "document/document.h"
@@ -23,14 +24,63 @@ bool IsDefaultColorSpace(CQX_ByteStringView name) {
   return name == "DefaultGray" || name == "DefaultRGB" || name == "DefaultCMYK";
 }
 
-// Looks at bytes, not tokens: a slash in a string adds a name too many, but damaged content cannot hide one.
+using ByteIterator = std::span<const uint8_t>::iterator;
+
+// Whether the word after white space at `at` is `word`.
+bool WordFollows(ByteIterator at, ByteIterator end, std::string_view word) {
+  at = std::find_if_not(at, end, IsPdfWhitespace);
+  const ByteIterator word_end = std::find_if_not(at, end, IsPdfWordByte);
+  return std::equal(at, word_end, word.begin(), word.end());
+}
+
+// Finds the names that tag marked content: one before BMC or MP, or before the properties of BDC or DP, a name or a
+// dictionary. A tag names no resource, and a cell or form that tags its content with the name of a resource that was
+// cut would otherwise keep the old resource, and what it shows under the area, in the file. Names are asked for in the
+// order of the data, so the next brackets are looked for once each; a dictionary with another inside is taken for no
+// tag's.
+class TagFinder {
+ public:
+  explicit TagFinder(std::span<const uint8_t> data) : end_(data.end()), open_(data.begin()), close_(data.begin()) {}
+
+  // Whether the name that ends at `at` is a tag.
+  bool IsTag(ByteIterator at) {
+    if (WordFollows(at, end_, "BMC") || WordFollows(at, end_, "MP"))
+      return true;
+    at = std::find_if_not(at, end_, IsPdfWhitespace);
+    if (at != end_ && *at == '/')
+      return TakesProperties(std::find_if_not(at + 1, end_, IsPdfWordByte));
+    if (end_ - at < 2 || at[0] != '<' || at[1] != '<')
+      return false;
+    const ByteIterator inner = Next(open_, at + 2, '<'), close = Next(close_, at + 2, '>');
+    return close != end_ && inner > close && TakesProperties(close + 2);
+  }
+
+ private:
+  bool TakesProperties(ByteIterator at) const { return WordFollows(at, end_, "BDC") || WordFollows(at, end_, "DP"); }
+
+  // The first pair of `bracket` at or after `from`, kept in `cached`.
+  ByteIterator Next(ByteIterator& cached, ByteIterator from, uint8_t bracket) {
+    if (cached < from) {
+      const uint8_t pair[] = {bracket, bracket};
+      cached = std::search(from, end_, std::begin(pair), std::end(pair));
+    }
+    return cached;
+  }
+
+  ByteIterator end_, open_, close_;
+};
+
+// Looks at bytes, not tokens: a slash in a string adds a name too many, but damaged content cannot hide one. Only the
+// tags of marked content are left out.
 void ScanNames(const VUZE_Object* object, VUZE_ContentHolder::NameSet& names) {
   VUZE_StreamReader reader;
   static_cast<void>(reader.LoadAllData(ObjectCast<VUZE_Stream>(object)));
   const std::span<const uint8_t> data = reader.Span();
+  TagFinder tags(data);
   for (auto slash = std::ranges::find(data, '/'); slash != data.end();) {
     const auto end = std::find_if_not(slash + 1, data.end(), IsPdfWordByte);
-    names.insert(PDF_NameDecode(std::span(slash + 1, end)));
+    if (!tags.IsTag(end))
+      names.insert(PDF_NameDecode(std::span(slash + 1, end)));
     slash = std::find(end, data.end(), '/');
   }
 }

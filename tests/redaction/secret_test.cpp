@@ -767,6 +767,15 @@ const SecretCase kCases[] = {
        return Sample{
            {"/Pattern cs /T scn" + kBand + kMarker}, "/Pattern << /T 5 0 R >>", {SecretCell("", s, 6), SecretImage(s)}};
      }},
+    // The cut cell still tags its content with the pattern's name, which names no resource there.
+    {"PatternCellThatTagsItsContentWithItsName",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn" + kBand + kMarker},
+                     "/Pattern << /T 5 0 R >>",
+                     {Cell("/Resources << /Font << /F 4 0 R >> /XObject << /I 6 0 R >> >>",
+                           "/T BMC /T MP /T /P DP /T << /MCID 0 >> BDC" + Line(s) + kDrawSecretImage + "EMC EMC"),
+                      SecretImage(s)}};
+     }},
     {"UncolouredPatternCell",
      [](S s) {
        return Sample{{"/P cs 0 0 1 /T scn" + kBand + kMarker},
