@@ -452,6 +452,8 @@ bool IsUpright(const CQX_AffineMatrix& m) {
 // Of the path's space, a coordinate along one axis moved to the first edge of the pixels at 72 dpi on the page beyond
 // it towards `towards`, where the page's whole units are pixels' edges; `towards` where none lies between.
 float ToPixelEdge(float value, bool vertical, float towards, const CQX_AffineMatrix& to_page) {
+  if (!IsUpright(to_page))
+    return towards;
   const PointF at = to_page.Transform(vertical ? PointF{0, value} : PointF{value, 0});
   const bool on_y = (to_page.b == 0 && to_page.c == 0) == vertical;
   const float along = on_y ? at.y : at.x;
@@ -471,10 +473,8 @@ constexpr float kSeamReach = 0.01f;
 // A fill of one upright rectangle, on the page as in its own space, that areas cut: each piece is an upright rectangle
 // of its own, reaching kSeamReach into the area. poppler moves the edges of a figure that is one upright rectangle to
 // pixels' edges, and draws a path of more figures or corners smoothed, so the pieces beside the areas are drawn as the
-// whole was. Where an area takes a corner or a hole out of it, the bands beside the area overlap those above and below
-// it, so only an opaque colour is cut so; mutool then smooths the part of a pixel of its edge twice where they overlap.
-// None where the pieces would overlap otherwise, where any matrix turns it off the upright, and where no area changes
-// it.
+// whole was. None where an area takes a corner or a hole out of a fill in a pattern, where any matrix turns it off the
+// upright, and where no area changes it.
 std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, const AreasAt& at) {
   if (path.stroke || path.fill_type == FillType::None)
     return std::nullopt;
@@ -483,14 +483,13 @@ std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, cons
     return std::nullopt;
   std::vector<CQX_RectF> kept = {*whole};
   bool changed = false;
-  // Pieces may overlap where painting twice shows as once: an opaque colour that is no pattern, painted normally.
-  const VUZE_ExtStateData* state = path.ext_state.Get();
-  const bool overlaps =
-      (!state || (state->fill_alpha == 1 && state->blend_mode == QxBlendMode::Normal && !state->soft_mask)) &&
-      path.color_state && !path.color_state->fill.value.GetPattern();
+  // poppler lays out the cells of a pattern by the box of each piece, so one that fills in a pattern is cut only into
+  // bands that span it.
+  const bool splits = path.color_state && !path.color_state->fill.value.GetPattern();
+  const CQX_AffineMatrix to_page = path.matrix * at.to_page;
   // A pixel at 72 dpi in the path's space.
-  const double least = StretchOf(path.matrix * at.to_page).least;
-  const auto overlap = static_cast<float>(least > 0 ? 1 / least : 0);
+  const double least = StretchOf(to_page).least;
+  const auto pixel = static_cast<float>(least > 0 ? 1 / least : 0);
   for (const CRedactionArea* area : at.areas) {
     const CQX_AffineMatrix to_frame = path.matrix * at.ToFrame(*area);
     RequireFinite(to_frame);
@@ -523,25 +522,34 @@ std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, cons
           pieces.push_back({piece.left, std::min(piece.right, reach.left), piece.bottom, piece.top});
         if (piece.right > box.right)
           pieces.push_back({std::max(piece.left, reach.right), piece.right, piece.bottom, piece.top});
-      } else if (overlaps) {
-        // The bands above and below span the whole width; those beside the area reach into them as far as the next
-        // pixel's edge, so that the pixels along the ends of the area's edges are painted whole by one of them.
-        const CQX_AffineMatrix to_page = path.matrix * at.to_page;
-        const float below =
-            piece.bottom < box.bottom
-                ? ToPixelEdge(reach.bottom, true, std::max(piece.bottom, reach.bottom - overlap), to_page)
-                : piece.bottom;
-        const float above = piece.top > box.top
-                                ? ToPixelEdge(reach.top, true, std::min(piece.top, reach.top + overlap), to_page)
-                                : piece.top;
-        if (piece.bottom < box.bottom)
-          pieces.push_back({piece.left, piece.right, piece.bottom, std::min(piece.top, reach.bottom)});
-        if (piece.top > box.top)
-          pieces.push_back({piece.left, piece.right, std::max(piece.bottom, reach.top), piece.top});
+      } else if (splits) {
+        // The bands above and below the area end at the edge of the pixels at 72 dpi one to two pixels from it, and
+        // between them the bands beside the area and slivers along it fill the rest. So the pieces meet along pixels'
+        // edges, and where they do not, only along the slivers, within three pixels of the area.
+        // A band thinner than a pixel would be widened to one by poppler, so it stays part of those beside.
+        float bottom = piece.bottom;
+        if (piece.bottom < box.bottom) {
+          bottom = ToPixelEdge(box.bottom - pixel, true, box.bottom - 2 * pixel, to_page);
+          bottom = bottom - piece.bottom < pixel ? piece.bottom : bottom;
+        }
+        float top = piece.top;
+        if (piece.top > box.top) {
+          top = ToPixelEdge(box.top + pixel, true, box.top + 2 * pixel, to_page);
+          top = piece.top - top < pixel ? piece.top : top;
+        }
+        const float left = std::max(piece.left, box.left), right = std::min(piece.right, box.right);
+        if (bottom > piece.bottom)
+          pieces.push_back({piece.left, piece.right, piece.bottom, bottom});
+        if (top < piece.top)
+          pieces.push_back({piece.left, piece.right, top, piece.top});
+        if (bottom < box.bottom)
+          pieces.push_back({left, right, bottom, reach.bottom});
+        if (top > box.top)
+          pieces.push_back({left, right, reach.top, top});
         if (piece.left < box.left)
-          pieces.push_back({piece.left, std::min(piece.right, reach.left), below, above});
+          pieces.push_back({piece.left, std::min(piece.right, reach.left), bottom, top});
         if (piece.right > box.right)
-          pieces.push_back({std::max(piece.left, reach.right), piece.right, below, above});
+          pieces.push_back({std::max(piece.left, reach.right), piece.right, bottom, top});
       } else {
         return std::nullopt;
       }

@@ -71,8 +71,12 @@ TEST(Redaction, TheRestOfACutRectangleIsDrawnAsTheWholeWas) {
            "70.3 80.6 140.2 70.7 re f",         // a hole
            "150.6 60.7 40.3 50.2 re f",         // a notch
            "q .8 0 0 .8 12.3 7.7 cm 152.159 94.573 .03 74.204 re f Q",
+           "/Half gs 97.89 128.187 71.845 3.3 re f",  // a notch, with less than a pixel above the area
+           "/Half gs 92.505 114.073 31.087 32.08 re f",
+           "/Half gs 70.3 80.6 140.2 70.7 re f",
        })
     sample.contents.push_back("0 0 1 rg " + std::string(drawing) + kMarker);
+  sample.resources = "/ExtGState << /Half << /ca .5 >> >>";
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
   for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
