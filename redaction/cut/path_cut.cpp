@@ -426,6 +426,150 @@ Remains<VUZE_PathObject> CutFillAtAreas(const VUZE_PathObject& path, CRedactFill
   return pieces;
 }
 
+// The upright rectangle that a path's points outline as one figure of four corners, a fifth point on the first
+// closing it or not, in the path's space: poppler moves the edges of such a figure to pixels' edges, and draws any
+// other smoothed. None for any other figure.
+std::optional<CQX_RectF> UprightRectangle(std::span<const CQX_PathPoint> points) {
+  constexpr size_t kCorners = 4;
+  if (points.size() == kCorners + 1 && points.back().Position() == points.front().Position())
+    points = points.first(kCorners);
+  if (points.size() != kCorners || !points[0].IsMove() ||
+      !std::all_of(points.begin() + 1, points.end(), [](const CQX_PathPoint& point) { return point.IsLine(); }))
+    return std::nullopt;
+  CQX_RectF box(points[0].x, points[0].x, points[0].y, points[0].y);
+  for (size_t i = 0; i < kCorners; ++i) {
+    const CQX_PathPoint& from = points[i];
+    const CQX_PathPoint& to = points[(i + 1) % kCorners];
+    if ((from.x != to.x) == (from.y != to.y))
+      return std::nullopt;
+    box.UpdateRect(to.x, to.y);
+  }
+  return box.Width() > 0 && box.Height() > 0 ? std::optional(box) : std::nullopt;
+}
+
+bool IsUpright(const CQX_AffineMatrix& m) {
+  return (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+}
+
+// Of the path's space, a coordinate along one axis moved to the first edge of the pixels at 72 dpi on the page beyond
+// it towards `towards`, where the page's whole units are pixels' edges; `towards` where none lies between.
+float ToPixelEdge(float value, bool vertical, float towards, const CQX_AffineMatrix& to_page) {
+  if (!IsUpright(to_page))
+    return towards;
+  const PointF at = to_page.Transform(vertical ? PointF{0, value} : PointF{value, 0});
+  const bool on_y = (to_page.b == 0 && to_page.c == 0) == vertical;
+  const float along = on_y ? at.y : at.x;
+  const CQX_AffineMatrix back = to_page.Inverse();
+  for (const float edge : {std::floor(along), std::ceil(along)}) {
+    const PointF mapped = back.Transform(on_y ? PointF{at.x, edge} : PointF{edge, at.y});
+    const float moved = vertical ? mapped.y : mapped.x;
+    if (std::min(value, towards) <= moved && moved <= std::max(value, towards))
+      return moved;
+  }
+  return towards;
+}
+
+// How far a piece of a fill reaches into the area that cuts it, as the walk of a cut outline keeps inside its edges.
+constexpr float kSeamReach = 0.01f;
+
+// A fill of one upright rectangle, on the page as in its own space, that areas cut: each piece is an upright rectangle
+// of its own, reaching kSeamReach into the area. poppler moves the edges of a figure that is one upright rectangle to
+// pixels' edges, and draws a path of more figures or corners smoothed, so the pieces beside the areas are drawn as the
+// whole was. None where an area takes a corner or a hole out of a fill in a pattern, where any matrix turns it off the
+// upright, and where no area changes it.
+std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, const AreasAt& at) {
+  if (path.stroke || path.fill_type == FillType::None)
+    return std::nullopt;
+  const std::optional<CQX_RectF> whole = UprightRectangle(path.path.GetPoints());
+  if (!whole)
+    return std::nullopt;
+  std::vector<CQX_RectF> kept = {*whole};
+  bool changed = false;
+  // poppler lays out the cells of a pattern by the box of each piece, so one that fills in a pattern is cut only into
+  // bands that span it.
+  const bool splits = path.color_state && !path.color_state->fill.value.GetPattern();
+  const CQX_AffineMatrix to_page = *path.matrix * at.to_page;
+  // A pixel at 72 dpi in the path's space.
+  const double least = StretchOf(to_page).least;
+  const auto pixel = static_cast<float>(least > 0 ? 1 / least : 0);
+  for (const CRedactionArea* area : at.areas) {
+    const CQX_AffineMatrix to_frame = *path.matrix * at.ToFrame(*area);
+    RequireFinite(to_frame);
+    if (!IsUpright(to_frame))
+      return std::nullopt;
+    const CQX_AffineMatrix from_frame = to_frame.Inverse();
+    const CQX_RectF box = from_frame.MapRect(area->box);
+    CQX_RectF inner = area->box;
+    inner.Inflate(-kSeamReach, -kSeamReach);
+    const CQX_RectF reach = from_frame.MapRect(inner);
+    std::vector<CQX_RectF> pieces;
+    for (const CQX_RectF& piece : kept) {
+      const CQX_RectF in_frame = to_frame.MapRect(piece);
+      if (area->box.Contains(in_frame)) {
+        changed = true;
+        continue;
+      }
+      if (!PathTouchesArea(in_frame, area->box)) {
+        pieces.push_back(piece);
+        continue;
+      }
+      changed = true;
+      if (box.left <= piece.left && box.right >= piece.right) {
+        if (piece.bottom < box.bottom)
+          pieces.push_back({piece.left, piece.right, piece.bottom, std::min(piece.top, reach.bottom)});
+        if (piece.top > box.top)
+          pieces.push_back({piece.left, piece.right, std::max(piece.bottom, reach.top), piece.top});
+      } else if (box.bottom <= piece.bottom && box.top >= piece.top) {
+        if (piece.left < box.left)
+          pieces.push_back({piece.left, std::min(piece.right, reach.left), piece.bottom, piece.top});
+        if (piece.right > box.right)
+          pieces.push_back({std::max(piece.left, reach.right), piece.right, piece.bottom, piece.top});
+      } else if (splits) {
+        // The bands above and below the area end at the edge of the pixels at 72 dpi one to two pixels from it, and
+        // between them the bands beside the area and slivers along it fill the rest. So the pieces meet along pixels'
+        // edges, and where they do not, only along the slivers, within three pixels of the area.
+        // A band thinner than a pixel would be widened to one by poppler, so it stays part of those beside.
+        float bottom = piece.bottom;
+        if (piece.bottom < box.bottom) {
+          bottom = ToPixelEdge(box.bottom - pixel, true, box.bottom - 2 * pixel, to_page);
+          bottom = bottom - piece.bottom < pixel ? piece.bottom : bottom;
+        }
+        float top = piece.top;
+        if (piece.top > box.top) {
+          top = ToPixelEdge(box.top + pixel, true, box.top + 2 * pixel, to_page);
+          top = piece.top - top < pixel ? piece.top : top;
+        }
+        const float left = std::max(piece.left, box.left), right = std::min(piece.right, box.right);
+        if (bottom > piece.bottom)
+          pieces.push_back({piece.left, piece.right, piece.bottom, bottom});
+        if (top < piece.top)
+          pieces.push_back({piece.left, piece.right, top, piece.top});
+        if (bottom < box.bottom)
+          pieces.push_back({left, right, bottom, reach.bottom});
+        if (top > box.top)
+          pieces.push_back({left, right, reach.top, top});
+        if (piece.left < box.left)
+          pieces.push_back({piece.left, std::min(piece.right, reach.left), bottom, top});
+        if (piece.right > box.right)
+          pieces.push_back({std::max(piece.left, reach.right), piece.right, bottom, top});
+      } else {
+        return std::nullopt;
+      }
+    }
+    kept = std::move(pieces);
+  }
+  if (!changed)
+    return std::nullopt;
+  PathObjects result;
+  for (const CQX_RectF& piece : kept) {
+    CQX_Path corners;
+    if (!corners.AppendRect(piece.left, piece.bottom, piece.right, piece.top))
+      throw std::bad_alloc();
+    AddPiece(path, PaintTarget::Fill, corners.GetPoints(), result);
+  }
+  return result;
+}
+
 }  // namespace
 
 bool SpendsAsItCuts(const VUZE_PathObject& path) {
@@ -433,6 +577,10 @@ bool SpendsAsItCuts(const VUZE_PathObject& path) {
 }
 
 Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend) {
+  if (std::optional<PathObjects> pieces = CutUprightRectangle(path, at)) {
+    spend(at.areas.size() * kFillPieceWork);
+    return pieces;
+  }
   if (SpendsAsItCuts(path) && at.areas.size() > 1) {
     if (std::optional<CRedactFill> fill = CRedactFill::Read(path.path.GetPoints()))
       return CutFillAtAreas(path, std::move(*fill), at, spend);

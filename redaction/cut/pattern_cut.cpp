@@ -804,6 +804,38 @@ CQX_RectF ToPixelEdges(const CQX_RectF& box, const CQX_AffineMatrix& to_page) {
              : box;
 }
 
+// poppler moves each edge of an upright rectangle to the nearest pixel's edge, and widens one that this leaves without
+// width to the pixel that begins there: a strip of a cell narrower than a pixel may fill a pixel that lies up to half a
+// pixel beyond it. A box of the cell's space, grown by that much along each axis of the page in which it is narrower
+// than a pixel at 72 dpi, where `to_page` keeps the axes upright.
+CQX_RectF WithSnapReach(const CQX_RectF& box, const CQX_AffineMatrix& to_page) {
+  // Half a pixel, which rounds up, and a rounding beyond.
+  constexpr double kSnapReach = 0.5 + 1e-4;
+  const bool upright = (to_page.b == 0 && to_page.c == 0) || (to_page.a == 0 && to_page.d == 0);
+  const PreciseMatrix precise = PreciseMatrix::From(to_page);
+  const std::optional<PreciseMatrix> back = precise.Inverse();
+  if (!upright || !back || box.IsEmpty())
+    return box;
+  PrecisePoint low = precise.Transform({box.left, box.bottom});
+  PrecisePoint high = precise.Transform({box.right, box.top});
+  if (low.x > high.x)
+    std::swap(low.x, high.x);
+  if (low.y > high.y)
+    std::swap(low.y, high.y);
+  const double x_reach = high.x - low.x < 1 ? kSnapReach : 0;
+  const double y_reach = high.y - low.y < 1 ? kSnapReach : 0;
+  if (x_reach == 0 && y_reach == 0)
+    return box;
+  CQX_RectF grown = box;
+  for (const PrecisePoint corner :
+       {back->Transform({low.x - x_reach, low.y - y_reach}), back->Transform({high.x + x_reach, high.y + y_reach})})
+    grown.UpdateRect(static_cast<float>(corner.x), static_cast<float>(corner.y));
+  return std::ranges::all_of(std::initializer_list<float>{grown.left, grown.right, grown.bottom, grown.top},
+                             [](float side) { return std::isfinite(side); })
+             ? grown
+             : box;
+}
+
 // What an object paints with a pattern, in its holder's space, and where the pattern's cells lie: moved by `shift`
 // after the holder's lattice. It shows through the copy of a cell that holds it, if any.
 struct Region {
@@ -1364,7 +1396,7 @@ class CellPlacer {
 
   // Whether a box of the cell shows beside the areas through the copy `at`.
   bool Shows(const ShownCell& at, const CQX_RectF& box) {
-    const CQX_RectF placed = at.to_holder.MapRect(box);
+    const CQX_RectF placed = at.to_holder.MapRect(WithSnapReach(box, at.placed));
     CQX_RectF part = placed;
     part.Intersect(at.part);
     return !part.IsEmpty() && !IsCovered(part, at.to_page, areas_) &&
@@ -1544,7 +1576,7 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
 
   std::optional<CQX_RectF> cell_box;
   for (const VUZE_GraphicsObject& object : cell.objects())
-    Unite(cell_box, ShownBox(object));
+    Unite(cell_box, WithSnapReach(ShownBox(object), lattice->ToPage({})));
   // The placements point into the copies shown, which must outlive the cut.
   std::optional<std::vector<ShownCell>> shown;
   CellPlacements placements;

@@ -59,6 +59,33 @@ TEST(Redaction, ACutFillIsTheFillClippedToTheOutside) {
     EXPECT_EQ(test::CountDifferentPixels(expected[i], actual[i], 110), 0u) << marked.contents[i];
 }
 
+// poppler moves the edges of a path of one upright rectangle to pixels' edges, and smooths any other: each piece of
+// such a fill that the area cuts is an upright rectangle of its own, as thin strips, rules and boxes of tables are.
+TEST(Redaction, TheRestOfACutRectangleIsDrawnAsTheWholeWas) {
+  Sample sample;
+  for (const char* drawing : {
+           "114.682 50.3 .9 150 re f",          // crossed from side to side
+           "20.4 115.3 200 .4 re f",            // crossed from top to bottom
+           "131.3 120.2 .3 80 re f",            // its end cut off
+           "92.505 114.073 31.087 32.08 re f",  // its corner
+           "70.3 80.6 140.2 70.7 re f",         // a hole
+           "150.6 60.7 40.3 50.2 re f",         // a notch
+           "q .8 0 0 .8 12.3 7.7 cm 152.159 94.573 .03 74.204 re f Q",
+           "/Half gs 97.89 128.187 71.845 3.3 re f",  // a notch, with less than a pixel above the area
+           "/Half gs 92.505 114.073 31.087 32.08 re f",
+           "/Half gs 70.3 80.6 140.2 70.7 re f",
+       })
+    sample.contents.push_back("0 0 1 rg " + std::string(drawing) + kMarker);
+  sample.resources = "/ExtGState << /Half << /ca .5 >> >>";
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i)
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), kArea, 1, 40), 0u) << sample.contents[i];
+  }
+}
+
 TEST(Redaction, ACutStrokeKeepsItsJoinsAndDashes) {
   Sample sample;
   for (const char* drawing :

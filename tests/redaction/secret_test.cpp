@@ -1945,6 +1945,16 @@ const PatternPage kPatternPages[] = {
                     "0 0 1 rg 20.1 0 0.2 100 re f 20.4 0 0.2 100 re f 0 0 0.1 100 re f"),
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      kArea},
+    // poppler moves the edges of a cell's strip to the nearest pixel's edges and widens it to a pixel: strips within
+    // half a pixel of the pixels of a glyph's box, beside it and above it, fill pixels of the glyph.
+    {"CellWithinHalfAPixelOfAGlyphsPixels",
+     {{"/Pattern cs /T scn 105 105 50 20 re f 270 105 30 20 re f 270 205 30 20 re f" + kMarker +
+       "BT /H 10 Tf 20 280 Td (KEEPME) Tj ET"},
+      "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100",
+                    "0 0 1 rg 33.6 0 0.03 100 re f 0 88.3 100 0.03 re f"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+     kArea},
     // poppler lays the cell out by the identity for a matrix of seven numbers, and mutool by the first six: so poppler
     // shows the word in the area and by the copy at the origin beside it, and mutool at neither place.
     {"CellOfAMatrixOfSevenNumbers",
