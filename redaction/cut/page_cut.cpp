@@ -64,6 +64,9 @@ constexpr const char* kCellOffItsLine =
     "a tiling pattern near a marker holds text that a ' or \" in a font that the page lacks moves to other lines in "
     "one viewer";
 
+constexpr const char* kAtPathPoint =
+    "a marker is near text of a block in which a path moves later text to its current point in one viewer";
+
 constexpr const char* kVerticalSpacing =
     "a marker is near vertical text whose spacing one viewer takes from a \" in a font that the page lacks, and the "
     "other not";
@@ -101,8 +104,9 @@ class HolderCutter {
     RequirePrecise(holder_);
     if (depth_ > kMaxFormDepth)
       throw Refusal(kTooDeep, StreamNumber(holder_));
-    if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_at_path_point ||
-        holder_.issues.text_at_form_matrix)
+    // A cell's copies are not laid out at both viewers' positions.
+    if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_at_form_matrix ||
+        (holder_.issues.text_at_path_point && placements_))
       RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
     // Its copies are not laid out on both viewers' lines.
@@ -110,6 +114,8 @@ class HolderCutter {
       throw Refusal(kCellOffItsLine, StreamNumber(holder_));
     if (holder_.issues.text_off_its_line)
       RequireTextOffItsLineFar();
+    if (holder_.issues.text_at_path_point)
+      RequireTextAtPathPointFar();
     // Before the objects are cut, so that their pieces paint with the patterns' copies.
     const CellCut cut_cell = [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page,
                                  const CellPlacements& placements) { return RedactForm(cell, to_page, &placements); };
@@ -173,25 +179,62 @@ class HolderCutter {
   // where no area is near any of its runs, as either viewer has them; else its glyphs would go or stay where one
   // viewer has them, and the rest would move in the other.
   void RequireTextOffItsLineFar() {
-    std::set<int32_t> blocks;
+    RequireBlocksFar([](const VUZE_TextObject& text) { return text.poppler_origin; }, kOffItsLine);
+  }
+
+  // poppler starts text after a path in its block at the path's current point, and mutool where the text was. The
+  // writer takes poppler there again, so such a block too is written back as it was where no area is near it.
+  void RequireTextAtPathPointFar() {
+    RequireBlocksFar(
+        [](const VUZE_TextObject& text) -> std::optional<PrecisePoint> {
+          if (!text.poppler_start)
+            return std::nullopt;
+          // The start is before the rise, which lifts the run there as at its origin.
+          const PreciseMatrix linear = text.PreciseContentMatrix().Linear();
+          const float rise = text.text_state ? text.text_state->rise : 0;
+          const PrecisePoint lift = linear.Transform({0, rise});
+          return PrecisePoint{text.poppler_start->x + lift.x, text.poppler_start->y + lift.y};
+        },
+        kAtPathPoint);
+  }
+
+  // Refuses where an area is near a run of a block in which `other` gives a run another place in one viewer, at its
+  // own place or at that one. Clipping text counts as any other.
+  template <class OtherPlace>
+  void RequireBlocksFar(const OtherPlace& other, const char* reason) {
+    std::vector<const VUZE_TextObject*> texts;
+    std::set<const VUZE_TextObject*> seen;
+    const auto note = [&](const VUZE_TextObject* text) {
+      if (text && seen.insert(text).second)
+        texts.push_back(text);
+    };
     for (const VUZE_GraphicsObject& object : holder_.objects()) {
-      if (const auto* text = object.As<VUZE_TextObject>(); text && text->poppler_origin)
+      note(object.As<VUZE_TextObject>());
+      if (object.clip_path.TextCount() == 0)
+        continue;
+      for (const VUZE_ClipPathData* element : object.clip_path.Elements()) {
+        for (const std::shared_ptr<const VUZE_TextObject>& text : element->texts)
+          note(text.get());
+      }
+    }
+    std::set<int32_t> blocks;
+    for (const VUZE_TextObject* text : texts) {
+      if (other(*text))
         blocks.insert(text->block_number);
     }
-    for (const VUZE_GraphicsObject& object : holder_.objects()) {
-      const auto* text = object.As<VUZE_TextObject>();
-      if (!text || !blocks.contains(text->block_number))
+    for (const VUZE_TextObject* text : texts) {
+      if (!blocks.contains(text->block_number))
         continue;
       std::unique_ptr<VUZE_TextObject> shown;
-      if (text->poppler_origin) {
+      if (const std::optional<PrecisePoint> place = other(*text)) {
         shown = CloneKind(*text);
-        shown->MoveTo(*text->poppler_origin);
+        shown->MoveTo(*place);
         shown->UpdateLayout();
       }
       for (const VUZE_TextObject* place : {text, static_cast<const VUZE_TextObject*>(shown.get())}) {
         if (place && SelectAreas(TextReach(*place), place->items().size())) {
           const PointF start = at_.to_page.Transform(place->TextMatrix().Transform({0, 0}));
-          throw Refusal(kOffItsLine, StreamNumber(holder_)).At(start.x, start.y);
+          throw Refusal(reason, StreamNumber(holder_)).At(start.x, start.y);
         }
       }
     }

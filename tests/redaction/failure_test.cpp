@@ -26,6 +26,14 @@ std::string OtherLinesAt(const std::string& place) {
          place + ")";
 }
 
+// poppler shows text after a path in its block at the path's current point, and mutool after the text before it: a
+// marker near where either viewer shows any text of that block.
+std::string AtPathPointNear(const std::string& where) {
+  return "a marker is near text of a block in which a path moves later text to its current point in one viewer (page "
+         "1, " +
+         where + ")";
+}
+
 std::string WithXObject(const std::string& object) {
   return Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker}, "/XObject << /X 5 0 R >>", {object}}.Build();
 }
@@ -289,9 +297,26 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"text before such a ' in its block",
        Sample{{"BT /F 10 Tf 60 TL 100 115 Td (secret) Tj /Missing 10 Tf () ' /F 10 Tf (far) Tj ET" + kMarker}}.Build(),
        OtherLinesAt("100 115")},
-      // poppler shows text after a path in its block at the path's current point, and mutool after the text before it.
-      {"text after a path in its block",
+      {"text after a path in its block, under the marker in both viewers",
        Sample{{"BT /F 10 Tf 60 124 Td (ab) Tj 105 110 m 120 110 l S (secret) Tj ET" + kMarker}}.Build(),
+       AtPathPointNear("at 72 124")},
+      {"text after such a path, under the marker only where poppler shows it",
+       Sample{{"BT /F 10 Tf 20 200 Td (ab) Tj 105 110 m 120 110 l S (secret) Tj ET" + kMarker}}.Build(),
+       AtPathPointNear("at 120 110")},
+      {"text before such a path in its block",
+       Sample{{"BT /F 10 Tf 105 110 Td (secret) Tj 20 200 m 30 200 l S (far) Tj ET" + kMarker}}.Build(),
+       AtPathPointNear("at 105 110")},
+      {"clipping text after such a path in a form",
+       WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1] /Resources << /Font << /F 4 0 R >> >>",
+                                "BT /F 0.05 Tf 0.1 0.9 Td 0.5 0.55 m 0.6 0.55 l S 7 Tr (secret) Tj ET")),
+       AtPathPointNear("object 5, at 120 110")},
+      {"such text in a pattern cell",
+       Sample{{"/Pattern cs /P scn 0 0 260 230 re f" + kMarker},
+              "/Pattern << /P 5 0 R >>",
+              {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] /XStep 260 /YStep 230 "
+                            "/Resources << /Font << /F 4 0 R >> >>",
+                            "BT /F 10 Tf 20 200 Td 105 110 m 120 110 l S (secret) Tj ET")}}
+           .Build(),
        "text of a marked page follows a path in its text block, so viewers show it in different places (page 1)"},
       // mutool goes on by the text matrix that a form drawn in the block left, poppler by the block's own.
       {"text after a form in its block that moved the text",

@@ -1034,16 +1034,17 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
 }
 
 // poppler skips a ' or " in a font that the resources lack, or before any font: it stays on its line there, and keeps
-// the spacing that such a " set for mutool. A page that holds one is cut where no marker is near the text that it
-// moves, and each viewer shows the rest where it did, also past the secret on a line whose spacing poppler has
-// otherwise.
-TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPopplerSkips) {
+// the spacing that such a " set for mutool. It also takes text after a path in its block to the path's current point.
+// A page that holds either is cut where no marker is near the text that it moves, and each viewer shows the rest where
+// it did, also past the secret on a line whose spacing poppler has otherwise.
+TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPopplerSkipsAndPaths) {
   struct Case {
     const char* name;
     std::string content;
   };
   const std::string quoted = "BT /F 10 Tf 14 TL 20 200 Td (ab) Tj /Missing 10 Tf (cd) ' /F 10 Tf (ef) Tj ET";
   const std::string secret = " BT /F 10 Tf 70 108 Td (kept 314159) Tj [-3000 (more)] TJ ET";
+  const std::string after_path = "BT /F 10 Tf 20 200 Td (ab) Tj 150 190 m 200 190 l S (cd) Tj 0 -14 Td (ef) Tj ET";
   const Case cases[] = {
       {"a ' in a font that the resources lack, in a block of its own", quoted + secret + kMarker},
       {"a \" before any font, and a Tc after it that sets again what it set",
@@ -1051,12 +1052,20 @@ TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPoppler
       {"a \" in a font that the resources lack, whose spacing poppler does not take",
        "BT 14 TL /Missing 10 Tf 20 200 Td 0.2 0.3 (xy) \" ET" + secret + kMarker},
       {"a form that holds both", "/X Do" + kMarker},
+      {"a path in a text block, before a run and one placed anew", after_path + secret + kMarker},
+      {"clipping text after such a path, with a rise",
+       "q BT /F 10 Tf 20 180 Td (ab) Tj 150 170 m 200 170 l S 2 Ts 7 Tr (CLIP) Tj ET 0 0 1 rg 0 150 260 80 re f Q" +
+           secret + kMarker},
+      {"a form that holds such a path and the secret", "/Y Do" + kMarker},
   };
-  const std::string form =
-      StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> >>", quoted + secret);
+  const auto form = [](const std::string& content) {
+    return StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> >>", content);
+  };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
-    const Redacted result(Sample{{row.content}, "/XObject << /X 5 0 R >>", {form}}.Build());
+    const Redacted result(
+        Sample{{row.content}, "/XObject << /X 5 0 R /Y 6 0 R >>", {form(quoted + secret), form(after_path + secret)}}
+            .Build());
     ASSERT_TRUE(result.ok());
     EXPECT_THAT(result.Text(), AllOf(HasSubstr("kept"), HasSubstr("more"), Not(HasSubstr("41"))));
     EXPECT_THAT(ChangesOutsideInBothViewers(result, kArea), Each(0u));
