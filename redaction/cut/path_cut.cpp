@@ -53,13 +53,10 @@ VUZE_PathObject* AddPiece(const VUZE_PathObject& original, PaintTarget paint, st
                           PathObjects& pieces) {
   if (points.empty())
     return nullptr;
-  VUZE_PathObject& piece = *pieces.emplace_back(CloneKind(original));
+  VUZE_PathObject& piece = *pieces.emplace_back(original.CloneWithPoints(points));
   piece.stroke = paint == PaintTarget::Stroke;
   if (piece.stroke)
     piece.fill_type = FillType::None;
-  piece.path.TrimPoints(0);
-  if (!piece.path.AppendPoints(points))
-    throw std::bad_alloc();
   piece.ComputeBBox();
   return &piece;
 }

@@ -9,6 +9,7 @@
 #include "redaction/cut/path_cut.h"
 #include "redaction/redaction.h"
 #include "tests/redaction/redacted.h"
+#include "tests/support/failing_heap.h"
 #include "tests/support/test_page.h"
 #include "tests/support/test_pdf.h"
 #include "tests/support/tool.h"
@@ -235,6 +236,27 @@ TEST(CutAtManyAreas, CutsALongOutlineUnderManyMarkers) {
       Sample{{"q .4 0 0 .4 0 -40 cm 0 g " + Coast(25000, "f") + Grid(12, 10, "secret") + " Q"}}.Build());
   ASSERT_TRUE(redacted.ok());
   EXPECT_THAT(redacted.Text(), testing::Not(HasSubstr("sec")));
+}
+
+// A piece of a long dashed stroke, an object of its own, holds its own points only, not room for the whole outline's.
+TEST(CutAtManyAreas, APieceOfALongStrokeHoldsOnlyItsOwnPoints) {
+  TestPage page("0 G [3 2] 0 d " + Coast(25000, "S") + Grid(12, 10));
+  std::vector<redaction::CRedactionArea> areas;
+  for (size_t i = 1; i < page.page.objects().size(); ++i)
+    areas.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
+  redaction::AreasAt at = {{}, {}};
+  for (const redaction::CRedactionArea& area : areas)
+    at.areas.push_back(&area);
+  test::FailingHeap heap;
+  redaction::Remains<VUZE_PathObject> pieces =
+      redaction::RedactPathObject(page.At<VUZE_PathObject>(0), at, [](uint64_t) {});
+  ASSERT_TRUE(pieces);
+  ASSERT_GT(pieces->size(), 10u);
+  size_t points = 0;
+  for (const std::unique_ptr<VUZE_PathObject>& piece : *pieces)
+    points += piece->path.GetPointCount();
+  EXPECT_LE(heap.LiveBytes(), points * sizeof(CQX_PathPoint) + pieces->size() * 1024);
+  pieces.reset();
 }
 
 // A fill is cut at all its areas at once, visiting only what lies near each; it must come out as it would, cut at one

@@ -67,6 +67,10 @@ void VUZE_GraphicsObject::CopyFrom(const VUZE_GraphicsObject& source, bool copy_
   if (source.type_ != type_)
     return;
   VisitKind(*this, [&](auto& kind) { kind.CopyKindData(source, copy_marks); });
+  CopyCommonData(source, copy_marks);
+}
+
+void VUZE_GraphicsObject::CopyCommonData(const VUZE_GraphicsObject& source, bool copy_marks) {
   CopyStates(source);
   if (copy_marks)
     marks = source.marks;

@@ -54,6 +54,9 @@ class VUZE_GraphicsObject : public VUZE_GraphicStates {
 
   // Each kind has these of its own: a transform, and CopyKindData(source, copy_marks) from a source of its kind.
 
+  // What every kind holds: the states, the marks if asked for, the box and where poppler stopped.
+  void CopyCommonData(const VUZE_GraphicsObject& source, bool copy_marks);
+
  private:
   friend class PageObjectList;
 

@@ -27,6 +27,17 @@ std::unique_ptr<VUZE_PathObject> VUZE_PathObject::CreateWithRoom(size_t points) 
   return object;
 }
 
+std::unique_ptr<VUZE_PathObject> VUZE_PathObject::CloneWithPoints(std::span<const CQX_PathPoint> points) const {
+  std::unique_ptr<VUZE_PathObject> clone = CreateWithRoom(points.size());
+  clone->CopyCommonData(*this, true);
+  clone->fill_type = fill_type;
+  clone->stroke = stroke;
+  clone->matrix = matrix;
+  if (!clone->path.AppendPoints(points))
+    throw std::bad_alloc();
+  return clone;
+}
+
 void VUZE_PathObject::Transform(const CQX_AffineMatrix& transform) {
   matrix.GetWritable().Concat(transform);
   ComputeBBox();

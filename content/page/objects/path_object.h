@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 
 #include "content/page/objects/graphics_object.h"
 #include "core/memory/count_ref.h"
@@ -32,6 +33,9 @@ class VUZE_PathObject final : public VUZE_GraphicsObject {
   // An object whose block has room for the path's first `points`, which a page of many small paths would otherwise
   // hold in a block of their own. Throws std::bad_alloc when memory is short, as `new` does.
   static std::unique_ptr<VUZE_PathObject> CreateWithRoom(size_t points);
+  // A clone with the marks whose path is `points`, in the clone's own block: a piece of a long path holds only its
+  // own points. Throws std::bad_alloc when memory is short.
+  std::unique_ptr<VUZE_PathObject> CloneWithPoints(std::span<const CQX_PathPoint> points) const;
 
   void Transform(const CQX_AffineMatrix& transform);
   // Includes the width of the stroke.
