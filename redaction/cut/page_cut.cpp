@@ -689,7 +689,11 @@ bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& re
     marked.index = std::make_unique<AreaIndex>(marked.areas);
   const AreaIndex& areas = *marked.index;
   CutWork work;
-  PatternWork patterns(ParseOptions().budget);
+  PatternWork patterns(ParseOptions().budget, [&work](uint64_t spent) {
+    work.spent += spent;
+    if (work.spent > kMaxCutWork)
+      throw CutTooCostly();
+  });
   const PageCut cut = {marked, areas, work, options, resources, log, patterns};
   if (HolderCutter(cut, page, {}, 0).RedactObjects() == CutResult::Failed)
     return false;
