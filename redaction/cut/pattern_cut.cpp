@@ -1545,7 +1545,7 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   cell.ParseAll({.session = &work.session});
   if (!cell.IsComplete())
     RefuseIncomplete(cell);
-  work.spend(kCellWork + cell.objects().size() * kCellObjectWork);
+  work.spend(kCellWork + cell.objects().size() * kCellObjectWork, painted.stream->GetObjNum());
 
   std::optional<CQX_RectF> cell_box;
   for (const VUZE_GraphicsObject& object : cell.objects())
@@ -1563,7 +1563,7 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
     shown = FindShown(*cell_box, painted, *lattice, near, shape_work, found_tests);
     if (shown)
       placements = Place(cell, *shown, painted, *lattice, near, shape_work, work.session, placed_tests);
-    work.spend(found_tests + placed_tests + (kMaxShapeWork - shape_work));
+    work.spend(found_tests + placed_tests + (kMaxShapeWork - shape_work), painted.stream->GetObjNum());
   }
   if (placements.empty())
     return CutResult::Untouched;

@@ -53,15 +53,16 @@ using CellPlacements = std::map<const VUZE_GraphicsObject*, CellPlacement>;
 
 // What the cells of one page's patterns may cost together. Every cell is parsed anew for each page or form that
 // paints with it, and patterns may paint with patterns: a stencil of a drawing that is hatched and placed a thousand
-// times is a thousand cells. Each cell charges `spend` (the page's time) for the objects parsed and the tests made,
-// which throws once the page has spent all it may; the count only bounds what is kept of each cell's copy.
+// times is a thousand cells. Each cell charges `spend` (the page's time, given the pattern's object) for the objects
+// parsed and the tests made, which throws once the page has spent all it may.
 struct PatternWork {
   static constexpr size_t kMaxCells = 65536;
 
-  PatternWork(size_t budget, std::function<void(uint64_t)> spend) : session(budget), spend(std::move(spend)) {}
+  PatternWork(size_t budget, std::function<void(uint64_t, uint32_t)> spend)
+      : session(budget), spend(std::move(spend)) {}
 
   ParseSession session;
-  std::function<void(uint64_t)> spend;
+  std::function<void(uint64_t, uint32_t)> spend;
   size_t cells_left = kMaxCells;
 };
 

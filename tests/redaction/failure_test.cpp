@@ -157,14 +157,20 @@ std::vector<std::pair<const char*, std::string>> OverflowingFiles() {
 }
 
 // A line that zigzags through thousands of markers, each of which it crosses.
-std::string ZigzagThroughMarkers(int count) {
-  std::string content = "20 20 m";
+// A stroke zigzagging through `count` markers, on the page or in a form drawn there.
+std::string ZigzagThroughMarkers(int count, bool in_form = false) {
+  std::string line = "20 20 m";
   for (int i = 0; i < count; ++i)
-    content += " " + std::to_string(20 + i * 0.1) + (i % 2 ? " 20" : " 210") + " l";
-  content += " S .6 g";
+    line += " " + std::to_string(20 + i * 0.1) + (i % 2 ? " 20" : " 210") + " l";
+  line += " S";
+  std::string markers = " .6 g";
   for (int i = 0; i < count; ++i)
-    content += " " + std::to_string(20 + i * 0.1) + " 100 1.5 30 re f";
-  return Sample{{content}}.Build();
+    markers += " " + std::to_string(20 + i * 0.1) + " 100 1.5 30 re f";
+  if (!in_form)
+    return Sample{{line + markers}}.Build();
+  return Sample{
+      {"/X Do" + markers}, "/XObject << /X 5 0 R >>", {StreamObject("/Subtype /Form /BBox [0 0 260 230]", line)}}
+      .Build();
 }
 
 // Flate data that holds `readable` in a stored block, and then a block of a type that does not exist (RFC 1951, 3.2.3).
@@ -287,7 +293,10 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"a page that is missing", missing_page, "a page cannot be found in the page tree (page 2)"},
       {"deep forms", NestedForms(50), "forms or patterns are nested more than 45 deep (page 1, object 50)"},
       {"too much to cut", ZigzagThroughMarkers(20000),
-       "a page has too much content under too many markers to be cut in reasonable time (page 1)"},
+       "a page has too much content under too many markers to be cut in reasonable time, about a minute (page 1)"},
+      {"too much to cut in a form", ZigzagThroughMarkers(20000, true),
+       "a page has too much content under too many markers to be cut in reasonable time, about a minute (page 1, "
+       "object 5)"},
       {"a pattern whose steps lay out no cell",
        Sample{{"/Pattern cs /P scn 90 90 80 50 re f" + kMarker},
               "/Pattern << /P 5 0 R >>",
