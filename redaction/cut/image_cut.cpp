@@ -24,7 +24,8 @@
 namespace redaction {
 namespace {
 
-constexpr const char* kOverBudget = "an image under a marker needs more memory than the redaction may take";
+constexpr const char* kOverBudget =
+    "an image under a marker needs more memory than the redaction's memory budget allows";
 constexpr const char* kLacksRows =
     "the data of an image under a marker is damaged or cut short, so rows of it cannot be read";
 // Painted samples are held again while they are written, deflated, which is at most about as large.

@@ -243,7 +243,7 @@ class HolderCutter {
   void Spend(uint64_t work) {
     page_.work.spent += work;
     if (page_.work.spent > kMaxCutWork)
-      throw CutTooCostly();
+      throw CutTooCostly(StreamNumber(holder_));
   }
 
   // For each area: a path's points go through the clipper, and the rows of an image and of its trial grid are covered.
@@ -786,7 +786,11 @@ bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& re
     marked.index = std::make_unique<AreaIndex>(marked.areas);
   const AreaIndex& areas = *marked.index;
   CutWork work;
-  PatternWork patterns(ParseOptions().budget);
+  PatternWork patterns(ParseOptions().budget, [&work](uint64_t spent, uint32_t cell) {
+    work.spent += spent;
+    if (work.spent > kMaxCutWork)
+      throw CutTooCostly(cell);
+  });
   const PageCut cut = {marked, areas, work, options, resources, log, patterns};
   if (HolderCutter(cut, page, {}, 0).RedactObjects() == CutResult::Failed)
     return false;

@@ -41,6 +41,9 @@ constexpr size_t kMaxShownPositions = 256;
 constexpr double kMaxPositions = 65536;
 // Likewise when laying out a cell over its users would take more tests of a box against an area than this.
 constexpr size_t kMaxTests = size_t{1} << 26;
+// What parsing a cell costs its page, in units of a box tested against an area: about 8 us a cell and 1 us an object.
+constexpr uint64_t kCellWork = 1024;
+constexpr uint64_t kCellObjectWork = 128;
 // Forms in a cell are looked into no deeper than the cut goes.
 constexpr int kMaxFormDepth = 45;
 // Steps further from the origin than this are taken for positions beyond counting.
@@ -1149,13 +1152,13 @@ bool ShowsThrough(const ShownCell* copy, const CQX_RectF& rect, const CQX_Affine
 
 // None when everything in the cell counts as shown beside the areas.
 std::optional<std::vector<ShownCell>> FindShown(const CQX_RectF& cell_box, Painted& painted, const Lattice& lattice,
-                                                std::span<const CRedactionArea* const> areas, size_t& shape_work) {
+                                                std::span<const CRedactionArea* const> areas, size_t& shape_work,
+                                                size_t& tests) {
   std::vector<ShownCell> shown;
   using CopyKey = std::tuple<std::array<float, 6>, std::array<float, 4>, const PaintedShape*, std::array<float, 6>,
                              const ShownCell*>;
   std::set<CopyKey> known;
   std::vector<CQX_AffineMatrix> positions_shown;
-  size_t tests = 0;
   for (const auto& [region, shift, source, to_page, through] : painted.regions) {
     if (IsCovered(region, to_page, areas))
       continue;
@@ -1215,8 +1218,9 @@ class CellPlacer {
         shape_work_(shape_work),
         session_(session) {}
 
-  CellPlacements Place(const VUZE_FormXObject& cell) {
+  CellPlacements Place(const VUZE_FormXObject& cell, size_t& tests) {
     PlaceObjects(cell, {}, 0);
+    tests = tests_;
     return std::move(placements_);
   }
 
@@ -1511,8 +1515,8 @@ class CellPlacer {
 
 CellPlacements Place(const VUZE_FormXObject& cell, std::span<const ShownCell> shown, const Painted& painted,
                      const Lattice& lattice, std::span<const CRedactionArea* const> areas, size_t& shape_work,
-                     ParseSession& session) {
-  return CellPlacer(shown, painted, lattice, areas, shape_work, session).Place(cell);
+                     ParseSession& session, size_t& tests) {
+  return CellPlacer(shown, painted, lattice, areas, shape_work, session).Place(cell, tests);
 }
 
 // Has the objects that paint with the pattern paint with its copy instead.
@@ -1567,12 +1571,13 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
     throw Refusal("a tiling pattern near a marker has steps or a matrix that lay out no cell",
                   painted.stream->GetObjNum());
   if (work.cells_left == 0)
-    throw Refusal("a marked page has more than 4096 pattern cells to cut", painted.stream->GetObjNum());
+    throw Refusal("a marked page has more than 65536 pattern cells to cut", painted.stream->GetObjNum());
   --work.cells_left;
   VUZE_FormXObject cell(*holder.document(), holder.page_resources(), *painted.stream, holder.resources());
   cell.ParseAll({.session = &work.session});
   if (!cell.IsComplete())
     RefuseIncomplete(cell);
+  work.spend(kCellWork + cell.objects().size() * kCellObjectWork, painted.stream->GetObjNum());
 
   std::optional<CQX_RectF> cell_box;
   for (const VUZE_GraphicsObject& object : cell.objects())
@@ -1585,9 +1590,12 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
       placements.emplace(&object, CellPlacement{});
   } else if (cell_box && !painted.beyond_counting) {
     size_t shape_work = kMaxShapeWork;
-    shown = FindShown(*cell_box, painted, *lattice, near, shape_work);
+    size_t found_tests = 0;
+    size_t placed_tests = 0;
+    shown = FindShown(*cell_box, painted, *lattice, near, shape_work, found_tests);
     if (shown)
-      placements = Place(cell, *shown, painted, *lattice, near, shape_work, work.session);
+      placements = Place(cell, *shown, painted, *lattice, near, shape_work, work.session, placed_tests);
+    work.spend(found_tests + placed_tests + (kMaxShapeWork - shape_work), painted.stream->GetObjNum());
   }
   if (placements.empty())
     return CutResult::Untouched;

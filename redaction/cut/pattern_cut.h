@@ -52,13 +52,17 @@ struct CellPlacement {
 using CellPlacements = std::map<const VUZE_GraphicsObject*, CellPlacement>;
 
 // What the cells of one page's patterns may cost together. Every cell is parsed anew for each page or form that
-// paints with it, and patterns may paint with patterns.
+// paints with it, and patterns may paint with patterns: a stencil of a drawing that is hatched and placed a thousand
+// times is a thousand cells. Each cell charges `spend` (the page's time, given the pattern's object) for the objects
+// parsed and the tests made, which throws once the page has spent all it may.
 struct PatternWork {
-  static constexpr size_t kMaxCells = 4096;
+  static constexpr size_t kMaxCells = 65536;
 
-  explicit PatternWork(size_t budget) : session(budget) {}
+  PatternWork(size_t budget, std::function<void(uint64_t, uint32_t)> spend)
+      : session(budget), spend(std::move(spend)) {}
 
   ParseSession session;
+  std::function<void(uint64_t, uint32_t)> spend;
   size_t cells_left = kMaxCells;
 };
 

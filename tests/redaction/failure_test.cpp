@@ -168,14 +168,20 @@ std::vector<std::pair<const char*, std::string>> OverflowingFiles() {
 }
 
 // A line that zigzags through thousands of markers, each of which it crosses.
-std::string ZigzagThroughMarkers(int count) {
-  std::string content = "20 20 m";
+// A stroke zigzagging through `count` markers, on the page or in a form drawn there.
+std::string ZigzagThroughMarkers(int count, bool in_form = false) {
+  std::string line = "20 20 m";
   for (int i = 0; i < count; ++i)
-    content += " " + std::to_string(20 + i * 0.1) + (i % 2 ? " 20" : " 210") + " l";
-  content += " S .6 g";
+    line += " " + std::to_string(20 + i * 0.1) + (i % 2 ? " 20" : " 210") + " l";
+  line += " S";
+  std::string markers = " .6 g";
   for (int i = 0; i < count; ++i)
-    content += " " + std::to_string(20 + i * 0.1) + " 100 1.5 30 re f";
-  return Sample{{content}}.Build();
+    markers += " " + std::to_string(20 + i * 0.1) + " 100 1.5 30 re f";
+  if (!in_form)
+    return Sample{{line + markers}}.Build();
+  return Sample{
+      {"/X Do" + markers}, "/XObject << /X 5 0 R >>", {StreamObject("/Subtype /Form /BBox [0 0 260 230]", line)}}
+      .Build();
 }
 
 // Flate data that holds `readable` in a stored block, and then a block of a type that does not exist (RFC 1951, 3.2.3).
@@ -216,6 +222,17 @@ std::string InTwoStreams(const std::string& first, const std::string& second, co
 }
 
 // Every kind of refusal, with what its reason must say.
+// A form that fills with a tiling pattern, as a hatched stencil does, drawn `count` times under the marker: each use
+// that is cut parses the cell anew.
+std::string HatchedStencils(int count) {
+  return Sample{{Repeated("/X Do ", count) + kMarker},
+                "/XObject << /X 5 0 R >>",
+                {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Pattern << /P 6 0 R >> >>",
+                              "/Pattern cs /P scn 90 90 80 50 re f"),
+                 StreamObject(kTiling + "/XStep 260 /YStep 230", "BT /F 10 Tf 105 110 Td (secret) Tj ET")}}
+      .Build();
+}
+
 TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysWhy) {
   const test::ScratchFolder inputs;
   std::vector<std::string> bad_content = OnePageObjects();
@@ -350,21 +367,18 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"a page that is missing", missing_page, "a page cannot be found in the page tree (page 2)"},
       {"deep forms", NestedForms(50), "forms or patterns are nested more than 45 deep (page 1, object 50)"},
       {"too much to cut", ZigzagThroughMarkers(20000),
-       "a page has too much content under too many markers to be cut in reasonable time (page 1)"},
+       "a page has too much content under too many markers to be cut in reasonable time, about a minute (page 1)"},
+      {"too much to cut in a form", ZigzagThroughMarkers(20000, true),
+       "a page has too much content under too many markers to be cut in reasonable time, about a minute (page 1, "
+       "object 5)"},
       {"a pattern whose steps lay out no cell",
        Sample{{"/Pattern cs /P scn 90 90 80 50 re f" + kMarker},
               "/Pattern << /P 5 0 R >>",
               {StreamObject(kTiling + "/XStep 0 /YStep 230", "BT /F 10 Tf 105 110 Td (secret) Tj ET")}}
            .Build(),
        "a tiling pattern near a marker has steps or a matrix that lay out no cell (page 1, object 5)"},
-      {"more pattern cells than may be cut",
-       Sample{{Repeated("/X Do ", 4097) + kMarker},
-              "/XObject << /X 5 0 R >>",
-              {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Pattern << /P 6 0 R >> >>",
-                            "/Pattern cs /P scn 90 90 80 50 re f"),
-               StreamObject(kTiling + "/XStep 260 /YStep 230", "BT /F 10 Tf 105 110 Td (secret) Tj ET")}}
-           .Build(),
-       "a marked page has more than 4096 pattern cells to cut (page 1, object 6)"},
+      {"more pattern cells than may be cut", HatchedStencils(65537),
+       "a marked page has more than 65536 pattern cells to cut (page 1, object 6)"},
       // Cells every 20 points of a 100-point square, each painting with cells every 10, and those with a word: the
       // innermost are seen through each copy of the two around them.
       {"a cell seen through too many copies",
@@ -445,6 +459,16 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
     EXPECT_THAT(folder.List(), ElementsAre("out.pdf"));
   }
   EXPECT_TRUE(Redacted(NestedForms(40)).ok());
+}
+
+// A drawing's stencils, hatched and placed thousands of times under its markers, are cut as often as they are drawn:
+// what that costs is charged to the page's time, and only a count far beyond drawings refuses the page.
+TEST(RedactionFailure, AStencilHatchedAndDrawnThousandsOfTimesIsCut) {
+  const Redacted result(HatchedStencils(5000));
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Dump(), testing::Not(testing::HasSubstr("secret")));
+  EXPECT_THAT(result.DrawnText(), testing::Not(testing::HasSubstr("secret")));
+  EXPECT_THAT(ChangesOutsideInBothViewers(result), testing::Each(0u));
 }
 
 // A marked page and one whose content is damaged: the second is copied as it is, so that every viewer shows it as

@@ -987,7 +987,8 @@ TEST(ImageRedaction, TheMemoryBudgetBoundsWhatImagesTakeAndWhatTheyAreDecodedToI
     EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
     EXPECT_THAT(std::string(engine->FailureReason()),
                 redacts ? testing::Matcher<std::string>(testing::IsEmpty())
-                        : testing::StartsWith("an image under a marker needs more memory than the redaction may take"));
+                        : testing::StartsWith(
+                              "an image under a marker needs more memory than the redaction's memory budget allows"));
   }
 }
 
@@ -1035,7 +1036,9 @@ TEST(ImageRedaction, JpegTwoThousandIsChargedForWhatItsDecoderHolds) {
     EXPECT_EQ(engine->Redact(&pdf.Document(), nullptr, nullptr, true, true), redacts);
     EXPECT_STREQ(
         engine->FailureReason(),
-        redacts ? "" : "an image under a marker needs more memory than the redaction may take (page 1, object 5)");
+        redacts
+            ? ""
+            : "an image under a marker needs more memory than the redaction's memory budget allows (page 1, object 5)");
   }
 }
 
@@ -1077,7 +1080,7 @@ TEST(ImageRedaction, LargeReplacementsWaitOnDiskAndAreNotChargedToTheBudget) {
       EXPECT_EQ(reason.empty(), can_write) << reason;
       EXPECT_THAT(reason, testing::AnyOf(testing::IsEmpty(),
                                          testing::StartsWith("an image under a marker needs more memory than the "
-                                                             "redaction may take")));
+                                                             "redaction's memory budget allows")));
       if (can_write)
         folder.Write("out.pdf", pdf.Save());
     }
