@@ -112,6 +112,8 @@ class VUZE_Font : public CQX_Object {
   // Whether viewers may give the codes other widths than ExactCharWidth: they do not agree on the widths of some fonts
   // that state none.
   virtual bool HasUncertainWidths() const { return false; }
+  // Whether viewers may give this code another width than ExactCharWidth; false only where none does.
+  virtual bool MayDisputeWidth(uint32_t) const { return HasUncertainWidths(); }
   // From the narrowest to the widest width that a viewer may give the code.
   virtual WidthRange PlausibleWidths(uint32_t code) const {
     const float width = ExactCharWidth(code);

@@ -31,6 +31,9 @@ class VUZE_SimpleFont : public VUZE_Font {
   std::optional<CQX_RectI> UnstretchedCharBBox(uint32_t code) const override { return GetMetrics(code).unstretched; }
   CQX_RectI CharCellBox(uint32_t code) const override { return GetMetrics(code).cell; }
   bool HasUncertainWidths() const override { return width_sources_.size() > 1 || has_disputed_widths_; }
+  bool MayDisputeWidth(uint32_t code) const override {
+    return width_sources_.size() > 1 || other_widths_[code < kSimpleCodeCount ? code : 0].has_value();
+  }
   WidthRange PlausibleWidths(uint32_t code) const override;
   std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
   std::optional<float> NarrowWidth(uint32_t code) const override;

@@ -168,8 +168,11 @@ std::optional<float> NarrowAdvance(const VUZE_TextObject& text, const TextItem& 
 // as each has them. A Type 3 code that the array leaves out is none of them.
 std::optional<ReaderWidths> DisputedWidths(const VUZE_TextObject& text, const TextItem& item, bool vertical) {
   VUZE_Font& font = *text.font();
-  const std::optional<ReaderWidths> widths = vertical ? std::nullopt : font.WidthsByReader(item.code);
   const VUZE_Type3Font* type3 = font.AsType3();
+  // A simple font of another kind whose widths no viewer disputes gives each the layout's.
+  if (vertical || (!type3 && !font.AsCIDFont() && !font.MayDisputeWidth(item.code)))
+    return std::nullopt;
+  const std::optional<ReaderWidths> widths = font.WidthsByReader(item.code);
   if (!widths || (type3 && !type3->DeclaresNoWidths() && !type3->DeclaredWidth(item.code)))
     return std::nullopt;
   return widths->as_double != widths->as_single || (type3 && type3->DeclaresNoWidths()) ? widths : std::nullopt;
