@@ -13,6 +13,7 @@
 #include <numeric>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "content/font/font.h"
@@ -775,6 +776,17 @@ bool MeetsAny(const CQX_RectF& rect, const CQX_AffineMatrix& to_page, std::span<
   return std::ranges::any_of(areas, [&](const CRedactionArea* area) { return area->Meets(rect, to_page); });
 }
 
+// The lowest and the highest corner on the page of a box that `to_page` keeps upright.
+std::pair<PrecisePoint, PrecisePoint> PageCorners(const CQX_RectF& box, const PreciseMatrix& to_page) {
+  PrecisePoint low = to_page.Transform({box.left, box.bottom});
+  PrecisePoint high = to_page.Transform({box.right, box.top});
+  if (low.x > high.x)
+    std::swap(low.x, high.x);
+  if (low.y > high.y)
+    std::swap(low.y, high.y);
+  return {low, high};
+}
+
 // Renderers smooth the edge of what paints with a pattern and those of the cell's objects apart, so that what lies
 // beyond the edge within its pixel shows too. A box of the holder's space, grown to the edges of the pixels at 72 dpi
 // that its own edges pass through on the page, where the page's whole units are pixels' edges; by a pixel where the
@@ -790,12 +802,7 @@ CQX_RectF ToPixelEdges(const CQX_RectF& box, const CQX_AffineMatrix& to_page) {
   const std::optional<PreciseMatrix> back = precise.Inverse();
   if (!back)
     return box;
-  PrecisePoint low = precise.Transform({box.left, box.bottom});
-  PrecisePoint high = precise.Transform({box.right, box.top});
-  if (low.x > high.x)
-    std::swap(low.x, high.x);
-  if (low.y > high.y)
-    std::swap(low.y, high.y);
+  const auto [low, high] = PageCorners(box, precise);
   const PrecisePoint corners[] = {back->Transform({std::floor(low.x + kOnEdge), std::floor(low.y + kOnEdge)}),
                                   back->Transform({std::ceil(high.x - kOnEdge), std::ceil(high.y - kOnEdge)})};
   CQX_RectF grown = box;
@@ -819,12 +826,7 @@ CQX_RectF WithSnapReach(const CQX_RectF& box, const CQX_AffineMatrix& to_page) {
   const std::optional<PreciseMatrix> back = precise.Inverse();
   if (!upright || !back || box.IsEmpty())
     return box;
-  PrecisePoint low = precise.Transform({box.left, box.bottom});
-  PrecisePoint high = precise.Transform({box.right, box.top});
-  if (low.x > high.x)
-    std::swap(low.x, high.x);
-  if (low.y > high.y)
-    std::swap(low.y, high.y);
+  const auto [low, high] = PageCorners(box, precise);
   const double x_reach = high.x - low.x < 1 ? kSnapReach : 0;
   const double y_reach = high.y - low.y < 1 ? kSnapReach : 0;
   if (x_reach == 0 && y_reach == 0)

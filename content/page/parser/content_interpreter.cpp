@@ -157,18 +157,25 @@ CQX_ByteStringView VUZE_ContentInterpreter::OperandsOf(CQX_ByteStringView keywor
   return found != std::end(kShapes) && found->key == key ? CQX_ByteStringView(found->operands) : CQX_ByteStringView();
 }
 
+namespace {
+
+// Whether an operand is of the kind that a letter of an operator's shape stands for.
+bool FitsKind(const Operand& operand, char kind) {
+  return kind == 'n'   ? operand.IsNumber()
+         : kind == 'a' ? operand.kind == Operand::Kind::Array
+         : kind == 'N' ? operand.kind == Operand::Kind::Name
+                       : operand.IsString();
+}
+
+}  // namespace
+
 // poppler takes the last operands, and skips the operator where one of those is not of the kind that it takes.
 bool VUZE_ContentInterpreter::PopplerReads(CQX_ByteStringView shape) const {
   if (operands_.HasOpenContainer())
     return true;
   for (size_t i = 0; i < shape.size(); ++i) {
     const Operand& operand = operands_.Get(shape.size() - 1 - i);
-    const char kind = shape[i];
-    const bool fits = kind == 'n'   ? operand.IsNumber()
-                      : kind == 'a' ? operand.kind == Operand::Kind::Array
-                      : kind == 'N' ? operand.kind == Operand::Kind::Name
-                                    : operand.IsString();
-    if (!fits)
+    if (!FitsKind(operand, shape[i]))
       return false;
   }
   return true;
@@ -182,12 +189,7 @@ bool VUZE_ContentInterpreter::ReadAlike(CQX_ByteStringView shape) const {
     return false;
   for (size_t i = 0; i < count; ++i) {
     const Operand& operand = operands_.Get(count - 1 - i);
-    const char kind = shape[i];
-    const bool fits = kind == 'n'   ? operand.IsNumber()
-                      : kind == 'a' ? operand.kind == Operand::Kind::Array
-                      : kind == 'N' ? operand.kind == Operand::Kind::Name
-                                    : operand.IsString();
-    if (!fits)
+    if (!FitsKind(operand, shape[i]))
       return false;
   }
   return true;
