@@ -340,7 +340,13 @@ void VUZE_Type3Font::MeasureAsViewers() const {
 
 std::optional<ReaderWidths> VUZE_Type3Font::WidthsByReader(uint32_t code) const {
   if (without_widths_) {
-    std::call_once(viewers_measured_, [this] { MeasureAsViewers(); });
+    if (!viewers_measured_.load(std::memory_order_acquire)) {
+      const std::lock_guard lock(viewers_measuring_);
+      if (!viewers_measured_.load(std::memory_order_relaxed)) {
+        MeasureAsViewers();
+        viewers_measured_.store(true, std::memory_order_release);
+      }
+    }
     return code < kSimpleCodeCount ? viewer_widths_[code] : std::nullopt;
   }
   return VUZE_SimpleFont::WidthsByReader(code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <memory>
 #include <mutex>
@@ -81,7 +82,9 @@ class VUZE_Type3Font final : public VUZE_SimpleFont {
   mutable std::array<std::shared_ptr<VUZE_Type3Char>, kSimpleCodeCount> chars_;
   mutable std::bitset<kSimpleCodeCount> being_parsed_;
   bool without_widths_ = false;
-  // Without Widths, each viewer's width of a code where it is known; measured on first use.
-  mutable std::once_flag viewers_measured_;
+  // Without Widths, each viewer's width of a code where it is known; measured on first use. Not by std::call_once:
+  // where measuring throws, as when memory is short, the threads of some runtimes wait on the flag for ever.
+  mutable std::mutex viewers_measuring_;
+  mutable std::atomic<bool> viewers_measured_ = false;
   mutable std::array<std::optional<ReaderWidths>, kSimpleCodeCount> viewer_widths_;
 };
