@@ -164,14 +164,20 @@ std::optional<float> NarrowAdvance(const VUZE_TextObject& text, const TextItem& 
   return cid_font ? cid_font->NarrowVerticalAdvance(cid_font->CodeToCID(item.code)) : std::nullopt;
 }
 
+// Whether viewers may advance by other widths than the layout's at a horizontal glyph: never in a simple font of
+// another kind than Type 3 whose widths none disputes there. Asked before DisputedWidths, which is dearer per glyph.
+bool MayDispute(const VUZE_TextObject& text, const TextItem& item, bool vertical) {
+  VUZE_Font& font = *text.font();
+  return !vertical && (font.AsType3() || font.AsCIDFont() || font.MayDisputeWidth(item.code));
+}
+
 // The widths of a horizontal glyph that the two kinds of reader advance by apart, or of one of Type 3 without Widths,
 // as each has them. A Type 3 code that the array leaves out is none of them.
 std::optional<ReaderWidths> DisputedWidths(const VUZE_TextObject& text, const TextItem& item, bool vertical) {
+  if (!MayDispute(text, item, vertical))
+    return std::nullopt;
   VUZE_Font& font = *text.font();
   const VUZE_Type3Font* type3 = font.AsType3();
-  // A simple font of another kind whose widths no viewer disputes gives each the layout's.
-  if (vertical || (!type3 && !font.AsCIDFont() && !font.MayDisputeWidth(item.code)))
-    return std::nullopt;
   const std::optional<ReaderWidths> widths = font.WidthsByReader(item.code);
   if (!widths || (type3 && !type3->DeclaresNoWidths() && !type3->DeclaredWidth(item.code)))
     return std::nullopt;
@@ -185,7 +191,8 @@ SummedPosition AfterGlyphIn(const VUZE_TextObject& text, bool vertical, const Ad
                             SummedPosition sum, const TextItem& item) {
   VUZE_Font& font = *text.font();
   const float width = text.ItemThousandths(item);
-  const std::optional<ReaderWidths> disputed = DisputedWidths(text, item, vertical);
+  const std::optional<ReaderWidths> disputed =
+      MayDispute(text, item, vertical) ? DisputedWidths(text, item, vertical) : std::nullopt;
   double wide_width = Read(disputed ? disputed->as_double : width) * kThousandth;
   // In Type 3 by the number in Widths, where that reader advances as the layout does by one, and not by MissingWidth.
   const VUZE_Type3Font* type3 = font.AsType3();
@@ -222,7 +229,8 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
     if (item.IsKerning())
       continue;
     // Each kind of reader by its own whole thousandths, or by the number that Type 3 gives in Widths.
-    if (const std::optional<ReaderWidths> widths = DisputedWidths(text, item, vertical)) {
+    if (const std::optional<ReaderWidths> widths =
+            MayDispute(text, item, vertical) ? DisputedWidths(text, item, vertical) : std::nullopt) {
       const bool by_widths = type3 && type3->NarrowWidth(item.code) && widths->as_double == text.ItemThousandths(item);
       if (!std::isfinite(widths->as_double) || std::trunc(widths->as_single) != widths->as_single ||
           (!by_widths && std::trunc(widths->as_double) != widths->as_double))
