@@ -1023,6 +1023,10 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
        "20 160 Td (ab) Tj /Missing 10 Tf [-3000] TJ /F 10 Tf (after) Tj 80 -52 Td (314159) Tj"},
       {"the horizontal scale changing along the line",
        "70 108 Td (ab ) Tj 70 Tz /Missing 10 Tf (mn 314159) Tj 100 Tz /F 10 Tf [-8000 (after)] TJ"},
+      // poppler's "after" stands on a pixel's edge at 172, and a way summed from floats put it a unit of its last place
+      // short (12 pixels).
+      {"the rest past the secret at a whole point",
+       "20 108 Td (ab ) Tj /Missing 10 Tf (cdef) Tj /F 10 Tf [-6800 (314159)] TJ [-3000 (after)] TJ"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);

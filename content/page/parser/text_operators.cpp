@@ -312,7 +312,7 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
   const bool vertical = text.font && text.font->IsVertical();
   // poppler skips them, as it skips the text.
   if (text.font_not_found && !vertical) {
-    states_.shift.as_double += static_cast<float>(distance * states_.horizontal_scale);
+    states_.shift.as_double += distance * states_.horizontal_scale;
     states_.skipped_font = text.missing_font_name;
     states_.summed_position.reset();
     states_.poppler_offset.x += distance * states_.horizontal_scale;
