@@ -10,6 +10,7 @@
 #include "content/font/cmap/cmap.h"
 #include "content/font/cmap/code_page_codes.h"
 #include "content/font/cmap/map_stream.h"
+#include "content/font/cmap/predefined_cmaps.h"
 #include "content/font/encoding/predefined_encodings.h"
 #include "content/font/face/freetype.h"
 #include "content/font/font_registry.h"
@@ -123,6 +124,34 @@ VUZE_CIDFont::VUZE_CIDFont(VUZE_Document* document, VUZE_Dictionary& dict) : VUZ
 
 VUZE_CIDFont::~VUZE_CIDFont() = default;
 
+namespace {
+
+// Viewers read a descendant of another subtype as no CID font, and show the text as they show a simple font's.
+bool IsCidFontSubtype(CQX_ByteStringView subtype) {
+  return subtype == "CIDFontType0" || subtype == "CIDFontType2";
+}
+
+bool IsKnownCMapName(CQX_ByteStringView name) {
+  return name == "Identity-H" || name == "Identity-V" || FindPredefinedCMap(name) != nullptr;
+}
+
+const VUZE_Dictionary* OnlyDescendant(const VUZE_Dictionary& dict) {
+  const VUZE_Array* descendants = dict.GetArray("DescendantFonts");
+  return descendants && descendants->size() == 1 ? descendants->GetDictAt(0) : nullptr;
+}
+
+}  // namespace
+
+bool VUZE_CIDFont::NamesNoCMap(const VUZE_Dictionary& dict) {
+  if (dict.GetStringView("Subtype") != "Type0" || dict.GetStream("Encoding"))
+    return false;
+  const VUZE_Dictionary* descendant = OnlyDescendant(dict);
+  if (!descendant || !IsCidFontSubtype(descendant->GetStringView("Subtype")))
+    return false;
+  const auto* name = ObjectCast<VUZE_Name>(dict.GetElementValue("Encoding"));
+  return !name || !IsKnownCMapName(name->GetBytes().AsView());
+}
+
 bool VUZE_CIDFont::Load() {
   made_by_wps_ =
       InfoMentions(document_, "Creator", QX_WIDE("WPS")) || InfoMentions(document_, "Producer", QX_WIDE("WPS"));
@@ -130,9 +159,8 @@ bool VUZE_CIDFont::Load() {
     LoadGBKTrueType();
     return true;
   }
-  const VUZE_Array* descendants = dict_->GetArray("DescendantFonts");
-  const VUZE_Dictionary* descendant = descendants && descendants->size() == 1 ? descendants->GetDictAt(0) : nullptr;
-  if (!descendant)
+  const VUZE_Dictionary* descendant = OnlyDescendant(*dict_);
+  if (!descendant || !IsCidFontSubtype(descendant->GetStringView("Subtype")))
     return false;
   base_font_ = descendant->GetStringView("BaseFont");
   is_cff_ = descendant->GetStringView("Subtype") == "CIDFontType0";
@@ -187,11 +215,16 @@ void VUZE_CIDFont::LoadGBKTrueType() {
 
 bool VUZE_CIDFont::LoadCMap() {
   if (const VUZE_Name* name = ObjectCast<VUZE_Name>(dict_->GetElementValue("Encoding"))) {
+    if (!IsKnownCMapName(name->GetBytes().AsView()))
+      return false;
     cmap_ =
         VUZE_FontRegistry::Get().GetCMapCache().GetPredefinedCMap(name->GetBytes(), PromptIf(IsEmbedded() && is_cff_));
   } else if (const VUZE_Stream* stream = dict_->GetStream("Encoding")) {
     const auto embedded = std::make_shared<VUZE_CMap>();
-    embedded->LoadEmbedded(*stream);
+    // A stream that gives neither a codespace nor a CID is no CMap: mutool shows nothing of the text, and poppler
+    // moves on over each byte.
+    if (!embedded->LoadEmbedded(*stream))
+      return false;
     cmap_ = embedded;
   } else {
     return false;

@@ -27,6 +27,11 @@ class VUZE_CIDFont final : public VUZE_Font {
   VUZE_CIDFont(VUZE_Document* document, VUZE_Dictionary& dict);
   ~VUZE_CIDFont() override;
 
+  // A Type 0 font whose descendant viewers take, but whose Encoding is neither a stream nor the name of a CMap that
+  // they know: both show its text as that of a font that the resources lack, mutool in Times-Roman and poppler not
+  // at all, moving on over none of it.
+  static bool NamesNoCMap(const VUZE_Dictionary& dict);
+
   CharacterCollection GetCollection() const { return collection_; }
   uint16_t CodeToCID(uint32_t code) const;
   // From the horizontal origin of the glyph to its vertical one.

@@ -66,8 +66,13 @@ VUZE_SyntaxParser::Word VUZE_SyntaxParser::ReadWord() {
 VUZE_SyntaxParser::Word VUZE_SyntaxParser::ReadLongWord(Word start) {
   // Passing the rest may move the window from under the start.
   long_word_ = start.text;
-  for (int byte = PeekByteAt(position_); byte >= 0 && IsPdfWordByte(byte); byte = PeekByteAt(++position_))
+  // A name is kept whole, as content names are: a key cut short would name no resource that content names.
+  const bool is_name = start.text[0] == '/';
+  for (int byte = PeekByteAt(position_); byte >= 0 && IsPdfWordByte(byte); byte = PeekByteAt(++position_)) {
     start.is_number &= IsPdfNumeric(byte);
+    if (is_name)
+      long_word_ += static_cast<char>(byte);
+  }
   return {long_word_, start.is_number};
 }
 

@@ -66,7 +66,7 @@ class VUZE_SyntaxParser : public CQX_Object {
     return byte;
   }
 
-  // Keeps the first 256 bytes of a longer token.
+  // Keeps the first 256 bytes of a longer token, but for a name, which it keeps whole.
   Word ReadWord();
   CQX_ByteStringView ReadKeyword() { return ReadWord().text; }
   // 0 for a token that is no number.

@@ -32,6 +32,8 @@ constexpr int kMaxFormDepth = 45;
 constexpr uint64_t kMaxCutWork = uint64_t{1} << 33;
 constexpr uint64_t kPathPointWork = 32;
 constexpr uint64_t kImageTrialRows = 4096;
+// Beyond this, in points, a reach covers any page.
+constexpr float kFarEnough = 1e12f;
 
 // The first few areas that an object meets cost nothing, so that the work that counts grows faster than the page.
 constexpr size_t kAreasWithoutCharge = 8;
@@ -71,6 +73,10 @@ constexpr const char* kVerticalSpacing =
     "a marker is near vertical text whose spacing one viewer takes from a \" in a font that the page lacks, and the "
     "other not";
 
+constexpr const char* kUnusableFontNear =
+    "a marker is near text of a block that shows text in a font that cannot be loaded, which each viewer shows in a "
+    "font of its own";
+
 uint32_t StreamNumber(const VUZE_ContentHolder& holder) {
   return holder.form_stream() ? holder.form_stream()->GetObjNum() : 0;
 }
@@ -105,7 +111,7 @@ class HolderCutter {
     if (depth_ > kMaxFormDepth)
       throw Refusal(kTooDeep, StreamNumber(holder_));
     // A cell's copies are not laid out at both viewers' positions.
-    if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_at_form_matrix ||
+    if (!holder_.IsComplete() || (holder_.issues.unusable_font && placements_) || holder_.issues.text_at_form_matrix ||
         (holder_.issues.text_at_path_point && placements_))
       RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
@@ -116,6 +122,8 @@ class HolderCutter {
       RequireTextOffItsLineFar();
     if (holder_.issues.text_at_path_point)
       RequireTextAtPathPointFar();
+    if (holder_.issues.unusable_font)
+      RequireUnusableFontTextFar();
     // Before the objects are cut, so that their pieces paint with the patterns' copies.
     const CellCut cut_cell = [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page,
                                  const CellPlacements& placements) { return RedactForm(cell, to_page, &placements); };
@@ -198,10 +206,52 @@ class HolderCutter {
         kAtPathPoint);
   }
 
-  // Refuses where an area is near a run of a block in which `other` gives a run another place in one viewer, at its
-  // own place or at that one. Clipping text counts as any other.
-  template <class OtherPlace>
-  void RequireBlocksFar(const OtherPlace& other, const char* reason) {
+  // Viewers show text in a font that cannot be used each in a font of their own, by other widths than the stand-in's,
+  // and go on from there along the line: each run of such a block, from the first in that font on, may lie as far
+  // either way as the codes in that font before it and its own could reach. Such a block is written back as it was
+  // where no area is near any of its runs by so far; else the page is refused, saying where the run starts.
+  void RequireUnusableFontTextFar() {
+    std::vector<const VUZE_TextObject*> texts = HolderTexts();
+    std::ranges::stable_sort(texts, {}, [](const VUZE_TextObject* text) {
+      return std::pair{text->block_number, text->run_in_block};
+    });
+    int32_t block = VUZE_TextObject::kNoBlock;
+    std::array<double, 2> slack = {0, 0};
+    for (const VUZE_TextObject* text : texts) {
+      if (text->block_number != block || block == VUZE_TextObject::kNoBlock)
+        slack = {0, 0};
+      block = text->block_number;
+      const std::array<double, 2> reach = UnusableFontReach(*text);
+      slack = {slack[0] + reach[0], slack[1] + reach[1]};
+      if (slack[0] == 0 && slack[1] == 0)
+        continue;
+      CQX_RectF near = TextReach(*text);
+      near.Inflate(static_cast<float>(std::min<double>(slack[0], kFarEnough)),
+                   static_cast<float>(std::min<double>(slack[1], kFarEnough)));
+      if (SelectAreas(near, text->items().size())) {
+        const PointF start = at_.to_page.Transform(text->TextMatrix().Transform({0, 0}));
+        throw Refusal(kUnusableFontNear, holder_.issues.unusable_font_object).At(start.x, start.y);
+      }
+    }
+  }
+
+  // In the holder's space, across and up: how far along its line a viewer may take the text position over a run in a
+  // font that cannot be used beyond where the stand-in's layout takes it, one byte a code, by the widest advance that
+  // it may give a code, the spacing and the run's own advance; none for other runs.
+  static std::array<double, 2> UnusableFontReach(const VUZE_TextObject& text) {
+    if (!text.text_state || text.text_state->unusable_font_widest == 0)
+      return {0, 0};
+    const VUZE_TextStateData& state = *text.text_state;
+    const double per_code = double{state.unusable_font_widest} / 1000 * std::abs(state.font_size) +
+                            std::abs(state.char_spacing) + std::abs(state.word_spacing);
+    const double along =
+        static_cast<double>(text.CodeCount()) * per_code + std::abs(text.advance().x) + std::abs(text.advance().y);
+    const CQX_AffineMatrix matrix = text.TextMatrix();
+    return {along * std::abs(matrix.a), along * std::abs(matrix.b)};
+  }
+
+  // The holder's text objects, clipping text of its clips included, each once.
+  std::vector<const VUZE_TextObject*> HolderTexts() const {
     std::vector<const VUZE_TextObject*> texts;
     std::set<const VUZE_TextObject*> seen;
     const auto note = [&](const VUZE_TextObject* text) {
@@ -217,6 +267,14 @@ class HolderCutter {
           note(text.get());
       }
     }
+    return texts;
+  }
+
+  // Refuses where an area is near a run of a block in which `other` gives a run another place in one viewer, at its
+  // own place or at that one. Clipping text counts as any other.
+  template <class OtherPlace>
+  void RequireBlocksFar(const OtherPlace& other, const char* reason) {
+    const std::vector<const VUZE_TextObject*> texts = HolderTexts();
     std::set<int32_t> blocks;
     for (const VUZE_TextObject* text : texts) {
       if (other(*text))

@@ -83,7 +83,7 @@ TEST(PdfSyntax, ObjectReader) {
       {"[1 2", "[ 1 2]"},
       {"[1e3 800 e3 -1e-1 obj 5]", "[ 1e3 800 e3 -1e-1]"},
       {"[1 x) 2]", "[ 1 x]"},
-      {"[/" + std::string(300, 'n') + " 1]", "[/" + std::string(255, 'n') + " 1]"},
+      {"[/" + std::string(300, 'n') + " 1]", "[/" + std::string(300, 'n') + " 1]"},
   };
   TestPdf pdf;
   for (const auto& [text, expected] : cases)

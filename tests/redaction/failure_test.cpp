@@ -26,6 +26,14 @@ std::string OtherLinesAt(const std::string& place) {
          place + ")";
 }
 
+// Each viewer shows text in a font that cannot be loaded in a font of its own, and what follows it in its block by
+// other widths than the layout.
+std::string UnusableFontAt(const std::string& place) {
+  return "a marker is near text of a block that shows text in a font that cannot be loaded, which each viewer shows in "
+         "a font of its own (" +
+         place + ")";
+}
+
 // poppler shows text after a path in its block at the path's current point, and mutool after the text before it: a
 // marker near where either viewer shows any text of that block.
 std::string AtPathPointNear(const std::string& where) {
@@ -277,13 +285,31 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
        "content is encoded by a filter that cannot be decoded (page 1, object 5)"},
       {"a font without descendants",
        Sample{{kSecretPage}, "/Font << /F << /Subtype /Type0 /Encoding /Identity-H >> >>"}.Build(),
-       "a font of a marked page cannot be loaded (page 1)"},
+       UnusableFontAt("page 1, at 105 110")},
       {"a font whose descendant is null",
        Sample{{kSecretPage},
               "/Font << /F 5 0 R >>",
               {"<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [null] >>"}}
            .Build(),
-       "a font of a marked page cannot be loaded (page 1, object 5)"},
+       UnusableFontAt("page 1, object 5, at 105 110")},
+      {"a font whose descendant is a Type 1 font, on the line of text beside the marker",
+       Sample{{"BT /U 10 Tf 20 110 Td (abc) Tj /F 10 Tf [-3000 (more)] TJ ET" + kMarker},
+              "/Font << /F 4 0 R /U 5 0 R >>",
+              {"<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [<< /Type /Font "
+               "/Subtype /Type1 /BaseFont /Courier >>] >>"}}
+           .Build(),
+       UnusableFontAt("page 1, object 5, at 66 110")},
+      {"a font whose CMap is a stream of no CMap, in a form",
+       Sample{{"/X Do" + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /U 6 0 R >> >>",
+                            "BT /U 10 Tf 100 140 Td (abc) Tj ET"),
+               "<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding 7 0 R /DescendantFonts [<< /Type /Font /Subtype "
+               "/CIDFontType2 /BaseFont /F /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+               ">>] >>",
+               StreamObject("", "hello")}}
+           .Build(),
+       UnusableFontAt("page 1, object 6, at 100 140")},
       {"text after a ' in a font that the resources lack",
        Sample{{"BT /F 10 Tf 14 TL 60 124 Td (ab) Tj /Missing 10 Tf (cd) ' /F 10 Tf (secret) Tj ET" + kMarker}}.Build(),
        OtherLinesAt("69 110")},

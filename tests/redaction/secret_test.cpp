@@ -1023,6 +1023,10 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
        "20 160 Td (ab) Tj /Missing 10 Tf [-3000] TJ /F 10 Tf (after) Tj 80 -52 Td (314159) Tj"},
       {"the horizontal scale changing along the line",
        "70 108 Td (ab ) Tj 70 Tz /Missing 10 Tf (mn 314159) Tj 100 Tz /F 10 Tf [-8000 (after)] TJ"},
+      // poppler's "after" stands on a pixel's edge at 172, and a way summed from floats put it a unit of its last place
+      // short (12 pixels).
+      {"the rest past the secret at a whole point",
+       "20 108 Td (ab ) Tj /Missing 10 Tf (cdef) Tj /F 10 Tf [-6800 (314159)] TJ [-3000 (after)] TJ"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
@@ -1036,15 +1040,27 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
 // poppler skips a ' or " in a font that the resources lack, or before any font: it stays on its line there, and keeps
 // the spacing that such a " set for mutool. It also takes text after a path in its block to the path's current point.
 // A page that holds either is cut where no marker is near the text that it moves, and each viewer shows the rest where
-// it did, also past the secret on a line whose spacing poppler has otherwise.
+// it did, also past the secret on a line whose spacing poppler has otherwise. So is a page with text in a Type 0 font
+// that cannot be loaded, which mutool shows in Times-Roman and poppler in the font of its BaseFont; where only its CMap
+// is unknown to viewers, both show its text as that of a font that the resources lack, and it is cut as such also on
+// the secret's line.
 TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPopplerSkipsAndPaths) {
+  const std::string descendant =
+      "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+      "/Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 >> /DW 1000 >>";
+  const auto type0 = [&](const std::string& encoding, const std::string& descendants) {
+    return "<< /Type /Font /Subtype /Type0 /BaseFont /Foo /Encoding " + encoding + descendants + " >>";
+  };
+  const std::string no_descendants = type0("/Identity-H", "");
   struct Case {
     const char* name;
     std::string content;
+    std::string font = "";
   };
   const std::string quoted = "BT /F 10 Tf 14 TL 20 200 Td (ab) Tj /Missing 10 Tf (cd) ' /F 10 Tf (ef) Tj ET";
   const std::string secret = " BT /F 10 Tf 70 108 Td (kept 314159) Tj [-3000 (more)] TJ ET";
   const std::string after_path = "BT /F 10 Tf 20 200 Td (ab) Tj 150 190 m 200 190 l S (cd) Tj 0 -14 Td (ef) Tj ET";
+  const std::string unusable = "BT /U 10 Tf 20 200 Td (abcdef) Tj /F 10 Tf ( after) Tj 0 -14 Td (ef) Tj ET";
   const Case cases[] = {
       {"a ' in a font that the resources lack, in a block of its own", quoted + secret + kMarker},
       {"a \" before any font, and a Tc after it that sets again what it set",
@@ -1057,14 +1073,32 @@ TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPoppler
        "q BT /F 10 Tf 20 180 Td (ab) Tj 150 170 m 200 170 l S 2 Ts 7 Tr (CLIP) Tj ET 0 0 1 rg 0 150 260 80 re f Q" +
            secret + kMarker},
       {"a form that holds such a path and the secret", "/Y Do" + kMarker},
+      {"text in a Type 0 font without descendants, in a block of its own", unusable + secret + kMarker},
+      {"such text in a TJ, of a font whose descendants are given as the dictionary of one",
+       "BT /F 10 Tf 20 200 Td (ab) Tj /U 10 Tf [(cd) -500 (ef)] TJ /F 10 Tf [-300 (gh)] TJ ET" + secret + kMarker,
+       type0("/Identity-H", " /DescendantFonts " + descendant)},
+      {"clipping text of such a font",
+       "q BT 7 Tr /U 20 Tf 20 190 Td (abc) Tj /F 20 Tf (de) Tj ET 0 0 1 rg 0 180 260 50 re f Q" + secret + kMarker},
+      {"a form that holds text in a font without descendants and the secret", "/Z Do" + kMarker},
+      {"text of a font whose CMap viewers do not know, on the secret's line",
+       "BT /F 10 Tf 20.3 108 Td (kept ) Tj /U 10 Tf (cdef) Tj /F 10 Tf [-5000 (314159)] TJ [-3000 (more)] TJ ET" +
+           kMarker,
+       type0("/NoSuchCMap-H", " /DescendantFonts [" + descendant + "]")},
+      {"text of a font whose CMap is a number, on the secret's line",
+       "BT /F 10 Tf 20.3 108 Td (kept ) Tj /U 10 Tf (cdef) Tj /F 10 Tf [-5000 (314159)] TJ [-3000 (more)] TJ ET" +
+           kMarker,
+       type0("12", " /DescendantFonts [" + descendant + "]")},
   };
   const auto form = [](const std::string& content) {
-    return StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> >>", content);
+    return StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R /U 7 0 R >> >>", content);
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     const Redacted result(
-        Sample{{row.content}, "/XObject << /X 5 0 R /Y 6 0 R >>", {form(quoted + secret), form(after_path + secret)}}
+        Sample{{row.content},
+               "/Font << /F 4 0 R /U 7 0 R >> /XObject << /X 5 0 R /Y 6 0 R /Z 9 0 R >>",
+               {form(quoted + secret), form(after_path + secret), row.font.empty() ? no_descendants : row.font,
+                StreamObject("", "hello"), form(unusable + secret)}}
             .Build());
     ASSERT_TRUE(result.ok());
     EXPECT_THAT(result.Text(), AllOf(HasSubstr("kept"), HasSubstr("more"), Not(HasSubstr("41"))));

@@ -76,15 +76,17 @@ bool VUZE_CMap::LoadFromPackage(CjkDataPackage& package, CQX_ByteStringView name
   return loaded_ = true;
 }
 
-void VUZE_CMap::LoadEmbedded(const VUZE_Stream& stream) {
+bool VUZE_CMap::LoadEmbedded(const VUZE_Stream& stream) {
   *this = {};
   const HeapBytes text = font::ReadMapStream(stream);
   ParsedCMap parsed = VUZE_CMapParser::Parse(text.Span());
   vertical_ = parsed.vertical || stream.GetDict()->GetInteger("WMode") != 0;
   collection_ = parsed.collection;
   codespace_ = Codespace::FromRanges(parsed.codespace);
+  const bool maps_anything = !parsed.codespace.empty() || !parsed.cids.Segments().empty();
   direct_map_ = std::move(parsed.cids);
   loaded_ = true;
+  return maps_anything;
 }
 
 uint16_t VUZE_CMap::CIDFromCode(uint32_t code) const {

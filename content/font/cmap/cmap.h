@@ -20,7 +20,8 @@ class VUZE_CMap {
   // Loads the mappings alone; `depth` counts the CMaps that extend this one.
   bool LoadFromPackage(CjkDataPackage& package, CQX_ByteStringView name, int depth = 0);
   // A CMap that the stream says it extends is not consulted.
-  void LoadEmbedded(const VUZE_Stream& stream);
+  // False where the stream gives neither a codespace range nor a CID.
+  bool LoadEmbedded(const VUZE_Stream& stream);
 
   bool IsLoaded() const { return loaded_; }
   bool IsVertical() const { return vertical_; }

@@ -428,7 +428,7 @@ void TextWriter::WriteTextPosition(const VUZE_TextObject& text) {
                             text.text_state->font_size != 0 && (shift.as_double != 0 || shift.as_single != 0) &&
                             CarriesBySkippedFont(text, shift.as_double, shift.as_single);
   if (from_skipped) {
-    const double along = Decimal(shift.as_double) * Decimal(WrittenScale(text));
+    const double along = shift.as_double * Decimal(WrittenScale(text));
     matrix.e += matrix.a * along;
     matrix.f += matrix.b * along;
   }
@@ -794,11 +794,13 @@ bool TextWriter::FollowsOnItsLine(const VUZE_TextObject& text) {
   // poppler skips an adjustment in the run's own TJ there: the way is placed from its line instead.
   if (text.IsSkippedByPoppler() && ViewersDisputeTheWayTo(text))
     return false;
-  const std::optional<PreciseMatrix> to_line = Decimal(previous_->ContentMatrix()).Inverse();
+  // From the origins as the content put them, in double: a float of each would take the way a unit of its last place
+  // off, which poppler, past text that it skipped, draws a fraction of a pixel off.
+  const std::optional<PreciseMatrix> to_line = previous_->PreciseContentMatrix().Inverse();
   if (!to_line)
     return false;
   const PointF origin = LineOrigin(text);
-  const PrecisePoint at = to_line->Transform({Decimal(origin.x), Decimal(origin.y)});
+  const PrecisePoint at = to_line->Transform(PreciseLineOrigin(text));
   const float size = std::max({LargestCoordinate(previous_->origin()), LargestCoordinate(origin), 1.0f});
   const double way = (at.x - previous_->advance().x) * ScaleBetween(*previous_, text);
   const double adjustment = -way * kThousandths / text.text_state->font_size;

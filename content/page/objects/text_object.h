@@ -37,7 +37,8 @@ struct TextSegment {
 // they read otherwise (ReaderWidths): each of the two by its own widths, and then anywhere from `least` to `most`
 // further where a width may be any of several.
 struct ReaderShift {
-  float as_double = 0;
+  // In double, as that reader sums: a float would put text past what poppler skipped a unit of its last place off.
+  double as_double = 0;
   float as_single = 0;
   float least = 0;
   float most = 0;

@@ -11,8 +11,6 @@ namespace {
 
 using Kind = Operand::Kind;
 
-constexpr size_t kMaxNameLength = 255;
-
 struct NumberRead {
   Operand number;
   const uint8_t* end;
@@ -168,7 +166,8 @@ ContentTokenizer::Cursor ContentTokenizer::ReadName(Cursor start) {
   const Cursor end = Complete(std::find_if_not(start, end_, IsPdfWordByte));
   if (!end)
     return nullptr;
-  const CQX_ByteStringView text(start, std::min<size_t>(end - start, kMaxNameLength));
+  // Whole, however long, as poppler reads names both here and in the resources that they name.
+  const CQX_ByteStringView text(start, static_cast<size_t>(end - start));
   std::string& bytes = operands_.bytes();
   const size_t begin = bytes.size();
   if (text.find('#') == text.npos)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "content/font/cid_font.h"
 #include "content/font/type3_font.h"
 #include "content/page/parser/content_interpreter.h"
 #include "content/resources/doc_resource_cache.h"
@@ -66,10 +68,58 @@ void VUZE_ContentInterpreter::SetFont() {
   FindFont(operands_.GetString(1));
 }
 
+namespace {
+
+float WidestOf(const VUZE_Object* object) {
+  const auto* number = ObjectCast<VUZE_Number>(object);
+  return number ? std::abs(number->GetNumber()) : 0;
+}
+
+// Each viewer shows the text of a font that cannot be used in a font of its own, whose widths lie within an em, or by
+// the widths that the dictionary, its descriptor or its descendant gives.
+float WidestAdvanceOfUnusable(const VUZE_Dictionary& dict) {
+  float widest = 1000;
+  if (const VUZE_Array* widths = dict.GetArray("Widths")) {
+    for (size_t i = 0; i < widths->size(); ++i)
+      widest = std::max(widest, WidestOf(widths->GetElementValue(i)));
+  }
+  const auto descriptor_of = [&](const VUZE_Dictionary& font) {
+    if (const VUZE_Dictionary* descriptor = font.GetDict("FontDescriptor"))
+      widest = std::max(widest, WidestOf(descriptor->GetElementValue("MissingWidth")));
+  };
+  descriptor_of(dict);
+  const VUZE_Array* descendants = dict.GetArray("DescendantFonts");
+  for (size_t d = 0; descendants && d < descendants->size(); ++d) {
+    const VUZE_Dictionary* descendant = descendants->GetDictAt(d);
+    if (!descendant)
+      continue;
+    descriptor_of(*descendant);
+    widest = std::max(widest, WidestOf(descendant->GetElementValue("DW")));
+    // Of `c [w ...]` the numbers in brackets, and of `first last w` the third.
+    const VUZE_Array* w = descendant->GetArray("W");
+    for (size_t i = 0; w && i < w->size(); ++i) {
+      if (const VUZE_Array* list = w->GetArrayAt(i + 1)) {
+        for (size_t j = 0; j < list->size(); ++j)
+          widest = std::max(widest, WidestOf(list->GetElementValue(j)));
+        ++i;
+      } else {
+        widest = std::max(widest, WidestOf(w->GetElementValue(i + 2)));
+        i += 2;
+      }
+    }
+  }
+  return std::isfinite(widest) ? widest : std::numeric_limits<float>::max();
+}
+
+}  // namespace
+
 void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
   size_t found_in = 0;
   VUZE_Object* resource = FindResourceObj(ResourceType::Font, name, &found_in);
   auto* font_dict = ObjectCast<VUZE_Dictionary>(resource);
+  // Viewers show the text of a font whose CMap they do not know as that of a font that the resources lack.
+  if (font_dict && VUZE_CIDFont::NamesNoCMap(*font_dict))
+    font_dict = nullptr;
   if (UseFont(font_dict)) {
     // mutool looks in the holder's own resources alone, and shows text of a font that they lack in Times-Roman.
     const bool borrowed = (found_in > 0 && resources_[found_in] != resources_[0]) || holder_.FindsNoName();
@@ -91,6 +141,7 @@ void VUZE_ContentInterpreter::FindFont(CQX_ByteStringView name) {
   VUZE_TextStateData& state = states_.text_state.GetWritable();
   state.missing_font_name = name;
   state.font_not_found = !font_dict;
+  state.unusable_font_widest = font_dict ? WidestAdvanceOfUnusable(*font_dict) : 0;
 }
 
 bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
@@ -261,7 +312,7 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
   const bool vertical = text.font && text.font->IsVertical();
   // poppler skips them, as it skips the text.
   if (text.font_not_found && !vertical) {
-    states_.shift.as_double += static_cast<float>(distance * states_.horizontal_scale);
+    states_.shift.as_double += distance * states_.horizontal_scale;
     states_.skipped_font = text.missing_font_name;
     states_.summed_position.reset();
     states_.poppler_offset.x += distance * states_.horizontal_scale;

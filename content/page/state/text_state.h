@@ -41,6 +41,10 @@ struct VUZE_TextStateData {
   // Set with it when the resources hold no dictionary of that name at all: poppler then neither shows the text nor
   // moves on over it, its spacing or its adjustments, where mutool shows it.
   bool font_not_found = false;
+  // Set with it where the resources hold a dictionary of a font that cannot be used: the widest advance, in
+  // thousandths of the font size, that a viewer may give a code of it, each showing it in a font of its own or by the
+  // widths that the dictionary gives. 0 otherwise.
+  float unusable_font_widest = 0;
   // Set where `font` is found in the resources of the content that draws the form, or of the page, and the form's own
   // lack its name: poppler shows the text in `font`, mutool in this one, Times-Roman.
   ResourceRef<VUZE_Font> font_borrowed_instead;
@@ -71,6 +75,7 @@ class VUZE_TextStateRef : public CQX_CountRef<VUZE_TextStateData> {
     state.font = std::move(font);
     state.missing_font_name.Empty();
     state.font_not_found = false;
+    state.unusable_font_widest = 0;
     state.font_borrowed_instead = {};
   }
 };

@@ -6,9 +6,12 @@ namespace {
 
 class CIDFontTest : public FontTest {
  protected:
+  // Viewers take a descendant only of a CID font's subtype, TrueType's where none is given here.
   const VUZE_CIDFont& LoadCID(const std::string& encoding, const std::string& descendant = "",
                               const std::string& entries = "") {
-    return *Load("/Subtype /Type0 /Encoding " + encoding + " /DescendantFonts [<<" + descendant + ">>] " + entries)
+    const std::string subtype = descendant.find("/Subtype") == std::string::npos ? "/Subtype /CIDFontType2 " : "";
+    return *Load("/Subtype /Type0 /Encoding " + encoding + " /DescendantFonts [<<" + subtype + descendant + ">>] " +
+                 entries)
                 ->AsCIDFont();
   }
 
@@ -32,10 +35,28 @@ void ExpectEachReadersWidth(const VUZE_CIDFont& font, const WidthsOfACid& row) {
   EXPECT_EQ(widths->as_double, row.other_width);
 }
 
+// Viewers show text of a font whose CMap they do not know as that of a font that the resources lack, and that of one
+// whose descendant is no CID font as a simple font's.
 TEST_F(CIDFontTest, NeedsOneDescendantAndAnEncoding) {
-  for (const std::string entries : {"/Encoding /Identity-H", "/Encoding /Identity-H /DescendantFonts [<< >> << >>]",
-                                    "/Encoding 3 /DescendantFonts [<< >>]"})
-    EXPECT_EQ(Load("/Subtype /Type0 " + entries), nullptr) << entries;
+  const struct {
+    std::string entries;
+    bool names_no_cmap;
+  } cases[] = {
+      {"/Encoding /Identity-H", false},
+      {"/Encoding /Identity-H /DescendantFonts [<< >> << >>]", false},
+      {"/Encoding 3 /DescendantFonts [<< /Subtype /CIDFontType2 >>]", true},
+      {"/Encoding /Identity-H /DescendantFonts [<< >>]", false},
+      {"/Encoding /Identity-H /DescendantFonts [<< /Subtype /Type1 /BaseFont /Courier >>]", false},
+      {"/Encoding /NoSuchCMap-H /DescendantFonts [<< /Subtype /CIDFontType0 >>]", true},
+      {"/Encoding (Identity-H) /DescendantFonts [<< /Subtype /CIDFontType2 >>]", true},
+      {"/DescendantFonts [<< /Subtype /CIDFontType2 >>]", true},
+      {"/Encoding /NoSuchCMap-H /DescendantFonts [<< /Subtype /Type1 >>]", false},
+  };
+  for (const auto& [entries, names_no_cmap] : cases) {
+    SCOPED_TRACE(entries);
+    EXPECT_EQ(VUZE_CIDFont::NamesNoCMap(*Open().Add("<</Subtype /Type0 " + entries + ">>")->GetDict()), names_no_cmap);
+    EXPECT_EQ(Load("/Subtype /Type0 " + entries), nullptr);
+  }
 }
 
 TEST_F(CIDFontTest, Metrics) {

@@ -198,6 +198,8 @@ const Stream kStreams[] = {
      "0 1 0 1 0 0 0 0 k 200 100 50 50 re f /DeviceRGB cs 1 0 0 0 1 0 sc 300 100 50 50 re f 0 1 sc 400 100 50 50 re f "
      "1 /X 0 sc 500 100 50 50 re f (s) g 100 500 50 50 re f /Fm Do",
      "0 0 1 rg 1 1 1 0 0 0 rg 40 40 50 50 re f q 0 1 0 rg 0 0 50 50 re f Q 0 0 50 50 re S"},
+    // poppler reads a name of any length whole, in the content as in the resources, and mutool its first 127 bytes.
+    {"NameLongerThanAnyLexerBuffer", "BT /" + std::string(300, 'L') + " 40 Tf 50 300 Td (Long) Tj ET"},
     {"QuotesBeforeAnyFont",
      "q " + kText +
          "(X) Tj ET Q BT 45 TL 50 300 Td (AB) ' 0 -9 Td 5 3 (C D) \" /F1 40 Tf (E F) Tj T* (G H) Tj "
@@ -220,8 +222,11 @@ std::string FileOf(const Stream& stream) {
       kStrayDescendant +
       "]>> /F3 <</Type /Font /Subtype /Type3 "
       "/FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs <</square 11 0 R>> "
-      "/Encoding <</Type /Encoding /Differences [65 /square]>> /FirstChar 65 /LastChar 65 /Widths [1200]>> >> "
-      "/ExtGState <</Dashed <</CA 0.5 /ca 0.5 /D [[9] 0]>> /Half <</CA 0.5 /ca 0.5>> /Times <</Font [8 0 R 30]>> "
+      "/Encoding <</Type /Encoding /Differences [65 /square]>> /FirstChar 65 /LastChar 65 /Widths [1200]>> "
+      "/" +
+      std::string(300, 'L') +
+      " 8 0 R>> /ExtGState <</Dashed <</CA 0.5 /ca 0.5 /D [[9] 0]>> /Half <</CA 0.5 /ca 0.5>> /Times <</Font [8 0 R "
+      "30]>> "
       "/Mask <</SMask <</S /Luminosity /G 6 0 R>> >> >> /ColorSpace <</Pal [/Indexed /DeviceRGB 2 7 0 R]>> "
       "/XObject <</Fm 5 0 R>> /Properties <</Off 9 0 R /Bad 1>> /Pattern <</P 10 0 R>>";
   std::vector<std::string> objects = OnePageObjects(
