@@ -914,6 +914,32 @@ CutResult WriteOwnSamples(VUZE_ImageObject& object, std::optional<EncodedImage> 
   return CutResult::Changed;
 }
 
+// Writes the coded data of an inline stencil in place of the stencil, still inline. mutool reads the data of an inline
+// stencil of JPEG 2000 undecoded as its rows of bits, and poppler draws none such: the data's bytes beside the area
+// hold what its codestream codes under it, so they change, and mutool draws other bits there. The data is written in
+// hexadecimal, which no reader takes for the end of the image.
+CutResult WriteInlineStencil(VUZE_ImageObject& object, EncodedImage written, const PaintOptions& options) {
+  const VUZE_ImageXObject& image = *object.image;
+  const std::span<const uint8_t> coded = written.data.Span();
+  HeapBytes hex;
+  if (!hex.AllocateUninitialized(CheckedSize(coded.size()) * 2 + 1))
+    throw std::bad_alloc();
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (size_t i = 0; i < coded.size(); ++i) {
+    hex[2 * i] = static_cast<uint8_t>(kDigits[coded[i] >> 4]);
+    hex[2 * i + 1] = static_cast<uint8_t>(kDigits[coded[i] & 0xF]);
+  }
+  hex[2 * coded.size()] = '>';
+  VUZE_Array& filters = *written.dict->SetAt("Filter", PDF_NewArray());
+  filters.AddName("ASCIIHexDecode");
+  filters.AddName("JPXDecode");
+  auto painted = std::make_shared<VUZE_ImageXObject>(image.document());
+  painted->AdoptStream(std::make_unique<VUZE_Stream>(std::move(hex), std::move(written.dict)), /*is_inline=*/true);
+  KeepReplacement(*painted, image, options.budget);
+  object.image = std::move(painted);
+  return CutResult::Changed;
+}
+
 // The components of a soft mask's JPEG 2000 data where there are several or a palette maps them; nothing otherwise, or
 // where the data cannot be read.
 std::shared_ptr<PaintedPlanes> ColoredPlanes(const VUZE_Stream& stream) {
@@ -1128,8 +1154,7 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own, in which
   // mutool draws it even where the dictionary says that it is a stencil (poppler draws none such); of an inline
   // stencil, it reads the data undecoded as bits.
-  if ((image.is_inline() && dict.GetBoolean("ImageMask")) || !filters || !IsCodedAsImage(*filters) ||
-      filters->back().name != "JPXDecode")
+  if (!filters || !IsCodedAsImage(*filters) || filters->back().name != "JPXDecode")
     return std::nullopt;
   VUZE_StreamReader reader;
   if (!reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) || reader.GetImageFilter() != "JPXDecode")
@@ -1203,6 +1228,8 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(*image.stream(), "JPXDecode");
   if (const VUZE_Object* value = dict.GetElement("SMaskInData"))
     written->SetAt("SMaskInData", value->Clone());
+  if (image.is_inline() && dict.GetBoolean("ImageMask"))
+    return WriteInlineStencil(object, EncodedImage{std::move(written), std::move(*data)}, options);
   return WriteOwnSamples(object, EncodedImage{std::move(written), std::move(*data)}, mask ? &*mask : nullptr, options);
 }
 

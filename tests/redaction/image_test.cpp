@@ -235,6 +235,16 @@ const SecretCase kCases[] = {
      [](S s) {
        return WithImage(Image("/ImageMask true /Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3)));
      }},
+    {"InlineStencilOfJpeg2000",
+     [](S s) {
+       return WithImage(Image(kGray, Samples("000000")), "null",
+                        "q" + kPlacement + "BI /W 128 /H 80 /IM true /F /JPXDecode ID " +
+                            EncodedByProbe("jp2", Samples(s), 1) + "\nEI Q");
+     },
+     {},
+     kArea,
+     true,
+     false},
     {"BilevelSoftMask",
      [](S s) {
        return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)), Image(kBilevel + "/Decode [1 0]", Bits(s)));
@@ -480,6 +490,10 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
     std::string image;
     std::string mask;
     int levels = 8;
+    std::string drawing = kDraw;
+    // mutool reads an inline stencil of JPEG 2000 data undecoded as bits, whose bytes beside the area code what lies
+    // under it, so they change.
+    bool by_mutool = true;
   } kCases[] = {
       {"[.7 .2]", Image("/ImageMask true /Decode [.7 .2]", Bits("123456")), "null"},
       {"[.5 .5]", Image("/ImageMask true /Decode [.5 .5]", Bits("123456")), "null"},
@@ -509,15 +523,25 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
        "null", kJpegLevels},
       {"stencil of RGB JPEG data", Image("/ImageMask true /Filter /DCTDecode", jpeg), "null", kJpegLevels},
       {"stencil of JPEG 2000 data", Image("/ImageMask true /Filter /JPXDecode", jpx), "null"},
+      // Of which poppler draws nothing.
+      {"inline stencil of JPEG 2000 data", soft_masked, "null", 8,
+       "q" + kPlacement + "BI /W 128 /H 80 /IM true /F /JPXDecode ID " + jpx + "\nEI Q", false},
+      {"inline stencil of hexadecimal JPEG 2000 data", soft_masked, "null", 8,
+       "q" + kPlacement + "BI /W 128 /H 80 /IM true /D [1 0] /F [/AHx /JPXDecode] ID " +
+           test::ToHex(test::AsBytes(JpxCodestream("123456", 1))) + "> EI Q",
+       false},
   };
-  for (const auto& [name, image, mask, levels] : kCases) {
+  for (const auto& [name, image, mask, levels, drawing, by_mutool] : kCases) {
     SCOPED_TRACE(name);
-    const Redacted result(WithImage(image, mask).Build());
+    const Redacted result(WithImage(image, mask, drawing).Build());
     ASSERT_TRUE(result.ok());
-    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
-      EXPECT_EQ(
-          CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, levels),
-          0u);
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+      if (by_mutool || render == test::RenderWithPoppler) {
+        EXPECT_EQ(
+            CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, levels),
+            0u);
+      }
+    }
   }
 }
 
