@@ -440,6 +440,9 @@ struct StoredSamples {
   // colours (mutool the grey of each pixel's; poppler draws nothing of the image but under grey), the components of its
   // codestream, in which it is painted and coded again behind its own boxes, so that each reads it as before.
   std::shared_ptr<PaintedPlanes> planes = nullptr;
+  // Of a soft mask whose JPEG data holds three or four components, read as rows: the components of the data, whose
+  // first rows they are.
+  int frame_components = 0;
 
   CheckedSize RowBytes() const { return (CheckedSize(width) * components * bits + 7) / 8; }
   CheckedSize Size() const { return RowBytes() * height; }
@@ -529,7 +532,8 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   const SampleLayout& given = decoder.layout();
   // Of a mask or stencil whose JPEG data holds colours, as three or four components, or that is one bit deep, viewers
   // read the decoded samples one after another as the rows that the dictionary describes (poppler a soft mask only
-  // under grey, and a stencil only of one bit): it is painted in those rows and written deflated.
+  // under grey, and a stencil only of one bit): it is painted in those rows and written deflated, or, of a soft mask,
+  // coded again as such data.
   const bool is_read_as_rows = !layout && (given.components != samples.components || given.bits != samples.bits) &&
                                given.bits == 8 && given.value_bits == 8 &&
                                PDF_IdentifyFilter(LastFilterName(*samples.stream->GetDict())).kind == FilterKind::Jpeg;
@@ -550,8 +554,11 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   if (decoder.HasLackedRows())
     throw ImageRefusal(kLacksRows, image);
   // No image filter codes those rows.
-  if (is_read_as_rows)
+  if (is_read_as_rows) {
     samples.is_coded = false;
+    if (samples.bits == 8 && given.components > samples.components)
+      samples.frame_components = given.components;
+  }
   return true;
 }
 
@@ -791,6 +798,20 @@ std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFor
   return EncodedImage{WrittenDictionary(*samples.stream, "DCTDecode"), std::move(*data)};
 }
 
+// The painted rows of a soft mask read from JPEG data of more components coded again as such data, the rest of which
+// no viewer reads and which is left blank: mutool decodes a JPEG that it draws small at a fraction of its size, and
+// reads the rows of those samples, so deflated rows show otherwise in it (2,300 pixels on a photograph). Deflated
+// where the budget cannot hold the data's samples.
+std::optional<EncodedImage> RecodedJpegFrame(const StoredSamples& samples, MemoryBudget* budget) {
+  StoredSamples frame = {samples.stream, samples.width, samples.height, samples.frame_components, 8, {}};
+  const QxPixelFormat format = CodedFormat(frame);
+  const BudgetReservation reservation(budget, frame.Size() * kWithDeflatedCopy);
+  if (format == QxFormatInvalid || !reservation.granted() || !frame.data.Allocate(frame.Size()))
+    return Deflated(samples);
+  std::ranges::copy(samples.Rows(), frame.data.data());
+  return RecodedJpeg(frame, format);
+}
+
 // The painted samples of JPEG 2000 data coded again as it, losslessly.
 std::optional<EncodedImage> RecodedJpeg2000(const StoredSamples& samples, QxPixelFormat format) {
   const std::unique_ptr<CQX_DIBitmap> bitmap = SamplesBitmap(samples, format, /*inverts_cmyk=*/false);
@@ -849,6 +870,8 @@ std::optional<EncodedImage> RecodedJpeg2000InStrips(const StoredSamples& samples
 // too small for JPEG's blocks and those of other numbers of components. JPEG 2000 stays JPEG 2000, as in the bitmap
 // route, while its encoder's copy fits in the budget and stays small.
 std::optional<EncodedImage> Written(const StoredSamples& samples, const SampleLayout* layout, MemoryBudget* budget) {
+  if (samples.frame_components && std::max(samples.width, samples.height) >= kSmallestJpeg)
+    return RecodedJpegFrame(samples, budget);
   if (samples.planes) {
     std::optional<HeapBytes> data = RecodePainted(*samples.planes->planes, samples.planes->runs, samples.planes->paint);
     if (!data)

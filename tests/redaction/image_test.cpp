@@ -177,6 +177,11 @@ std::string CmykJpeg(S secret) {
   return Encoded("<< /Columns 128 /Rows 80 /Colors 4 >> /DCTEncode", Samples(secret, 4));
 }
 
+// Stored as YCCK, of Adobe's transform.
+std::string YcckJpeg(S secret) {
+  return Encoded("<< /Columns 128 /Rows 80 /Colors 4 /ColorTransform 1 >> /DCTEncode", Samples(secret, 4));
+}
+
 constexpr const char* kSpot =
     "[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [.2 .9 .1 .05] /N 1 >>]";
 
@@ -230,6 +235,11 @@ const SecretCase kCases[] = {
      [](S s) {
        return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)),
                         Image("/Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3)));
+     }},
+    // Of which the rest of the data, past the rows that viewers read, holds the secret where the image has it.
+    {"SoftMaskInYcckJpeg",
+     [](S s) {
+       return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)), Image(kGray + "/Filter /DCTDecode", YcckJpeg(s)));
      }},
     {"StencilOfJpeg2000",
      [](S s) {
@@ -485,6 +495,13 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
   const std::string jpx = EncodedByProbe("jp2", Samples("654321", 3), 3);
   // Each viewer decodes JPEG data itself, a few levels apart from the others.
   constexpr int kJpegLevels = 24;
+  // Fine stripes of three times the image's size, which mutool decodes at a fraction of their size, drawn small.
+  std::string stripes;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 384 * 4; ++x)
+      stripes += static_cast<char>((x + y * 3) % 3 ? 40 : 200);
+  }
+  const std::string kStripes = " /Subtype /Image /Width 384 /Height 240 /Filter /DCTDecode" + kGray;
   const struct {
     const char* name;
     std::string image;
@@ -511,6 +528,13 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
        kJpegLevels},
       {"CMYK JPEG", soft_masked,
        Image("/ColorSpace /DeviceCMYK /BitsPerComponent 8 /Filter /DCTDecode", CmykJpeg("654321")), kJpegLevels},
+      {"CMYK JPEG under grey", soft_masked, Image(kGray + "/Filter /DCTDecode", CmykJpeg("654321")), kJpegLevels},
+      {"YCCK JPEG under grey", soft_masked, Image(kGray + "/Filter /DCTDecode", YcckJpeg("654321")), kJpegLevels},
+      {"CMYK JPEG under grey drawn small", soft_masked,
+       StreamObject(kStripes, Encoded("<< /Columns 384 /Rows 240 /Colors 4 >> /DCTEncode", stripes)), kJpegLevels},
+      {"YCCK JPEG under grey drawn small", soft_masked,
+       StreamObject(kStripes, Encoded("<< /Columns 384 /Rows 240 /Colors 4 /ColorTransform 1 >> /DCTEncode", stripes)),
+       kJpegLevels},
       {"RGB JPEG 2000", soft_masked, Image(kRgb + "/Filter /JPXDecode", jpx)},
       {"JPEG 2000 without a colour space", soft_masked, Image("/Filter /JPXDecode", jpx)},
       {"sYCC JPEG 2000", soft_masked, Image("/Filter /JPXDecode", Jp2(Enumerated(18), JpxCodestream("654321", 3), 3))},
