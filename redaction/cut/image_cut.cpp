@@ -783,16 +783,17 @@ std::unique_ptr<CQX_DIBitmap> SamplesBitmap(const StoredSamples& samples, QxPixe
 // Coded again at the usual quality, a JPEG's sharp edges ring by more than viewers then show as the same colour, most
 // of all under the gammas of calibrated spaces.
 constexpr int kRecodedJpegQuality = 90;
+constexpr int kHighestJpegQuality = 100;
 
 // The painted samples of a JPEG coded again as one, in the same components, so that each viewer converts them to its
 // colours as it did the original's.
-std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFormat format) {
+std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFormat format,
+                                        int quality = kRecodedJpegQuality) {
   const CCodec_ModuleRegistry* codecs = VUZE_ModuleManager::Get()->GetCodecModule();
   ICodec_JpegModule* jpeg = codecs ? codecs->GetJpegModule() : nullptr;
   // The encoder stores CMYK inverted, as most JPEG files have it, so it is handed the inverse of what is stored.
   const std::unique_ptr<CQX_DIBitmap> bitmap = SamplesBitmap(samples, format, /*inverts_cmyk=*/true);
-  std::optional<HeapBytes> data =
-      bitmap && jpeg ? jpeg->EncodeToMemory(*bitmap, {.quality = kRecodedJpegQuality}) : std::nullopt;
+  std::optional<HeapBytes> data = bitmap && jpeg ? jpeg->EncodeToMemory(*bitmap, {.quality = quality}) : std::nullopt;
   if (!data)
     return std::nullopt;
   return EncodedImage{WrittenDictionary(*samples.stream, "DCTDecode"), std::move(*data)};
@@ -800,8 +801,9 @@ std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFor
 
 // The painted rows of a soft mask read from JPEG data of more components coded again as such data, the rest of which
 // no viewer reads and which is left blank: mutool decodes a JPEG that it draws small at a fraction of its size, and
-// reads the rows of those samples, so deflated rows show otherwise in it (2,300 pixels on a photograph). Deflated
-// where the budget cannot hold the data's samples.
+// reads the rows of those samples, so deflated rows show otherwise in it (2,300 pixels on a photograph). Neighbouring
+// samples of a row are a pixel's components there, which JPEG's colour transform mixes, so they are coded at the
+// highest quality. Deflated where the budget cannot hold the data's samples.
 std::optional<EncodedImage> RecodedJpegFrame(const StoredSamples& samples, MemoryBudget* budget) {
   StoredSamples frame = {samples.stream, samples.width, samples.height, samples.frame_components, 8, {}};
   const QxPixelFormat format = CodedFormat(frame);
@@ -809,7 +811,7 @@ std::optional<EncodedImage> RecodedJpegFrame(const StoredSamples& samples, Memor
   if (format == QxFormatInvalid || !reservation.granted() || !frame.data.Allocate(frame.Size()))
     return Deflated(samples);
   std::ranges::copy(samples.Rows(), frame.data.data());
-  return RecodedJpeg(frame, format);
+  return RecodedJpeg(frame, format, kHighestJpegQuality);
 }
 
 // The painted samples of JPEG 2000 data coded again as it, losslessly.
