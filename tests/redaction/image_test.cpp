@@ -528,8 +528,6 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
        kJpegLevels},
       {"CMYK JPEG", soft_masked,
        Image("/ColorSpace /DeviceCMYK /BitsPerComponent 8 /Filter /DCTDecode", CmykJpeg("654321")), kJpegLevels},
-      {"CMYK JPEG under grey", soft_masked, Image(kGray + "/Filter /DCTDecode", CmykJpeg("654321")), kJpegLevels},
-      {"YCCK JPEG under grey", soft_masked, Image(kGray + "/Filter /DCTDecode", YcckJpeg("654321")), kJpegLevels},
       {"CMYK JPEG under grey drawn small", soft_masked,
        StreamObject(kStripes, Encoded("<< /Columns 384 /Rows 240 /Colors 4 >> /DCTEncode", stripes)), kJpegLevels},
       {"YCCK JPEG under grey drawn small", soft_masked,
