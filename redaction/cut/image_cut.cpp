@@ -440,6 +440,9 @@ struct StoredSamples {
   // colours (mutool the grey of each pixel's; poppler draws nothing of the image but under grey), the components of its
   // codestream, in which it is painted and coded again behind its own boxes, so that each reads it as before.
   std::shared_ptr<PaintedPlanes> planes = nullptr;
+  // Of a soft mask whose JPEG data holds three or four components, read as rows: the components of the data, whose
+  // first rows they are.
+  int frame_components = 0;
 
   CheckedSize RowBytes() const { return (CheckedSize(width) * components * bits + 7) / 8; }
   CheckedSize Size() const { return RowBytes() * height; }
@@ -529,7 +532,8 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   const SampleLayout& given = decoder.layout();
   // Of a mask or stencil whose JPEG data holds colours, as three or four components, or that is one bit deep, viewers
   // read the decoded samples one after another as the rows that the dictionary describes (poppler a soft mask only
-  // under grey, and a stencil only of one bit): it is painted in those rows and written deflated.
+  // under grey, and a stencil only of one bit): it is painted in those rows and written deflated, or, of a soft mask,
+  // coded again as such data.
   const bool is_read_as_rows = !layout && (given.components != samples.components || given.bits != samples.bits) &&
                                given.bits == 8 && given.value_bits == 8 &&
                                PDF_IdentifyFilter(LastFilterName(*samples.stream->GetDict())).kind == FilterKind::Jpeg;
@@ -550,8 +554,11 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   if (decoder.HasLackedRows())
     throw ImageRefusal(kLacksRows, image);
   // No image filter codes those rows.
-  if (is_read_as_rows)
+  if (is_read_as_rows) {
     samples.is_coded = false;
+    if (samples.bits == 8 && given.components > samples.components)
+      samples.frame_components = given.components;
+  }
   return true;
 }
 
@@ -776,19 +783,35 @@ std::unique_ptr<CQX_DIBitmap> SamplesBitmap(const StoredSamples& samples, QxPixe
 // Coded again at the usual quality, a JPEG's sharp edges ring by more than viewers then show as the same colour, most
 // of all under the gammas of calibrated spaces.
 constexpr int kRecodedJpegQuality = 90;
+constexpr int kHighestJpegQuality = 100;
 
 // The painted samples of a JPEG coded again as one, in the same components, so that each viewer converts them to its
 // colours as it did the original's.
-std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFormat format) {
+std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFormat format,
+                                        int quality = kRecodedJpegQuality) {
   const CCodec_ModuleRegistry* codecs = VUZE_ModuleManager::Get()->GetCodecModule();
   ICodec_JpegModule* jpeg = codecs ? codecs->GetJpegModule() : nullptr;
   // The encoder stores CMYK inverted, as most JPEG files have it, so it is handed the inverse of what is stored.
   const std::unique_ptr<CQX_DIBitmap> bitmap = SamplesBitmap(samples, format, /*inverts_cmyk=*/true);
-  std::optional<HeapBytes> data =
-      bitmap && jpeg ? jpeg->EncodeToMemory(*bitmap, {.quality = kRecodedJpegQuality}) : std::nullopt;
+  std::optional<HeapBytes> data = bitmap && jpeg ? jpeg->EncodeToMemory(*bitmap, {.quality = quality}) : std::nullopt;
   if (!data)
     return std::nullopt;
   return EncodedImage{WrittenDictionary(*samples.stream, "DCTDecode"), std::move(*data)};
+}
+
+// The painted rows of a soft mask read from JPEG data of more components coded again as such data, the rest of which
+// no viewer reads and which is left blank: mutool decodes a JPEG that it draws small at a fraction of its size, and
+// reads the rows of those samples, so deflated rows show otherwise in it (2,300 pixels on a photograph). Neighbouring
+// samples of a row are a pixel's components there, which JPEG's colour transform mixes, so they are coded at the
+// highest quality. Deflated where the budget cannot hold the data's samples.
+std::optional<EncodedImage> RecodedJpegFrame(const StoredSamples& samples, MemoryBudget* budget) {
+  StoredSamples frame = {samples.stream, samples.width, samples.height, samples.frame_components, 8, {}};
+  const QxPixelFormat format = CodedFormat(frame);
+  const BudgetReservation reservation(budget, frame.Size() * kWithDeflatedCopy);
+  if (format == QxFormatInvalid || !reservation.granted() || !frame.data.Allocate(frame.Size()))
+    return Deflated(samples);
+  std::ranges::copy(samples.Rows(), frame.data.data());
+  return RecodedJpeg(frame, format, kHighestJpegQuality);
 }
 
 // The painted samples of JPEG 2000 data coded again as it, losslessly.
@@ -849,6 +872,8 @@ std::optional<EncodedImage> RecodedJpeg2000InStrips(const StoredSamples& samples
 // too small for JPEG's blocks and those of other numbers of components. JPEG 2000 stays JPEG 2000, as in the bitmap
 // route, while its encoder's copy fits in the budget and stays small.
 std::optional<EncodedImage> Written(const StoredSamples& samples, const SampleLayout* layout, MemoryBudget* budget) {
+  if (samples.frame_components && std::max(samples.width, samples.height) >= kSmallestJpeg)
+    return RecodedJpegFrame(samples, budget);
   if (samples.planes) {
     std::optional<HeapBytes> data = RecodePainted(*samples.planes->planes, samples.planes->runs, samples.planes->paint);
     if (!data)
@@ -911,6 +936,32 @@ CutResult WriteOwnSamples(VUZE_ImageObject& object, std::optional<EncodedImage> 
     return CutResult::Failed;
   object.image->MakeStreamIndirect();
   KeepReplacement(*object.image, image, options.budget);
+  return CutResult::Changed;
+}
+
+// Writes the coded data of an inline stencil in place of the stencil, still inline. mutool reads the data of an inline
+// stencil of JPEG 2000 undecoded as its rows of bits, and poppler draws none such: the data's bytes beside the area
+// hold what its codestream codes under it, so they change, and mutool draws other bits there. The data is written in
+// hexadecimal, which no reader takes for the end of the image.
+CutResult WriteInlineStencil(VUZE_ImageObject& object, EncodedImage written, const PaintOptions& options) {
+  const VUZE_ImageXObject& image = *object.image;
+  const std::span<const uint8_t> coded = written.data.Span();
+  HeapBytes hex;
+  if (!hex.AllocateUninitialized(CheckedSize(coded.size()) * 2 + 1))
+    throw std::bad_alloc();
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (size_t i = 0; i < coded.size(); ++i) {
+    hex[2 * i] = static_cast<uint8_t>(kDigits[coded[i] >> 4]);
+    hex[2 * i + 1] = static_cast<uint8_t>(kDigits[coded[i] & 0xF]);
+  }
+  hex[2 * coded.size()] = '>';
+  VUZE_Array& filters = *written.dict->SetAt("Filter", PDF_NewArray());
+  filters.AddName("ASCIIHexDecode");
+  filters.AddName("JPXDecode");
+  auto painted = std::make_shared<VUZE_ImageXObject>(image.document());
+  painted->AdoptStream(std::make_unique<VUZE_Stream>(std::move(hex), std::move(written.dict)), /*is_inline=*/true);
+  KeepReplacement(*painted, image, options.budget);
+  object.image = std::move(painted);
   return CutResult::Changed;
 }
 
@@ -1128,8 +1179,7 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   // Without a colour space the image counts as a stencil, but JPEG 2000 data then has colours of its own, in which
   // mutool draws it even where the dictionary says that it is a stencil (poppler draws none such); of an inline
   // stencil, it reads the data undecoded as bits.
-  if ((image.is_inline() && dict.GetBoolean("ImageMask")) || !filters || !IsCodedAsImage(*filters) ||
-      filters->back().name != "JPXDecode")
+  if (!filters || !IsCodedAsImage(*filters) || filters->back().name != "JPXDecode")
     return std::nullopt;
   VUZE_StreamReader reader;
   if (!reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) || reader.GetImageFilter() != "JPXDecode")
@@ -1203,6 +1253,8 @@ std::optional<CutResult> RedactInJpeg2000Components(VUZE_ImageObject& object, co
   std::unique_ptr<VUZE_Dictionary> written = WrittenDictionary(*image.stream(), "JPXDecode");
   if (const VUZE_Object* value = dict.GetElement("SMaskInData"))
     written->SetAt("SMaskInData", value->Clone());
+  if (image.is_inline() && dict.GetBoolean("ImageMask"))
+    return WriteInlineStencil(object, EncodedImage{std::move(written), std::move(*data)}, options);
   return WriteOwnSamples(object, EncodedImage{std::move(written), std::move(*data)}, mask ? &*mask : nullptr, options);
 }
 

@@ -177,6 +177,11 @@ std::string CmykJpeg(S secret) {
   return Encoded("<< /Columns 128 /Rows 80 /Colors 4 >> /DCTEncode", Samples(secret, 4));
 }
 
+// Stored as YCCK, of Adobe's transform.
+std::string YcckJpeg(S secret) {
+  return Encoded("<< /Columns 128 /Rows 80 /Colors 4 /ColorTransform 1 >> /DCTEncode", Samples(secret, 4));
+}
+
 constexpr const char* kSpot =
     "[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [.2 .9 .1 .05] /N 1 >>]";
 
@@ -231,10 +236,25 @@ const SecretCase kCases[] = {
        return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)),
                         Image("/Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3)));
      }},
+    // Of which the rest of the data, past the rows that viewers read, holds the secret where the image has it.
+    {"SoftMaskInYcckJpeg",
+     [](S s) {
+       return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)), Image(kGray + "/Filter /DCTDecode", YcckJpeg(s)));
+     }},
     {"StencilOfJpeg2000",
      [](S s) {
        return WithImage(Image("/ImageMask true /Filter /JPXDecode", EncodedByProbe("jp2", Samples(s, 3), 3)));
      }},
+    {"InlineStencilOfJpeg2000",
+     [](S s) {
+       return WithImage(Image(kGray, Samples("000000")), "null",
+                        "q" + kPlacement + "BI /W 128 /H 80 /IM true /F /JPXDecode ID " +
+                            EncodedByProbe("jp2", Samples(s), 1) + "\nEI Q");
+     },
+     {},
+     kArea,
+     true,
+     false},
     {"BilevelSoftMask",
      [](S s) {
        return WithImage(Image(kGray + "/SMask 6 0 R", Samples(s)), Image(kBilevel + "/Decode [1 0]", Bits(s)));
@@ -475,11 +495,22 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
   const std::string jpx = EncodedByProbe("jp2", Samples("654321", 3), 3);
   // Each viewer decodes JPEG data itself, a few levels apart from the others.
   constexpr int kJpegLevels = 24;
+  // Fine stripes of three times the image's size, which mutool decodes at a fraction of their size, drawn small.
+  std::string stripes;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 384 * 4; ++x)
+      stripes += static_cast<char>((x + y * 3) % 3 ? 40 : 200);
+  }
+  const std::string kStripes = " /Subtype /Image /Width 384 /Height 240 /Filter /DCTDecode" + kGray;
   const struct {
     const char* name;
     std::string image;
     std::string mask;
     int levels = 8;
+    std::string drawing = kDraw;
+    // mutool reads an inline stencil of JPEG 2000 data undecoded as bits, whose bytes beside the area code what lies
+    // under it, so they change.
+    bool by_mutool = true;
   } kCases[] = {
       {"[.7 .2]", Image("/ImageMask true /Decode [.7 .2]", Bits("123456")), "null"},
       {"[.5 .5]", Image("/ImageMask true /Decode [.5 .5]", Bits("123456")), "null"},
@@ -497,6 +528,11 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
        kJpegLevels},
       {"CMYK JPEG", soft_masked,
        Image("/ColorSpace /DeviceCMYK /BitsPerComponent 8 /Filter /DCTDecode", CmykJpeg("654321")), kJpegLevels},
+      {"CMYK JPEG under grey drawn small", soft_masked,
+       StreamObject(kStripes, Encoded("<< /Columns 384 /Rows 240 /Colors 4 >> /DCTEncode", stripes)), kJpegLevels},
+      {"YCCK JPEG under grey drawn small", soft_masked,
+       StreamObject(kStripes, Encoded("<< /Columns 384 /Rows 240 /Colors 4 /ColorTransform 1 >> /DCTEncode", stripes)),
+       kJpegLevels},
       {"RGB JPEG 2000", soft_masked, Image(kRgb + "/Filter /JPXDecode", jpx)},
       {"JPEG 2000 without a colour space", soft_masked, Image("/Filter /JPXDecode", jpx)},
       {"sYCC JPEG 2000", soft_masked, Image("/Filter /JPXDecode", Jp2(Enumerated(18), JpxCodestream("654321", 3), 3))},
@@ -509,15 +545,25 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
        "null", kJpegLevels},
       {"stencil of RGB JPEG data", Image("/ImageMask true /Filter /DCTDecode", jpeg), "null", kJpegLevels},
       {"stencil of JPEG 2000 data", Image("/ImageMask true /Filter /JPXDecode", jpx), "null"},
+      // Of which poppler draws nothing.
+      {"inline stencil of JPEG 2000 data", soft_masked, "null", 8,
+       "q" + kPlacement + "BI /W 128 /H 80 /IM true /F /JPXDecode ID " + jpx + "\nEI Q", false},
+      {"inline stencil of hexadecimal JPEG 2000 data", soft_masked, "null", 8,
+       "q" + kPlacement + "BI /W 128 /H 80 /IM true /D [1 0] /F [/AHx /JPXDecode] ID " +
+           test::ToHex(test::AsBytes(JpxCodestream("123456", 1))) + "> EI Q",
+       false},
   };
-  for (const auto& [name, image, mask, levels] : kCases) {
+  for (const auto& [name, image, mask, levels, drawing, by_mutool] : kCases) {
     SCOPED_TRACE(name);
-    const Redacted result(WithImage(image, mask).Build());
+    const Redacted result(WithImage(image, mask, drawing).Build());
     ASSERT_TRUE(result.ok());
-    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
-      EXPECT_EQ(
-          CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, levels),
-          0u);
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+      if (by_mutool || render == test::RenderWithPoppler) {
+        EXPECT_EQ(
+            CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea, 2, levels),
+            0u);
+      }
+    }
   }
 }
 

@@ -17,6 +17,9 @@ struct SecretCase {
   CQX_RectF area = kArea;
   // Whether poppler too has to draw the rest as before; it paints the pixels that an area touches differently.
   bool by_poppler_too = false;
+  // Whether mutool has to: it reads an inline stencil of JPEG 2000 data undecoded as bits, so the bytes that it draws
+  // beside the area code what lies under it, and they change.
+  bool by_mutool = true;
 };
 
 class Secret : public testing::TestWithParam<SecretCase> {};
