@@ -12,9 +12,22 @@ class VUZE_FormObject final : public VUZE_GraphicsObject {
 
   VUZE_FormObject() : VUZE_GraphicsObject(kType) {}
 
+  // The states of this use, the text state among them, which the form's text starts in.
+  void CopyStates(const VUZE_GraphicStates& states) {
+    VUZE_DrawingStates::CopyStates(states);
+    text_state = states.text_state;
+  }
+  // The text state among them.
+  void CreateMissingStates() {
+    VUZE_DrawingStates::CreateMissingStates();
+    if (!text_state)
+      text_state.Emplace();
+  }
+
   void Transform(const CQX_AffineMatrix& transform);
   void ComputeBBox();
 
+  VUZE_TextStateRef text_state;
   std::unique_ptr<VUZE_FormXObject> form;
   // The space of the form's objects to the holder's. The form's own Matrix is already part of its objects.
   CQX_AffineMatrix matrix;

@@ -14,7 +14,7 @@ enum class PageObjectType : uint32_t { Text = 1, Path = 2, Image = 3, Shading = 
 // calls that kind's ComputeBBox afterwards.
 // A page may hold a great many objects, so they carry no table of virtual functions: what depends on the kind goes by
 // type(), and deleting one through this class destroys it as its kind.
-class VUZE_GraphicsObject : public VUZE_GraphicStates {
+class VUZE_GraphicsObject : public VUZE_DrawingStates {
  public:
   // Null for a value that is no type.
   static std::unique_ptr<VUZE_GraphicsObject> Create(PageObjectType type);
@@ -24,7 +24,7 @@ class VUZE_GraphicsObject : public VUZE_GraphicStates {
 
   // Destroys the base alone; a delete expression goes by the kind.
   ~VUZE_GraphicsObject() = default;
-  using VUZE_GraphicStates::operator delete;
+  using VUZE_DrawingStates::operator delete;
   static void operator delete(VUZE_GraphicsObject* object, std::destroying_delete_t);
 
   PageObjectType type() const { return type_; }

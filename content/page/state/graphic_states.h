@@ -12,10 +12,10 @@ class VUZE_Array;
 
 using VUZE_StrokeStateRef = CQX_CountRef<CQX_StrokeState>;
 
-// The graphic state of a page object, in five parts that objects share until one is written to. A part that an object
-// does not need is null.
-struct VUZE_GraphicStates : CQX_Object {
-  void CopyStates(const VUZE_GraphicStates& other) { *this = other; }
+// The parts of the graphic state that every kind of page object draws in, which objects share until one is written
+// to. A part that an object does not need is null.
+struct VUZE_DrawingStates : CQX_Object {
+  void CopyStates(const VUZE_DrawingStates& other) { *this = other; }
   // Gives every null part but the clip its defaults.
   void CreateMissingStates();
   void SetLineDash(const VUZE_Array& dashes, float phase, float scale = 1);
@@ -23,6 +23,14 @@ struct VUZE_GraphicStates : CQX_Object {
   VUZE_ClipPathRef clip_path;
   VUZE_StrokeStateRef stroke_state;
   VUZE_ColorStateRef color_state;
-  VUZE_TextStateRef text_state;
   VUZE_ExtStateRef ext_state;
+};
+
+// The whole graphic state, in five parts. Only text and forms draw in the text state, so only they hold it: a page may
+// hold a great many paths.
+struct VUZE_GraphicStates : VUZE_DrawingStates {
+  void CopyStates(const VUZE_GraphicStates& other) { *this = other; }
+  void CreateMissingStates();
+
+  VUZE_TextStateRef text_state;
 };

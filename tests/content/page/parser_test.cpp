@@ -228,7 +228,7 @@ TEST(ContentParser, ColoursCarryWhatMutoolReadWhereItReadsThemOtherwise) {
     TestPage test(std::string(row.content) + " 0 0 5 5 re f");
     const PaintColor& fill = test.At<VUZE_PathObject>(0).color_state->fill;
     EXPECT_EQ(fill.rgb, row.rgb);
-    EXPECT_TRUE(fill.mutool == row.mutool);
+    EXPECT_TRUE(*fill.mutool == row.mutool);
     EXPECT_FALSE(test.page.issues.disputed_operands);
   }
 }
@@ -334,23 +334,36 @@ TEST(ContentParser, ClonesShareStatesUntilWritten) {
   EXPECT_EQ(test.ObjectAt(0).type(), PageObjectType::Empty);
 }
 
-// A page may hold a great many paths: each takes its object, the holder of its path and its points, no more.
+// A page may hold a great many paths: each takes its object, the holder of its path and its points, no more; and a
+// colour of its own takes the two colours of its state, with no room for how mutool reads them where it reads them
+// alike.
 TEST(ContentParser, HoldsEachPathInFewBytes) {
   constexpr size_t kPaths = 1000;
-  // The object, 112 bytes, with the path's five points of 12 in its block; the paths share their matrix.
-  constexpr size_t kMostBytesPerPath = 172;
-  std::string content = "2 0 0 2 0 0 cm\n";
-  for (size_t i = 0; i < kPaths; ++i)
-    content += std::to_string(i % 500) + " " + std::to_string(i / 500) + " 4.5 3.25 re f\n";
-  // This page fills the process-wide caches, which would otherwise count as leaks.
-  TestPage(content.substr(0, 100));
-  test::FailingHeap heap;
-  TestPage test(content);
-  ASSERT_EQ(test.page.ObjectCount(), kPaths);
-  const size_t parsed = heap.LiveBytes();
-  while (test.page.ObjectCount() > 0)
-    test.page.RemoveAt(test.page.objects().first());
-  EXPECT_LE((parsed - heap.LiveBytes()) / kPaths, kMostBytesPerPath);
+  const struct {
+    bool own_colors;
+    size_t most_bytes_per_path;
+  } kCases[] = {
+      // The object, 104 bytes, with the path's five points of 12 in its block; the paths share their matrix.
+      {false, 164},
+      // And a state of 112 bytes with its count.
+      {true, 164 + 120},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.own_colors);
+    std::string content = "2 0 0 2 0 0 cm\n";
+    for (size_t i = 0; i < kPaths; ++i)
+      content += (row.own_colors ? "0." + std::to_string(i) + " 0 0.25 rg " : "") + std::to_string(i % 500) + " " +
+                 std::to_string(i / 500) + " 4.5 3.25 re f\n";
+    // This page fills the process-wide caches, which would otherwise count as leaks.
+    TestPage(content.substr(0, 100));
+    test::FailingHeap heap;
+    TestPage test(content);
+    ASSERT_EQ(test.page.ObjectCount(), kPaths);
+    const size_t parsed = heap.LiveBytes();
+    while (test.page.ObjectCount() > 0)
+      test.page.RemoveAt(test.page.objects().first());
+    EXPECT_LE((parsed - heap.LiveBytes()) / kPaths, row.most_bytes_per_path);
+  }
 }
 
 TEST(ContentParser, PathsShareTheirMatrixUntilOneMoves) {
