@@ -109,7 +109,7 @@ const CQX_StrokeState& PenOf(const VUZE_PathObject& path) {
 
 // Whether painting the stroke twice over looks as painting it once.
 bool RepaintsAlike(const VUZE_PathObject& path) {
-  const VUZE_ExtStateData* general = path.ext_state.Get();
+  const VUZE_ExtStateData* general = path.ext_state().Get();
   const bool opaque =
       !general || (general->stroke_alpha == 1 && general->blend_mode == QxBlendMode::Normal && !general->soft_mask);
   // A pattern may hold transparent content.
@@ -196,8 +196,8 @@ void AddOutlinePiece(const VUZE_PathObject& original, std::span<const CQX_PathPo
     VUZE_ColorStateData& colors = piece->color_state.GetWritable();
     colors.fill = colors.stroke;
   }
-  if (piece->ext_state) {
-    VUZE_ExtStateData& general = piece->ext_state.GetWritable();
+  if (piece->ext_state()) {
+    VUZE_ExtStateData& general = piece->WritableContext().ext_state.GetWritable();
     general.fill_alpha = general.stroke_alpha;
     general.fill_overprint = general.stroke_overprint;
   }
@@ -354,7 +354,7 @@ bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const Ar
     AddPiece(path, PaintTarget::Stroke, points, pieces);
   const VUZE_PathRef outside = OutsideOf(area, at, bounds);
   for (size_t i = first; i < pieces.size(); ++i)
-    pieces[i]->clip_path.AppendPath(outside, FillType::EvenOdd);
+    pieces[i]->WritableContext().clip_path.AppendPath(outside, FillType::EvenOdd);
   return true;
 }
 

@@ -66,14 +66,14 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
 
   VUZE_TextObject() : VUZE_GraphicsObject(kType) {}
 
-  // The states that the text is drawn in, the text state among them.
+  // The paint states and the text state; the clip, the general state and the marks come with the context.
   void CopyStates(const VUZE_GraphicStates& states) {
-    VUZE_DrawingStates::CopyStates(states);
+    VUZE_PaintStates::CopyStates(states);
     text_state = states.text_state;
   }
-  // The text state among them.
+  // Gives every null part but the clip its defaults, the text state among them.
   void CreateMissingStates() {
-    VUZE_DrawingStates::CreateMissingStates();
+    VUZE_GraphicsObject::CreateMissingStates();
     if (!text_state)
       text_state.Emplace();
   }
