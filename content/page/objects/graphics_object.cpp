@@ -70,10 +70,7 @@ void VUZE_GraphicsObject::CopyFrom(const VUZE_GraphicsObject& source, bool copy_
   CopyCommonData(source, copy_marks);
 }
 
-const VUZE_ObjectContext& VUZE_GraphicsObject::context() const {
-  static const VUZE_ObjectContext kNone;
-  return context_ ? *context_ : kNone;
-}
+const VUZE_ObjectContext VUZE_GraphicsObject::kNoContext;
 
 void VUZE_GraphicsObject::CreateMissingStates() {
   if (!stroke_state)

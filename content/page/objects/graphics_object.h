@@ -79,7 +79,10 @@ class VUZE_GraphicsObject : public VUZE_PaintStates {
  private:
   friend class PageObjectList;
 
-  const VUZE_ObjectContext& context() const;
+  // What an object without a context of its own is drawn in: no clip, no general state and no marks.
+  static const VUZE_ObjectContext kNoContext;
+
+  const VUZE_ObjectContext& context() const { return context_ ? *context_ : kNoContext; }
 
   VUZE_ObjectContextRef context_;
   VUZE_GraphicsObject* previous_ = nullptr;
