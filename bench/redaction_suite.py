@@ -85,9 +85,9 @@ def scan_pdf(name, *options):
     return input_file(f"scan-{name}.pdf", make)
 
 
-def page_of_coast(points, count):
+def page_of_coast(points, count, stroked=False):
     """A filled outline of `points` points, like a coastline, that winds round the page's middle, under `count` markers
-    that stand in rows and columns over the page with a word under each."""
+    that stand in rows and columns over the page with a word under each; or the outline stroked, with miters."""
     def make(path):
         outline = []
         for i in range(points):
@@ -102,10 +102,11 @@ def page_of_coast(points, count):
         cells = [(26 + i % columns * width, 26 + i // columns * height) for i in range(count)]
         words = "".join(f"BT /F 8 Tf {x + 2:.3f} {y + 2:.3f} Td (word) Tj ET\n" for x, y in cells)
         markers = "".join(f"{x:.3f} {y:.3f} {width / 2:.3f} {height / 2:.3f} re f\n" for x, y in cells)
-        content = ".2 .5 .3 rg\n" + "\n".join(outline) + " h f\n0 g\n" + words + "q 0.6 0.6 0.6 rg\n" + markers + "Q"
+        paint = (".2 .5 .3 RG 1.5 w\n", " h S\n") if stroked else (".2 .5 .3 rg\n", " h f\n")
+        content = paint[0] + "\n".join(outline) + paint[1] + "0 g\n" + words + "q 0.6 0.6 0.6 rg\n" + markers + "Q"
         write_pdf(path, [content], "/Font<</F<</Type/Font/Subtype/Type1/BaseFont/Courier>>>>")
 
-    return input_file(f"coast-{points}-{count}.pdf", make)
+    return input_file(f"coast-{points}-{count}{'-stroked' if stroked else ''}.pdf", make)
 
 
 def page_of_crossing_pattern_fill(points=60_000):
@@ -144,6 +145,12 @@ def rows():
     yield Row("redact an outline of 100,000 points under 300 markers",
               measure(probe, "redact", page_of_coast(100_000, 300), output),
               "ours under one marker", measure(probe, "redact", page_of_coast(100_000, 1), output), time_goal=8)
+    # Areas after the first that cuts a stroke's miters out cut its outline as a fill, near each area only; the line
+    # that stays a stroke is still walked whole at each area that it comes near.
+    yield Row("redact a stroke of 200,000 points under 500 markers",
+              measure(probe, "redact", page_of_coast(200_000, 500, stroked=True), output),
+              "ours under one marker", measure(probe, "redact", page_of_coast(200_000, 1, stroked=True), output),
+              time_goal=10)
     million = page_of_coast(1_000_000, 30)
     yield Row("redact an outline of 1,000,000 points under 30 markers", measure(probe, "redact", million, output),
               "mutool draw", measure("mutool", "draw", "-q", "-r", "72", "-o", drawn, million), time_goal=20)

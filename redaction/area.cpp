@@ -79,7 +79,7 @@ std::optional<CRedactionArea> MakeArea(const VUZE_PathObject& marker) {
   bool is_upright = path.IsRect();
   const PointF first = path.GetPoints().front().Position();
   const PointF second = path.GetPoints()[path.GetPointCount() > 1].Position();
-  std::optional<CQX_Path> region = VisibleRegion(std::move(path), marker.fill_type, marker.clip_path, is_upright);
+  std::optional<CQX_Path> region = VisibleRegion(std::move(path), marker.fill_type, marker.clip_path(), is_upright);
   if (!region || region->IsEmpty())
     return std::nullopt;
 

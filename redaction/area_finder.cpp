@@ -127,7 +127,7 @@ class AreaFinder {
   }
 
   static int32_t McidOf(const VUZE_GraphicsObject& object) {
-    return object.marks ? object.marks->FindMCID() : VUZE_ContentMarks::kNoMcid;
+    return object.marks() ? object.marks()->FindMCID() : VUZE_ContentMarks::kNoMcid;
   }
 
   void SearchPage(int index, const std::set<int32_t>* mcids) try {

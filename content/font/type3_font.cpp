@@ -21,7 +21,7 @@ constexpr size_t kMaxPaintedBoxes = 64;
 constexpr int kMaxFormDepth = 16;
 
 bool IsClippedByPath(const VUZE_GraphicsObject& object) {
-  return object.clip_path.PathCount() > 0 && object.clip_path.TextCount() == 0;
+  return object.clip_path().PathCount() > 0 && object.clip_path().TextCount() == 0;
 }
 
 // Whether all that an object paints lies within its box, or within the box of a clip path. A shading fills the whole
@@ -240,7 +240,7 @@ void VUZE_Type3Font::NotePaint(VUZE_Type3Char& glyph) const {
     CQX_RectF box = object.bbox;
     box.Normalize();
     if (IsClippedByPath(object))
-      box.Intersect(object.clip_path.ComputeBox());
+      box.Intersect(object.clip_path().ComputeBox());
     if (box.IsEmpty())
       continue;
     add(box);

@@ -121,8 +121,8 @@ std::optional<Box> PaintedBox(const VUZE_PathObject& path, PaintTarget paint, co
       box.Add({at.x + reach, at.y + reach});
     }
   }
-  if (path.clip_path)
-    box.Intersect(BoxOf(path.clip_path.ComputeBox(), PreciseMatrix::From(to_page)));
+  if (path.clip_path())
+    box.Intersect(BoxOf(path.clip_path().ComputeBox(), PreciseMatrix::From(to_page)));
   if (box.IsEmpty() || !box.IsFinite())
     return std::nullopt;
   return box;
@@ -244,7 +244,7 @@ void KeepLayoutOf(VUZE_PathObject& piece, PaintTarget paint, const Box& whole, c
       })) {
     VUZE_PathRef clip;
     AppendRect(clip.Emplace(), outer, *page_to_holder);
-    piece.clip_path.AppendPath(std::move(clip), FillType::Winding);
+    piece.WritableContext().clip_path.AppendPath(std::move(clip), FillType::Winding);
     own->Intersect(outer);
     if (grid.Over(*own) == grid.Over(whole)) {
       piece.ComputeBBox();
@@ -312,7 +312,7 @@ void KeepLayoutOf(VUZE_PathObject& piece, PaintTarget paint, const Box& whole, c
     VUZE_PathRef clip;
     AppendRect(clip.Emplace(), outer, *page_to_holder);
     AppendRect(clip.GetWritable(), hole, *page_to_holder);
-    piece.clip_path.AppendPath(std::move(clip), FillType::EvenOdd);
+    piece.WritableContext().clip_path.AppendPath(std::move(clip), FillType::EvenOdd);
   }
   piece.ComputeBBox();
 }

@@ -260,9 +260,9 @@ class HolderCutter {
     };
     for (const VUZE_GraphicsObject& object : holder_.objects()) {
       note(object.As<VUZE_TextObject>());
-      if (object.clip_path.TextCount() == 0)
+      if (object.clip_path().TextCount() == 0)
         continue;
-      for (const VUZE_ClipPathData* element : object.clip_path.Elements()) {
+      for (const VUZE_ClipPathData* element : object.clip_path().Elements()) {
         for (const std::shared_ptr<const VUZE_TextObject>& text : element->texts)
           note(text.get());
       }
@@ -368,12 +368,10 @@ class HolderCutter {
   // An object that goes whole may be the only one that carries the clip of text before it, which mutool applies
   // within its block already, to text of another mode after it: an empty object keeps that clip, cut as it is.
   void KeepTextClip(VUZE_GraphicsObject& object) {
-    if (object.clip_path.TextCount() == 0)
+    if (object.clip_path().TextCount() == 0)
       return;
     auto kept = std::make_unique<VUZE_EmptyObject>();
-    kept->clip_path = object.clip_path;
-    kept->ext_state = object.ext_state;
-    kept->marks = object.marks;
+    kept->SetContext(object.shared_context());
     holder_.InsertAfter(&object, std::move(kept));
   }
 
@@ -568,7 +566,7 @@ class HolderCutter {
     };
     for (ObjectPosition position = form.FirstPosition(); position;) {
       VUZE_GraphicsObject& object = *form.NextObject(position);
-      object.clip_path = without_box(object.clip_path);
+      object.WritableContext().clip_path = without_box(object.clip_path());
     }
   }
 
@@ -594,19 +592,19 @@ class HolderCutter {
   // any other. What it shows under an area goes, and the mask beside the areas stays as it was. Objects that share a
   // mask share its copy.
   CutResult RedactSoftMask(VUZE_GraphicsObject& object) {
-    VUZE_Dictionary* soft_mask = object.ext_state ? object.ext_state->soft_mask : nullptr;
+    VUZE_Dictionary* soft_mask = object.ext_state() ? object.ext_state()->soft_mask : nullptr;
     VUZE_Stream* group = soft_mask ? soft_mask->GetStream("G") : nullptr;
     if (!group || PlacedMaskGroup(object))
       return CutResult::Untouched;
     // Of a cell's object, at the one position where it is cut, where the cell's layout did not place the group.
-    const CQX_AffineMatrix to_page = RoundedProduct(object.ext_state->soft_mask_matrix, at_.to_page);
+    const CQX_AffineMatrix to_page = RoundedProduct(object.ext_state()->soft_mask_matrix, at_.to_page);
     const std::array<float, 6> terms = {to_page.a, to_page.b, to_page.c, to_page.d, to_page.e, to_page.f};
     auto [known, is_new] = cut_masks_.try_emplace({soft_mask, terms}, nullptr);
     if (is_new)
       known->second = CutSoftMask(*soft_mask, *group, to_page);
     if (!known->second)
       return CutResult::Untouched;
-    object.ext_state.GetWritable().soft_mask = known->second;
+    object.WritableContext().ext_state.GetWritable().soft_mask = known->second;
     return CutResult::Changed;
   }
 
@@ -646,16 +644,16 @@ class HolderCutter {
     const uint32_t number = group->form_stream()->GetObjNum();
     auto [known, is_new] = cut_groups_.try_emplace(group, nullptr);
     if (is_new) {
-      const CQX_AffineMatrix to_page = RoundedProduct(object.ext_state->soft_mask_matrix, to_page_);
+      const CQX_AffineMatrix to_page = RoundedProduct(object.ext_state()->soft_mask_matrix, to_page_);
       const CutResult result = RedactForm(*group, to_page, placements_, true);
       if (result == CutResult::Failed)
         return result;
       if (result == CutResult::Changed)
-        known->second = WithGroup(*object.ext_state->soft_mask, *group, number);
+        known->second = WithGroup(*object.ext_state()->soft_mask, *group, number);
     }
     if (!known->second)
       return CutResult::Untouched;
-    object.ext_state.GetWritable().soft_mask = known->second;
+    object.WritableContext().ext_state.GetWritable().soft_mask = known->second;
     return CutResult::Changed;
   }
 
@@ -731,9 +729,9 @@ class HolderCutter {
 
   // Text that clips is written back with the clip, and can be extracted like any other.
   CutResult RedactClip(VUZE_GraphicsObject& object) {
-    if (object.clip_path.TextCount() == 0)
+    if (object.clip_path().TextCount() == 0)
       return CutResult::Untouched;
-    const VUZE_ClipPathRef original = object.clip_path;
+    const VUZE_ClipPathRef original = object.clip_path();
     VUZE_ClipPathRef clip;
     bool changed = false;
     for (const VUZE_ClipPathData* element : original.Elements()) {
@@ -744,7 +742,7 @@ class HolderCutter {
       clip = known->second.result;
       changed = known->second.changed;
     }
-    object.clip_path = clip;
+    object.WritableContext().clip_path = clip;
     return changed ? CutResult::Changed : CutResult::Untouched;
   }
 

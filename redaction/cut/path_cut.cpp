@@ -109,7 +109,7 @@ const CQX_StrokeState& PenOf(const VUZE_PathObject& path) {
 
 // Whether painting the stroke twice over looks as painting it once.
 bool RepaintsAlike(const VUZE_PathObject& path) {
-  const VUZE_ExtStateData* general = path.ext_state.Get();
+  const VUZE_ExtStateData* general = path.ext_state().Get();
   const bool opaque =
       !general || (general->stroke_alpha == 1 && general->blend_mode == QxBlendMode::Normal && !general->soft_mask);
   // A pattern may hold transparent content.
@@ -196,8 +196,8 @@ void AddOutlinePiece(const VUZE_PathObject& original, std::span<const CQX_PathPo
     VUZE_ColorStateData& colors = piece->color_state.GetWritable();
     colors.fill = colors.stroke;
   }
-  if (piece->ext_state) {
-    VUZE_ExtStateData& general = piece->ext_state.GetWritable();
+  if (piece->ext_state()) {
+    VUZE_ExtStateData& general = piece->WritableContext().ext_state.GetWritable();
     general.fill_alpha = general.stroke_alpha;
     general.fill_overprint = general.stroke_overprint;
   }
@@ -354,7 +354,7 @@ bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const Ar
     AddPiece(path, PaintTarget::Stroke, points, pieces);
   const VUZE_PathRef outside = OutsideOf(area, at, bounds);
   for (size_t i = first; i < pieces.size(); ++i)
-    pieces[i]->clip_path.AppendPath(outside, FillType::EvenOdd);
+    pieces[i]->WritableContext().clip_path.AppendPath(outside, FillType::EvenOdd);
   return true;
 }
 
@@ -584,9 +584,58 @@ Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const Are
   }
   if (SpendsAsItCuts(path))
     spend(path.path.GetPointCount() * at.areas.size() * kFillPieceWork);
+  if (!path.stroke) {
+    Remains<VUZE_PathObject> remains;
+    for (const CRedactionArea* area : at.areas)
+      remains = remains ? CutEachAtArea(std::move(*remains), *area, at) : CutAtArea(path, *area, at);
+    return remains;
+  }
+  // A stroke is cut at one area after another. A piece that only fills, such as the cut outline of a stroke with
+  // miters, is cut at the areas left all at once, as a fill is: a long outline would otherwise be walked whole at each.
   Remains<VUZE_PathObject> remains;
-  for (const CRedactionArea* area : at.areas)
-    remains = remains ? CutEachAtArea(std::move(*remains), *area, at) : CutAtArea(path, *area, at);
+  std::vector<bool> finished;  // For each piece, whether it is cut at every area already.
+  for (size_t next = 0; next < at.areas.size(); ++next) {
+    const CRedactionArea& area = *at.areas[next];
+    PathObjects result;
+    std::vector<bool> result_finished;
+    if (!remains) {
+      remains = CutAtArea(path, area, at);
+      if (!remains)
+        continue;
+      result = std::move(*remains);
+      result_finished.assign(result.size(), false);
+    } else {
+      for (size_t i = 0; i < remains->size(); ++i) {
+        std::unique_ptr<VUZE_PathObject>& piece = (*remains)[i];
+        Remains<VUZE_PathObject> pieces = finished[i] ? std::nullopt : CutAtArea(*piece, area, at);
+        if (pieces) {
+          std::ranges::move(*pieces, std::back_inserter(result));
+          result_finished.resize(result.size(), false);
+        } else {
+          result.push_back(std::move(piece));
+          result_finished.push_back(finished[i]);
+        }
+      }
+    }
+    const AreasAt left = {{at.areas.begin() + static_cast<ptrdiff_t>(next) + 1, at.areas.end()}, at.to_page};
+    remains.emplace();
+    finished.clear();
+    for (size_t i = 0; i < result.size(); ++i) {
+      std::optional<CRedactFill> fill = !result_finished[i] && !left.areas.empty() && SpendsAsItCuts(*result[i])
+                                            ? CRedactFill::Read(result[i]->path.GetPoints())
+                                            : std::nullopt;
+      if (!fill) {
+        remains->push_back(std::move(result[i]));
+        finished.push_back(result_finished[i]);
+        continue;
+      }
+      Remains<VUZE_PathObject> cut = CutFillAtAreas(*result[i], std::move(*fill), left, spend);
+      if (cut && cut->empty())
+        continue;
+      remains->push_back(cut ? std::move(cut->front()) : std::move(result[i]));
+      finished.push_back(true);
+    }
+  }
   return remains;
 }
 

@@ -110,8 +110,8 @@ CQX_RectF ClipBox(const VUZE_ClipPathRef& clip) {
 // What an object may paint, in its holder's space.
 CQX_RectF ShownBox(const VUZE_GraphicsObject& object) {
   CQX_RectF box = object.bbox;
-  if (object.clip_path)
-    box.Intersect(ClipBox(object.clip_path));
+  if (object.clip_path())
+    box.Intersect(ClipBox(object.clip_path()));
   return box;
 }
 
@@ -413,7 +413,7 @@ std::vector<CQX_RectF> GlyphBoxes(const VUZE_TextObject& text) {
     boxes.push_back(to_holder.MapRect(box));
   }
   Coarsen(boxes);
-  Clip(boxes, text.clip_path);
+  Clip(boxes, text.clip_path());
   return boxes;
 }
 
@@ -433,8 +433,8 @@ std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::opti
   // mutool reads it.
   if (path && paint && !fills && !strokes) {
     CQX_RectF box = object.bbox;
-    if (object.clip_path)
-      box.Intersect(object.clip_path.ComputeBox());
+    if (object.clip_path())
+      box.Intersect(object.clip_path().ComputeBox());
     return {box};
   }
   if ((!fills && !strokes) || !reach.IsBounded())
@@ -451,7 +451,7 @@ std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::opti
   for (const CQX_RectF& line : *lines)
     boxes.push_back(Grown(path->matrix->MapRect(line), kHairlineMargin));
   Coarsen(boxes);
-  Clip(boxes, object.clip_path);
+  Clip(boxes, object.clip_path());
   return boxes;
 }
 
@@ -600,7 +600,7 @@ class ShapeBuilder {
     size_t points = static_cast<size_t>(painted->GetPointCount());
     layers.push_back({std::move(*painted), even_odd, {}});
     for (const auto& [clip_path, clip_to_shape] :
-         {std::pair<const VUZE_ClipPathRef*, const CQX_AffineMatrix*>{&object.clip_path, &holder_to_shape},
+         {std::pair<const VUZE_ClipPathRef*, const CQX_AffineMatrix*>{&object.clip_path(), &holder_to_shape},
           {&outer, &magnify}}) {
       for (const VUZE_ClipPathData* element : clip_path->Elements()) {
         // Text that clips is left out, which only makes the shape larger.
@@ -982,8 +982,8 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
             layouts.push_back(Product(*to_poppler, layouts[i]));
         }
         const size_t source = painted->sources.size();
-        painted->sources.push_back(
-            {painter, target, views.front().to_page, to_holder, through_form ? object.clip_path : VUZE_ClipPathRef()});
+        painted->sources.push_back({painter, target, views.front().to_page, to_holder,
+                                    through_form ? object.clip_path() : VUZE_ClipPathRef()});
         for (CQX_RectF box : PaintedBoxes(*painter, target)) {
           if (through_form) {
             box = to_holder.MapRect(box);
@@ -1336,14 +1336,14 @@ class CellPlacer {
   }
 
   static VUZE_Stream* MaskGroup(const VUZE_GraphicsObject& object) {
-    const VUZE_Dictionary* soft_mask = object.ext_state ? object.ext_state->soft_mask : nullptr;
+    const VUZE_Dictionary* soft_mask = object.ext_state() ? object.ext_state()->soft_mask : nullptr;
     return soft_mask ? soft_mask->GetStream("G") : nullptr;
   }
 
   static MaskKey KeyOf(const VUZE_ContentHolder& holder, const VUZE_GraphicsObject& object,
                        const CQX_AffineMatrix& to_cell) {
-    const CQX_AffineMatrix m = Product(object.ext_state->soft_mask_matrix, to_cell);
-    return {object.ext_state->soft_mask, &holder, {m.a, m.b, m.c, m.d, m.e, m.f}};
+    const CQX_AffineMatrix m = Product(object.ext_state()->soft_mask_matrix, to_cell);
+    return {object.ext_state()->soft_mask, &holder, {m.a, m.b, m.c, m.d, m.e, m.f}};
   }
 
   // A mask placed by a matrix that is no finite number is not laid out, as nothing of it can be placed; where the
@@ -1390,7 +1390,7 @@ class CellPlacer {
           std::make_shared<VUZE_FormXObject>(*holder.document(), holder.page_resources(), *group, holder.resources());
       form->ParseAll({.level = depth + 1, .session = &session_});
       const size_t placed = placements_.size();
-      PlaceObjects(*form, Product(object.ext_state->soft_mask_matrix, to_cell), depth + 1, &within->second);
+      PlaceObjects(*form, Product(object.ext_state()->soft_mask_matrix, to_cell), depth + 1, &within->second);
       if (placements_.size() > placed || !form->IsComplete())
         known->second = std::move(form);
     }

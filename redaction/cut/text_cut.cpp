@@ -350,8 +350,8 @@ CQX_RectF TextReach(const VUZE_TextObject& text) {
         line.Union(glyph.Sweep());
     }
   }
-  if (unbounded && text.clip_path.PathCount() > 0 && text.clip_path.TextCount() == 0)
-    return text.clip_path.ComputeBox();
+  if (unbounded && text.clip_path().PathCount() > 0 && text.clip_path().TextCount() == 0)
+    return text.clip_path().ComputeBox();
   if (unbounded)
     return {-kEverywhere, kEverywhere, -kEverywhere, kEverywhere};
   CQX_RectF reach = text.TextMatrix().MapRect(line);

@@ -107,9 +107,9 @@ void CutLog::NoteCut(const VUZE_GraphicsObject& object, const VUZE_ContentHolder
         retired_.emplace(pattern->object()->GetObjNum(), 0);
     }
   }
-  if (!object.marks)
+  if (!object.marks())
     return;
-  for (const std::shared_ptr<VUZE_ContentMarkItem>& item : object.marks->items()) {
+  for (const std::shared_ptr<VUZE_ContentMarkItem>& item : object.marks()->items()) {
     VUZE_Dictionary* properties = ObjectCast<VUZE_Dictionary>(item->parameter());
     if (!properties)
       continue;

@@ -60,7 +60,7 @@ class PageText {
   }
 
   void AppendClipText(const VUZE_ContentHolder& holder, const VUZE_GraphicsObject& object) {
-    for (const VUZE_ClipPathData* element : object.clip_path.Elements()) {
+    for (const VUZE_ClipPathData* element : object.clip_path().Elements()) {
       if (!element->IsText() || !printed_clips_.insert(element).second)
         continue;
       // Text in the other clipping modes is an object of its own as well.

@@ -259,8 +259,8 @@ TEST(CutAtManyAreas, APieceOfALongStrokeHoldsOnlyItsOwnPoints) {
   pieces.reset();
 }
 
-// A fill is cut at all its areas at once, visiting only what lies near each; it must come out as it would, cut at one
-// area after another.
+// A fill is cut at all its areas at once, visiting only what lies near each, and so is the cut outline of a stroke at
+// the areas after the one that made it; both must come out as they would, cut at one area after another.
 TEST(CutAtManyAreas, LeavesOfAFillWhatCuttingAtEachAreaInTurnLeaves) {
   struct Case {
     const char* name;
@@ -276,10 +276,12 @@ TEST(CutAtManyAreas, LeavesOfAFillWhatCuttingAtEachAreaInTurnLeaves) {
        "q .8 .6 -.6 .8 420 430 cm 0 0 60 25 re f Q q .8 .6 -.6 .8 440 440 cm 0 0 60 25 re f Q 430 380 20 20 re f"},
       {"over all but a cape", " .6 g 100 150 330 500 re f 430 150 100 240 re f"},
   };
-  for (const char* paint : {"f", "f*"}) {
+  size_t outlines = 0;
+  for (const char* paint : {"f", "f*", "S"}) {
     for (const auto& [name, markers, to_page] : kCases) {
       SCOPED_TRACE(std::string(name) + ", " + paint);
-      TestPage page("0 g " + Coast(1500, paint) + markers);
+      // A wide line, whose miters at the turns reach out of an area from corners deep inside it.
+      TestPage page(std::string(*paint == 'S' ? "0 G 6 w " : "0 g ") + Coast(1500, paint) + markers);
       std::vector<redaction::CRedactionArea> areas;
       for (size_t i = 1; i < page.page.objects().size(); ++i)
         areas.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
@@ -291,6 +293,10 @@ TEST(CutAtManyAreas, LeavesOfAFillWhatCuttingAtEachAreaInTurnLeaves) {
       const std::optional<std::vector<Points>> in_turn = PointsOf(CutInTurn(coast, at));
       ASSERT_TRUE(all && in_turn);
       ASSERT_EQ(all->size(), in_turn->size());
+      if (coast.stroke) {
+        const redaction::Remains<VUZE_PathObject> pieces = redaction::RedactPathObject(coast, at, [](uint64_t) {});
+        outlines += std::ranges::count_if(*pieces, [](const auto& piece) { return !piece->stroke; });
+      }
       for (size_t i = 0; i < all->size(); ++i) {
         ASSERT_EQ((*all)[i].size(), (*in_turn)[i].size());
         size_t differing = 0;
@@ -302,6 +308,8 @@ TEST(CutAtManyAreas, LeavesOfAFillWhatCuttingAtEachAreaInTurnLeaves) {
       }
     }
   }
+  // The stroke's miters made outlines, which the areas after cut as fills.
+  EXPECT_GT(outlines, 0u);
 }
 
 }  // namespace

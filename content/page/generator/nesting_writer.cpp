@@ -26,7 +26,7 @@ Clip CommonClip(Clip a, Clip b) {
 }
 
 const VUZE_ContentMarkItem* MarkAt(const VUZE_GraphicsObject& object, size_t depth) {
-  return object.marks && depth < object.marks->items().size() ? object.marks->items()[depth].get() : nullptr;
+  return object.marks() && depth < object.marks()->items().size() ? object.marks()->items()[depth].get() : nullptr;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void NestingWriter::Enter(const VUZE_GraphicsObject& object) {
   SettleTextClip();
   CloseMarks(object);
   OpenMarks(object);
-  OpenClip(object.clip_path.Get());
+  OpenClip(object.clip_path().Get());
 }
 
 void NestingWriter::CloseAll() {
@@ -93,14 +93,14 @@ void NestingWriter::OpenMarks(const VUZE_GraphicsObject& object) {
 // What all objects of the sequence are clipped by, as far as an object before or after it is too.
 Clip NestingWriter::ClipAroundMark(const VUZE_GraphicsObject& first, size_t depth) const {
   const VUZE_GraphicsObject* object = &first;
-  Clip common = first.clip_path.Get();
+  Clip common = first.clip_path().Get();
   for (Clip last = common; object && MarkAt(*object, depth) == MarkAt(first, depth);
        object = PageObjectList::Next(object)) {
-    if (std::exchange(last, object->clip_path.Get()) != object->clip_path.Get())
+    if (std::exchange(last, object->clip_path().Get()) != object->clip_path().Get())
       common = CommonClip(common, last);
   }
   const Clip before = CommonClip(common, CurrentClip());
-  const Clip after = object ? CommonClip(common, object->clip_path.Get()) : nullptr;
+  const Clip after = object ? CommonClip(common, object->clip_path().Get()) : nullptr;
   return DepthOf(before) > DepthOf(after) ? before : after;
 }
 

@@ -49,17 +49,18 @@ PointF PathOrigin(const VUZE_PathObject& object) {
 
 // The text clip that the block of `first` made, if `after`, the object after the block, lies in it.
 const VUZE_ClipPathData* ClipMadeBy(const VUZE_TextObject& first, const VUZE_GraphicsObject& after) {
-  const uint32_t depth = first.clip_path ? first.clip_path.Get()->depth : 0;
-  for (const VUZE_ClipPathData* element = after.clip_path.Get(); element && element->depth > depth;
+  const uint32_t depth = first.clip_path() ? first.clip_path().Get()->depth : 0;
+  for (const VUZE_ClipPathData* element = after.clip_path().Get(); element && element->depth > depth;
        element = element->outer.Get()) {
-    if (element->depth == depth + 1 && element->outer.Get() == first.clip_path.Get())
+    if (element->depth == depth + 1 && element->outer.Get() == first.clip_path().Get())
       return element->IsText() && element->texts.front()->block_number == first.block_number ? element : nullptr;
   }
   return nullptr;
 }
 
 CQX_AffineMatrix SoftMaskMatrix(const VUZE_GraphicsObject& object) {
-  return object.ext_state && object.ext_state->soft_mask ? object.ext_state->soft_mask_matrix : CQX_AffineMatrix();
+  return object.ext_state() && object.ext_state()->soft_mask ? object.ext_state()->soft_mask_matrix
+                                                             : CQX_AffineMatrix();
 }
 
 // The text parameters that text objects have built in, and that generated content therefore leaves at their defaults.
@@ -82,7 +83,7 @@ const VUZE_ClipPathData* OwnBoxClip(const VUZE_FormXObject& form) {
   const VUZE_GraphicsObject* first = form.FirstPosition();
   if (!first || !dict.GetArray("BBox"))
     return nullptr;
-  const VUZE_ClipPathData* box = first->clip_path.Get();
+  const VUZE_ClipPathData* box = first->clip_path().Get();
   while (box && box->depth > 1)
     box = box->outer.Get();
   if (!box || box->depth != 1 || box->IsText() || !box->path || box->fill_type != FillType::Winding)
@@ -104,7 +105,7 @@ const VUZE_ClipPathData* OwnBoxClip(const VUZE_FormXObject& form) {
   if (points.size() != 5 || !std::ranges::all_of(points, is_corner) || !std::ranges::all_of(corners, is_point))
     return nullptr;
   for (ObjectPosition position = form.FirstPosition(); position;) {
-    const VUZE_ClipPathData* outermost = form.NextObject(position)->clip_path.Get();
+    const VUZE_ClipPathData* outermost = form.NextObject(position)->clip_path().Get();
     while (outermost && outermost->depth > 1)
       outermost = outermost->outer.Get();
     if (outermost != box)
@@ -118,8 +119,8 @@ bool ClipsByItsBoxAlone(const VUZE_FormXObject& form, const VUZE_ClipPathData& b
   for (ObjectPosition position = form.FirstPosition(); position;) {
     const VUZE_GraphicsObject& object = *form.NextObject(position);
     const auto* text = object.As<VUZE_TextObject>();
-    if (object.clip_path.Get() != &box || !SoftMaskMatrix(object).IsIdentity() ||
-        (object.ext_state && object.ext_state->soft_mask) || (text && ModeClips(text->text_state->mode)))
+    if (object.clip_path().Get() != &box || !SoftMaskMatrix(object).IsIdentity() ||
+        (object.ext_state() && object.ext_state()->soft_mask) || (text && ModeClips(text->text_state->mode)))
       return false;
   }
   return true;
@@ -209,7 +210,7 @@ bool ObjectWriter::NeedsOwnLevel(const VUZE_GraphicsObject& object) const {
 }
 
 bool ObjectWriter::SharesOwnLevel(const VUZE_GraphicsObject& object) const {
-  return object.clip_path == level_opener_->clip_path && object.marks == level_opener_->marks &&
+  return object.clip_path() == level_opener_->clip_path() && object.marks() == level_opener_->marks() &&
          SoftMaskMatrix(object) == SoftMaskMatrix(*level_opener_) &&
          (!inherited_pattern_colors_ || object.color_state == level_opener_->color_state);
 }
@@ -254,7 +255,7 @@ void ObjectWriter::OpenMatrix(const CQX_AffineMatrix& matrix) {
 void ObjectWriter::WritePaintStates(const VUZE_GraphicsObject& object) {
   states_.WriteColorState(object.color_state);
   states_.WriteStrokeState(object.stroke_state);
-  states_.WriteGeneralState(object.ext_state);
+  states_.WriteGeneralState(object.ext_state());
 }
 
 void ObjectWriter::WritePathObject(const VUZE_PathObject& object) {
@@ -277,7 +278,7 @@ void ObjectWriter::WriteImageObject(const VUZE_ImageObject& object) {
   if (!object.image || !object.image->stream() || (matrix.a == 0 && matrix.b == 0) || (matrix.c == 0 && matrix.d == 0))
     return;
   states_.WriteColorState(object.color_state);
-  states_.WriteGeneralState(object.ext_state);
+  states_.WriteGeneralState(object.ext_state());
   OpenMatrix(matrix);
   VUZE_ImageXObject& image = *object.image;
   if (image.is_inline()) {

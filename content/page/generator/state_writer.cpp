@@ -84,9 +84,9 @@ void StateWriter::WriteColorState(const VUZE_ColorStateRef& colors) {
     if (current_.colors && (*current_.colors)[target].value == color.value &&
         (*current_.colors)[target].mutool == color.mutool)
       continue;
-    if (!color.mutool.count || color.mutool.poppler_skipped)
+    if (!color.mutool->count || color.mutool->poppler_skipped)
       WriteColor(color.value, target);
-    if (color.mutool.count)
+    if (color.mutool->count)
       WriteMutoolColor(color, target);
   }
   current_.colors = colors;
@@ -95,7 +95,7 @@ void StateWriter::WriteColorState(const VUZE_ColorStateRef& colors) {
 // mutool takes the first components and poppler the last, or skips the operator where one of those is a name or where
 // sc has more than the space takes.
 void StateWriter::WriteMutoolColor(const PaintColor& color, PaintTarget target) {
-  const MutoolColor& mutool = color.mutool;
+  const MutoolColor& mutool = *color.mutool;
   WriteComponents(std::span(mutool.components).first(mutool.count));
   if (mutool.by_components) {
     // One component more than the space takes.

@@ -188,9 +188,9 @@ ReaderShift ShiftAfter(const VUZE_TextObject& run, const VUZE_TextObject& next) 
 bool TextWriter::Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next) {
   const auto* text = next.As<VUZE_TextObject>();
   return text && IsWritable(*text) && text->block_number != VUZE_TextObject::kNoBlock &&
-         text->block_number == previous.block_number && text->marks == previous.marks &&
-         text->clip_path == previous.clip_path && text->text_state->ctm == previous.text_state->ctm &&
-         !NeedsOwnBlock(previous.ext_state, text->ext_state);
+         text->block_number == previous.block_number && text->marks() == previous.marks() &&
+         text->clip_path() == previous.clip_path() && text->text_state->ctm == previous.text_state->ctm &&
+         !NeedsOwnBlock(previous.ext_state(), text->ext_state());
 }
 
 bool TextWriter::BeginClippingBlock(const ClipTextGroup* made, std::span<const VUZE_TextObject* const> run) {
@@ -235,7 +235,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
   if (!IsWritable(text))
     return;
   const VUZE_TextStateData& state = *text.text_state;
-  states_.WriteGeneralState(text.ext_state);
+  states_.WriteGeneralState(text.ext_state());
   const bool was_open = is_open_;
   if (!is_open_) {
     if (clip_ctm_)

@@ -11,6 +11,7 @@ void VUZE_FormObject::ComputeBBox() {
 
 void VUZE_FormObject::CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) {
   const VUZE_FormObject& other = *source.As<VUZE_FormObject>();
+  text_state = other.text_state;
   form = other.form ? other.form->Clone(copy_marks) : nullptr;
   matrix = other.matrix;
 }

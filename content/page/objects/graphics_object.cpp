@@ -70,10 +70,25 @@ void VUZE_GraphicsObject::CopyFrom(const VUZE_GraphicsObject& source, bool copy_
   CopyCommonData(source, copy_marks);
 }
 
+const VUZE_ObjectContext VUZE_GraphicsObject::kNoContext;
+
+void VUZE_GraphicsObject::CreateMissingStates() {
+  if (!stroke_state)
+    stroke_state.Emplace();
+  if (!color_state)
+    color_state.Emplace();
+  if (!ext_state())
+    WritableContext().ext_state.Emplace();
+}
+
 void VUZE_GraphicsObject::CopyCommonData(const VUZE_GraphicsObject& source, bool copy_marks) {
-  CopyStates(source);
-  if (copy_marks)
-    marks = source.marks;
+  VUZE_PaintStates::CopyStates(source);
+  if (copy_marks || marks() == source.marks()) {
+    context_ = source.context_;
+  } else {
+    VUZE_ContentMarksRef own_marks = marks();
+    context_.Emplace(VUZE_ObjectContext{source.clip_path(), source.ext_state(), std::move(own_marks)});
+  }
   bbox = source.bbox;
   after_poppler_stop = source.after_poppler_stop;
 }

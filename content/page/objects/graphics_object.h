@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "content/page/state/content_marks.h"
 #include "content/page/state/graphic_states.h"
@@ -10,11 +11,20 @@
 
 enum class PageObjectType : uint32_t { Text = 1, Path = 2, Image = 3, Shading = 4, Form = 5, Empty = 7 };
 
+// Where an object is drawn: within a clip, under a general state and inside marked content. These change seldom from
+// one object to the next, so runs of objects share one; a part that does not apply is null.
+struct VUZE_ObjectContext {
+  VUZE_ClipPathRef clip_path;
+  VUZE_ExtStateRef ext_state;
+  VUZE_ContentMarksRef marks;
+};
+using VUZE_ObjectContextRef = CQX_CountRef<VUZE_ObjectContext>;
+
 // Something that a page or form draws, with the complete state it is drawn in. Whoever changes the fields of a kind
 // calls that kind's ComputeBBox afterwards.
 // A page may hold a great many objects, so they carry no table of virtual functions: what depends on the kind goes by
 // type(), and deleting one through this class destroys it as its kind.
-class VUZE_GraphicsObject : public VUZE_GraphicStates {
+class VUZE_GraphicsObject : public VUZE_PaintStates {
  public:
   // Null for a value that is no type.
   static std::unique_ptr<VUZE_GraphicsObject> Create(PageObjectType type);
@@ -24,7 +34,7 @@ class VUZE_GraphicsObject : public VUZE_GraphicStates {
 
   // Destroys the base alone; a delete expression goes by the kind.
   ~VUZE_GraphicsObject() = default;
-  using VUZE_GraphicStates::operator delete;
+  using VUZE_PaintStates::operator delete;
   static void operator delete(VUZE_GraphicsObject* object, std::destroying_delete_t);
 
   PageObjectType type() const { return type_; }
@@ -46,7 +56,16 @@ class VUZE_GraphicsObject : public VUZE_GraphicStates {
   void Transform(const CQX_AffineMatrix& transform);
   CQX_RectI GetBBox(const CQX_AffineMatrix& transform = {}) const { return transform.MapRect(bbox).GetOuterRect(); }
 
-  VUZE_ContentMarksRef marks;
+  const VUZE_ClipPathRef& clip_path() const { return context().clip_path; }
+  const VUZE_ExtStateRef& ext_state() const { return context().ext_state; }
+  const VUZE_ContentMarksRef& marks() const { return context().marks; }
+  const VUZE_ObjectContextRef& shared_context() const { return context_; }
+  void SetContext(VUZE_ObjectContextRef context) { context_ = std::move(context); }
+  // The object's own context, copied first where others share it.
+  VUZE_ObjectContext& WritableContext() { return context_.GetWritable(); }
+  // Gives every null part but the clip its defaults.
+  void CreateMissingStates();
+
   CQX_RectF bbox;  // In the holder's space.
 
  protected:
@@ -60,6 +79,12 @@ class VUZE_GraphicsObject : public VUZE_GraphicStates {
  private:
   friend class PageObjectList;
 
+  // What an object without a context of its own is drawn in: no clip, no general state and no marks.
+  static const VUZE_ObjectContext kNoContext;
+
+  const VUZE_ObjectContext& context() const { return context_ ? *context_ : kNoContext; }
+
+  VUZE_ObjectContextRef context_;
   VUZE_GraphicsObject* previous_ = nullptr;
   VUZE_GraphicsObject* next_ = nullptr;
   PageObjectType type_;

@@ -389,6 +389,7 @@ std::vector<ValueRange> VUZE_TextObject::CharAdvances() const {
 
 void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   const VUZE_TextObject& other = *source.As<VUZE_TextObject>();
+  text_state = other.text_state;
   block_number = other.block_number;
   run_in_block = other.run_in_block;
   has_absolute_position = other.has_absolute_position;

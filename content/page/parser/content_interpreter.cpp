@@ -365,10 +365,11 @@ void VUZE_ContentInterpreter::Notify(MissingResource code, ResourceType type, CQ
                               static_cast<int>(code));
 }
 
-void VUZE_ContentInterpreter::SetGraphicStates(VUZE_GraphicsObject& object) const {
-  object.clip_path = states_.clip_path;
-  object.ext_state = states_.ext_state;
-  object.marks = marks_;
+void VUZE_ContentInterpreter::SetGraphicStates(VUZE_GraphicsObject& object) {
+  if (!context_ || context_->clip_path != states_.clip_path || context_->ext_state != states_.ext_state ||
+      context_->marks != marks_)
+    context_.Emplace(VUZE_ObjectContext{states_.clip_path, states_.ext_state, marks_});
+  object.SetContext(context_);
 }
 
 void VUZE_ContentInterpreter::AppendObject(std::unique_ptr<VUZE_GraphicsObject> object, size_t data_bytes) {

@@ -90,7 +90,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   VUZE_Object* FindResourceObj(ResourceType type, CQX_ByteStringView name, size_t* found_in = nullptr);
   void Notify(MissingResource code, ResourceType type, CQX_ByteStringView name);
   // Gives the object the clip, the general state and the marks; the other states are up to its kind.
-  void SetGraphicStates(VUZE_GraphicsObject& object) const;
+  void SetGraphicStates(VUZE_GraphicsObject& object);
   void AppendObject(std::unique_ptr<VUZE_GraphicsObject> object, size_t data_bytes = 0);
   void AppendEmptyObject();
 
@@ -231,6 +231,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   VUZE_ParserStates states_;
   std::vector<VUZE_ParserStates> saved_states_;
   VUZE_ContentMarksRef marks_;
+  // What the last object was given by SetGraphicStates, which the next ones share while it stays the same.
+  VUZE_ObjectContextRef context_;
   // The q and BMC or BDC operators that were too deep to be kept and are still open.
   size_t excess_saves_ = 0;
   size_t excess_marks_ = 0;

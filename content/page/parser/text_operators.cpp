@@ -351,7 +351,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   holder_.issues.text_at_form_matrix |= states_.mutool_matrix_of_form;
   auto object = std::make_unique<VUZE_TextObject>();
   object->CopyStates(states_);
-  object->marks = marks_;
+  SetGraphicStates(*object);
   object->block_number = holder_.text_block_number();
   object->run_in_block = runs_in_block_++;
   object->has_absolute_position = std::exchange(text_matrix_is_new_, false);
@@ -424,7 +424,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   const size_t item_bytes = object->items().size_bytes();
   if (ModeClips(mode)) {
     std::unique_ptr<VUZE_TextObject> shape = CloneKind(*object);
-    shape->clip_path = {};
+    shape->WritableContext().clip_path = {};
     pending_clip_texts_.push_back(std::move(shape));
     session_.Spend(2 * sizeof(VUZE_TextObject) + item_bytes);
   }

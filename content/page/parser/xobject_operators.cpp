@@ -157,7 +157,7 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
   Update(states_.text_state, &VUZE_TextStateData::rise, static_cast<float>(states_.rise));
   auto object = std::make_unique<VUZE_FormObject>();
   object->CopyStates(states_);
-  object->marks = marks_;
+  SetGraphicStates(*object);
   object->matrix = Rounded(ToHolder());
 
   VUZE_ParserStates inherited = states_;

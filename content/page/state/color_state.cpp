@@ -17,7 +17,7 @@ uint32_t PackedRgb(const VUZE_ColorValue& value) {
 
 void VUZE_ColorStateRef::SetColor(PaintTarget target, ColorSpaceRef space, std::span<const float> components) {
   PaintColor color = Get() ? (**this)[target] : PaintColor();
-  color.mutool = {};
+  color.mutool.Set({});
   if (!space && !color.value.space())
     space = VUZE_ColorSpace::StockSpace(ColorFamily::DeviceGray);
   if (space)
@@ -33,14 +33,14 @@ void VUZE_ColorStateRef::SetColor(PaintTarget target, ColorSpaceRef space, std::
 }
 
 void VUZE_ColorStateRef::SetMutoolColor(PaintTarget target, const MutoolColor& mutool) {
-  if (!Get() || (**this)[target].mutool != mutool)
-    GetWritable()[target].mutool = mutool;
+  if (!Get() || *(**this)[target].mutool != mutool)
+    GetWritable()[target].mutool.Set(mutool);
 }
 
 void VUZE_ColorStateRef::SetPattern(PaintTarget target, ResourceRef<VUZE_Pattern> pattern,
                                     std::span<const float> components) {
   PaintColor& color = GetWritable()[target];
-  color.mutool = {};
+  color.mutool.Set({});
   color.value.SetPattern(std::move(pattern), components);
   color.rgb = PackedRgb(color.value);
 }

@@ -22,6 +22,28 @@ struct MutoolColor {
   bool by_components = false;  // Set by sc or SC in the space in force.
 };
 
+// A MutoolColor that takes a block of its own only where the viewers read the colour otherwise: pages hold colours by
+// the ten thousand, and few of them are read otherwise.
+class MutoolReading {
+ public:
+  bool operator==(const MutoolReading& other) const { return **this == *other; }
+  const MutoolColor& operator*() const {
+    static constexpr MutoolColor kAlike;
+    return held_ ? *held_ : kAlike;
+  }
+  const MutoolColor* operator->() const { return &**this; }
+  // Throws std::bad_alloc when memory is short, as `new` does.
+  void Set(const MutoolColor& color) {
+    if (color == MutoolColor())
+      held_.Release();
+    else
+      held_.Emplace(color);
+  }
+
+ private:
+  CQX_CountRef<MutoolColor> held_;
+};
+
 // A colour with its sRGB approximation.
 struct PaintColor {
   static constexpr uint32_t kNoRgb = 0xFFFFFFFF;
@@ -29,7 +51,7 @@ struct PaintColor {
 
   VUZE_ColorValue value;
   uint32_t rgb = 0;  // 0x00BBGGRR.
-  MutoolColor mutool;
+  MutoolReading mutool;
 };
 
 struct VUZE_ColorStateData {

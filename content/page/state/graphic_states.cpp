@@ -13,7 +13,7 @@ void VUZE_GraphicStates::CreateMissingStates() {
   create(ext_state);
 }
 
-void VUZE_GraphicStates::SetLineDash(const VUZE_Array& dashes, float phase, float scale) {
+void VUZE_PaintStates::SetLineDash(const VUZE_Array& dashes, float phase, float scale) {
   CQX_StrokeState& stroke = stroke_state.GetWritable();
   stroke.dash_phase = phase * scale;
   stroke.SetDashCount(dashes.size());

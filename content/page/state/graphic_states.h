@@ -12,17 +12,25 @@ class VUZE_Array;
 
 using VUZE_StrokeStateRef = CQX_CountRef<CQX_StrokeState>;
 
-// The graphic state of a page object, in five parts that objects share until one is written to. A part that an object
-// does not need is null.
-struct VUZE_GraphicStates : CQX_Object {
+// The parts of the graphic state that paint, which objects share until one is written to. A part that an object does
+// not need is null.
+struct VUZE_PaintStates : CQX_Object {
+  void CopyStates(const VUZE_PaintStates& other) { *this = other; }
+  void SetLineDash(const VUZE_Array& dashes, float phase, float scale = 1);
+
+  VUZE_StrokeStateRef stroke_state;
+  VUZE_ColorStateRef color_state;
+};
+
+// The whole graphic state, in five parts that objects share until one is written to. Only text and forms draw in the
+// text state, so only they hold it: a page may hold a great many paths. Objects hold the clip and the general state
+// with their marks, in one part that runs of them share.
+struct VUZE_GraphicStates : VUZE_PaintStates {
   void CopyStates(const VUZE_GraphicStates& other) { *this = other; }
   // Gives every null part but the clip its defaults.
   void CreateMissingStates();
-  void SetLineDash(const VUZE_Array& dashes, float phase, float scale = 1);
 
   VUZE_ClipPathRef clip_path;
-  VUZE_StrokeStateRef stroke_state;
-  VUZE_ColorStateRef color_state;
-  VUZE_TextStateRef text_state;
   VUZE_ExtStateRef ext_state;
+  VUZE_TextStateRef text_state;
 };

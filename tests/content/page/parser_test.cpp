@@ -228,7 +228,7 @@ TEST(ContentParser, ColoursCarryWhatMutoolReadWhereItReadsThemOtherwise) {
     TestPage test(std::string(row.content) + " 0 0 5 5 re f");
     const PaintColor& fill = test.At<VUZE_PathObject>(0).color_state->fill;
     EXPECT_EQ(fill.rgb, row.rgb);
-    EXPECT_TRUE(fill.mutool == row.mutool);
+    EXPECT_TRUE(*fill.mutool == row.mutool);
     EXPECT_FALSE(test.page.issues.disputed_operands);
   }
 }
@@ -319,13 +319,13 @@ TEST(ContentParser, ClonesShareStatesUntilWritten) {
   TestPage test("/T BMC 0 0 9 9 re W n 3 w 0 0 m 5 5 l S /Fm Do EMC", "/XObject <</Fm 5 0 R>>", {Form("0 0 2 2 re f")});
   const auto& path = test.At<VUZE_PathObject>(0);
   const auto copy = CloneKind(path);
-  EXPECT_TRUE(copy->stroke_state == path.stroke_state && copy->marks == path.marks);
-  EXPECT_FALSE(path.Clone(false)->marks);
+  EXPECT_TRUE(copy->stroke_state == path.stroke_state && copy->marks() == path.marks());
+  EXPECT_FALSE(path.Clone(false)->marks());
   copy->stroke_state.GetWritable().line_width = 1;
-  copy->clip_path.Transform({2, 0, 0, 2, 0, 0});
+  copy->WritableContext().clip_path.Transform({2, 0, 0, 2, 0, 0});
   EXPECT_EQ(path.stroke_state->line_width, 3);
-  EXPECT_EQ(path.clip_path.ComputeBox(), CQX_RectF(0, 9, 0, 9));
-  EXPECT_EQ(copy->clip_path.ComputeBox(), CQX_RectF(0, 18, 0, 18));
+  EXPECT_EQ(path.clip_path().ComputeBox(), CQX_RectF(0, 9, 0, 9));
+  EXPECT_EQ(copy->clip_path().ComputeBox(), CQX_RectF(0, 18, 0, 18));
 
   const auto form = CloneKind(test.At<VUZE_FormObject>(1));
   form->form->RemoveAt(form->form->FirstPosition());
@@ -334,23 +334,37 @@ TEST(ContentParser, ClonesShareStatesUntilWritten) {
   EXPECT_EQ(test.ObjectAt(0).type(), PageObjectType::Empty);
 }
 
-// A page may hold a great many paths: each takes its object, the holder of its path and its points, no more.
+// A page may hold a great many paths: each takes its object, the holder of its path and its points, no more; and a
+// colour of its own takes the two colours of its state, with no room for how mutool reads them where it reads them
+// alike.
 TEST(ContentParser, HoldsEachPathInFewBytes) {
   constexpr size_t kPaths = 1000;
-  // The object, 112 bytes, with the path's five points of 12 in its block; the paths share their matrix.
-  constexpr size_t kMostBytesPerPath = 172;
-  std::string content = "2 0 0 2 0 0 cm\n";
-  for (size_t i = 0; i < kPaths; ++i)
-    content += std::to_string(i % 500) + " " + std::to_string(i / 500) + " 4.5 3.25 re f\n";
-  // This page fills the process-wide caches, which would otherwise count as leaks.
-  TestPage(content.substr(0, 100));
-  test::FailingHeap heap;
-  TestPage test(content);
-  ASSERT_EQ(test.page.ObjectCount(), kPaths);
-  const size_t parsed = heap.LiveBytes();
-  while (test.page.ObjectCount() > 0)
-    test.page.RemoveAt(test.page.objects().first());
-  EXPECT_LE((parsed - heap.LiveBytes()) / kPaths, kMostBytesPerPath);
+  const struct {
+    bool own_colors;
+    size_t most_bytes_per_path;
+  } kCases[] = {
+      // The object, 88 bytes, with the path's five points of 12 in its block; the paths share their matrix and the
+      // part of their clip, general state and marks.
+      {false, 148},
+      // And a state of 112 bytes with its count.
+      {true, 148 + 120},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.own_colors);
+    std::string content = "2 0 0 2 0 0 cm\n";
+    for (size_t i = 0; i < kPaths; ++i)
+      content += (row.own_colors ? "0." + std::to_string(i) + " 0 0.25 rg " : "") + std::to_string(i % 500) + " " +
+                 std::to_string(i / 500) + " 4.5 3.25 re f\n";
+    // This page fills the process-wide caches, which would otherwise count as leaks.
+    TestPage(content.substr(0, 100));
+    test::FailingHeap heap;
+    TestPage test(content);
+    ASSERT_EQ(test.page.ObjectCount(), kPaths);
+    const size_t parsed = heap.LiveBytes();
+    while (test.page.ObjectCount() > 0)
+      test.page.RemoveAt(test.page.objects().first());
+    EXPECT_LE((parsed - heap.LiveBytes()) / kPaths, row.most_bytes_per_path);
+  }
 }
 
 TEST(ContentParser, PathsShareTheirMatrixUntilOneMoves) {
@@ -368,15 +382,15 @@ TEST(ContentParser, PathsShareTheirMatrixUntilOneMoves) {
 TEST(ContentParser, KeepsMarksBalanced) {
   TestPage test("/P <</MCID 4>> BDC /X 7 BDC /Y /None BDC /Z /Bad BDC EMC EMC EMC 0 0 1 1 re f EMC EMC 0 0 1 1 re f",
                 "/Properties <</Bad 1>>");
-  EXPECT_EQ(test.At<VUZE_EmptyObject>(0).marks->items().size(), 4u);
-  EXPECT_EQ(test.At<VUZE_PathObject>(1).marks->FindMCID(), 4);
-  EXPECT_FALSE(test.At<VUZE_PathObject>(2).marks);
+  EXPECT_EQ(test.At<VUZE_EmptyObject>(0).marks()->items().size(), 4u);
+  EXPECT_EQ(test.At<VUZE_PathObject>(1).marks()->FindMCID(), 4);
+  EXPECT_FALSE(test.At<VUZE_PathObject>(2).marks());
 }
 
 TEST(ContentParser, ClipsToTextWhateverTheModeAtItsEnd) {
   TestPage test("BT /F1 9 Tf 7 Tr (a) Tj ET BT 5 Tr (b) Tj 0 Tr ET 0 0 1 1 re f");
   ASSERT_EQ(test.page.ObjectCount(), 2u);
-  EXPECT_EQ(test.At<VUZE_PathObject>(1).clip_path.TextCount(), 2u);
+  EXPECT_EQ(test.At<VUZE_PathObject>(1).clip_path().TextCount(), 2u);
 }
 
 TEST(ContentParser, FindsTheEndOfInlineImages) {
@@ -474,7 +488,7 @@ TEST(ContentParser, EntersFormsAsObjectsOrInPlace) {
   EXPECT_TRUE(nested.page.content_flags.uses_blend_mode && nested.page.IsComplete());
 
   TestPage flat("1 0 0 1 7 0 cm /Fm Do", resources, form, {.forms_as_objects = false});
-  EXPECT_EQ(flat.At<VUZE_PathObject>(0).clip_path.ComputeBox(), CQX_RectF(7, 207, 0, 200));
+  EXPECT_EQ(flat.At<VUZE_PathObject>(0).clip_path().ComputeBox(), CQX_RectF(7, 207, 0, 200));
   EXPECT_EQ(
       TestPage("/Fm Do 0 0 1 1 re f BT /F1 1 Tf 7 Tr (a) Tj", resources, form, {.text_only = true}).page.ObjectCount(),
       2u);
