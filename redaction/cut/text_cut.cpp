@@ -56,6 +56,8 @@ struct GlyphExtent {
     float shift = 0;
     CQX_RectF box;
     ReaderGlyph glyph = ReaderGlyph::Layout;
+    // Judged as a sweep, by any part of it that meets an area.
+    bool swept = false;
   };
   bool uncertain = false;
   std::array<Reading, 2> readings;
@@ -114,7 +116,7 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
     }
     // A glyph that is certain of its width and of its place is judged as any other, unless mutool draws a glyph of its
     // own in its place whose box is known.
-    const ReaderShift past = disputes ? text.ShiftPastCode(items[i].code, scale) : ReaderShift{};
+    const ReaderShift past = disputes ? text.ShiftPastItem(items[i], scale) : ReaderShift{};
     const bool borrowed = text.text_state->font_borrowed_instead != nullptr;
     const std::optional<CQX_RectF> single_box = borrowed ? std::nullopt : font->SingleReaderGlyphBox(items[i].code);
     if (past.IsNone() && shift.IsNone() && !(disputes && borrowed) && !single_box)
@@ -124,6 +126,7 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
     // A viewer that draws the layout's glyph of a space shows nothing there, where the other draws a glyph of its own
     // for the code, which may stand beside the area (mutool's `question` for the space of a CID font that is not
     // embedded): the space goes only where that glyph is under an area.
+    // poppler draws other glyphs somewhere over a span that it cuts into other codes.
     const ReaderGlyph double_glyph = widths ? widths->double_glyph : ReaderGlyph::Layout;
     const ReaderGlyph single_glyph = widths ? widths->single_glyph : ReaderGlyph::Layout;
     const bool blank = (double_glyph == ReaderGlyph::Other) != (single_glyph == ReaderGlyph::Other) && !inked &&
@@ -148,6 +151,17 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
     extent.uncertain = true;
     extent.readings = {reading(shift.as_double, past.as_double, double_glyph, std::nullopt),
                        reading(shift.as_single, past.as_single, single_glyph, single_box)};
+    // poppler draws other glyphs somewhere over a span that it cuts into other codes: the span's last character stands
+    // for all of them by poppler's advance over the span, which ends where the layout's of that character begins, and
+    // meets an area where any of them may.
+    if (items[i].IsCutApart()) {
+      GlyphExtent::Reading& span = extent.readings[0];
+      span.glyph = items[i].EndsCutSpan() ? ReaderGlyph::Other : ReaderGlyph::None;
+      span.swept = true;
+      const float end = items[i].position + advance + past.as_double;
+      span.box = {std::min(items[i].position, end), std::max(items[i].position, end), 0, size * kNominalHeight};
+      span.box.Normalize();
+    }
     extent.least_shift = shift.least;
     extent.most_shift = shift.most;
     extent.ranged = shift.least != 0 || shift.most != 0 || past.least != 0 || past.most != 0;
@@ -187,7 +201,7 @@ std::vector<ReaderShift> ShiftsBefore(const VUZE_TextObject& text) {
   for (const TextItem& item : items) {
     shifts.push_back(shift);
     if (disputes && !item.IsKerning())
-      shift += text.ShiftPastCode(item.code, scale);
+      shift += text.ShiftPastItem(item, scale);
   }
   shifts.push_back(shift);
   return shifts;
@@ -246,8 +260,8 @@ bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_A
       return false;
     const std::span<const CQX_RectF> parts =
         reading.glyph == ReaderGlyph::Layout ? std::span(glyph.parts) : std::span<const CQX_RectF>();
-    return glyph.ranged ? SweepMeets(glyph.SweepOf(reading), area, to_frame)
-                        : IsCoveredAt(reading.box, parts, reading.shift, area, to_frame, alone);
+    return glyph.ranged || reading.swept ? SweepMeets(glyph.SweepOf(reading), area, to_frame)
+                                         : IsCoveredAt(reading.box, parts, reading.shift, area, to_frame, alone);
   });
 }
 
@@ -263,6 +277,19 @@ std::vector<bool> FindCoveredItems(const VUZE_TextObject& text, const AreasAt& a
       if (!items[i].IsKerning() && IsCovered(extents[i], *area, to_frame, items.size() == 1))
         covered[i] = true;
     }
+  }
+  // A span that poppler cuts into other codes than the layout goes whole, since poppler would cut what is left of it
+  // otherwise again.
+  for (size_t from = 0, i = 0; i < items.size(); ++i) {
+    if (!items[i].IsCutApart()) {
+      from = i + 1;
+      continue;
+    }
+    if (!items[i].EndsCutSpan())
+      continue;
+    if (std::any_of(covered.begin() + from, covered.begin() + i + 1, [](bool is) { return is; }))
+      std::fill(covered.begin() + from, covered.begin() + i + 1, true);
+    from = i + 1;
   }
   return covered;
 }
