@@ -1477,6 +1477,11 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
       {"a code whose first byte begins no mapping, under character spacing", japanese_font("/Encoding /UniJIS-UCS2-H"),
        "12 Tf 0.5 Tc 87.3 108 Td <00610062> Tj <E00000330031> Tj [-4000 <00610066007400650072>] TJ", kMarker, kArea,
        "er"},
+      // Each code that poppler reads there is judged where it puts it: the last, whose box reaches into the area by
+      // less than half, stays.
+      {"a code whose first byte begins no mapping, before the area", japanese_font("/Encoding /UniJIS-UCS2-H"),
+       "12 Tf 1 Tc 51 108 Td <00610062> Tj <E0000044> Tj [-2500 <003300310034>] TJ [-4000 <00610066007400650072>] TJ",
+       kMarker, kArea, "er"},
       // Under a CMap of one byte that maps codes of two, poppler reads <8141> as one code, and the layout and mutool
       // as two.
       {"two bytes of a mapping under a CMap of one byte",
