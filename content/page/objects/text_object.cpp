@@ -461,6 +461,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   line_origin = other.line_origin;
   poppler_start = other.poppler_start;
   follows_path = other.follows_path;
+  follows_cut_span = other.follows_cut_span;
   items_ = other.items_;
   has_cut_apart_spans_ = other.has_cut_apart_spans_;
   origin_ = other.origin_;

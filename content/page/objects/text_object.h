@@ -199,6 +199,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   std::optional<PrecisePoint> poppler_start;
   // The run is the first that its block shows since that path; poppler goes on from there by its own sums.
   bool follows_path = false;
+  // Vertical text before the run on its line holds strings that poppler cuts into other codes (TextItem::cut_width).
+  bool follows_cut_span = false;
 
  private:
   friend class VUZE_GraphicsObject;
