@@ -1004,6 +1004,28 @@ TEST(Redaction, CidTextThatPopplerShowsUnderAnAreaPastAStringThatItCutsOtherwise
   EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
 }
 
+// Under an embedded CMap of two bytes whose mappings are of one, poppler reads each byte as a code and shows a digit
+// for it, where the layout and mutool read half as many codes, which the CMap does not map: the digits that poppler
+// shows under the area go, and those before it stay.
+TEST(Redaction, CidTextThatPopplerReadsAsMoreCodesGoesWhereItsGlyphsAreUnderAnArea) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <0000> <FFFF> "
+      "endcodespacerange 1 begincidrange <20> <7E> 1 endcidrange endcmap CMapName currentdict /CMap defineresource "
+      "pop end end";
+  const Redacted result(Sample{
+      {"BT /U 12 Tf 36 108 Td <3334353637383930> Tj ET" + kWitness + kMarker},
+      "/Font << /F 4 0 R /U 5 0 R >>",
+      {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding 6 0 R /DescendantFonts [<< /Type /Font /Subtype "
+       "/CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> "
+       "/FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 /FontBBox [0 -200 1000 900] "
+       "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>] >>",
+       StreamObject("/Type /CMap",
+                    cmap)}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(test::ToolOutput({"pdftotext", result.Output(), "-"}),
+              AllOf(HasSubstr("3456"), HasSubstr("witness"), Not(HasSubstr("8")), Not(HasSubstr("9"))));
+}
+
 // A font that the resources lack: mutool shows its text in Times-Roman, where the digits of the secret all lie under
 // the area and the words around it beside it, and poppler shows none of it. Measured in Helvetica, the last digits
 // would lie beyond the area.
