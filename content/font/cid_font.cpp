@@ -359,6 +359,30 @@ std::optional<std::pair<float, ReaderGlyph>> VUZE_CIDFont::SingleReaderWidth(uin
   return std::nullopt;
 }
 
+std::pair<int, int> VUZE_CIDFont::SingleReaderSpacing(uint32_t code) const {
+  constexpr uint32_t kSpace = 32;
+  const auto spaced = [this](uint32_t own) { return own == kSpace && CodeLength(own) == 1 ? 1 : 0; };
+  if (has_narrow_ascii_)
+    return {1, spaced(code)};
+  std::array<uint8_t, kMaxCodeLength> bytes;
+  const size_t length = code == kStrayCode ? 0 : EncodeCode(code, bytes);
+  const std::optional<std::vector<uint32_t>> codes =
+      length > 1 ? cmap_->GetCodespace().CodesByValue(CQX_ByteStringView(bytes.data(), length)) : std::nullopt;
+  if (codes && (codes->size() != 1 || codes->front() != code)) {
+    std::pair<int, int> spacing;
+    for (const uint32_t own : *codes) {
+      if (cmap_->MapsCode(own)) {
+        ++spacing.first;
+        spacing.second += spaced(own);
+      }
+    }
+    return spacing;
+  }
+  if (!cmap_->MapsCode(code == kStrayCode ? 0 : code))
+    return {0, 0};
+  return {1, code == kStrayCode ? 0 : spaced(code)};
+}
+
 bool VUZE_CIDFont::HasUncertainWidths() const {
   return metrics_.HasOtherWidths() || (!has_narrow_ascii_ && !cmap_->MapsEveryCode());
 }
@@ -429,6 +453,19 @@ std::optional<CQX_RectF> VUZE_CIDFont::SingleReaderGlyphBox(uint32_t code) const
   const float slant = upright != single_reader_face_ ? kSlant : 0;
   return CQX_RectF((box.left + slant * box.bottom) * stretch, (box.right + slant * box.top) * stretch,
                    float(box.bottom), float(box.top));
+}
+
+std::vector<std::pair<size_t, float>> VUZE_CIDFont::CodesByMappings(CQX_ByteStringView bytes) const {
+  std::vector<std::pair<size_t, float>> codes;
+  if (has_narrow_ascii_ || cmap_->CutsByRanges())
+    return codes;
+  for (size_t offset = 0; offset < bytes.size();) {
+    const VUZE_CMap::MappedCode code = cmap_->NextMappedCode(bytes, offset);
+    const std::optional<WidthSpan> other = metrics_.OtherWidth(code.cid);
+    codes.emplace_back(code.length, other ? other->least : metrics_.Width(code.cid));
+    offset += code.length;
+  }
+  return codes;
 }
 
 // Where viewers read W apart, the layout takes the widths as the reader of single precision reads them, and the other

@@ -69,6 +69,13 @@ constexpr const char* kCellOffItsLine =
 constexpr const char* kAtPathPoint =
     "a marker is near text of a block in which a path moves later text to its current point in one viewer";
 
+// Beyond any page.
+constexpr float kAnywhere = 1e15f;
+
+constexpr const char* kVerticalCut =
+    "a page with markers holds vertical text that poppler cuts into other codes than mutool, whose places are not "
+    "followed";
+
 constexpr const char* kVerticalSpacing =
     "a marker is near vertical text whose spacing one viewer takes from a \" in a font that the page lacks, and the "
     "other not";
@@ -339,6 +346,13 @@ class HolderCutter {
   // Text of a cell cut at one position loses there too the glyphs that show beside the areas nowhere.
   Remains<VUZE_TextObject> CutText(const VUZE_TextObject& text) {
     const bool near = SelectAreas(TextReach(text), text.items().size());
+    // Along a vertical line, poppler's glyphs in strings that it cuts into other codes, and those after them, may lie
+    // anywhere further on.
+    if (text.IsVertical() && (text.HasCutApartSpans() || text.follows_cut_span) &&
+        SelectAreas({-kAnywhere, kAnywhere, -kAnywhere, kAnywhere}, text.items().size())) {
+      const PointF start = at_.to_page.Transform(text.TextMatrix().Transform({0, 0}));
+      throw Refusal(kVerticalCut, StreamNumber(holder_)).At(start.x, start.y);
+    }
     // Along a vertical line, where poppler's spacing is other than mutool's, the glyphs are not placed for each.
     if (near && text.poppler_spacing && text.IsVertical()) {
       const PointF start = at_.to_page.Transform(text.TextMatrix().Transform({0, 0}));

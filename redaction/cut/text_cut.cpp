@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
+#include "content/font/cid_font.h"
 #include "content/font/font.h"
 #include "content/page/generator/content_numbers.h"
 #include "content/page/objects/summed_position.h"
@@ -48,6 +50,8 @@ struct GlyphExtent {
   CQX_RectF box;
   // The boxes of what a Type 3 glyph paints.
   std::vector<CQX_RectF> parts;
+  // On the last character of a span that poppler cuts into other codes, where it puts the advance of each of them.
+  std::vector<CQX_RectF> cut_glyphs;
   bool unbounded = false;
   // With widths that viewers do not agree on: where each of the two puts the glyph, and how much further it may stand
   // where a width may be any of several.
@@ -77,6 +81,33 @@ struct GlyphExtent {
   }
 };
 
+// Where poppler puts the advance of each of its codes of a span that it cuts otherwise, from `start` on.
+std::vector<CQX_RectF> PlaceCutGlyphs(const VUZE_TextObject& text, std::span<const TextItem> span, float start) {
+  const VUZE_CIDFont* font = text.font()->AsCIDFont();
+  if (!font)
+    return {};
+  std::string bytes;
+  for (const TextItem& item : span) {
+    std::array<uint8_t, kMaxCodeLength> encoded;
+    const size_t length = item.code == kStrayCode ? 0 : font->EncodeCode(item.code, encoded);
+    if (item.code == kStrayCode)
+      bytes += static_cast<char>(item.stray);
+    bytes.append(reinterpret_cast<const char*>(encoded.data()), length);
+  }
+  const VUZE_TextStateData& state = *text.text_state;
+  const float scale = state.font_size / kThousandths;
+  std::vector<CQX_RectF> glyphs;
+  size_t offset = 0;
+  for (const auto& [length, width] : font->CodesByMappings(bytes)) {
+    const float end = start + width * scale;
+    glyphs.push_back({std::min(start, end), std::max(start, end), 0, state.font_size * kNominalHeight});
+    glyphs.back().Normalize();
+    start = end + state.char_spacing + (length == 1 && bytes[offset] == ' ' ? state.word_spacing : 0);
+    offset += length;
+  }
+  return glyphs;
+}
+
 // One for each item; those of kerning items are empty. Fonts without vertical writing are the only ones whose widths
 // may be uncertain, so a shift is always along x.
 std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
@@ -87,6 +118,8 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
   const float scale = text.text_state ? text.text_state->font_size / kThousandths : 0;
   const bool skipped = text.IsSkippedByPoppler();
   ReaderShift shift = text.shift_before;
+  // The first character of the span that poppler cuts otherwise, and where poppler starts it.
+  std::pair<size_t, float> span;
   for (size_t i = 0; i < items.size(); ++i) {
     if (items[i].IsKerning())
       continue;
@@ -114,7 +147,7 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
     }
     // A glyph that is certain of its width and of its place is judged as any other, unless mutool draws a glyph of its
     // own in its place whose box is known.
-    const ReaderShift past = disputes ? text.ShiftPastCode(items[i].code, scale) : ReaderShift{};
+    const ReaderShift past = disputes ? text.ShiftPastItem(items[i], scale) : ReaderShift{};
     const bool borrowed = text.text_state->font_borrowed_instead != nullptr;
     const std::optional<CQX_RectF> single_box = borrowed ? std::nullopt : font->SingleReaderGlyphBox(items[i].code);
     if (past.IsNone() && shift.IsNone() && !(disputes && borrowed) && !single_box)
@@ -124,6 +157,7 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
     // A viewer that draws the layout's glyph of a space shows nothing there, where the other draws a glyph of its own
     // for the code, which may stand beside the area (mutool's `question` for the space of a CID font that is not
     // embedded): the space goes only where that glyph is under an area.
+    // poppler draws other glyphs somewhere over a span that it cuts into other codes.
     const ReaderGlyph double_glyph = widths ? widths->double_glyph : ReaderGlyph::Layout;
     const ReaderGlyph single_glyph = widths ? widths->single_glyph : ReaderGlyph::Layout;
     const bool blank = (double_glyph == ReaderGlyph::Other) != (single_glyph == ReaderGlyph::Other) && !inked &&
@@ -148,6 +182,15 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
     extent.uncertain = true;
     extent.readings = {reading(shift.as_double, past.as_double, double_glyph, std::nullopt),
                        reading(shift.as_single, past.as_single, single_glyph, single_box)};
+    // poppler draws other glyphs over a span that it cuts into other codes: the span's last character stands for all
+    // of them, each at poppler's place.
+    if (items[i].IsCutApart()) {
+      extent.readings[0].glyph = ReaderGlyph::None;
+      if (i == 0 || !items[i - 1].IsCutApart() || items[i - 1].EndsCutSpan())
+        span = {i, items[i].position + shift.as_double};
+      if (items[i].EndsCutSpan())
+        extent.cut_glyphs = PlaceCutGlyphs(text, items.subspan(span.first, i + 1 - span.first), span.second);
+    }
     extent.least_shift = shift.least;
     extent.most_shift = shift.most;
     extent.ranged = shift.least != 0 || shift.most != 0 || past.least != 0 || past.most != 0;
@@ -187,7 +230,7 @@ std::vector<ReaderShift> ShiftsBefore(const VUZE_TextObject& text) {
   for (const TextItem& item : items) {
     shifts.push_back(shift);
     if (disputes && !item.IsKerning())
-      shift += text.ShiftPastCode(item.code, scale);
+      shift += text.ShiftPastItem(item, scale);
   }
   shifts.push_back(shift);
   return shifts;
@@ -239,6 +282,9 @@ bool SweepMeets(const CQX_RectF& sweep_in_text, const CRedactionArea& area, cons
 bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_AffineMatrix& to_frame, bool alone) {
   if (glyph.unbounded)
     return true;
+  if (std::ranges::any_of(glyph.cut_glyphs,
+                          [&](const CQX_RectF& box) { return IsCoveredAt(box, {}, 0, area, to_frame, false); }))
+    return true;
   if (!glyph.uncertain)
     return IsCoveredAt(glyph.box, glyph.parts, 0, area, to_frame, alone);
   return std::ranges::any_of(glyph.readings, [&](const GlyphExtent::Reading& reading) {
@@ -263,6 +309,19 @@ std::vector<bool> FindCoveredItems(const VUZE_TextObject& text, const AreasAt& a
       if (!items[i].IsKerning() && IsCovered(extents[i], *area, to_frame, items.size() == 1))
         covered[i] = true;
     }
+  }
+  // A span that poppler cuts into other codes than the layout goes whole, since poppler would cut what is left of it
+  // otherwise again.
+  for (size_t from = 0, i = 0; i < items.size(); ++i) {
+    if (!items[i].IsCutApart()) {
+      from = i + 1;
+      continue;
+    }
+    if (!items[i].EndsCutSpan())
+      continue;
+    if (std::any_of(covered.begin() + from, covered.begin() + i + 1, [](bool is) { return is; }))
+      std::fill(covered.begin() + from, covered.begin() + i + 1, true);
+    from = i + 1;
   }
   return covered;
 }

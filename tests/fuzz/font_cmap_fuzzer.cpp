@@ -20,5 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     cmap.CIDFromCode(code);
   }
+  // The cut by the mappings' bytes takes at least one byte of the string and no more than it has.
+  const CQX_ByteStringView bytes(reinterpret_cast<const char*>(data), size);
+  for (size_t offset = 0; offset < size;) {
+    const size_t length = cmap.NextMappedCode(bytes, offset).length;
+    if (length == 0 || length > 4 || offset + length > size)
+      std::abort();
+    offset += length;
+  }
   return 0;
 }

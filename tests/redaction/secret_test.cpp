@@ -984,6 +984,48 @@ TEST(Redaction, TextThatOneViewerShowsUnderAnAreaGoesWhenCodesBeforeItAreDispute
   }
 }
 
+// poppler reads the first byte of <E000> under UniJIS-UCS2-H, which begins no mapping, as a code of CID 0, and the rest
+// of the string a byte off, as more codes than the layout and mutool: it shows the secret after it under the area,
+// where they show it before the area.
+TEST(Redaction, CidTextThatPopplerShowsUnderAnAreaPastAStringThatItCutsOtherwiseGoes) {
+  const Redacted result(Sample{
+      {"BT /U 12 Tf 14 108 Td [<E00000200020002000200020> -500 <003300310034003100350039>] TJ ET" + kWitness + kMarker},
+      "/Font << /F 4 0 R /U 5 0 R >>",
+      {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /UniJIS-UCS2-H /DescendantFonts [<< /Type /Font "
+       "/Subtype /CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 "
+       ">> /W [1 95 500] /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 /FontBBox [0 -200 1000 "
+       "900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>] >>"}}
+                            .Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.Dump(), AllOf(HasSubstr("<e00000200020002000200020>"), Not(HasSubstr("00330031"))));
+  EXPECT_THAT(result.Text(), AllOf(HasSubstr("witness"), Not(HasSubstr("31"))));
+  const std::vector<test::Picture> before = test::RenderWithPoppler(result.Input());
+  const std::vector<test::Picture> after = test::RenderWithPoppler(result.Output());
+  EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
+}
+
+// Under an embedded CMap of two bytes whose mappings are of one, poppler reads each byte as a code and shows a digit
+// for it, where the layout and mutool read half as many codes, which the CMap does not map: the digits that poppler
+// shows under the area go, and those before it stay.
+TEST(Redaction, CidTextThatPopplerReadsAsMoreCodesGoesWhereItsGlyphsAreUnderAnArea) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <0000> <FFFF> "
+      "endcodespacerange 1 begincidrange <20> <7E> 1 endcidrange endcmap CMapName currentdict /CMap defineresource "
+      "pop end end";
+  const Redacted result(Sample{
+      {"BT /U 12 Tf 36 108 Td <3334353637383930> Tj ET" + kWitness + kMarker},
+      "/Font << /F 4 0 R /U 5 0 R >>",
+      {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding 6 0 R /DescendantFonts [<< /Type /Font /Subtype "
+       "/CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> "
+       "/FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 /FontBBox [0 -200 1000 900] "
+       "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>] >>",
+       StreamObject("/Type /CMap",
+                    cmap)}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(test::ToolOutput({"pdftotext", result.Output(), "-"}),
+              AllOf(HasSubstr("3456"), HasSubstr("witness"), Not(HasSubstr("8")), Not(HasSubstr("9"))));
+}
+
 // A font that the resources lack: mutool shows its text in Times-Roman, where the digits of the secret all lie under
 // the area and the words around it beside it, and poppler shows none of it. Measured in Helvetica, the last digits
 // would lie beyond the area.
@@ -1467,7 +1509,45 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastGlyphsCutOutOfDispute
            " /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 /FontBBox [0 -200 1000 900] "
            "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>]";
   };
+  // A Japanese font that is not embedded, whose proportional Latin letters are half as wide as its other CIDs.
+  const auto japanese_font = [](S encoding) {
+    return "/Subtype /Type0 /BaseFont /Absent " + encoding +
+           " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry "
+           "(Adobe) /Ordering (Japan1) /Supplement 2 >> /W [1 95 500] /FontDescriptor << /Type /FontDescriptor "
+           "/FontName "
+           "/Absent /Flags 4 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 "
+           "/StemV 80 >> >>]";
+  };
+  const std::string one_byte_and_two_mapped =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <00> <FF> "
+      "endcodespacerange 2 begincidrange <20> <7E> 1 <8140> <81FF> 633 endcidrange endcmap CMapName currentdict "
+      "/CMap defineresource pop end end";
   const Case cases[] = {
+      // poppler cuts strings by the bytes of the CMap's mappings: it reads the first byte of <E000>, which begins no
+      // mapping, as a code of CID 0, and the rest of the string a byte off, wider than the layout; mutool neither
+      // draws nor advances past the code. Cut out whole, the string takes each viewer's width along.
+      {"a code whose first byte begins no mapping", japanese_font("/Encoding /UniJIS-UCS2-H"),
+       "12 Tf 88 108 Td <00610062> Tj <E000003300310034> Tj [-4000 <00610066007400650072>] TJ"},
+      // poppler adds the character spacing after each of its codes, and mutool after none that the CMap does not map.
+      // (The sums past such a span are not exact, so the line starts off a pixel's edge.)
+      {"a code whose first byte begins no mapping, under character spacing", japanese_font("/Encoding /UniJIS-UCS2-H"),
+       "12 Tf 0.5 Tc 87.3 108 Td <00610062> Tj <E00000330031> Tj [-4000 <00610066007400650072>] TJ", kMarker, kArea,
+       "er"},
+      // Each code that poppler reads there is judged where it puts it: the last, whose box reaches into the area by
+      // less than half, stays.
+      {"a code whose first byte begins no mapping, before the area", japanese_font("/Encoding /UniJIS-UCS2-H"),
+       "12 Tf 1 Tc 51 108 Td <00610062> Tj <E0000044> Tj [-2500 <003300310034>] TJ [-4000 <00610066007400650072>] TJ",
+       kMarker, kArea, "er"},
+      // Under a CMap of one byte that maps codes of two, poppler reads <8141> as one code, and the layout and mutool
+      // as two.
+      {"two bytes of a mapping under a CMap of one byte",
+       japanese_font("/Encoding 6 0 R"),
+       "12 Tf 88 108 Td <6162> Tj <81413134> Tj [-4000 <6166746572>] TJ",
+       kMarker,
+       kArea,
+       "after",
+       "31",
+       {StreamObject("/Type /CMap", one_byte_and_two_mapped)}},
       // A FirstChar that is no integer: one viewer reads the widths from code 0 on, the other from code 32, so they
       // dispute the widths of the secret and of the spaces.
       {"FirstChar of a fraction",

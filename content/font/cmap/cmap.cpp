@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "content/font/character_code.h"
 #include "content/font/cmap/cmap_parser.h"
 #include "content/font/cmap/data_package.h"
 #include "content/font/cmap/map_stream.h"
@@ -52,10 +53,14 @@ bool VUZE_CMap::LoadPredefined(VUZE_CMapCache& cache, CQX_ByteStringView name, D
   const auto builtin = std::ranges::find(builtins, std::string_view(name), &BuiltinCMap::name);
   if (builtin != builtins.end()) {
     builtin_ = &*builtin;
+    FindMappedPrefixes();
     return loaded_ = true;
   }
   CjkDataPackage* package = cache.GetDataPackage(prompt);
-  return package && LoadFromPackage(*package, name);
+  if (!package || !LoadFromPackage(*package, name))
+    return false;
+  FindMappedPrefixes();
+  return true;
 }
 
 bool VUZE_CMap::LoadFromPackage(CjkDataPackage& package, CQX_ByteStringView name, int depth) {
@@ -85,8 +90,72 @@ bool VUZE_CMap::LoadEmbedded(const VUZE_Stream& stream) {
   codespace_ = Codespace::FromRanges(parsed.codespace);
   const bool maps_anything = !parsed.codespace.empty() || !parsed.cids.Segments().empty();
   direct_map_ = std::move(parsed.cids);
+  mapped_lengths_.emplace();
+  for (const CodespaceRange& mapped : parsed.mapped) {
+    AddMappedPrefixes(mapped);
+    mapped_lengths_->Add(mapped.low, mapped.high, static_cast<uint8_t>(mapped.length));
+  }
+  mapped_lengths_->Seal(font::RangeMap<uint8_t>::Winner::Last);
   loaded_ = true;
   return maps_anything;
+}
+
+void VUZE_CMap::AddMappedPrefixes(const CodespaceRange& mapped) {
+  for (size_t length = 1; length < mapped.length; ++length) {
+    const size_t shift = 8 * (mapped.length - length);
+    const uint32_t low = mapped.low >> shift, high = mapped.high >> shift;
+    if (length == 1) {
+      for (uint32_t byte = low; byte <= high && byte <= UINT8_MAX; ++byte)
+        mapped_lead_bytes_[byte / 64] |= uint64_t{1} << byte % 64;
+    } else if (mapped_prefixes_.empty() || mapped_prefixes_.back().length != length ||
+               mapped_prefixes_.back().low != low || mapped_prefixes_.back().high != high) {
+      mapped_prefixes_.push_back({length, low, high});
+    }
+  }
+}
+
+// The mappings of the data give codes by value; each has the length that the code-space ranges give it.
+void VUZE_CMap::FindMappedPrefixes() {
+  const auto add = [this](uint32_t first, uint32_t last) {
+    AddMappedPrefixes({codespace_.CodeLength(first), first, last});
+  };
+  for (const BuiltinCMap* map = builtin_; map; map = map->Parent()) {
+    for (const CidRange<uint16_t>& range : map->short_codes)
+      add(range.first, uint32_t{range.first} + range.span);
+    for (const CidRange<uint32_t>& range : map->long_codes)
+      add(range.first, range.first + range.span);
+  }
+  for (const VUZE_CMap* map = this; map && map->direct_map_; map = map->parent_.get()) {
+    for (const CidMap::Segment& segment : map->direct_map_->Segments())
+      add(segment.first, segment.last);
+  }
+}
+
+bool VUZE_CMap::BeginsLongerMapping(uint32_t prefix, size_t length) const {
+  if (length == 1)
+    return mapped_lead_bytes_[prefix / 64] >> prefix % 64 & 1;
+  return std::ranges::any_of(mapped_prefixes_, [&](const CodespaceRange& range) {
+    return range.length == length && prefix >= range.low && prefix <= range.high;
+  });
+}
+
+size_t VUZE_CMap::MappedLength(uint32_t code) const {
+  if (!mapped_lengths_)
+    return codespace_.CodeLength(code);
+  const font::RangeMap<uint8_t>::Segment* mapped = mapped_lengths_->Find(code);
+  return mapped ? mapped->value : 0;
+}
+
+VUZE_CMap::MappedCode VUZE_CMap::NextMappedCode(CQX_ByteStringView bytes, size_t offset) const {
+  uint32_t code = static_cast<uint8_t>(bytes[offset]);
+  size_t length = 1;
+  for (; length < kMaxCodeLength && BeginsLongerMapping(code, length); ++length) {
+    // A code that the string's end cuts short is its first byte alone.
+    if (offset + length == bytes.size())
+      return {1, 0};
+    code = code << 8 | static_cast<uint8_t>(bytes[offset + length]);
+  }
+  return {length, MappedLength(code) == length ? CIDFromCode(code) : uint16_t{0}};
 }
 
 uint16_t VUZE_CMap::CIDFromCode(uint32_t code) const {

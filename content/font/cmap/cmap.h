@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "content/font/cmap/cmap_cache.h"
 #include "content/font/cmap/codespace.h"
@@ -39,8 +42,25 @@ class VUZE_CMap {
   // Knows only the built-in mappings.
   std::optional<uint32_t> CodeFromCID(uint16_t cid) const;
 
+  // A code as a reader that follows the bytes of the mappings, not the code-space ranges, takes it from `offset`: it
+  // adds bytes while those that it has begin a mapping of more bytes, and takes only the first where the string ends
+  // before. Its CID is 0 where no mapping of that length maps it.
+  struct MappedCode {
+    size_t length;
+    uint16_t cid;
+  };
+  MappedCode NextMappedCode(CQX_ByteStringView bytes, size_t offset) const;
+  // Whether that reader cuts every string as the ranges do: a CMap without mappings.
+  bool CutsByRanges() const { return MapsEveryCode(); }
+
  private:
   using CidMap = font::RangeMap<uint16_t>;
+
+  // The first bytes of the mappings, and the parts of more of them, of codes longer than those.
+  void AddMappedPrefixes(const CodespaceRange& mapped);
+  void FindMappedPrefixes();
+  bool BeginsLongerMapping(uint32_t prefix, size_t length) const;
+  size_t MappedLength(uint32_t code) const;
 
   bool loaded_ = false;
   bool vertical_ = false;
@@ -51,4 +71,8 @@ class VUZE_CMap {
   const BuiltinCMap* builtin_ = nullptr;
   std::optional<CidMap> direct_map_;
   std::unique_ptr<VUZE_CMap> parent_;
+  std::array<uint64_t, 4> mapped_lead_bytes_{};
+  std::vector<CodespaceRange> mapped_prefixes_;
+  // For an embedded CMap, the length of each mapping's codes; others take those of the code-space ranges.
+  std::optional<font::RangeMap<uint8_t>> mapped_lengths_;
 };

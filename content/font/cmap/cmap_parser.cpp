@@ -101,8 +101,11 @@ void VUZE_CMapParser::ParseCidValue(CQX_ByteStringView word) {
   if (value_count_ < needed)
     return;
   value_count_ = 0;
-  cmap_.cids.Add(PDF_StringToCode(values_[0]), PDF_StringToCode(values_[needed - 2]),
-                 static_cast<uint16_t>(PDF_StringToCode(word)));
+  const uint32_t first = PDF_StringToCode(values_[0]), last = PDF_StringToCode(values_[needed - 2]);
+  cmap_.cids.Add(first, last, static_cast<uint16_t>(PDF_StringToCode(word)));
+  const size_t length = values_[0].starts_with('<') ? WithoutBrackets(values_[0]).size() / 2 : 0;
+  if (length > 0 && length <= kMaxCodeLength && first <= last)
+    cmap_.mapped.push_back({length, first, last});
 }
 
 void VUZE_CMapParser::ParseCodespaceBound(CQX_ByteStringView word) {

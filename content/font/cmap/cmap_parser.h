@@ -15,6 +15,8 @@ struct ParsedCMap {
   CharacterCollection collection = CharacterCollection::None;
   std::vector<CodespaceRange> codespace;
   font::RangeMap<uint16_t> cids;  // The value is the CID of the range's first code.
+  // The codes of each mapping, and the number of bytes that its words give them.
+  std::vector<CodespaceRange> mapped;
 };
 
 // Reads the text of an embedded CMap, and passes over whatever it does not understand.

@@ -211,8 +211,8 @@ SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& n
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   VUZE_Font* font = text.font();
-  // One viewer advances by the widths of a font of its own.
-  if (!font || text.text_state->font_borrowed_instead)
+  // One viewer advances by the widths of a font of its own, or cuts strings into other codes.
+  if (!font || text.text_state->font_borrowed_instead || text.HasCutApartSpans())
     return false;
   const VUZE_Type3Font* type3 = font->AsType3();
   if (type3 && type3->GetFontMatrix().b != 0)

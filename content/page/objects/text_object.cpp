@@ -119,7 +119,9 @@ void VUZE_TextObject::SetSegments(std::span<const TextSegment> segments) {
     count += reader->CountCodes(segment.bytes) + 1;
   items_.reserve(count);
   const bool has_stray_bytes = reader->GetKind() == FontKind::CID;
+  has_cut_apart_spans_ = false;
   for (const TextSegment& segment : segments) {
+    const size_t first = items_.size();
     for (size_t offset = 0; offset < segment.bytes.size();) {
       const size_t start = offset;
       // The one code that could be taken for kerning selects no glyph, and neither does its neighbour.
@@ -137,13 +139,50 @@ void VUZE_TextObject::SetSegments(std::span<const TextSegment> segments) {
       }
       items_.push_back({code});
     }
+    if (has_stray_bytes)
+      MarkCutApartSpans(segment.bytes, first);
     if (&segment != &segments.back())
       items_.push_back({TextItem::kKerning, segment.kerning});
   }
 }
 
+// Both cuts are walked by the byte where each next ends a code; where they end one at the same byte, a span ends.
+void VUZE_TextObject::MarkCutApartSpans(CQX_ByteStringView bytes, size_t first) {
+  const VUZE_CIDFont* reader = font()->AsCIDFont();
+  const std::vector<std::pair<size_t, float>> codes = reader ? reader->CodesByMappings(bytes) : decltype(codes)();
+  if (codes.empty())
+    return;
+  const auto length_of = [&](const TextItem& item) {
+    std::array<uint8_t, kMaxCodeLength> encoded;
+    return item.code == kStrayCode ? size_t{1} : reader->EncodeCode(item.code, encoded);
+  };
+  size_t own_end = 0, other_end = 0, next = 0, span_from = first, other_count = 0, other_spaces = 0;
+  float width = 0;
+  for (size_t i = first; i < items_.size(); ++i) {
+    own_end += length_of(items_[i]);
+    for (; next < codes.size() && other_end < own_end; ++next, ++other_count) {
+      other_spaces += codes[next].first == 1 && static_cast<uint8_t>(bytes[other_end]) == kSpaceCode;
+      other_end += codes[next].first;
+      width += codes[next].second;
+    }
+    if (other_end != own_end)
+      continue;
+    if (i > span_from || other_count > 1) {
+      for (size_t j = span_from; j <= i; ++j)
+        items_[j].cut_width = j == i ? width : 0;
+      items_[i].cut_codes = static_cast<uint16_t>(std::min<size_t>(other_count, UINT16_MAX));
+      items_[i].cut_spaces = static_cast<uint16_t>(std::min<size_t>(other_spaces, UINT16_MAX));
+      has_cut_apart_spans_ = true;
+    }
+    span_from = i + 1;
+    width = 0;
+    other_count = other_spaces = 0;
+  }
+}
+
 void VUZE_TextObject::SetItems(std::span<const TextItem> items, PointF origin) {
   items_ = std::vector<TextItem>(items.begin(), items.end());
+  has_cut_apart_spans_ = std::ranges::any_of(items_, &TextItem::IsCutApart);
   if (origin != origin_)
     content_origin_ = {content::Decimal(origin.x), content::Decimal(origin.y)};
   origin_ = origin;
@@ -291,7 +330,7 @@ ReaderShift VUZE_TextObject::UncertainAdvance() const {
   const auto scale = static_cast<float>(text_state->font_size / kUnitsPerEm);
   for (const TextItem& item : items_) {
     if (!item.IsKerning())
-      shift += ShiftPastCode(item.code, scale);
+      shift += ShiftPastItem(item, scale);
   }
   return shift;
 }
@@ -299,7 +338,7 @@ ReaderShift VUZE_TextObject::UncertainAdvance() const {
 bool VUZE_TextObject::DisputesWidths() const {
   const VUZE_Font* reader = font();
   return reader && !IsVertical() &&
-         (reader->HasUncertainWidths() || text_state->font_borrowed_instead || poppler_spacing);
+         (reader->HasUncertainWidths() || text_state->font_borrowed_instead || poppler_spacing || has_cut_apart_spans_);
 }
 
 // How much further than the layout mutool moves on over a code where it shows Times-Roman in place of the font, in
@@ -325,6 +364,13 @@ float VUZE_TextObject::ShiftInstead(uint32_t code, float scale) const {
 // own spacing, where a " that it skipped set others for mutool.
 ReaderShift VUZE_TextObject::ShiftPastCode(uint32_t code, float scale) const {
   ReaderShift shift = ShiftPast(*font(), code, scale);
+  // mutool spaces only the codes that it reads and the CMap maps.
+  if (const VUZE_CIDFont* cid_font = font()->AsCIDFont();
+      cid_font && (text_state->char_spacing != 0 || text_state->word_spacing != 0)) {
+    const auto [codes, spaces] = cid_font->SingleReaderSpacing(code);
+    shift.as_single += (codes - 1) * text_state->char_spacing +
+                       (spaces - (TakesWordSpacingIn(*font(), code) ? 1 : 0)) * text_state->word_spacing;
+  }
   if (poppler_spacing) {
     shift.as_double += (*poppler_spacing)[0] - text_state->char_spacing;
     if (TakesWordSpacingIn(*font(), code))
@@ -339,6 +385,17 @@ ReaderShift VUZE_TextObject::ShiftPastCode(uint32_t code, float scale) const {
       shift.most = std::max(shift.most, instead);
     }
   }
+  return shift;
+}
+
+ReaderShift VUZE_TextObject::ShiftPastItem(const TextItem& item, float scale) const {
+  ReaderShift shift = ShiftPastCode(item.code, scale);
+  if (!item.IsCutApart())
+    return shift;
+  // Spacing after each of poppler's codes in place of the layout's.
+  shift.as_double = (item.cut_width - font()->ExactCharWidth(item.code)) * scale - text_state->char_spacing -
+                    (TakesWordSpacingIn(*font(), item.code) ? text_state->word_spacing : 0) +
+                    item.cut_codes * text_state->char_spacing + item.cut_spaces * text_state->word_spacing;
   return shift;
 }
 
@@ -358,7 +415,7 @@ bool VUZE_TextObject::HasUncertainPlacement() const {
   const VUZE_Font* reader = font();
   if (!DisputesWidths())
     return false;
-  if (poppler_spacing)
+  if (poppler_spacing || has_cut_apart_spans_)
     return true;
   const VUZE_Font* instead = text_state->font_borrowed_instead.get();
   return std::ranges::any_of(items_, [&](const TextItem& item) {
@@ -405,7 +462,9 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   line_origin = other.line_origin;
   poppler_start = other.poppler_start;
   follows_path = other.follows_path;
+  follows_cut_span = other.follows_cut_span;
   items_ = other.items_;
+  has_cut_apart_spans_ = other.has_cut_apart_spans_;
   origin_ = other.origin_;
   content_origin_ = other.content_origin_;
   advance_ = other.advance_;

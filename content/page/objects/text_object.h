@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,6 +26,18 @@ struct TextItem {
   float position = 0;
   // For kStrayCode, the byte that the string gave, and above it the number of bytes, 1; it is written again as it was.
   uint32_t stray = 0;
+  // Where poppler cuts the string into other codes than the layout (a CID font's CMap whose mappings and code-space
+  // ranges disagree), the characters up to the next place where both cuts end a code make a span: this is poppler's
+  // advance over the span's codes in thousandths on the span's last character, 0 on the others, and NaN outside spans.
+  float cut_width = std::numeric_limits<float>::quiet_NaN();
+  // On the span's last character, how many codes poppler reads in it, and how many of them take the word spacing; 0
+  // on the others.
+  uint16_t cut_codes = 0;
+  uint16_t cut_spaces = 0;
+
+  bool EndsCutSpan() const { return cut_codes != 0; }
+
+  bool IsCutApart() const { return !std::isnan(cut_width); }
 };
 
 // A string of a TJ array and the adjustment that follows it.
@@ -135,6 +149,10 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   bool DisputesWidths() const;
   // For a code of the run: ShiftPast, and its font's WidthsByReader, also where one viewer shows another font.
   ReaderShift ShiftPastCode(uint32_t code, float scale) const;
+  // The same for an item, with poppler's advance over a span that it cuts apart.
+  ReaderShift ShiftPastItem(const TextItem& item, float scale) const;
+  // Some characters lie in spans that poppler cuts into other codes (TextItem::cut_width).
+  bool HasCutApartSpans() const { return has_cut_apart_spans_; }
   std::optional<ReaderWidths> WidthsOfCode(uint32_t code) const;
   // Whether viewers may put any of the run's glyphs elsewhere than the layout does.
   bool HasUncertainPlacement() const;
@@ -195,6 +213,8 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   std::optional<PrecisePoint> poppler_start;
   // The run is the first that its block shows since that path; poppler goes on from there by its own sums.
   bool follows_path = false;
+  // Vertical text before the run on its line holds strings that poppler cuts into other codes (TextItem::cut_width).
+  bool follows_cut_span = false;
 
  private:
   friend class VUZE_GraphicsObject;
@@ -204,7 +224,11 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // Places the characters and answers the box of their glyphs in text space.
   CQX_RectF ComputeLayout();
 
+  // Marks the spans of the items of `bytes`, from `first`, that poppler cuts otherwise.
+  void MarkCutApartSpans(CQX_ByteStringView bytes, size_t first);
+
   std::vector<TextItem> items_;
+  bool has_cut_apart_spans_ = false;
   PointF origin_;
   // As the content gave it.
   PrecisePoint content_origin_;

@@ -38,10 +38,13 @@ struct VUZE_TextPlace {
   bool poppler_point_shown_from = false;
   // mutool's text matrix is one that a form drawn in the text block left, till a Tm sets it.
   bool mutool_matrix_of_form = false;
+  // Vertical text on the line since its start holds strings that poppler cuts into other codes.
+  bool cut_apart_before = false;
 
   // At a new line, both viewers start from the text position again.
   void StartLineShift() {
     shift = {};
+    cut_apart_before = false;
     skipped_font.Empty();
     poppler_offset = poppler_line_offset;
     poppler_point.reset();

@@ -393,6 +393,8 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
     states_.summed_position.reset();
   }
   states_.shift += object->UncertainAdvance().Scaled(scales ? scale : 1);
+  object->follows_cut_span = states_.cut_apart_before;
+  states_.cut_apart_before |= object->IsVertical() && object->HasCutApartSpans();
   const PointF advance = object->advance();
   if (object->text_state->font_not_found) {
     states_.skipped_font = object->text_state->missing_font_name;

@@ -124,6 +124,49 @@ TEST_F(CMapTest, EmbeddedCMaps) {
   EXPECT_TRUE(Handles(Embedded("begincodespacerange <00> <FF> endcodespacerange"), 0x90, 1, 0));
 }
 
+// The lengths and CIDs of the codes as a reader that follows the mappings' bytes cuts the string.
+std::vector<std::pair<size_t, uint16_t>> CutByMappings(const VUZE_CMap& cmap, const char* hex) {
+  const std::string bytes = test::AsText(test::FromHex(hex));
+  std::vector<std::pair<size_t, uint16_t>> codes;
+  for (size_t offset = 0; offset < bytes.size();) {
+    const VUZE_CMap::MappedCode code = cmap.NextMappedCode(bytes, offset);
+    codes.emplace_back(code.length, code.cid);
+    offset += code.length;
+  }
+  return codes;
+}
+
+TEST_F(CMapTest, ReaderThatFollowsTheMappingsCutsByTheirBytes) {
+  const std::string two_bytes =
+      "begincodespacerange <0000> <FFFF> endcodespacerange begincidrange <0020> <007E> 1 "
+      "endcidrange";
+  const std::string one_byte =
+      "begincodespacerange <00> <FF> endcodespacerange begincidrange <20> <7E> 1 "
+      "<8140> <81FF> 633 endcidrange";
+  const std::string three_bytes =
+      "begincodespacerange <000000> <FFFFFF> endcodespacerange begincidrange "
+      "<000020> <00007E> 1 endcidrange";
+  using Cut = std::vector<std::pair<size_t, uint16_t>>;
+  const std::tuple<const char*, std::string, const char*, Cut> cases[] = {
+      // A byte that begins no mapping is a code of its own, of CID 0, and the next byte begins the next code.
+      {"UniJIS-UCS2-H", "", "0041 E000 0042", {{2, 34}, {1, 0}, {2, 0}, {1, 0}}},
+      {"UniJIS-UCS2-H", "", "0041 00", {{2, 34}, {1, 0}}},
+      {"UniGB-UCS2-H", "", "E000 41", {{1, 0}, {2, 34}}},
+      {"90ms-RKSJ-H", "", "41 8540 82A0", {{1, 264}, {1, 0}, {1, 263}, {2, 843}}},
+      {"", two_bytes, "0041 4100 0042", {{2, 34}, {1, 0}, {2, 0}, {1, 0}}},
+      // Two bytes that begin a mapping make a code also where the code-space ranges have codes of one byte.
+      {"", one_byte, "41 8141 42", {{1, 34}, {2, 634}, {1, 35}}},
+      {"", three_bytes, "000041 0041 20 0000", {{3, 34}, {2, 0}, {1, 0}, {1, 0}, {1, 0}}},
+  };
+  for (const auto& [name, text, bytes, cut] : cases) {
+    const VUZE_CMap embedded = text.empty() ? VUZE_CMap() : Embedded(text);
+    const VUZE_CMap& cmap = text.empty() ? *Cache().GetPredefinedCMap(name, DataPrompt::Forbidden) : embedded;
+    EXPECT_EQ(CutByMappings(cmap, bytes), cut) << name << text << " " << bytes;
+    EXPECT_FALSE(cmap.CutsByRanges());
+  }
+  EXPECT_TRUE(Cache().GetPredefinedCMap("Identity-H", DataPrompt::Forbidden)->CutsByRanges());
+}
+
 TEST_F(CMapTest, OverlappingRangesAgreeWithAPaintedTable) {
   using Map = font::RangeMap<int>;
   std::mt19937 random(1);
