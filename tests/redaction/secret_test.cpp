@@ -637,6 +637,20 @@ const SecretCase kCases[] = {
      {},
      kArea,
      true},
+    {"LineAfterARestoreWithoutSave",
+     [](S s) { return Sample{{"q 0 0 1 rg 20 20 30 30 re f Q Q 0 g" + Line(s) + kMarker}}; },
+     {},
+     kArea,
+     true},
+    {"LineOfAFormAfterARestoreWithoutSave",
+     [](S s) {
+       return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},
+                     "/XObject << /X 5 0 R >>",
+                     {Form(kOwnFont, "0 1 0 rg 200 20 30 30 re f Q 0 g" + Line(s))}};
+     },
+     {},
+     kArea,
+     true},
     {"LineOfAFormAfterTooFewOperands",
      [](S s) {
        return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},

@@ -191,6 +191,10 @@ const Stream kStreams[] = {
     {"TooFewOperandsOfMarkedContent", kSquare + "/Span BDC 300 300 99 99 re f EMC"},
     {"NoOperandOfDo", kSquare + "Do /Fm Do", "0 0 1 rg 300 300 99 99 re f"},
     {"TooFewOperandsInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "j 1 0 0 rg 0 0 50 50 re f"},
+    // So does a Q with no q.
+    {"RestoreWithoutSave",
+     "q 1 0 0 rg" + kSquare + "Q Q " + kText + "(AB) Tj Q (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
+    {"RestoreWithoutSaveInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "Q 1 0 0 rg 0 0 50 50 re f"},
     // mutool takes the first operands of a colour operator, with zeros for those that are no numbers, and poppler the
     // last, or none.
     {"ColoursThatViewersReadOtherwise",
