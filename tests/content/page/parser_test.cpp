@@ -101,7 +101,8 @@ TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
 }
 
 // mutool takes a word that begins like a number whole, as one number or an unknown operator; poppler ends a number at
-// a sign after its start, at a second point and at a letter, and passes over minus signs after the point.
+// a sign after its start, at a second point and at a letter, and passes over minus signs after the point. Where the
+// operator then reads otherwise in mutool, the page notes it; `--20` is -20 in both.
 TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMutoolReadsOtherwise) {
   const struct {
     std::string content;
@@ -110,7 +111,7 @@ TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMuto
   } cases[] = {
       {"20 50 60 20 re f", 20, false},       {"+20 50 60 20 re f", 20, false},
       {"-.5 50 60 20 re f", -0.5, false},    {"20. 50 60 20 re f", 20, false},
-      {"- 50 60 20 re f", 0, false},         {"--20 50 60 20 re f", -20, true},
+      {"- 50 60 20 re f", 0, false},         {"--20 50 60 20 re f", -20, false},
       {"+-20 50 60 20 re f", -20, true},     {"-+20 50 60 20 re f", 20, true},
       {"20-5 50 60 20 re f", -5, true},      {"2+0 50 60 20 re f", 0, true},
       {"20.5.5 50 60 20 re f", 0.5, true},   {".-5 50 60 20 re f", 0.5, true},
@@ -121,7 +122,40 @@ TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMuto
     TestPage test(content);
     ASSERT_EQ(test.page.ObjectCount(), 1u) << content;
     EXPECT_NEAR(test.At<VUZE_PathObject>(0).bbox.left, left, 1e-5) << content;
-    EXPECT_EQ(test.page.issues.disputed_words, disputed) << content;
+    EXPECT_EQ(test.page.issues.disputed_operands || test.page.issues.disputed_words, disputed) << content;
+  }
+}
+
+// A word that mutool reads as an unknown operator, and poppler as numbers and an operator, leaves mutool's colour as it
+// was and stops poppler where that operator has too few; past the stop, mutool's reading of such a word counts. A word
+// that mutool reads as another number gives its colour beside poppler's.
+TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
+  const struct {
+    const char* content;
+    uint32_t rgb;  // poppler's.
+    MutoolColor mutool;
+    bool stops;
+  } kCases[] = {
+      {"0 0 1rg", 0xFF0000, {{0, 0, 0}, 3}, false},
+      {"1 0 0 rg 0 1 0 rg 0 0 1rg", 0xFF0000, {{0, 1, 0}, 3}, false},
+      {"0.6 0 0 0 k 0 1 0 0k", 0x8D01EC, {{0.6F, 0, 0, 0}, 4}, false},
+      {"1-0 g", 0x000000, {{1}, 1}, false},
+      {"2.5.5 g", 0x808080, {{0}, 1}, false},
+      {"0 0 1 rg --1 g", 0x000000, {}, false},
+      {"0 1rg", 0x000000, {}, true},
+      {"BT 5Td ET 0 0 1rg", 0x000000, {}, true},
+      {"j 1 --1 0 rg", 0x0000FF, {}, true},
+      {"0 0 1 rg 1e1", 0xFF0000, {}, false},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.content);
+    TestPage test(std::string(row.content) + " 0 0 5 5 re f");
+    ASSERT_EQ(test.page.ObjectCount(), 1u);
+    const auto& path = test.At<VUZE_PathObject>(0);
+    EXPECT_EQ(path.color_state->fill.rgb, row.rgb);
+    EXPECT_EQ(path.color_state->fill.mutool, row.mutool);
+    EXPECT_EQ(path.after_poppler_stop, row.stops);
+    EXPECT_FALSE(test.page.issues.disputed_operands || test.page.issues.disputed_words);
   }
 }
 

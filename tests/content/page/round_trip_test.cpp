@@ -195,6 +195,14 @@ const Stream kStreams[] = {
     {"RestoreWithoutSave",
      "q 1 0 0 rg" + kSquare + "Q Q " + kText + "(AB) Tj Q (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
     {"RestoreWithoutSaveInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "Q 1 0 0 rg 0 0 50 50 re f"},
+    // mutool reads a word that begins like a number whole, as one number or an unknown operator, and poppler splits
+    // it; an operator split off it with too few operands stops poppler.
+    {"WordsThatBeginLikeNumbers",
+     "0 0 1rg" + kSquare + "1 0 0 RG 10 w 0 1 0RG 50 500 m 400 500 l S 2.5.5 g --20 300 99 99 re f 1-0 g 1e1 " + kText +
+         "(AB) Tj 0 0 1rg (CD) Tj ET"},
+    {"WordThatStopsPoppler", kText + "(AB) Tj 5Td (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
+    {"WordsThatBeginLikeNumbersInAForm", "/Fm Do 300 500 99 99 re f",
+     "0.5g" + kSquare + "1 0 0 rg 0 1rg 0 0 50 50 re f"},
     // mutool takes the first operands of a colour operator, with zeros for those that are no numbers, and poppler the
     // last, or none.
     {"ColoursThatViewersReadOtherwise",
