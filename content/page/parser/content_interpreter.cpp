@@ -275,6 +275,12 @@ bool SameOperand(const OperandStack& one, const Operand& first, const OperandSta
 
 }  // namespace
 
+bool VUZE_ContentInterpreter::Wants(const Operator& found) const {
+  return found.needs == Operator::kGraphics        ? !options_.text_only
+         : found.needs == Operator::kMarkedContent ? options_.marked_content
+                                                   : true;
+}
+
 // Whether mutool, from its operands, reads what poppler reads from its own: the last of the shape for poppler, the
 // first with zeros for numbers missing or of another type for mutool; both the last names, strings and arrays.
 bool VUZE_ContentInterpreter::ReadingsAgree(CQX_ByteStringView keyword, CQX_ByteStringView shape,
@@ -302,13 +308,14 @@ bool VUZE_ContentInterpreter::ReadingsAgree(CQX_ByteStringView keyword, CQX_Byte
 // An operator that poppler splits off a word that mutool reads whole as an unknown operator: mutool runs nothing here.
 void VUZE_ContentInterpreter::RunPopplerOnly(const Operator& found, CQX_ByteStringView keyword,
                                              CQX_ByteStringView shape) {
-  if (poppler_stopped_ || ShowsNothingEither(keyword))
+  if (poppler_stopped_ || ShowsNothingEither(keyword) || !Wants(found) ||
+      (CarriesBothReadings(keyword) && !glyph_metrics_.colored))
     return;
   if (!operands_.HasOpenContainer() && operands_.OperandCount() < LeastForPoppler(keyword, shape)) {
     poppler_stopped_ = true;
     return;
   }
-  if (!CarriesBothReadings(keyword) || !glyph_metrics_.colored) {
+  if (!CarriesBothReadings(keyword)) {
     holder_.issues.disputed_operands = true;
     if (PopplerReads(shape) && operands_.OperandCount() >= found.least_operands)
       (this->*found.handler)();
@@ -330,11 +337,13 @@ void VUZE_ContentInterpreter::RunPopplerOnly(const Operator& found, CQX_ByteStri
   if (mutool.count == 1 && takes == 3)
     mutool.components = {mutool.components[0], mutool.components[0], mutool.components[0]};
   mutool.count = mutool.count == 1 && takes == 3 ? 3 : mutool.count;
-  if (mutool.by_components || mutool.count != takes || operands_.OperandCount() != takes || !PopplerReads(shape)) {
-    holder_.issues.disputed_operands = true;
+  const bool carries = !mutool.by_components && mutool.count == takes && operands_.OperandCount() == takes;
+  holder_.issues.disputed_operands |= !carries;
+  if (!PopplerReads(shape))
     return;
-  }
   (this->*found.handler)();
+  if (!carries)
+    return;
   mutool.poppler_skipped = false;
   const PaintColor& after = (*states_.color_state)[target];
   if (!std::ranges::equal(after.value.components(), std::span(mutool.components).first(takes)))
@@ -379,10 +388,7 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
     const size_t count = operands_.OperandCount();
     // The earlier members of an array that was left open are no operands of the operator.
     const bool fits = count >= found->least_operands && (count <= found->most_operands || operands_.HasOpenContainer());
-    const bool is_wanted = found->needs == Operator::kGraphics        ? !options_.text_only
-                           : found->needs == Operator::kMarkedContent ? options_.marked_content
-                                                                      : true;
-    if (runs && fits && is_wanted)
+    if (runs && fits && Wants(*found))
       (this->*found->handler)();
   }
   mutool_reading_ = nullptr;

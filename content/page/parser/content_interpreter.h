@@ -75,6 +75,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   static size_t LeastForPoppler(CQX_ByteStringView keyword, CQX_ByteStringView shape);
   // Brings the operands to mutool's reading of them. False where that cannot be told or written.
   bool ReadAsMutool(CQX_ByteStringView shape);
+  bool Wants(const Operator& found) const;
   bool ReadingsAgree(CQX_ByteStringView keyword, CQX_ByteStringView shape, const OperandStack& mutool) const;
   void RunPopplerOnly(const Operator& found, CQX_ByteStringView keyword, CQX_ByteStringView shape);
   bool RunOperator(CQX_ByteStringView keyword) override;
