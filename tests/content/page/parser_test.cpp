@@ -128,13 +128,15 @@ TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMuto
 
 // A word that mutool reads as an unknown operator, and poppler as numbers and an operator, leaves mutool's colour as it
 // was and stops poppler where that operator has too few; past the stop, mutool's reading of such a word counts. A word
-// that mutool reads as another number gives its colour beside poppler's.
+// that mutool reads as another number gives its colour beside poppler's. A colour that mutool kept in another family
+// than poppler's new one cannot be written for both: the colour is poppler's, and the page notes it.
 TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
   const struct {
     const char* content;
     uint32_t rgb;  // poppler's.
     MutoolColor mutool;
     bool stops;
+    bool disputed = false;
   } kCases[] = {
       {"0 0 1rg", 0xFF0000, {{0, 0, 0}, 3}, false},
       {"1 0 0 rg 0 1 0 rg 0 0 1rg", 0xFF0000, {{0, 1, 0}, 3}, false},
@@ -146,6 +148,7 @@ TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
       {"BT 5Td ET 0 0 1rg", 0x000000, {}, true},
       {"j 1 --1 0 rg", 0x0000FF, {}, true},
       {"0 0 1 rg 1e1", 0xFF0000, {}, false},
+      {"0 1 0 0k", 0x8D01EC, {}, false, true},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.content);
@@ -155,7 +158,7 @@ TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
     EXPECT_EQ(path.color_state->fill.rgb, row.rgb);
     EXPECT_EQ(path.color_state->fill.mutool, row.mutool);
     EXPECT_EQ(path.after_poppler_stop, row.stops);
-    EXPECT_FALSE(test.page.issues.disputed_operands || test.page.issues.disputed_words);
+    EXPECT_EQ(test.page.issues.disputed_operands || test.page.issues.disputed_words, row.disputed);
   }
 }
 
