@@ -94,6 +94,9 @@ struct ParseIssues {
   // reading; content written from them changes in mutool. Elsewhere such a word is read both ways, and only the
   // operator whose readings then differ is noted, in `disputed_operands`, unless it carries both.
   bool disputed_words = false;
+  // An operator of this content stands inside an array. poppler runs none there, and draws nothing after an array that
+  // is left open; mutool drops the array, runs what follows or stops, which the objects do not follow.
+  bool operator_in_array = false;
 
   // The first loss of content, and the stream in which it was met, or at which the parse stopped.
   ContentLoss loss = ContentLoss::None;

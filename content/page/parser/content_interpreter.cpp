@@ -359,6 +359,12 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
   }
   if (!operands_.HasOpenContainer() && operands_.OperandCount() < LeastForPoppler(keyword, shape))
     poppler_stopped_ = true;
+  if (!operands_.HasOpenContainer()) {
+    before_operator_in_array_.reset();
+  } else if (!operands_.IsInDictionary() && !before_operator_in_array_) {
+    holder_.issues.operator_in_array = true;
+    before_operator_in_array_ = holder_.LastPosition();
+  }
   // A word before it that viewers read otherwise: past poppler's stop mutool's reading counts, else both where they
   // differ.
   bool readings_agree = false;
@@ -414,6 +420,15 @@ bool VUZE_ContentInterpreter::ParseData(std::span<const uint8_t> data) {
 
 void VUZE_ContentInterpreter::FinishContent() {
   EndText();
+  // poppler draws nothing after the bracket of an array that is left open, across later content streams.
+  if (operands_.HasOpenContainer() && !operands_.IsInDictionary() && before_operator_in_array_) {
+    ObjectPosition position = *before_operator_in_array_ ? *before_operator_in_array_ : holder_.FirstPosition();
+    if (*before_operator_in_array_)
+      holder_.NextObject(position);
+    while (VUZE_GraphicsObject* object = holder_.NextObject(position))
+      object->after_poppler_stop = true;
+    poppler_stopped_ = true;
+  }
   holder_.issues.moves_text |= moves_text_;
   KeepUnusedTextClip();
   if (operands_.has_overflowed())

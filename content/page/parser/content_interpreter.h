@@ -230,6 +230,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
 
   ContentTokenizer tokenizer_{*this};
   OperandStack& operands_ = tokenizer_.operands();
+  // The last object before the first operator inside the array that is open, where one ran there: poppler draws none
+  // of those after it if the array is left open.
+  std::optional<ObjectPosition> before_operator_in_array_;
   // While an operator runs, mutool's operands where a word before it gave it others and both readings are kept.
   const OperandStack* mutool_reading_ = nullptr;
 

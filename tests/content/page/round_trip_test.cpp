@@ -191,7 +191,8 @@ const Stream kStreams[] = {
     {"TooFewOperandsOfMarkedContent", kSquare + "/Span BDC 300 300 99 99 re f EMC"},
     {"NoOperandOfDo", kSquare + "Do /Fm Do", "0 0 1 rg 300 300 99 99 re f"},
     {"TooFewOperandsInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "j 1 0 0 rg 0 0 50 50 re f"},
-    // So does a Q with no q.
+    // So do an array left open, from its bracket, and a Q with no q.
+    {"ArrayLeftOpen", kText + "(AB) Tj [<< (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
     {"RestoreWithoutSave",
      "q 1 0 0 rg" + kSquare + "Q Q " + kText + "(AB) Tj Q (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
     {"RestoreWithoutSaveInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "Q 1 0 0 rg 0 0 50 50 re f"},
