@@ -651,6 +651,12 @@ const SecretCase kCases[] = {
      {},
      kArea,
      true},
+    // Neither viewer draws what follows an operator in an array left open outside a text block.
+    {"LineBeforeAnArrayLeftOpen",
+     [](S s) {
+       return Sample{{"0 0 1 rg 20 20 30 30 re f 0 g" + Line(s) + kMarker + " [ 1 0 0 rg 60 20 30 30 re f" + Line(s)}};
+     },
+     kAround, kArea, true},
     {"LineOfAFormAfterTooFewOperands",
      [](S s) {
        return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},

@@ -364,6 +364,8 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
   } else if (!operands_.IsInDictionary() && !before_operator_in_array_) {
     holder_.issues.operator_in_array = true;
     before_operator_in_array_ = holder_.LastPosition();
+    mutool_stops_in_array_ = !in_text_block_ && operands_.OpenContainerCount() == 1;
+    ++arrays_with_operators_;
   }
   // A word before it that viewers read otherwise: past poppler's stop mutool's reading counts, else both where they
   // differ.
@@ -425,9 +427,18 @@ void VUZE_ContentInterpreter::FinishContent() {
     ObjectPosition position = *before_operator_in_array_ ? *before_operator_in_array_ : holder_.FirstPosition();
     if (*before_operator_in_array_)
       holder_.NextObject(position);
-    while (VUZE_GraphicsObject* object = holder_.NextObject(position))
-      object->after_poppler_stop = true;
+    // mutool stops too at an operator in an array alone outside a text block: neither draws what follows.
+    while (position) {
+      const ObjectPosition at = position;
+      VUZE_GraphicsObject* object = holder_.NextObject(position);
+      if (mutool_stops_in_array_)
+        holder_.RemoveAt(at);
+      else
+        object->after_poppler_stop = true;
+    }
     poppler_stopped_ = true;
+    if (mutool_stops_in_array_ && arrays_with_operators_ == 1)
+      holder_.issues.operator_in_array = false;
   }
   holder_.issues.moves_text |= moves_text_;
   KeepUnusedTextClip();

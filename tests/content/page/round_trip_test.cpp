@@ -193,6 +193,10 @@ const Stream kStreams[] = {
     {"TooFewOperandsInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "j 1 0 0 rg 0 0 50 50 re f"},
     // So do an array left open, from its bracket, and a Q with no q.
     {"ArrayLeftOpen", kText + "(AB) Tj [<< (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
+    // mutool too draws nothing after an operator in an array alone outside a text block.
+    {"OperatorsInAnArrayLeftOpen", "1 0 0 rg" + kSquare + "[ 0 0 1 rg 300 300 99 99 re f " + kText + "(AB) Tj ET"},
+    {"OperatorsInAnArrayLeftOpenInAForm", "/Fm Do 300 500 99 99 re f",
+     "0 0 1 rg" + kSquare + "[ 1 0 0 rg 0 0 50 50 re f"},
     {"RestoreWithoutSave",
      "q 1 0 0 rg" + kSquare + "Q Q " + kText + "(AB) Tj Q (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
     {"RestoreWithoutSaveInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "Q 1 0 0 rg 0 0 50 50 re f"},
