@@ -357,7 +357,8 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
       RunPopplerOnly(*found, keyword, shape);
     return !session_.IsAborted();
   }
-  if (!operands_.HasOpenContainer() && operands_.OperandCount() < LeastForPoppler(keyword, shape))
+  if (!operands_.HasOpenContainer() && (operands_.OperandCount() < LeastForPoppler(keyword, shape) ||
+                                        tokenizer_.HasStrayBracketAmongLast(LeastForPoppler(keyword, shape))))
     poppler_stopped_ = true;
   if (!operands_.HasOpenContainer()) {
     before_operator_in_array_.reset();

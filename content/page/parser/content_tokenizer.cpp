@@ -162,6 +162,22 @@ void ContentTokenizer::ReadAsMutool(std::span<const uint8_t> word) {
   poppler_only_end_ = word.data() + word.size();
 }
 
+// A bracket that closes no array is an operand to poppler that stops the page at an operator that takes it, and makes
+// mutool drop the operands before it.
+void ContentTokenizer::ReadStrayBracket() {
+  if (!mutool_differs_) {
+    mutool_operands_ = operands_;
+    mutool_differs_ = true;
+  }
+  mutool_operands_.ClearOperands();
+  stray_bracket_ = operands_.OperandCount();
+  operands_.Push({Kind::Null});
+}
+
+bool ContentTokenizer::HasStrayBracketAmongLast(size_t count) const {
+  return stray_bracket_ && operands_.OperandCount() - *stray_bracket_ <= count;
+}
+
 void ContentTokenizer::MirrorLastOperand() {
   if (!mutool_differs_)
     return;
@@ -185,6 +201,7 @@ void ContentTokenizer::RunOperator(CQX_ByteStringView keyword) {
   poppler_only_ = mutool_differs_ && reinterpret_cast<Cursor>(keyword.data()) < poppler_only_end_;
   stopped_ = !listener_.RunOperator(keyword);
   poppler_only_ = false;
+  stray_bracket_.reset();
   operands_.ClearOperands();
   // mutool ran an unknown operator for the word that this was split off, and cleared its operands too.
   mutool_differs_ = false;
@@ -231,7 +248,10 @@ ContentTokenizer::Cursor ContentTokenizer::ReadDelimited(Cursor start) {
       MirrorLastOperand();
       return next;
     case ']':
-      operands_.Close(Kind::Array);
+      if (operands_.HasOpenContainer())
+        operands_.Close(Kind::Array);
+      else
+        ReadStrayBracket();
       return next;
     case '<':
       if (next == end_ || *next != '<')

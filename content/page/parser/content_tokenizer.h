@@ -42,6 +42,8 @@ class ContentTokenizer {
   // not run, is `IsPopplerOnly`.
   const OperandStack* mutool_operands() const { return mutool_differs_ ? &mutool_operands_ : nullptr; }
   bool IsPopplerOnly() const { return poppler_only_; }
+  // Whether a bracket that closed no array is among the last so many operands.
+  bool HasStrayBracketAmongLast(size_t count) const;
   // Makes mutool's operands those that the operator reads; they are cleared with poppler's after it.
   void TakeMutoolOperands() {
     if (mutool_differs_)
@@ -63,6 +65,7 @@ class ContentTokenizer {
   // Gives mutool's operands what was just pushed onto poppler's, where they differ.
   void MirrorLastOperand();
   void ReadAsMutool(std::span<const uint8_t> word);
+  void ReadStrayBracket();
   void RunOperator(CQX_ByteStringView keyword);
 
   Listener& listener_;
@@ -79,4 +82,6 @@ class ContentTokenizer {
   // The rest of a word that poppler reads as several tokens, which mutool reads as one, ends here.
   Cursor poppler_only_end_ = nullptr;
   bool poppler_only_ = false;
+  // Where among the operands a bracket stands that closed no array.
+  std::optional<size_t> stray_bracket_;
 };

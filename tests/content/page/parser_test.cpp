@@ -215,8 +215,8 @@ TEST(ContentParser, HoldsPopplersReadingBeforeItsStop) {
 }
 
 // poppler stops drawing the page at an operator with fewer operands than it takes, but for those that take any
-// number, at a Q with no q and at the bracket of an array left open; mutool reads zeros for the missing operands and
-// goes on.
+// number, at a Q with no q, at the bracket of an array left open and at an operator that takes a bracket that closed no
+// array; mutool reads zeros for the missing operands and goes on.
 TEST(ContentParser, MarksWhatPopplerDrawsNoMoreAfterTooFewOperands) {
   const struct {
     const char* op;
@@ -231,7 +231,8 @@ TEST(ContentParser, MarksWhatPopplerDrawsNoMoreAfterTooFewOperands) {
       {"(x) w", false},      {"/DeviceRGB cs 0 1 sc", false},
       {"1 2 3 4 w", false},  {"[1 2] d", true},
       {"Q", true},           {"[ <<", true},
-      {"[ 1 ] 0 d", false},
+      {"[ 1 ] 0 d", false},  {"5 ] w", true},
+      {"] 5 w", false},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.op);
