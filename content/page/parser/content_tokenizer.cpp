@@ -162,15 +162,19 @@ void ContentTokenizer::ReadAsMutool(std::span<const uint8_t> word) {
   poppler_only_end_ = word.data() + word.size();
 }
 
-// A bracket that closes no array is an operand to poppler that stops the page at an operator that takes it, and makes
-// mutool drop the operands before it.
-void ContentTokenizer::ReadStrayBracket() {
+// A delimiter that closes nothing, or a brace, makes mutool drop the operands before it. To poppler it is an operand,
+// of another type where it is a brace, a parenthesis or a single angle bracket, and that stops the page at an operator
+// that takes it where it is a bracket or a double angle bracket. Inside a container it is passed over.
+void ContentTokenizer::ReadStrayDelimiter(bool stops_poppler) {
+  if (operands_.HasOpenContainer())
+    return;
   if (!mutool_differs_) {
     mutool_operands_ = operands_;
     mutool_differs_ = true;
   }
   mutool_operands_.ClearOperands();
-  stray_bracket_ = operands_.OperandCount();
+  if (stops_poppler)
+    stray_bracket_ = operands_.OperandCount();
   operands_.Push({Kind::Null});
 }
 
@@ -251,7 +255,7 @@ ContentTokenizer::Cursor ContentTokenizer::ReadDelimited(Cursor start) {
       if (operands_.HasOpenContainer())
         operands_.Close(Kind::Array);
       else
-        ReadStrayBracket();
+        ReadStrayDelimiter(true);
       return next;
     case '<':
       if (next == end_ || *next != '<')
@@ -260,11 +264,18 @@ ContentTokenizer::Cursor ContentTokenizer::ReadDelimited(Cursor start) {
       MirrorLastOperand();
       return next + 1;
     case '>':
-      if (next == end_ || *next != '>')
+      if (next == end_ || *next != '>') {
+        if (next != end_ || at_end_)
+          ReadStrayDelimiter(false);
         return Complete(next);
-      operands_.Close(Kind::Dictionary);
+      }
+      if (operands_.HasOpenContainer())
+        operands_.Close(Kind::Dictionary);
+      else
+        ReadStrayDelimiter(true);
       return next + 1;
     default:
+      ReadStrayDelimiter(false);
       return next;
   }
 }

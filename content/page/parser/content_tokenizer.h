@@ -65,7 +65,7 @@ class ContentTokenizer {
   // Gives mutool's operands what was just pushed onto poppler's, where they differ.
   void MirrorLastOperand();
   void ReadAsMutool(std::span<const uint8_t> word);
-  void ReadStrayBracket();
+  void ReadStrayDelimiter(bool stops_poppler);
   void RunOperator(CQX_ByteStringView keyword);
 
   Listener& listener_;

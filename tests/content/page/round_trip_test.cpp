@@ -193,7 +193,11 @@ const Stream kStreams[] = {
     {"TooFewOperandsInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "j 1 0 0 rg 0 0 50 50 re f"},
     // So do an array left open, from its bracket, and a Q with no q.
     {"ArrayLeftOpen", kText + "(AB) Tj [<< (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
-    // A bracket that closes no array stops poppler at an operator that takes it, and mutool drops what came before it.
+    // A bracket that closes no array stops poppler at an operator that takes it, and mutool drops what came before it;
+    // poppler skips an operator that takes a stray brace or parenthesis.
+    {"StrayDelimiters", "0 0 1 rg" + kSquare +
+                            "1 0 0 rg 20 } 300 300 99 99 re f ) 300 100 99 99 re f 0 1 0 rg 20 { 9 rg 100 100 99 99 "
+                            "re f 20 20 >> 300 500 99 99 re f 100 500 99 99 re f"},
     {"StrayBracket", "0 0 1 rg" + kSquare + "1 0 0 rg ] 9 9 9 re 20 20 ] 300 300 99 99 re f 300 500 99 99 re f"},
     // mutool too draws nothing after an operator in an array alone outside a text block.
     {"OperatorsInAnArrayLeftOpen", "1 0 0 rg" + kSquare + "[ 0 0 1 rg 300 300 99 99 re f " + kText + "(AB) Tj ET"},
