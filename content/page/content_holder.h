@@ -89,9 +89,14 @@ struct ParseIssues {
   // mutool, and where operands are missing, in poppler too.
   bool disputed_operands = false;
   // A word of this content begins like a number and is not one number of a sign, digits and a point, such as `1rg`,
-  // `--2` or `2.5.5`: mutool takes it whole, as one number or an unknown operator, and poppler splits it into numbers
-  // and a word. The objects hold poppler's reading; content written from them changes in mutool.
+  // `--2` or `2.5.5`, inside an array or dictionary or longer than 255 bytes: mutool takes it whole, as one number or
+  // an unknown operator, or cuts it, and poppler splits it into numbers and a word. The objects hold poppler's
+  // reading; content written from them changes in mutool. Elsewhere such a word is read both ways, and only the
+  // operator whose readings then differ is noted, in `disputed_operands`, unless it carries both.
   bool disputed_words = false;
+  // An operator of this content stands inside an array. poppler runs none there, and draws nothing after an array that
+  // is left open; mutool drops the array, runs what follows or stops, which the objects do not follow.
+  bool operator_in_array = false;
 
   // The first loss of content, and the stream in which it was met, or at which the parse stopped.
   ContentLoss loss = ContentLoss::None;

@@ -95,6 +95,8 @@ void RequireOperandsReadAlike(const VUZE_ContentHolder& holder, uint32_t stream)
                   stream);
   if (holder.issues.disputed_words)
     throw Refusal("a word of a marked page begins like a number and is none, which viewers read otherwise", stream);
+  if (holder.issues.operator_in_array)
+    throw Refusal("an operator of a marked page stands inside an array, which viewers read otherwise", stream);
 }
 
 template <class Holder>

@@ -377,8 +377,16 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
               {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 40 -10 Td ET")}}
            .Build(),
        "text of a marked page follows a form drawn in its text block, so viewers show it in different places (page 1)"},
-      {"a word that begins like a number", Sample{{"0 0 1rg 10 10 50 50 re f" + kSecretPage}}.Build(),
+      // mutool takes such a word whole, and poppler splits it: a path read from one would change in the other.
+      {"a word that begins like a number among the operands of a path",
+       Sample{{"q 0 0 1 rg 20-5 10 50 50 re f Q" + kSecretPage}}.Build(), kOtherOperands},
+      {"a word that begins like a number in an array",
+       Sample{{"BT /F 10 Tf 20 20 Td [(ab) 20-5 (cd)] TJ ET" + kSecretPage}}.Build(),
        "a word of a marked page begins like a number and is none, which viewers read otherwise (page 1)"},
+      // poppler runs no operator inside an array and draws nothing after one left open; mutool drops it and shows the
+      // text after it elsewhere, or stops.
+      {"an operator inside an array", Sample{{"BT /F 10 Tf 20 20 Td [(ab) Tj (cd) Tj ET" + kSecretPage}}.Build(),
+       "an operator of a marked page stands inside an array, which viewers read otherwise (page 1)"},
       // mutool takes the first operands of an operator that has more or other operands than it takes, with zeros for
       // those not numbers, and poppler the last or none: written again, the page would change in one.
       {"more operands than an operator takes",

@@ -637,6 +637,26 @@ const SecretCase kCases[] = {
      {},
      kArea,
      true},
+    {"LineAfterARestoreWithoutSave",
+     [](S s) { return Sample{{"q 0 0 1 rg 20 20 30 30 re f Q Q 0 g" + Line(s) + kMarker}}; },
+     {},
+     kArea,
+     true},
+    {"LineOfAFormAfterARestoreWithoutSave",
+     [](S s) {
+       return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},
+                     "/XObject << /X 5 0 R >>",
+                     {Form(kOwnFont, "0 1 0 rg 200 20 30 30 re f Q 0 g" + Line(s))}};
+     },
+     {},
+     kArea,
+     true},
+    // Neither viewer draws what follows an operator in an array left open outside a text block.
+    {"LineBeforeAnArrayLeftOpen",
+     [](S s) {
+       return Sample{{"0 0 1 rg 20 20 30 30 re f 0 g" + Line(s) + kMarker + " [ 1 0 0 rg 60 20 30 30 re f" + Line(s)}};
+     },
+     kAround, kArea, true},
     {"LineOfAFormAfterTooFewOperands",
      [](S s) {
        return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},
@@ -672,6 +692,34 @@ const SecretCase kCases[] = {
                      {Form(kOwnFont, "1 0 0 0 0 1 rg 20 20 30 30 re f 1 /X 0 rg" + Line(s))}};
      },
      kAround, kArea, true},
+    // mutool reads a word that begins like a number whole, as one number or an unknown operator, and poppler splits
+    // it: colours carry both readings, an operator split off a word that has too few operands stops poppler, and the
+    // rest reads alike.
+    {"LineAfterWordsThatBeginLikeNumbers",
+     [](S s) {
+       return Sample{
+           {"0 0 1rg 20 20 30 30 re f 2.5.5 g --60 20 30 30 re f 0 0 0 1 K 0 1 0 0K 3 w 100 20 m 130 50 l S 1-0 g 1e1" +
+            Line(s) + kMarker}};
+     },
+     kAround, kArea, true},
+    {"LineOfAFormAfterAWordThatStopsPoppler",
+     [](S s) {
+       return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},
+                     "/XObject << /X 5 0 R >>",
+                     {Form(kOwnFont, "0 1 0 rg 200 20 30 30 re f BT 5Td ET 0 0 1rg" + Line(s))}};
+     },
+     {},
+     kArea,
+     true},
+    {"LineOfACellAfterWordsThatBeginLikeNumbers",
+     [](S s) {
+       return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + kMarker, ""},
+                     "/Pattern << /T 5 0 R >>",
+                     {Cell(kOwnFont, "0 0 1rg 0 0 60 60 re f 0.5-1 g" + Line(s))}};
+     },
+     {},
+     kArea,
+     true},
     {"Type3GlyphPaintingFarFromItsBox",
      [](S s) {
        return Sample{

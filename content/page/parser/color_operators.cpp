@@ -26,13 +26,20 @@ void VUZE_ContentInterpreter::SetDeviceColor(PaintTarget target, ColorFamily fam
   bool poppler_reads = true;
   for (size_t i = 0; i < takes; ++i)
     poppler_reads &= operands_.Get(i).IsNumber();
-  if (poppler_stopped_ || operands_.HasOpenContainer() || (count == takes && poppler_reads)) {
+  // mutool's operands differ from poppler's where a word before them is read otherwise.
+  const OperandStack& mutool_operands = mutool_reading_ ? *mutool_reading_ : operands_;
+  MutoolColor mutool{.count = static_cast<uint8_t>(takes), .poppler_skipped = !poppler_reads};
+  const size_t mutool_count = mutool_operands.OperandCount();
+  for (size_t i = 0; i < takes; ++i)
+    mutool.components[i] = static_cast<float>(mutool_operands.GetNumber(mutool_count - 1 - i));
+  const bool read_alike =
+      mutool_reading_
+          ? poppler_reads && std::ranges::equal(ComponentOperands(takes), std::span(mutool.components).first(takes))
+          : count == takes && poppler_reads;
+  if (poppler_stopped_ || operands_.HasOpenContainer() || read_alike) {
     const std::span<const float> components = ComponentOperands(takes);
     return states_.color_state.SetColor(target, std::move(space), components);
   }
-  MutoolColor mutool{.count = static_cast<uint8_t>(takes), .poppler_skipped = !poppler_reads};
-  for (size_t i = 0; i < takes; ++i)
-    mutool.components[i] = Float(count - 1 - i);
   if (poppler_reads)
     states_.color_state.SetColor(target, std::move(space), ComponentOperands(takes));
   states_.color_state.SetMutoolColor(target, mutool);

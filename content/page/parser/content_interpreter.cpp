@@ -1,6 +1,7 @@
 #include "content/page/parser/content_interpreter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 
 #include "content/resources/doc_resource_cache.h"
@@ -265,10 +266,118 @@ bool VUZE_ContentInterpreter::ShowsNothingEither(CQX_ByteStringView keyword) con
   return keyword == "i" || (!is_glyph_ && (keyword == "d0" || keyword == "d1"));
 }
 
+namespace {
+
+bool SameOperand(const OperandStack& one, const Operand& first, const OperandStack& other, const Operand& second) {
+  return first.kind == second.kind && first.number == second.number && !first.IsContainer() &&
+         one.BytesOf(first) == other.BytesOf(second);
+}
+
+}  // namespace
+
+bool VUZE_ContentInterpreter::Wants(const Operator& found) const {
+  return found.needs == Operator::kGraphics        ? !options_.text_only
+         : found.needs == Operator::kMarkedContent ? options_.marked_content
+                                                   : true;
+}
+
+// Whether mutool, from its operands, reads what poppler reads from its own: the last of the shape for poppler, the
+// first with zeros for numbers missing or of another type for mutool; both the last names, strings and arrays.
+bool VUZE_ContentInterpreter::ReadingsAgree(CQX_ByteStringView keyword, CQX_ByteStringView shape,
+                                            const OperandStack& mutool) const {
+  if (shape.empty()) {
+    for (size_t i = 0; i < LeastForPoppler(keyword, shape); ++i) {
+      if (!SameOperand(operands_, operands_.Get(i), mutool, mutool.Get(i)))
+        return false;
+    }
+    return true;
+  }
+  if (!PopplerReads(shape))
+    return false;
+  const size_t count = mutool.OperandCount();
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const Operand& poppler = operands_.Get(shape.size() - 1 - i);
+    const Operand& read = mutool.Get(count - 1 - i);
+    if (shape[i] == 'n' ? poppler.number != mutool.GetNumber(count - 1 - i)
+                        : !FitsKind(read, shape[i]) || !SameOperand(operands_, poppler, mutool, read))
+      return false;
+  }
+  return true;
+}
+
+// An operator that poppler splits off a word that mutool reads whole as an unknown operator: mutool runs nothing here.
+void VUZE_ContentInterpreter::RunPopplerOnly(const Operator& found, CQX_ByteStringView keyword,
+                                             CQX_ByteStringView shape) {
+  if (poppler_stopped_ || ShowsNothingEither(keyword) || !Wants(found) ||
+      (CarriesBothReadings(keyword) && !glyph_metrics_.colored))
+    return;
+  if (!operands_.HasOpenContainer() && operands_.OperandCount() < LeastForPoppler(keyword, shape)) {
+    poppler_stopped_ = true;
+    return;
+  }
+  if (!CarriesBothReadings(keyword)) {
+    holder_.issues.disputed_operands = true;
+    if (PopplerReads(shape) && operands_.OperandCount() >= found.least_operands)
+      (this->*found.handler)();
+    return;
+  }
+  // The colour is poppler's, and mutool keeps the one before it, which the writer can give only in that family.
+  const PaintTarget target = std::islower(keyword[0]) ? PaintTarget::Fill : PaintTarget::Stroke;
+  const PaintColor before = states_.color_state ? (*states_.color_state)[target] : PaintColor();
+  MutoolColor mutool = before.mutool;
+  if (!mutool.count) {
+    const VUZE_ColorSpace* space = before.value.space();
+    if (!space || space->IsDevice()) {
+      const std::span<const float> components = before.value.components();
+      mutool.count = static_cast<uint8_t>(space ? space->component_count() : 1);
+      std::copy_n(components.begin(), std::min<size_t>(components.size(), mutool.count), mutool.components.begin());
+    }
+  }
+  const size_t takes = shape.size();
+  if (mutool.count == 1 && takes == 3)
+    mutool.components = {mutool.components[0], mutool.components[0], mutool.components[0]};
+  mutool.count = mutool.count == 1 && takes == 3 ? 3 : mutool.count;
+  const bool carries = !mutool.by_components && mutool.count == takes && operands_.OperandCount() == takes;
+  holder_.issues.disputed_operands |= !carries;
+  if (!PopplerReads(shape))
+    return;
+  (this->*found.handler)();
+  if (!carries)
+    return;
+  mutool.poppler_skipped = false;
+  const PaintColor& after = (*states_.color_state)[target];
+  if (!std::ranges::equal(after.value.components(), std::span(mutool.components).first(takes)))
+    states_.color_state.SetMutoolColor(target, mutool);
+}
+
 bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
   const CQX_ByteStringView shape = OperandsOf(keyword);
-  if (!operands_.HasOpenContainer() && operands_.OperandCount() < LeastForPoppler(keyword, shape))
+  if (tokenizer_.IsPopplerOnly()) {
+    if (const Operator* found = FindOperator(keyword))
+      RunPopplerOnly(*found, keyword, shape);
+    return !session_.IsAborted();
+  }
+  if (!operands_.HasOpenContainer() && (operands_.OperandCount() < LeastForPoppler(keyword, shape) ||
+                                        tokenizer_.HasStrayBracketAmongLast(LeastForPoppler(keyword, shape))))
     poppler_stopped_ = true;
+  if (!operands_.HasOpenContainer()) {
+    before_operator_in_array_.reset();
+  } else if (!operands_.IsInDictionary() && !before_operator_in_array_) {
+    holder_.issues.operator_in_array = true;
+    before_operator_in_array_ = holder_.LastPosition();
+    mutool_stops_in_array_ = !in_text_block_ && operands_.OpenContainerCount() == 1;
+    ++arrays_with_operators_;
+  }
+  // A word before it that viewers read otherwise: past poppler's stop mutool's reading counts, else both where they
+  // differ.
+  bool readings_agree = false;
+  if (const OperandStack* mutool = tokenizer_.mutool_operands()) {
+    if (poppler_stopped_)
+      tokenizer_.TakeMutoolOperands();
+    else
+      readings_agree = ReadingsAgree(keyword, shape, *mutool);
+    mutool_reading_ = poppler_stopped_ ? nullptr : mutool;
+  }
   if (const Operator* found = FindOperator(keyword)) {
     bool runs = true;
     if (poppler_stopped_) {
@@ -279,19 +388,19 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
       if (shape.empty() && !operands_.HasOpenContainer() &&
           operands_.OperandCount() < LeastForPoppler(keyword, shape) && keyword != "'")
         runs = false;
-    } else if (!ReadAlike(shape) && !CarriesBothReadings(keyword) && !ShowsNothingEither(keyword)) {
+    } else if (!readings_agree && (!ReadAlike(shape) || mutool_reading_) && !CarriesBothReadings(keyword) &&
+               !ShowsNothingEither(keyword)) {
+      // Written again from one reading, it would change in the other viewer.
       holder_.issues.disputed_operands = true;
       runs = PopplerReads(shape);
     }
     const size_t count = operands_.OperandCount();
     // The earlier members of an array that was left open are no operands of the operator.
     const bool fits = count >= found->least_operands && (count <= found->most_operands || operands_.HasOpenContainer());
-    const bool is_wanted = found->needs == Operator::kGraphics        ? !options_.text_only
-                           : found->needs == Operator::kMarkedContent ? options_.marked_content
-                                                                      : true;
-    if (runs && fits && is_wanted)
+    if (runs && fits && Wants(*found))
       (this->*found->handler)();
   }
+  mutool_reading_ = nullptr;
   return !session_.IsAborted();
 }
 
@@ -314,6 +423,24 @@ bool VUZE_ContentInterpreter::ParseData(std::span<const uint8_t> data) {
 
 void VUZE_ContentInterpreter::FinishContent() {
   EndText();
+  // poppler draws nothing after the bracket of an array that is left open, across later content streams.
+  if (operands_.HasOpenContainer() && !operands_.IsInDictionary() && before_operator_in_array_) {
+    ObjectPosition position = *before_operator_in_array_ ? *before_operator_in_array_ : holder_.FirstPosition();
+    if (*before_operator_in_array_)
+      holder_.NextObject(position);
+    // mutool stops too at an operator in an array alone outside a text block: neither draws what follows.
+    while (position) {
+      const ObjectPosition at = position;
+      VUZE_GraphicsObject* object = holder_.NextObject(position);
+      if (mutool_stops_in_array_)
+        holder_.RemoveAt(at);
+      else
+        object->after_poppler_stop = true;
+    }
+    poppler_stopped_ = true;
+    if (mutool_stops_in_array_ && arrays_with_operators_ == 1)
+      holder_.issues.operator_in_array = false;
+  }
   holder_.issues.moves_text |= moves_text_;
   KeepUnusedTextClip();
   if (operands_.has_overflowed())

@@ -75,6 +75,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   static size_t LeastForPoppler(CQX_ByteStringView keyword, CQX_ByteStringView shape);
   // Brings the operands to mutool's reading of them. False where that cannot be told or written.
   bool ReadAsMutool(CQX_ByteStringView shape);
+  bool Wants(const Operator& found) const;
+  bool ReadingsAgree(CQX_ByteStringView keyword, CQX_ByteStringView shape, const OperandStack& mutool) const;
+  void RunPopplerOnly(const Operator& found, CQX_ByteStringView keyword, CQX_ByteStringView shape);
   bool RunOperator(CQX_ByteStringView keyword) override;
   void OnName(CQX_ByteStringView name) override;
   void OnDisputedWord() override { holder_.issues.disputed_words = true; }
@@ -227,6 +230,14 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
 
   ContentTokenizer tokenizer_{*this};
   OperandStack& operands_ = tokenizer_.operands();
+  // The last object before the first operator inside the array that is open, where one ran there: poppler draws none
+  // of those after it if the array is left open.
+  std::optional<ObjectPosition> before_operator_in_array_;
+  // That operator stood outside a text block in an array alone, where mutool draws nothing more either.
+  bool mutool_stops_in_array_ = false;
+  size_t arrays_with_operators_ = 0;
+  // While an operator runs, mutool's operands where a word before it gave it others and both readings are kept.
+  const OperandStack* mutool_reading_ = nullptr;
 
   VUZE_ParserStates states_;
   std::vector<VUZE_ParserStates> saved_states_;

@@ -55,6 +55,34 @@ bool IsPlainNumber(std::span<const uint8_t> word) {
   return std::find_if_not(cursor, word.end(), is_digit) == word.end();
 }
 
+// How mutool reads a word of signs, digits and points that is not plain, as measured: as an unknown operator where it
+// holds a plus sign after its start or a second point, else as the number that its leading minus signs, or a plus sign,
+// then digits and a point with digits after it begin. What follows that is passed over.
+std::optional<Operand> MutoolNumber(std::span<const uint8_t> word) {
+  if (std::ranges::any_of(
+          word, [](uint8_t byte) { return !IsAsciiDigit(byte) && byte != '.' && byte != '-' && byte != '+'; }) ||
+      std::find(word.begin() + 1, word.end(), '+') != word.end() || std::ranges::count(word, '.') > 1)
+    return std::nullopt;
+  auto cursor = word.begin();
+  bool negative = false;
+  if (*cursor == '+')
+    ++cursor;
+  else
+    for (; cursor != word.end() && *cursor == '-'; ++cursor)
+      negative = true;
+  double digits = 0;
+  double divisor = 1;
+  for (; cursor != word.end() && IsAsciiDigit(*cursor); ++cursor)
+    digits = digits * 10 + (*cursor - '0');
+  const bool has_point = cursor != word.end() && *cursor == '.';
+  for (cursor += has_point; has_point && cursor != word.end() && IsAsciiDigit(*cursor); ++cursor) {
+    digits = digits * 10 + (*cursor - '0');
+    divisor *= 10;
+  }
+  const double magnitude = std::min<double>(digits / divisor, std::numeric_limits<float>::max());
+  return Operand{has_point ? Kind::Real : Kind::Integer, 0, 0, negative ? -magnitude : magnitude};
+}
+
 }  // namespace
 
 bool ContentTokenizer::ParseData(std::span<const uint8_t> data) {
@@ -82,6 +110,7 @@ void ContentTokenizer::ScanPending(bool at_end) {
 size_t ContentTokenizer::Scan(std::span<const uint8_t> data, bool at_end) {
   end_ = data.data() + data.size();
   at_end_ = at_end;
+  poppler_only_end_ = nullptr;
   Cursor cursor = data.data();
   while (cursor < end_ && !stopped_) {
     const PdfCharClass type = kPdfCharClasses[*cursor];
@@ -100,11 +129,85 @@ ContentTokenizer::Cursor ContentTokenizer::ReadNumber(Cursor start) {
   const Cursor word_end = Complete(std::find_if_not(start + 1, end_, IsPdfWordByte));
   if (!word_end)
     return nullptr;
-  if (!IsPlainNumber({start, word_end}))
-    listener_.OnDisputedWord();
+  const bool is_piece = start < poppler_only_end_;
+  if (!is_piece && !IsPlainNumber({start, word_end}))
+    ReadAsMutool({start, word_end});
   const NumberRead read = ParseNumber(start, word_end);
   operands_.Push(read.number);
+  if (!is_piece && start >= poppler_only_end_)
+    MirrorLastOperand();
+  if (read.end < word_end && poppler_only_end_ < word_end)
+    poppler_only_end_ = word_end;
   return read.end;
+}
+
+// mutool's operands then differ from poppler's till the next operator, unless the word is inside an array or
+// dictionary, or longer than mutool reads whole.
+void ContentTokenizer::ReadAsMutool(std::span<const uint8_t> word) {
+  if (word.size() > kLongestWordReadWhole || operands_.HasOpenContainer()) {
+    listener_.OnDisputedWord();
+    return;
+  }
+  if (!mutool_differs_) {
+    mutool_operands_ = operands_;
+    mutool_differs_ = true;
+  }
+  if (const std::optional<Operand> number = MutoolNumber(word))
+    mutool_operands_.Push(*number);
+  else
+    mutool_operands_.ClearOperands();
+  // The word is poppler's alone from here.
+  poppler_only_end_ = word.data() + word.size();
+}
+
+// A delimiter that closes nothing, or a brace, makes mutool drop the operands before it. To poppler it is an operand,
+// of another type where it is a brace, a parenthesis or a single angle bracket, and that stops the page at an operator
+// that takes it where it is a bracket or a double angle bracket. Inside a container it is passed over.
+void ContentTokenizer::ReadStrayDelimiter(bool stops_poppler) {
+  if (operands_.HasOpenContainer())
+    return;
+  if (!mutool_differs_) {
+    mutool_operands_ = operands_;
+    mutool_differs_ = true;
+  }
+  mutool_operands_.ClearOperands();
+  if (stops_poppler)
+    stray_bracket_ = operands_.OperandCount();
+  operands_.Push({Kind::Null});
+}
+
+bool ContentTokenizer::HasStrayBracketAmongLast(size_t count) const {
+  return stray_bracket_ && operands_.OperandCount() - *stray_bracket_ <= count;
+}
+
+void ContentTokenizer::MirrorLastOperand() {
+  if (!mutool_differs_)
+    return;
+  if (operands_.HasOpenContainer()) {
+    listener_.OnDisputedWord();
+    mutool_differs_ = false;
+    return;
+  }
+  const Operand& last = operands_.Get(0);
+  if (last.kind == Kind::Name || last.IsString()) {
+    std::string& bytes = mutool_operands_.bytes();
+    const size_t begin = bytes.size();
+    bytes += operands_.BytesOf(last);
+    mutool_operands_.PushBytes(last.kind, begin);
+  } else {
+    mutool_operands_.Push(last);
+  }
+}
+
+void ContentTokenizer::RunOperator(CQX_ByteStringView keyword) {
+  poppler_only_ = mutool_differs_ && reinterpret_cast<Cursor>(keyword.data()) < poppler_only_end_;
+  stopped_ = !listener_.RunOperator(keyword);
+  poppler_only_ = false;
+  stray_bracket_.reset();
+  operands_.ClearOperands();
+  // mutool ran an unknown operator for the word that this was split off, and cleared its operands too.
+  mutool_differs_ = false;
+  mutool_operands_.ClearOperands();
 }
 
 ContentTokenizer::Cursor ContentTokenizer::ReadKeyword(Cursor start) {
@@ -116,6 +219,8 @@ ContentTokenizer::Cursor ContentTokenizer::ReadKeyword(Cursor start) {
   const CQX_ByteStringView word(start, end - start);
   if (word == "true" || word == "false" || word == "null") {
     operands_.Push({word == "null" ? Kind::Null : Kind::Boolean, 0, 0, word == "true" ? 1.0 : 0.0});
+    if (start >= poppler_only_end_)
+      MirrorLastOperand();
     return end;
   }
   if (word == "BI") {
@@ -124,8 +229,7 @@ ContentTokenizer::Cursor ContentTokenizer::ReadKeyword(Cursor start) {
       return nullptr;
     end += *length;
   }
-  stopped_ = !listener_.RunOperator(word);
-  operands_.ClearOperands();
+  RunOperator(word);
   return end;
 }
 
@@ -143,21 +247,33 @@ ContentTokenizer::Cursor ContentTokenizer::ReadDelimited(Cursor start) {
       return ReadString(next, Kind::String);
     case '[':
       operands_.Open(Kind::Array);
+      MirrorLastOperand();
       return next;
     case ']':
-      operands_.Close(Kind::Array);
+      if (operands_.HasOpenContainer())
+        operands_.Close(Kind::Array);
+      else
+        ReadStrayDelimiter(true);
       return next;
     case '<':
       if (next == end_ || *next != '<')
         return ReadString(next, Kind::HexString);
       operands_.Open(Kind::Dictionary);
+      MirrorLastOperand();
       return next + 1;
     case '>':
-      if (next == end_ || *next != '>')
+      if (next == end_ || *next != '>') {
+        if (next != end_ || at_end_)
+          ReadStrayDelimiter(false);
         return Complete(next);
-      operands_.Close(Kind::Dictionary);
+      }
+      if (operands_.HasOpenContainer())
+        operands_.Close(Kind::Dictionary);
+      else
+        ReadStrayDelimiter(true);
       return next + 1;
     default:
+      ReadStrayDelimiter(false);
       return next;
   }
 }
@@ -175,6 +291,7 @@ ContentTokenizer::Cursor ContentTokenizer::ReadName(Cursor start) {
   else
     bytes += PDF_NameDecode(text).AsView();
   operands_.PushBytes(Kind::Name, begin);
+  MirrorLastOperand();
   listener_.OnName(operands_.GetString(0));
   return end;
 }
@@ -197,5 +314,6 @@ ContentTokenizer::Cursor ContentTokenizer::ReadString(Cursor cursor, Kind kind) 
     return nullptr;
   }
   operands_.PushBytes(kind, begin);
+  MirrorLastOperand();
   return cursor;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "content/page/parser/operand_stack.h"
 #include "core/containers/byte_buffer.h"
@@ -19,8 +20,8 @@ class ContentTokenizer {
     // The operands are cleared afterwards. False stops the tokenizer for good.
     virtual bool RunOperator(CQX_ByteStringView /*keyword*/) { return true; }
     virtual void OnName(CQX_ByteStringView /*decoded*/) {}
-    // A word that begins like a number and is none, or more than one, which viewers read otherwise. It is read as
-    // poppler reads it.
+    // A word that begins like a number and is none, or more than one, whose readings cannot both be kept: inside an
+    // array or dictionary, or longer than mutool reads whole. It is read as poppler reads it.
     virtual void OnDisputedWord() {}
     // Gets the bytes after a BI operator and answers how many belong to the image, its EI included. Unless `at_end`
     // it may answer nothing, and is then asked again with more.
@@ -36,6 +37,18 @@ class ContentTokenizer {
   [[nodiscard]] bool FinishToken(bool more_streams = false);
 
   OperandStack& operands() { return operands_; }
+  // Where a word that begins like a number gave mutool other operands than poppler since the last operator, mutool's,
+  // else null. Such a word is read as poppler reads it, and an operator that poppler splits off it, which mutool does
+  // not run, is `IsPopplerOnly`.
+  const OperandStack* mutool_operands() const { return mutool_differs_ ? &mutool_operands_ : nullptr; }
+  bool IsPopplerOnly() const { return poppler_only_; }
+  // Whether a bracket that closed no array is among the last so many operands.
+  bool HasStrayBracketAmongLast(size_t count) const;
+  // Makes mutool's operands those that the operator reads; they are cleared with poppler's after it.
+  void TakeMutoolOperands() {
+    if (mutool_differs_)
+      std::swap(operands_, mutool_operands_);
+  }
 
  private:
   // Each of the readers answers the end of its token, or null when that may lie beyond the data.
@@ -49,6 +62,11 @@ class ContentTokenizer {
   Cursor ReadName(Cursor start);
   Cursor ReadString(Cursor start, Operand::Kind kind);
   Cursor Complete(Cursor token_end) const { return token_end < end_ || at_end_ ? token_end : nullptr; }
+  // Gives mutool's operands what was just pushed onto poppler's, where they differ.
+  void MirrorLastOperand();
+  void ReadAsMutool(std::span<const uint8_t> word);
+  void ReadStrayDelimiter(bool stops_poppler);
+  void RunOperator(CQX_ByteStringView keyword);
 
   Listener& listener_;
   OperandStack operands_;
@@ -59,4 +77,11 @@ class ContentTokenizer {
   bool at_end_ = false;
   bool more_streams_ = false;
   bool stopped_ = false;
+  OperandStack mutool_operands_;
+  bool mutool_differs_ = false;
+  // The rest of a word that poppler reads as several tokens, which mutool reads as one, ends here.
+  Cursor poppler_only_end_ = nullptr;
+  bool poppler_only_ = false;
+  // Where among the operands a bracket stands that closed no array.
+  std::optional<size_t> stray_bracket_;
 };

@@ -46,6 +46,7 @@ class OperandStack {
   void KeepFirst(size_t count) { operands_.resize(std::min(operands_.size(), count)); }
 
   bool HasOpenContainer() const { return !open_.empty(); }
+  size_t OpenContainerCount() const { return open_.size(); }
   // The outermost container that is still open is a dictionary.
   bool IsInDictionary() const {
     return !open_.empty() && values_[operands_[open_.front() - 1]].kind == Operand::Kind::Dictionary;

@@ -35,6 +35,10 @@ void VUZE_ContentInterpreter::RestoreState() {
     states_ = std::move(saved_states_.back());
     saved_states_.pop_back();
     static_cast<VUZE_TextPlace&>(states_) = std::move(place);
+  } else {
+    // poppler draws nothing more of the page, or of the form or pattern cell, after a Q with no q; mutool passes over
+    // it.
+    poppler_stopped_ = true;
   }
 }
 

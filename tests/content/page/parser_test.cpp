@@ -101,7 +101,8 @@ TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
 }
 
 // mutool takes a word that begins like a number whole, as one number or an unknown operator; poppler ends a number at
-// a sign after its start, at a second point and at a letter, and passes over minus signs after the point.
+// a sign after its start, at a second point and at a letter, and passes over minus signs after the point. Where the
+// operator then reads otherwise in mutool, the page notes it; `--20` is -20 in both.
 TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMutoolReadsOtherwise) {
   const struct {
     std::string content;
@@ -110,7 +111,7 @@ TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMuto
   } cases[] = {
       {"20 50 60 20 re f", 20, false},       {"+20 50 60 20 re f", 20, false},
       {"-.5 50 60 20 re f", -0.5, false},    {"20. 50 60 20 re f", 20, false},
-      {"- 50 60 20 re f", 0, false},         {"--20 50 60 20 re f", -20, true},
+      {"- 50 60 20 re f", 0, false},         {"--20 50 60 20 re f", -20, false},
       {"+-20 50 60 20 re f", -20, true},     {"-+20 50 60 20 re f", 20, true},
       {"20-5 50 60 20 re f", -5, true},      {"2+0 50 60 20 re f", 0, true},
       {"20.5.5 50 60 20 re f", 0.5, true},   {".-5 50 60 20 re f", 0.5, true},
@@ -121,7 +122,43 @@ TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMuto
     TestPage test(content);
     ASSERT_EQ(test.page.ObjectCount(), 1u) << content;
     EXPECT_NEAR(test.At<VUZE_PathObject>(0).bbox.left, left, 1e-5) << content;
-    EXPECT_EQ(test.page.issues.disputed_words, disputed) << content;
+    EXPECT_EQ(test.page.issues.disputed_operands || test.page.issues.disputed_words, disputed) << content;
+  }
+}
+
+// A word that mutool reads as an unknown operator, and poppler as numbers and an operator, leaves mutool's colour as it
+// was and stops poppler where that operator has too few; past the stop, mutool's reading of such a word counts. A word
+// that mutool reads as another number gives its colour beside poppler's. A colour that mutool kept in another family
+// than poppler's new one cannot be written for both: the colour is poppler's, and the page notes it.
+TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
+  const struct {
+    const char* content;
+    uint32_t rgb;  // poppler's.
+    MutoolColor mutool;
+    bool stops;
+    bool disputed = false;
+  } kCases[] = {
+      {"0 0 1rg", 0xFF0000, {{0, 0, 0}, 3}, false},
+      {"1 0 0 rg 0 1 0 rg 0 0 1rg", 0xFF0000, {{0, 1, 0}, 3}, false},
+      {"0.6 0 0 0 k 0 1 0 0k", 0x8D01EC, {{0.6F, 0, 0, 0}, 4}, false},
+      {"1-0 g", 0x000000, {{1}, 1}, false},
+      {"2.5.5 g", 0x808080, {{0}, 1}, false},
+      {"0 0 1 rg --1 g", 0x000000, {}, false},
+      {"0 1rg", 0x000000, {}, true},
+      {"BT 5Td ET 0 0 1rg", 0x000000, {}, true},
+      {"j 1 --1 0 rg", 0x0000FF, {}, true},
+      {"0 0 1 rg 1e1", 0xFF0000, {}, false},
+      {"0 1 0 0k", 0x8D01EC, {}, false, true},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.content);
+    TestPage test(std::string(row.content) + " 0 0 5 5 re f");
+    ASSERT_EQ(test.page.ObjectCount(), 1u);
+    const auto& path = test.At<VUZE_PathObject>(0);
+    EXPECT_EQ(path.color_state->fill.rgb, row.rgb);
+    EXPECT_EQ(path.color_state->fill.mutool, row.mutool);
+    EXPECT_EQ(path.after_poppler_stop, row.stops);
+    EXPECT_EQ(test.page.issues.disputed_operands || test.page.issues.disputed_words, row.disputed);
   }
 }
 
@@ -178,7 +215,8 @@ TEST(ContentParser, HoldsPopplersReadingBeforeItsStop) {
 }
 
 // poppler stops drawing the page at an operator with fewer operands than it takes, but for those that take any
-// number; mutool reads zeros for the missing ones and goes on.
+// number, at a Q with no q, at the bracket of an array left open and at an operator that takes a bracket that closed no
+// array; mutool reads zeros for the missing operands and goes on.
 TEST(ContentParser, MarksWhatPopplerDrawsNoMoreAfterTooFewOperands) {
   const struct {
     const char* op;
@@ -192,6 +230,9 @@ TEST(ContentParser, MarksWhatPopplerDrawsNoMoreAfterTooFewOperands) {
       {"gs", true},          {"ri", true},
       {"(x) w", false},      {"/DeviceRGB cs 0 1 sc", false},
       {"1 2 3 4 w", false},  {"[1 2] d", true},
+      {"Q", true},           {"[ <<", true},
+      {"[ 1 ] 0 d", false},  {"5 ] w", true},
+      {"] 5 w", false},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.op);

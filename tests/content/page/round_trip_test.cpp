@@ -191,6 +191,29 @@ const Stream kStreams[] = {
     {"TooFewOperandsOfMarkedContent", kSquare + "/Span BDC 300 300 99 99 re f EMC"},
     {"NoOperandOfDo", kSquare + "Do /Fm Do", "0 0 1 rg 300 300 99 99 re f"},
     {"TooFewOperandsInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "j 1 0 0 rg 0 0 50 50 re f"},
+    // So do an array left open, from its bracket, and a Q with no q.
+    {"ArrayLeftOpen", kText + "(AB) Tj [<< (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
+    // A bracket that closes no array stops poppler at an operator that takes it, and mutool drops what came before it;
+    // poppler skips an operator that takes a stray brace or parenthesis.
+    {"StrayDelimiters", "0 0 1 rg" + kSquare +
+                            "1 0 0 rg 20 } 300 300 99 99 re f ) 300 100 99 99 re f 0 1 0 rg 20 { 9 rg 100 100 99 99 "
+                            "re f 20 20 >> 300 500 99 99 re f 100 500 99 99 re f"},
+    {"StrayBracket", "0 0 1 rg" + kSquare + "1 0 0 rg ] 9 9 9 re 20 20 ] 300 300 99 99 re f 300 500 99 99 re f"},
+    // mutool too draws nothing after an operator in an array alone outside a text block.
+    {"OperatorsInAnArrayLeftOpen", "1 0 0 rg" + kSquare + "[ 0 0 1 rg 300 300 99 99 re f " + kText + "(AB) Tj ET"},
+    {"OperatorsInAnArrayLeftOpenInAForm", "/Fm Do 300 500 99 99 re f",
+     "0 0 1 rg" + kSquare + "[ 1 0 0 rg 0 0 50 50 re f"},
+    {"RestoreWithoutSave",
+     "q 1 0 0 rg" + kSquare + "Q Q " + kText + "(AB) Tj Q (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
+    {"RestoreWithoutSaveInAForm", "/Fm Do 300 500 99 99 re f", "0 0 1 rg" + kSquare + "Q 1 0 0 rg 0 0 50 50 re f"},
+    // mutool reads a word that begins like a number whole, as one number or an unknown operator, and poppler splits
+    // it; an operator split off it with too few operands stops poppler.
+    {"WordsThatBeginLikeNumbers",
+     "0 0 1rg" + kSquare + "1 0 0 RG 10 w 0 1 0RG 50 500 m 400 500 l S 2.5.5 g --20 300 99 99 re f 1-0 g 1e1 " + kText +
+         "(AB) Tj 0 0 1rg (CD) Tj ET"},
+    {"WordThatStopsPoppler", kText + "(AB) Tj 5Td (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
+    {"WordsThatBeginLikeNumbersInAForm", "/Fm Do 300 500 99 99 re f",
+     "0.5g" + kSquare + "1 0 0 rg 0 1rg 0 0 50 50 re f"},
     // mutool takes the first operands of a colour operator, with zeros for those that are no numbers, and poppler the
     // last, or none.
     {"ColoursThatViewersReadOtherwise",
