@@ -324,7 +324,7 @@ void VUZE_ContentInterpreter::RunPopplerOnly(const Operator& found, CQX_ByteStri
   // The colour is poppler's, and mutool keeps the one before it, which the writer can give only in that family.
   const PaintTarget target = std::islower(keyword[0]) ? PaintTarget::Fill : PaintTarget::Stroke;
   const PaintColor before = states_.color_state ? (*states_.color_state)[target] : PaintColor();
-  MutoolColor mutool = before.mutool;
+  MutoolColor mutool = *before.mutool;
   if (!mutool.count) {
     const VUZE_ColorSpace* space = before.value.space();
     if (!space || space->IsDevice()) {

@@ -156,7 +156,7 @@ TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
     ASSERT_EQ(test.page.ObjectCount(), 1u);
     const auto& path = test.At<VUZE_PathObject>(0);
     EXPECT_EQ(path.color_state->fill.rgb, row.rgb);
-    EXPECT_EQ(path.color_state->fill.mutool, row.mutool);
+    EXPECT_EQ(*path.color_state->fill.mutool, row.mutool);
     EXPECT_EQ(path.after_poppler_stop, row.stops);
     EXPECT_EQ(test.page.issues.disputed_operands || test.page.issues.disputed_words, row.disputed);
   }
