@@ -67,6 +67,8 @@ constexpr const char* kCellOffItsLine =
 constexpr const char* kAtPathPoint =
     "a marker is near text of a block in which a path moves later text to its current point in one viewer";
 
+constexpr const char* kAtFormPlace = "a marker is near text of a block in which a form moves later text in one viewer";
+
 constexpr const char* kVerticalSpacing =
     "a marker is near vertical text whose spacing one viewer takes from a \" in a font that the page lacks, and the "
     "other not";
@@ -106,7 +108,7 @@ class HolderCutter {
       throw Refusal(kTooDeep, StreamNumber(holder_));
     // A cell's copies are not laid out at both viewers' positions.
     if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_at_form_matrix ||
-        (holder_.issues.text_at_path_point && placements_))
+        ((holder_.issues.text_at_path_point || holder_.issues.text_at_form_place) && placements_))
       RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
     // Its copies are not laid out on both viewers' lines.
@@ -115,7 +117,9 @@ class HolderCutter {
     if (holder_.issues.text_off_its_line)
       RequireTextOffItsLineFar();
     if (holder_.issues.text_at_path_point)
-      RequireTextAtPathPointFar();
+      RequireTextAtPathPointFar(kAtPathPoint);
+    if (holder_.issues.text_at_form_place)
+      RequireTextAtPathPointFar(kAtFormPlace);
     // Before the objects are cut, so that their pieces paint with the patterns' copies.
     const CellCut cut_cell = [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page,
                                  const CellPlacements& placements) { return RedactForm(cell, to_page, &placements); };
@@ -182,9 +186,10 @@ class HolderCutter {
     RequireBlocksFar([](const VUZE_TextObject& text) { return text.poppler_origin; }, kOffItsLine);
   }
 
-  // poppler starts text after a path in its block at the path's current point, and mutool where the text was. The
-  // writer takes poppler there again, so such a block too is written back as it was where no area is near it.
-  void RequireTextAtPathPointFar() {
+  // poppler starts text after a path in its block at the path's current point, and mutool where the text was; after a
+  // form drawn in its block, where the block put it, and mutool where the form left it. The writer takes poppler there
+  // again, so such a block too is written back as it was where no area is near it.
+  void RequireTextAtPathPointFar(const char* reason) {
     RequireBlocksFar(
         [](const VUZE_TextObject& text) -> std::optional<PrecisePoint> {
           if (!text.poppler_start)
@@ -195,7 +200,7 @@ class HolderCutter {
           const PrecisePoint lift = linear.Transform({0, rise});
           return PrecisePoint{text.poppler_start->x + lift.x, text.poppler_start->y + lift.y};
         },
-        kAtPathPoint);
+        reason);
   }
 
   // Refuses where an area is near a run of a block in which `other` gives a run another place in one viewer, at its

@@ -1034,10 +1034,11 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
 }
 
 // poppler skips a ' or " in a font that the resources lack, or before any font: it stays on its line there, and keeps
-// the spacing that such a " set for mutool. It also takes text after a path in its block to the path's current point.
-// A page that holds either is cut where no marker is near the text that it moves, and each viewer shows the rest where
-// it did, also past the secret on a line whose spacing poppler has otherwise.
-TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPopplerSkipsAndPaths) {
+// the spacing that such a " set for mutool. It also takes text after a path in its block to the path's current point,
+// and mutool text after a form in its block to where the form left its text matrix. A page that holds any of them is
+// cut where no marker is near the text that it moves, and each viewer shows the rest where it did, also past the secret
+// on a line whose spacing poppler has otherwise.
+TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPopplerSkipsPathsAndForms) {
   struct Case {
     const char* name;
     std::string content;
@@ -1045,6 +1046,8 @@ TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPoppler
   const std::string quoted = "BT /F 10 Tf 14 TL 20 200 Td (ab) Tj /Missing 10 Tf (cd) ' /F 10 Tf (ef) Tj ET";
   const std::string secret = " BT /F 10 Tf 70 108 Td (kept 314159) Tj [-3000 (more)] TJ ET";
   const std::string after_path = "BT /F 10 Tf 20 200 Td (ab) Tj 150 190 m 200 190 l S (cd) Tj 0 -14 Td (ef) Tj ET";
+  const std::string after_form =
+      "BT /F 10 Tf 20 200 Td (ab) Tj /Z Do (cd) Tj 0 -14 Td (ef) Tj 1 0 0 1 0 0 cm /Z Do (gh) Tj ET";
   const Case cases[] = {
       {"a ' in a font that the resources lack, in a block of its own", quoted + secret + kMarker},
       {"a \" before any font, and a Tc after it that sets again what it set",
@@ -1057,6 +1060,8 @@ TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPoppler
        "q BT /F 10 Tf 20 180 Td (ab) Tj 150 170 m 200 170 l S 2 Ts 7 Tr (CLIP) Tj ET 0 0 1 rg 0 150 260 80 re f Q" +
            secret + kMarker},
       {"a form that holds such a path and the secret", "/Y Do" + kMarker},
+      {"forms in a text block that move later text, on its line and on the next", after_form + secret + kMarker},
+      {"a form that holds such a form and the secret", "/W Do" + kMarker},
   };
   const auto form = [](const std::string& content) {
     return StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> >>", content);
@@ -1064,7 +1069,12 @@ TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPoppler
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     const Redacted result(
-        Sample{{row.content}, "/XObject << /X 5 0 R /Y 6 0 R >>", {form(quoted + secret), form(after_path + secret)}}
+        Sample{{row.content},
+               "/XObject << /X 5 0 R /Y 6 0 R /Z 7 0 R /W 8 0 R >>",
+               {form(quoted + secret), form(after_path + secret), form("BT /F 10 Tf 150 215 Td (ij) Tj ET 0 -5 Td"),
+                StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> /XObject << /Z 7 "
+                             "0 R >> >>",
+                             after_form + secret)}}
             .Build());
     ASSERT_TRUE(result.ok());
     EXPECT_THAT(result.Text(), AllOf(HasSubstr("kept"), HasSubstr("more"), Not(HasSubstr("41"))));

@@ -11,6 +11,7 @@
 void VUZE_ContentInterpreter::BeginText() {
   in_text_block_ = moves_text_ = true;
   states_.mutool_matrix_of_form = false;
+  states_.poppler_form_offset = states_.poppler_form_line_offset = std::nullopt;
   holder_.BeginTextBlock();
   runs_in_block_ = 0;
   states_.text_matrix = {};
@@ -142,6 +143,7 @@ void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
 void VUZE_ContentInterpreter::SetTextMatrix() {
   text_matrix_is_new_ = moves_text_ = true;
   states_.mutool_matrix_of_form = false;
+  states_.poppler_form_offset = states_.poppler_form_line_offset = std::nullopt;
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
@@ -365,6 +367,11 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
       object->follows_path = !std::exchange(states_.poppler_point_shown_from, true);
       holder_.issues.text_at_path_point = true;
     }
+  } else if (const std::optional<PrecisePoint>& offset = states_.poppler_form_offset) {
+    const PrecisePoint here = to_content.Transform(position);
+    object->poppler_start = PrecisePoint{here.x + offset->x, here.y + offset->y};
+    object->follows_path = !std::exchange(states_.poppler_form_shown_from, true);
+    holder_.issues.text_at_form_place = true;
   }
   position.x += advance.x * states_.horizontal_scale;
   position.y += advance.y;
