@@ -462,6 +462,14 @@ const SecretCase kCases[] = {
                      "/XObject << /A 5 0 R >>",
                      {StreamObject("/Subtype /Form /BBox [0 0 90 200] " + kOwnFont, Line(s))}};
      }},
+    // Both viewers run a form drawn in a text block on the block's line, and show its text there.
+    {"TextOfAFormOnTheLineOfTheBlockThatDrawsIt",
+     [](S s) {
+       return Sample{{"BT /F 10 Tf 52 150 Td (ab) Tj /A Do ET" + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {Form(kOwnFont, "53 -40 Td (" + s + ") Tj")}};
+     },
+     {"ab"}},
     TurnedGroup("TransparencyGroupTurnedByItsMatrix", "/S /Transparency", "/ca .5", kUpright, kTurn),
     TurnedGroup("KnockoutGroupTurnedByThePage", "/S /Transparency /K true", "", kTurn, kUpright),
     TurnedGroup("IsolatedGroupUnderABlendMode", "/S /Transparency /I true /CS /DeviceRGB", "/BM /Multiply", kUpright,

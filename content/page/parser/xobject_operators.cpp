@@ -198,10 +198,9 @@ void VUZE_ContentInterpreter::GoOnFromForm(VUZE_TextPlace mutool) {
   states_.poppler_form_shown_from = false;
 }
 
-// The form starts where mutool's text stands, with the line moves kept so far of its own, and none of poppler's places.
+// The form starts where mutool's text stands, and none of poppler's places. Its moves are kept on with the block's:
+// where the block does not go on from the form, their count no longer matches, and the block keeps no more.
 void VUZE_ContentInterpreter::InheritTextPlace(VUZE_ParserStates& inherited) {
-  if (inherited.line_moves)
-    inherited.line_moves = std::make_shared<VUZE_TextObject::LineMoves>(*inherited.line_moves);
   inherited.mutool_matrix_of_form = false;
   inherited.poppler_form_offset = inherited.poppler_form_line_offset = std::nullopt;
   inherited.poppler_point.reset();
