@@ -108,6 +108,7 @@ class HolderCutter {
       throw Refusal(kTooDeep, StreamNumber(holder_));
     // A cell's copies are not laid out at both viewers' positions.
     if (!holder_.IsComplete() || holder_.issues.unusable_font || holder_.issues.text_at_form_matrix ||
+        holder_.issues.text_under_form_matrix ||
         ((holder_.issues.text_at_path_point || holder_.issues.text_at_form_place) && placements_))
       RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);

@@ -359,6 +359,15 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
               {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 20 200 Td ET")}}
            .Build(),
        AtFormPlaceNear("at 105 110")},
+      // mutool draws the text gathered in a block since the last cm or Q within a form drawn there, here under the
+      // marker, and poppler where it was shown.
+      {"text before a form in its block that one viewer draws under the form's matrix",
+       Sample{{"BT /F 10 Tf 5 10 Td (secret) Tj /X Do ET" + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [-500 -500 500 500] /Matrix [1 0 0 1 100 100]", "0 0 1 1 re f")}}
+           .Build(),
+       "text of a marked page is shown before a form drawn in its text block, which one viewer draws under the form's "
+       "matrix (page 1)"},
       {"text after a form that left a text matrix of another scale",
        Sample{{"BT /F 10 Tf 60 124 Td (ab) Tj /X Do (far) Tj ET" + kSecretPage},
               "/XObject << /X 5 0 R >>",

@@ -208,6 +208,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   bool AddFormObject(VUZE_Stream& stream, VUZE_TextPlace* text_place);
   bool InterpretFormInPlace(VUZE_Stream& stream, VUZE_TextPlace* text_place);
   void GoOnFromForm(VUZE_TextPlace mutool);
+  void FlushText();
   static void InheritTextPlace(VUZE_ParserStates& inherited);
   void DrawShading();
 
@@ -262,6 +263,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   ClipTextGroup pending_clip_texts_;
   int32_t runs_in_block_ = 0;
   bool in_text_block_ = false;
+  // Text was shown in the block since mutool last drew the text that it gathers, at a cm or Q, since when the CTM is
+  // the same: mutool draws it under the CTM in force then, which a form drawn in the block changes by its matrix.
+  bool shows_unflushed_text_ = false;
   // The content, or a form that it draws, has set or moved the text matrix.
   bool moves_text_ = false;
   // Text that only clips is in the clip, and no object has been drawn under it yet.

@@ -10,6 +10,7 @@
 
 void VUZE_ContentInterpreter::BeginText() {
   in_text_block_ = moves_text_ = true;
+  FlushText();
   states_.mutool_matrix_of_form = false;
   states_.poppler_form_offset = states_.poppler_form_line_offset = std::nullopt;
   holder_.BeginTextBlock();
@@ -30,6 +31,7 @@ void VUZE_ContentInterpreter::BeginText() {
 
 void VUZE_ContentInterpreter::EndText() {
   in_text_block_ = false;
+  FlushText();
   if (pending_clip_texts_.empty())
     return;
   const bool only_clips = std::ranges::any_of(
@@ -38,6 +40,10 @@ void VUZE_ContentInterpreter::EndText() {
     has_unused_text_clip_ |= only_clips && !options_.text_only;
   else
     holder_.issues.NoteLoss(ContentLoss::Other);
+}
+
+void VUZE_ContentInterpreter::FlushText() {
+  shows_unflushed_text_ = false;
 }
 
 // Such text can be searched and copied even when it clips nothing, so it must not vanish with its clip.
@@ -300,6 +306,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   UpdateTextMatrix();
   moves_text_ = true;
   holder_.issues.text_at_form_matrix |= states_.mutool_matrix_of_form;
+  shows_unflushed_text_ |= in_text_block_;
   auto object = std::make_unique<VUZE_TextObject>();
   object->CopyStates(states_);
   object->marks = marks_;

@@ -144,6 +144,9 @@ void VUZE_ContentInterpreter::ProcessForm(VUZE_Stream& stream) {
   if (&stream == holder_.form_stream() || !session_.forms_in_progress.insert(&stream).second)
     return;
   session_.Spend(kStreamCost);
+  // mutool draws the text that it gathered in the block within the form, under the form's matrix.
+  if (std::exchange(shows_unflushed_text_, false))
+    holder_.issues.text_under_form_matrix |= !stream.GetDict()->GetDecimalMatrix("Matrix").IsIdentity();
   // mutool runs a form drawn in a text block on the block's text matrix and leaves it as the form did; poppler does
   // not.
   std::optional<VUZE_TextPlace> mutool;

@@ -158,6 +158,29 @@ TEST(ContentParser, NotesTextThatViewersPlaceOtherwiseAfterAPathOrAFormInItsBloc
   }
 }
 
+// mutool draws the text that it gathered in a block since the last cm or Q within a form drawn there, under the form's
+// matrix and the CTM in force at it.
+TEST(ContentParser, NotesTextThatMutoolDrawsUnderTheMatrixOfAFormAfterIt) {
+  const struct {
+    const char* content;
+    const char* entries;
+    bool noted;
+  } cases[] = {
+      {"BT /F1 10 Tf (a) Tj /Fm Do ET", "/Matrix [1 0 0 1 5 5]", true},
+      {"BT /F1 10 Tf (a) Tj q /Fm Do Q ET", "/Matrix [2 0 0 2 0 0]", true},
+      {"BT /F1 10 Tf (a) Tj 1 0 0 1 0 0 cm /Fm Do ET", "/Matrix [1 0 0 1 5 5]", false},
+      {"BT /F1 10 Tf q 2 0 0 2 0 0 cm (a) Tj Q /Fm Do ET", "", false},
+      {"BT /F1 10 Tf q 2 0 0 2 0 0 cm (a) Tj /Fm Do Q ET", "", false},
+      {"BT /F1 10 Tf q (a) Tj 2 0 0 2 0 0 cm (b) Tj /Fm Do Q ET", "/Matrix [1 0 0 1 0 0]", false},
+      {"BT /F1 10 Tf (a) Tj /Fm Do ET", "", false},
+      {"BT /F1 10 Tf (a) Tj ET /Fm Do", "/Matrix [1 0 0 1 5 5]", false},
+  };
+  for (const auto& [content, entries, noted] : cases) {
+    TestPage test(content, "/XObject <</Fm 5 0 R>>", {Form("0 0 5 5 re f", entries)});
+    EXPECT_EQ(test.page.issues.text_under_form_matrix, noted) << content << " " << entries;
+  }
+}
+
 // The text after a form in its block goes on from where the form left mutool's, on its line and on the next; poppler
 // starts it where the block put its own.
 TEST(ContentParser, TextAfterAFormInItsBlockGoesOnFromWhereTheFormLeftIt) {
