@@ -369,6 +369,19 @@ TEST(ContentParser, KeepsMovesOfLinesGoneOnAfterAQWithinABound) {
   EXPECT_EQ(first.line_moves->moves.size(), kMoves + kRuns);
 }
 
+// A block written anew after each form drawn in it, where the content's block went on, writes its line's moves since
+// BT again in full once, as a Tm's, and then places the line by a Tm of its own.
+TEST(ContentParser, WritesTheMovesOfABlockAgainOnceAfterFormsDrawnInIt) {
+  constexpr size_t kMoves = 500, kRuns = 100;
+  TestPage test("BT /F1 10 Tf " + Repeated("0 -1 Td ", kMoves) + Repeated("(a) Tj /Fm Do ", kRuns) + "ET",
+                "/XObject <</Fm 5 0 R>>", {Form("0 0 1 1 re f")});
+  const std::string content = test.Regenerate();
+  size_t moves = 0;
+  for (size_t at = content.find(" Td"); at != std::string::npos; at = content.find(" Td", at + 1))
+    ++moves;
+  EXPECT_LE(moves, 2 * kMoves + 100 * kRuns);
+}
+
 TEST(ContentParser, ClonesShareStatesUntilWritten) {
   TestPage test("/T BMC 0 0 9 9 re W n 3 w 0 0 m 5 5 l S /Fm Do EMC", "/XObject <</Fm 5 0 R>>", {Form("0 0 2 2 re f")});
   const auto& path = test.At<VUZE_PathObject>(0);
