@@ -39,7 +39,12 @@ void RefuseIncomplete(const VUZE_ContentHolder& holder) {
   }
   if (!holder.IsFullyParsed() || issues.lost_content || issues.incomplete_form)
     throw Refusal("content cannot be read to its end", object);
-  if (issues.text_at_form_matrix)
+  if (issues.text_under_form_matrix)
+    throw Refusal(
+        "text of a marked page is shown before a form drawn in its text block, which one viewer draws under the form's "
+        "matrix",
+        0);
+  if (issues.text_at_form_matrix || (issues.text_at_form_place && !issues.text_at_path_point))
     throw Refusal(
         "text of a marked page follows a form drawn in its text block, so viewers show it in different places", 0);
   if (!issues.unusable_font)

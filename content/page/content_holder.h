@@ -71,8 +71,14 @@ struct ParseIssues {
   // mutool goes on from the text before it (`VUZE_TextObject::poppler_start`).
   bool text_at_path_point = false;
   // Text follows, in its block, a form drawn there that set or moved the text matrix, and no Tm after it: mutool shows
-  // it by the matrix that the form left, poppler by that of the block.
+  // it by the matrix that the form left, poppler by that of the block. Where the two differ only by an offset, the
+  // objects have the text where mutool shows it, and where poppler starts it (`VUZE_TextObject::poppler_start`);
+  // else where poppler shows it.
+  bool text_at_form_place = false;
   bool text_at_form_matrix = false;
+  // Text shown in a block before a form drawn there, since the last cm or Q, which mutool draws under the form's matrix
+  // and the CTM in force at the form, and poppler as it was shown: one differs from the other.
+  bool text_under_form_matrix = false;
   // The content, or a form that it draws, sets or moves the text matrix.
   bool moves_text = false;
   // Something that a viewer may draw is not among the objects: a stream or inline image that could not be read, or

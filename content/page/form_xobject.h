@@ -6,6 +6,7 @@
 
 struct ParseSession;
 struct VUZE_ParserStates;
+struct VUZE_TextPlace;
 
 // What the d0 or d1 operator of a Type 3 glyph description gave, in thousandths of glyph space.
 struct Type3GlyphMetrics {
@@ -21,6 +22,9 @@ struct FormParseArguments {
   CQX_AffineMatrix parent_matrix = {};
   // Filled when the parse ends.
   Type3GlyphMetrics* glyph = nullptr;
+  // Filled when the parse ends, for a form drawn in a text block: where the form left mutool's text, which goes on
+  // from there after it.
+  VUZE_TextPlace* text_place = nullptr;
   ParseOptions options = {};
   int level = 0;
   // That of the content that draws the form.

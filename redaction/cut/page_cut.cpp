@@ -75,6 +75,7 @@ constexpr float kAnywhere = 1e15f;
 constexpr const char* kVerticalCut =
     "a page with markers holds vertical text that poppler cuts into other codes than mutool, whose places are not "
     "followed";
+constexpr const char* kAtFormPlace = "a marker is near text of a block in which a form moves later text in one viewer";
 
 constexpr const char* kVerticalSpacing =
     "a marker is near vertical text whose spacing one viewer takes from a \" in a font that the page lacks, and the "
@@ -121,7 +122,8 @@ class HolderCutter {
       throw Refusal(kTooDeep, StreamNumber(holder_));
     // A cell's copies are not laid out at both viewers' positions.
     if (!holder_.IsComplete() || (holder_.issues.unusable_font && placements_) || holder_.issues.text_at_form_matrix ||
-        (holder_.issues.text_at_path_point && placements_))
+        holder_.issues.text_under_form_matrix ||
+        ((holder_.issues.text_at_path_point || holder_.issues.text_at_form_place) && placements_))
       RefuseIncomplete(holder_);
     RequireFinite(at_.to_page);
     // Its copies are not laid out on both viewers' lines.
@@ -130,7 +132,9 @@ class HolderCutter {
     if (holder_.issues.text_off_its_line)
       RequireTextOffItsLineFar();
     if (holder_.issues.text_at_path_point)
-      RequireTextAtPathPointFar();
+      RequireTextAtPathPointFar(kAtPathPoint);
+    if (holder_.issues.text_at_form_place)
+      RequireTextAtPathPointFar(kAtFormPlace);
     if (holder_.issues.unusable_font)
       RequireUnusableFontTextFar();
     // Before the objects are cut, so that their pieces paint with the patterns' copies.
@@ -199,9 +203,10 @@ class HolderCutter {
     RequireBlocksFar([](const VUZE_TextObject& text) { return text.poppler_origin; }, kOffItsLine);
   }
 
-  // poppler starts text after a path in its block at the path's current point, and mutool where the text was. The
-  // writer takes poppler there again, so such a block too is written back as it was where no area is near it.
-  void RequireTextAtPathPointFar() {
+  // poppler starts text after a path in its block at the path's current point, and mutool where the text was; after a
+  // form drawn in its block, where the block put it, and mutool where the form left it. The writer takes poppler there
+  // again, so such a block too is written back as it was where no area is near it.
+  void RequireTextAtPathPointFar(const char* reason) {
     RequireBlocksFar(
         [](const VUZE_TextObject& text) -> std::optional<PrecisePoint> {
           if (!text.poppler_start)
@@ -212,7 +217,7 @@ class HolderCutter {
           const PrecisePoint lift = linear.Transform({0, rise});
           return PrecisePoint{text.poppler_start->x + lift.x, text.poppler_start->y + lift.y};
         },
-        kAtPathPoint);
+        reason);
   }
 
   // Viewers show text in a font that cannot be used each in a font of their own, by other widths than the stand-in's,

@@ -42,6 +42,11 @@ std::string AtPathPointNear(const std::string& where) {
          where + ")";
 }
 
+// mutool goes on after a form drawn in a text block by the text matrix that the form left, and poppler by the block's.
+std::string AtFormPlaceNear(const std::string& where) {
+  return "a marker is near text of a block in which a form moves later text in one viewer (page 1, " + where + ")";
+}
+
 std::string WithXObject(const std::string& object) {
   return Sample{{"q 200 0 0 200 0 0 cm /X Do Q" + kMarker}, "/XObject << /X 5 0 R >>", {object}}.Build();
 }
@@ -371,10 +376,46 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
            .Build(),
        "text of a marked page follows a path in its text block, so viewers show it in different places (page 1)"},
       // mutool goes on by the text matrix that a form drawn in the block left, poppler by the block's own.
-      {"text after a form in its block that moved the text",
+      {"text after a form in its block that moved the text, under the marker where poppler shows it",
        Sample{{"BT /F 10 Tf 60 124 Td (ab) Tj /X Do (secret) Tj ET" + kMarker},
               "/XObject << /X 5 0 R >>",
               {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 40 -10 Td ET")}}
+           .Build(),
+       AtFormPlaceNear("at 72 124")},
+      {"text after such a form, under the marker only where mutool shows it",
+       Sample{{"BT /F 10 Tf 20 200 Td (ab) Tj /X Do (secret) Tj ET" + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 105 110 Td ET")}}
+           .Build(),
+       AtFormPlaceNear("at 105 110")},
+      {"text before such a form in its block",
+       Sample{{"BT /F 10 Tf 105 110 Td (secret) Tj /X Do (far) Tj ET" + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 20 200 Td ET")}}
+           .Build(),
+       AtFormPlaceNear("at 105 110")},
+      // mutool draws the text gathered in a block since the last cm or Q within a form drawn there, here under the
+      // marker, and poppler where it was shown.
+      {"text before a form in its block that one viewer draws under the form's matrix",
+       Sample{{"BT /F 10 Tf 5 10 Td (secret) Tj /X Do ET" + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [-500 -500 500 500] /Matrix [1 0 0 1 100 100]", "0 0 1 1 re f")}}
+           .Build(),
+       "text of a marked page is shown before a form drawn in its text block, which one viewer draws under the form's "
+       "matrix (page 1)"},
+      {"text after a form that left a text matrix of another scale",
+       Sample{{"BT /F 10 Tf 60 124 Td (ab) Tj /X Do (far) Tj ET" + kSecretPage},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 2 0 0 2 20 200 Tm ET")}}
+           .Build(),
+       "text of a marked page follows a form drawn in its text block, so viewers show it in different places (page 1)"},
+      {"text after a form in a pattern cell",
+       Sample{{"/Pattern cs /P scn 0 0 260 230 re f" + kMarker},
+              "/Pattern << /P 5 0 R >>",
+              {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] /XStep 260 /YStep 230 "
+                            "/Resources << /Font << /F 4 0 R >> /XObject << /X 6 0 R >> >>",
+                            "BT /F 10 Tf 20 200 Td /X Do (secret) Tj ET"),
+               StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 105 110 Td ET")}}
            .Build(),
        "text of a marked page follows a form drawn in its text block, so viewers show it in different places (page 1)"},
       // mutool takes such a word whole, and poppler splits it: a path read from one would change in the other.

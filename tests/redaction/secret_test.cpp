@@ -462,6 +462,14 @@ const SecretCase kCases[] = {
                      "/XObject << /A 5 0 R >>",
                      {StreamObject("/Subtype /Form /BBox [0 0 90 200] " + kOwnFont, Line(s))}};
      }},
+    // Both viewers run a form drawn in a text block on the block's line, and show its text there.
+    {"TextOfAFormOnTheLineOfTheBlockThatDrawsIt",
+     [](S s) {
+       return Sample{{"BT /F 10 Tf 52 150 Td (ab) Tj /A Do ET" + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {Form(kOwnFont, "53 -40 Td (" + s + ") Tj")}};
+     },
+     {"ab"}},
     TurnedGroup("TransparencyGroupTurnedByItsMatrix", "/S /Transparency", "/ca .5", kUpright, kTurn),
     TurnedGroup("KnockoutGroupTurnedByThePage", "/S /Transparency /K true", "", kTurn, kUpright),
     TurnedGroup("IsolatedGroupUnderABlendMode", "/S /Transparency /I true /CS /DeviceRGB", "/BM /Multiply", kUpright,
@@ -1128,13 +1136,13 @@ TEST(Redaction, TheRestOfALineStaysWhereEachViewerPutItPastTextOfAFontThatTheRes
 }
 
 // poppler skips a ' or " in a font that the resources lack, or before any font: it stays on its line there, and keeps
-// the spacing that such a " set for mutool. It also takes text after a path in its block to the path's current point.
-// A page that holds either is cut where no marker is near the text that it moves, and each viewer shows the rest where
-// it did, also past the secret on a line whose spacing poppler has otherwise. So is a page with text in a Type 0 font
-// that cannot be loaded, which mutool shows in Times-Roman and poppler in the font of its BaseFont; where only its CMap
-// is unknown to viewers, both show its text as that of a font that the resources lack, and it is cut as such also on
-// the secret's line.
-TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPopplerSkipsAndPaths) {
+// the spacing that such a " set for mutool. It also takes text after a path in its block to the path's current point,
+// and mutool text after a form in its block to where the form left its text matrix. A page that holds any of them is
+// cut where no marker is near the text that it moves, and each viewer shows the rest where it did, also past the secret
+// on a line whose spacing poppler has otherwise. So is a page with text in a Type 0 font that cannot be loaded, which
+// mutool shows in Times-Roman and poppler in the font of its BaseFont; where only its CMap is unknown to viewers, both
+// show its text as that of a font that the resources lack, and it is cut as such also on the secret's line.
+TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPopplerSkipsPathsAndForms) {
   const std::string descendant =
       "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
       "/Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName /Foo /Flags 32 >> /DW 1000 >>";
@@ -1151,6 +1159,8 @@ TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPoppler
   const std::string secret = " BT /F 10 Tf 70 108 Td (kept 314159) Tj [-3000 (more)] TJ ET";
   const std::string after_path = "BT /F 10 Tf 20 200 Td (ab) Tj 150 190 m 200 190 l S (cd) Tj 0 -14 Td (ef) Tj ET";
   const std::string unusable = "BT /U 10 Tf 20 200 Td (abcdef) Tj /F 10 Tf ( after) Tj 0 -14 Td (ef) Tj ET";
+  const std::string after_form =
+      "BT /F 10 Tf 20 200 Td (ab) Tj /Z Do (cd) Tj 0 -14 Td (ef) Tj 1 0 0 1 0 0 cm /Z Do (gh) Tj ET";
   const Case cases[] = {
       {"a ' in a font that the resources lack, in a block of its own", quoted + secret + kMarker},
       {"a \" before any font, and a Tc after it that sets again what it set",
@@ -1169,7 +1179,7 @@ TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPoppler
        type0("/Identity-H", " /DescendantFonts " + descendant)},
       {"clipping text of such a font",
        "q BT 7 Tr /U 20 Tf 20 190 Td (abc) Tj /F 20 Tf (de) Tj ET 0 0 1 rg 0 180 260 50 re f Q" + secret + kMarker},
-      {"a form that holds text in a font without descendants and the secret", "/Z Do" + kMarker},
+      {"a form that holds text in a font without descendants and the secret", "/V Do" + kMarker},
       {"text of a font whose CMap viewers do not know, on the secret's line",
        "BT /F 10 Tf 20.3 108 Td (kept ) Tj /U 10 Tf (cdef) Tj /F 10 Tf [-5000 (314159)] TJ [-3000 (more)] TJ ET" +
            kMarker,
@@ -1178,6 +1188,8 @@ TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPoppler
        "BT /F 10 Tf 20.3 108 Td (kept ) Tj /U 10 Tf (cdef) Tj /F 10 Tf [-5000 (314159)] TJ [-3000 (more)] TJ ET" +
            kMarker,
        type0("12", " /DescendantFonts [" + descendant + "]")},
+      {"forms in a text block that move later text, on its line and on the next", after_form + secret + kMarker},
+      {"a form that holds such a form and the secret", "/W Do" + kMarker},
   };
   const auto form = [](const std::string& content) {
     return StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R /U 7 0 R >> >>", content);
@@ -1186,9 +1198,12 @@ TEST(Redaction, TextFarFromTheAreaStaysWhereEachViewerHadItPastQuotesThatPoppler
     SCOPED_TRACE(row.name);
     const Redacted result(
         Sample{{row.content},
-               "/Font << /F 4 0 R /U 7 0 R >> /XObject << /X 5 0 R /Y 6 0 R /Z 9 0 R >>",
+               "/Font << /F 4 0 R /U 7 0 R >> /XObject << /X 5 0 R /Y 6 0 R /V 9 0 R /Z 10 0 R /W 11 0 R >>",
                {form(quoted + secret), form(after_path + secret), row.font.empty() ? no_descendants : row.font,
-                StreamObject("", "hello"), form(unusable + secret)}}
+                StreamObject("", "hello"), form(unusable + secret), form("BT /F 10 Tf 150 215 Td (ij) Tj ET 0 -5 Td"),
+                StreamObject("/Subtype /Form /BBox [0 0 260 230] /Resources << /Font << /F 4 0 R >> /XObject << /Z 10 "
+                             "0 R >> >>",
+                             after_form + secret)}}
             .Build());
     ASSERT_TRUE(result.ok());
     EXPECT_THAT(result.Text(), AllOf(HasSubstr("kept"), HasSubstr("more"), Not(HasSubstr("41"))));

@@ -562,10 +562,11 @@ std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_Tex
     way.start = line_start_;
     way.summed = summed_line_;
     way.at_line_start = way.from < way.to;
-  } else if (at_block_start_ && kept.matrix.IsIdentity()) {
-    // The moves since BT.
+  } else if (at_block_start_ && kept.matrix.IsIdentity() &&
+             !(way.to > kMostMovesFromMatrix && matrices_replayed_.contains(&kept))) {
+    // The moves since BT, which a block written anew after each of many forms would write again each time.
     way.summed = summed_line_;
-    way.at_line_start = true;
+    way.at_line_start = way.replays = true;
   } else {
     matrix.e = kept.matrix.e;
     matrix.f = kept.matrix.f;
@@ -575,7 +576,7 @@ std::optional<TextWriter::LineByMoves> TextWriter::ByItsLineMoves(const VUZE_Tex
     way.matrix = matrix;
     way.start = to_text->Transform({matrix.e, matrix.f});
     way.summed = WrittenLine(matrix);
-    way.at_line_start = true;
+    way.at_line_start = way.replays = true;
   }
   // The starts of the lines on the way that showed text, none of which is written: from the Tm or BT where the way
   // starts there, else after the line that the reader is on.
@@ -656,10 +657,10 @@ const std::set<double>* TextWriter::FindLineStarts(const VUZE_TextObject& text) 
 
 void TextWriter::WriteLineByMoves(const LineByMoves& way, const VUZE_TextObject& text) {
   using Skipped = VUZE_TextObject::LineMoves::Skipped;
-  if (way.matrix) {
+  if (way.matrix)
     WriteLineMatrix(*way.matrix, way.matrix->Linear().Inverse()->Transform({way.matrix->e, way.matrix->f}));
+  if (way.replays)
     matrices_replayed_.insert(way.moves);
-  }
   if (way.in_place_of_moves.empty()) {
     for (size_t i = way.from; i < way.to; ++i) {
       const TextMove move = MoveBetween({}, way.moves->moves[i]);

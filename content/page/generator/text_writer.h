@@ -84,6 +84,8 @@ class TextWriter {
     const VUZE_TextObject::LineMoves* moves = nullptr;
     size_t from = 0, to = 0;
     std::optional<PreciseMatrix> matrix;
+    // The way goes from the Tm, or from the BT, of the moves.
+    bool replays = false;
     // Where the reader then has the line start, in the space of the text matrix without its translation, and its sums.
     PrecisePoint start;
     std::optional<SummedLine> summed;

@@ -46,6 +46,7 @@ VUZE_ContentInterpreter::VUZE_ContentInterpreter(VUZE_ContentHolder& holder, Par
       level_(setup.level),
       is_glyph_(setup.is_glyph),
       poppler_stopped_(setup.poppler_stopped),
+      drawn_in_text_block_(setup.drawn_in_text_block),
       parser_matrix_(setup.parser_matrix),
       bbox_(setup.bbox),
       states_(std::move(setup.states)),

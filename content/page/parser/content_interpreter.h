@@ -43,6 +43,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
     bool is_glyph = false;
     // poppler draws nothing of the content: a page's /Contents lists what is no stream.
     bool poppler_stopped = false;
+    // A form drawn in a text block, or in such a form: mutool runs it on the block's text matrix.
+    bool drawn_in_text_block = false;
   };
 
   VUZE_ContentInterpreter(VUZE_ContentHolder& holder, ParseSession& session, Setup setup);
@@ -58,6 +60,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   ParseIssues& issues() { return holder_.issues; }
 
   const Type3GlyphMetrics& glyph_metrics() const { return glyph_metrics_; }
+  const VUZE_TextPlace& text_place() const { return states_; }
 
  private:
   using Handler = void (VUZE_ContentInterpreter::*)();
@@ -205,8 +208,11 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
                          VUZE_Object* color_space);
   void ProcessForm(VUZE_Stream& stream);
   // Both answer whether the form sets or moves the text matrix.
-  bool AddFormObject(VUZE_Stream& stream);
-  bool InterpretFormInPlace(VUZE_Stream& stream);
+  bool AddFormObject(VUZE_Stream& stream, VUZE_TextPlace* text_place);
+  bool InterpretFormInPlace(VUZE_Stream& stream, VUZE_TextPlace* text_place);
+  void GoOnFromForm(VUZE_TextPlace mutool);
+  void FlushText();
+  static void InheritTextPlace(VUZE_ParserStates& inherited);
   void DrawShading();
 
   // Leaves a shared payload shared when the value is the one it has.
@@ -225,6 +231,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   const bool is_glyph_;
   // poppler stopped drawing this page or form at an operator with too few operands: only mutool draws what follows.
   bool poppler_stopped_;
+  const bool drawn_in_text_block_;
   const PreciseMatrix parser_matrix_;
   CQX_RectF bbox_;
 
@@ -269,6 +276,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   ClipTextGroup pending_clip_texts_;
   int32_t runs_in_block_ = 0;
   bool in_text_block_ = false;
+  // Text was shown in the block since mutool last drew the text that it gathers, at a cm or Q, since when the CTM is
+  // the same: mutool draws it under the CTM in force then, which a form drawn in the block changes by its matrix.
+  bool shows_unflushed_text_ = false;
   // The content, or a form that it draws, has set or moved the text matrix.
   bool moves_text_ = false;
   // Text that only clips is in the clip, and no object has been drawn under it yet.

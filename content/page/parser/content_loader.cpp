@@ -57,6 +57,7 @@ void VUZE_ContentLoader::StartPage(VUZE_Page& page, const ParseOptions& options)
 void VUZE_ContentLoader::StartForm(VUZE_FormXObject& form, const FormParseArguments& arguments) {
   streams_ = {form.form_stream()};
   glyph_ = arguments.glyph;
+  text_place_ = arguments.text_place;
   VUZE_ContentInterpreter::Setup setup;
   setup.resources = {form.resources(), form.parent_resources(), form.page_resources()};
   if (arguments.initial_states)
@@ -67,6 +68,7 @@ void VUZE_ContentLoader::StartForm(VUZE_FormXObject& form, const FormParseArgume
   setup.options = arguments.options;
   setup.level = arguments.level;
   setup.is_glyph = glyph_ != nullptr;
+  setup.drawn_in_text_block = text_place_ != nullptr;
   ParseSession& session =
       arguments.session ? *arguments.session : own_session_.emplace(glyph_ ? kGlyphBudget : arguments.options.budget);
   interpreter_ = std::make_unique<VUZE_ContentInterpreter>(form, session, std::move(setup));
@@ -100,6 +102,8 @@ ParseState VUZE_ContentLoader::ReadStreams(IQX_Pause* pause) {
   interpreter_->FinishContent();
   if (glyph_)
     *glyph_ = interpreter_->glyph_metrics();
+  if (text_place_)
+    *text_place_ = interpreter_->text_place();
   return ParseState::Parsed;
 }
 

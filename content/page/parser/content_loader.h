@@ -32,6 +32,7 @@ class VUZE_ContentLoader : public CQX_Object {
   std::optional<ParseSession> own_session_;
   std::unique_ptr<VUZE_ContentInterpreter> interpreter_;
   Type3GlyphMetrics* glyph_ = nullptr;
+  VUZE_TextPlace* text_place_ = nullptr;
   std::vector<const VUZE_Stream*> streams_;
   size_t stream_index_ = 0;
   std::unique_ptr<VUZE_StreamFilter> reader_;

@@ -36,10 +36,17 @@ struct VUZE_TextPlace {
   std::optional<PrecisePoint> poppler_point;
   PrecisePoint position_at_poppler_point;
   bool poppler_point_shown_from = false;
-  // mutool's text matrix is one that a form drawn in the text block left, till a Tm sets it.
+  // mutool's text matrix is one that a form drawn in the text block left, till a Tm sets it, and one that poppler's
+  // cannot be told from by an offset.
   bool mutool_matrix_of_form = false;
   // Vertical text on the line since its start holds strings that poppler cuts into other codes.
   bool cut_apart_before = false;
+  // Where a form drawn in the text block left mutool's text matrix, of the same linear part as poppler's, which
+  // keeps the block's own: how far from the text position and from the line start poppler has them, in the space that
+  // the text matrix maps to, till a Tm sets both; and whether text was shown since the form.
+  std::optional<PrecisePoint> poppler_form_offset;
+  std::optional<PrecisePoint> poppler_form_line_offset;
+  bool poppler_form_shown_from = false;
 
   // At a new line, both viewers start from the text position again.
   void StartLineShift() {
@@ -48,6 +55,7 @@ struct VUZE_TextPlace {
     skipped_font.Empty();
     poppler_offset = poppler_line_offset;
     poppler_point.reset();
+    poppler_form_offset = poppler_form_line_offset;
   }
 };
 

@@ -27,6 +27,7 @@ void VUZE_ContentInterpreter::SaveState() {
 }
 
 void VUZE_ContentInterpreter::RestoreState() {
+  FlushText();
   if (excess_saves_ > 0) {
     --excess_saves_;
   } else if (!saved_states_.empty()) {
@@ -44,6 +45,8 @@ void VUZE_ContentInterpreter::RestoreState() {
 
 void VUZE_ContentInterpreter::ConcatMatrix() {
   states_.ctm = MatrixOperands() * states_.ctm;
+  // mutool draws the text that it gathered before the CTM changes, as at a Q.
+  FlushText();
 }
 
 void VUZE_ContentInterpreter::SetLineWidth() {

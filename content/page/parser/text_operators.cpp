@@ -12,7 +12,9 @@
 
 void VUZE_ContentInterpreter::BeginText() {
   in_text_block_ = moves_text_ = true;
+  FlushText();
   states_.mutool_matrix_of_form = false;
+  states_.poppler_form_offset = states_.poppler_form_line_offset = std::nullopt;
   holder_.BeginTextBlock();
   runs_in_block_ = 0;
   states_.text_matrix = {};
@@ -31,6 +33,7 @@ void VUZE_ContentInterpreter::BeginText() {
 
 void VUZE_ContentInterpreter::EndText() {
   in_text_block_ = false;
+  FlushText();
   if (pending_clip_texts_.empty())
     return;
   const bool only_clips = std::ranges::any_of(
@@ -39,6 +42,10 @@ void VUZE_ContentInterpreter::EndText() {
     has_unused_text_clip_ |= only_clips && !options_.text_only;
   else
     holder_.issues.NoteLoss(ContentLoss::Other);
+}
+
+void VUZE_ContentInterpreter::FlushText() {
+  shows_unflushed_text_ = false;
 }
 
 // Such text can be searched and copied even when it clips nothing, so it must not vanish with its clip.
@@ -193,6 +200,7 @@ void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
 void VUZE_ContentInterpreter::SetTextMatrix() {
   text_matrix_is_new_ = moves_text_ = true;
   states_.mutool_matrix_of_form = false;
+  states_.poppler_form_offset = states_.poppler_form_line_offset = std::nullopt;
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
@@ -349,6 +357,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   UpdateTextMatrix();
   moves_text_ = true;
   holder_.issues.text_at_form_matrix |= states_.mutool_matrix_of_form;
+  shows_unflushed_text_ |= in_text_block_;
   auto object = std::make_unique<VUZE_TextObject>();
   object->CopyStates(states_);
   SetGraphicStates(*object);
@@ -418,6 +427,11 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
       object->follows_path = !std::exchange(states_.poppler_point_shown_from, true);
       holder_.issues.text_at_path_point = true;
     }
+  } else if (const std::optional<PrecisePoint>& offset = states_.poppler_form_offset) {
+    const PrecisePoint here = to_content.Transform(position);
+    object->poppler_start = PrecisePoint{here.x + offset->x, here.y + offset->y};
+    object->follows_path = !std::exchange(states_.poppler_form_shown_from, true);
+    holder_.issues.text_at_form_place = true;
   }
   position.x += advance.x * states_.horizontal_scale;
   position.y += advance.y;

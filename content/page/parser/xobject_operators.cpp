@@ -144,14 +144,72 @@ void VUZE_ContentInterpreter::ProcessForm(VUZE_Stream& stream) {
   if (&stream == holder_.form_stream() || !session_.forms_in_progress.insert(&stream).second)
     return;
   session_.Spend(kStreamCost);
-  const bool moves_text = options_.forms_as_objects ? AddFormObject(stream) : InterpretFormInPlace(stream);
+  // mutool draws the text that it gathered in the block within the form, under the form's matrix.
+  if (std::exchange(shows_unflushed_text_, false))
+    holder_.issues.text_under_form_matrix |= !stream.GetDict()->GetDecimalMatrix("Matrix").IsIdentity();
+  // mutool runs a form drawn in a text block on the block's text matrix and leaves it as the form did; poppler does
+  // not.
+  std::optional<VUZE_TextPlace> mutool;
+  if (in_text_block_ || drawn_in_text_block_)
+    mutool.emplace();
+  const bool moves_text = options_.forms_as_objects ? AddFormObject(stream, mutool ? &*mutool : nullptr)
+                                                    : InterpretFormInPlace(stream, mutool ? &*mutool : nullptr);
   session_.forms_in_progress.erase(&stream);
-  // mutool runs the form on the text matrix of the enclosing block and leaves it as the form did; poppler does not.
   moves_text_ |= moves_text;
-  states_.mutool_matrix_of_form |= moves_text && in_text_block_;
+  if (moves_text && mutool)
+    GoOnFromForm(std::move(*mutool));
 }
 
-bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
+// Where both viewers' text matrices have the same linear part, and poppler is where the block put it, poppler's text
+// stays where it would be by an offset from mutool's, since both move it by the same advances and moves: the text
+// goes on from mutool's place, and keeps poppler's as a start of its own (`VUZE_TextObject::poppler_start`).
+void VUZE_ContentInterpreter::GoOnFromForm(VUZE_TextPlace mutool) {
+  if (!in_text_block_) {
+    static_cast<VUZE_TextPlace&>(states_) = std::move(mutool);
+    return;
+  }
+  const auto plain = [](const VUZE_TextPlace& place) {
+    return !place.mutool_matrix_of_form && !place.poppler_point && !place.skipped_line_move &&
+           place.poppler_offset == PrecisePoint{} && place.poppler_line_offset == PrecisePoint{};
+  };
+  if (!plain(states_) || !plain(mutool) || mutool.text_matrix.Linear() != states_.text_matrix.Linear()) {
+    states_.mutool_matrix_of_form = true;
+    return;
+  }
+  // Where poppler has the text position and the line start, and how far from mutool's.
+  const auto poppler = [&](const PrecisePoint& point, const std::optional<PrecisePoint>& offset) {
+    const PrecisePoint at = states_.text_matrix.Transform(point);
+    return offset ? PrecisePoint{at.x + offset->x, at.y + offset->y} : at;
+  };
+  const auto offset = [&](const PrecisePoint& at, const PrecisePoint& point) -> std::optional<PrecisePoint> {
+    const PrecisePoint there = states_.text_matrix.Transform(point);
+    if (at == there)
+      return std::nullopt;
+    return PrecisePoint{at.x - there.x, at.y - there.y};
+  };
+  // Where poppler summed them, which a float advance would put a bit off.
+  const auto summed = [](const std::optional<SummedPosition>& at) { return PrecisePoint{at->x, at->y}; };
+  const bool sums = !states_.poppler_form_offset && states_.summed_position;
+  const PrecisePoint position =
+      sums ? summed(states_.summed_position) : poppler(states_.text_position, states_.poppler_form_offset);
+  const PrecisePoint line_start = sums && states_.summed_line
+                                      ? summed(states_.summed_line->Start())
+                                      : poppler(states_.line_start, states_.poppler_form_line_offset);
+  static_cast<VUZE_TextPlace&>(states_) = std::move(mutool);
+  states_.poppler_form_offset = offset(position, states_.text_position);
+  states_.poppler_form_line_offset = offset(line_start, states_.line_start);
+  states_.poppler_form_shown_from = false;
+}
+
+// The form starts where mutool's text stands, and none of poppler's places. Its moves are kept on with the block's:
+// where the block does not go on from the form, their count no longer matches, and the block keeps no more.
+void VUZE_ContentInterpreter::InheritTextPlace(VUZE_ParserStates& inherited) {
+  inherited.mutool_matrix_of_form = false;
+  inherited.poppler_form_offset = inherited.poppler_form_line_offset = std::nullopt;
+  inherited.poppler_point.reset();
+}
+
+bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace* text_place) {
   Update(states_.text_state, &VUZE_TextStateData::horizontal_scale, static_cast<float>(states_.horizontal_scale));
   Update(states_.text_state, &VUZE_TextStateData::leading, static_cast<float>(states_.leading));
   Update(states_.text_state, &VUZE_TextStateData::rise, static_cast<float>(states_.rise));
@@ -162,8 +220,13 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
 
   VUZE_ParserStates inherited = states_;
   inherited.clip_path = {};
-  inherited.ctm = inherited.text_matrix = {};
-  inherited.text_position = inherited.line_start = {};
+  inherited.ctm = {};
+  if (text_place) {
+    InheritTextPlace(inherited);
+  } else {
+    inherited.text_matrix = {};
+    inherited.text_position = inherited.line_start = {};
+  }
   if (const auto to_form = ToHolder().Inverse(); to_form && inherited.ext_state->soft_mask) {
     CQX_AffineMatrix& mask_matrix = inherited.ext_state.GetWritable().soft_mask_matrix;
     mask_matrix = Rounded(PreciseMatrix::From(mask_matrix) * *to_form);
@@ -171,7 +234,11 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
   object->form =
       std::make_unique<VUZE_FormXObject>(*holder_.document(), holder_.page_resources(), stream, InnermostResources());
   VUZE_FormXObject& form = *object->form;
-  form.ParseAll({.initial_states = &inherited, .options = options_, .level = level_ + 1, .session = &session_});
+  form.ParseAll({.initial_states = &inherited,
+                 .text_place = text_place,
+                 .options = options_,
+                 .level = level_ + 1,
+                 .session = &session_});
 
   holder_.content_flags.Merge(form.content_flags);
   holder_.content_flags.has_transparency |= form.group().is_group;
@@ -188,22 +255,28 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream) {
   return form.issues.moves_text;
 }
 
-bool VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream) {
+bool VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream, VUZE_TextPlace* text_place) {
+  VUZE_ParserStates inherited = states_;
+  if (text_place)
+    InheritTextPlace(inherited);
   const auto nested = std::make_unique<VUZE_ContentInterpreter>(
       holder_, session_,
       Setup{.resources = {stream.GetDict()->GetDict("Resources"), InnermostResources(), holder_.page_resources()},
-            .states = states_,
+            .states = std::move(inherited),
             .marks = marks_,
             .parser_matrix = parser_matrix_,
             .bbox = bbox_,
             .options = options_,
             .level = level_ + 1,
-            .poppler_stopped = poppler_stopped_});
+            .poppler_stopped = poppler_stopped_,
+            .drawn_in_text_block = text_place != nullptr});
   nested->EnterForm(*stream.GetDict());
   VUZE_StreamReader content;
   if (!content.LoadAllData(&stream) || !nested->ParseData(content.Span()) || !nested->FinishToken())
     holder_.issues.NoteLoss(ContentLoss::Other);
   nested->FinishContent();
+  if (text_place)
+    *text_place = nested->text_place();
   return nested->moves_text_;
 }
 

@@ -163,28 +163,82 @@ TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
 }
 
 // poppler takes a path's current point as its text position, and mutool goes on by the text matrix that a form drawn in
-// the block left; a move of the line ends the first, a Tm both.
+// the block left; a move of the line ends the first, a Tm both. Where the form left a matrix of another linear part,
+// no offset takes poppler to its place.
 TEST(ContentParser, NotesTextThatViewersPlaceOtherwiseAfterAPathOrAFormInItsBlock) {
   const struct {
     const char* content;
     const char* form;
     bool at_path_point;
+    bool at_form_place;
     bool at_form_matrix;
   } cases[] = {
-      {"BT /F1 10 Tf 20 20 Td (a) Tj 50 60 m 70 80 l S (b) Tj ET", "", true, false},
-      {"BT /F1 10 Tf 20 20 Td (a) Tj 50 60 10 10 re f 0 -12 Td (b) Tj ET", "", false, false},
-      {"BT /F1 10 Tf 50 60 m n 20 20 Td (a) Tj ET", "", false, false},
-      {"50 60 m 70 80 l S BT /F1 10 Tf (a) Tj ET", "", false, false},
-      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "BT 5 5 Td ET", false, true},
-      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do 0 -12 Td (b) Tj ET", "BT /F1 10 Tf (x) Tj ET", false, true},
-      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do 1 0 0 1 20 8 Tm (b) Tj ET", "BT 5 5 Td ET", false, false},
-      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "0 0 5 5 re f", false, false},
-      {"BT /F1 10 Tf 20 20 Td (a) Tj ET /Fm Do BT (b) Tj ET", "BT 5 5 Td ET", false, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj 50 60 m 70 80 l S (b) Tj ET", "", true, false, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj 50 60 10 10 re f 0 -12 Td (b) Tj ET", "", false, false, false},
+      {"BT /F1 10 Tf 50 60 m n 20 20 Td (a) Tj ET", "", false, false, false},
+      {"50 60 m 70 80 l S BT /F1 10 Tf (a) Tj ET", "", false, false, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "BT 5 5 Td ET", false, true, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do 0 -12 Td (b) Tj ET", "BT /F1 10 Tf (x) Tj ET", false, true, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do 1 0 0 1 20 8 Tm (b) Tj ET", "BT 5 5 Td ET", false, false, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "0 0 5 5 re f", false, false, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj ET /Fm Do BT (b) Tj ET", "BT 5 5 Td ET", false, false, false},
+      {"BT /F1 10 Tf /Fm Do (b) Tj ET", "BT ET", false, false, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "BT 2 0 0 2 5 5 Tm ET", false, false, true},
+      {"BT /F1 10 Tf 2 0 0 2 20 20 Tm (a) Tj /Fm Do (b) Tj ET", "0 -12 Td", false, true, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj 50 60 m 70 80 l S /Fm Do (b) Tj ET", "BT 5 5 Td ET", true, false, true},
   };
-  for (const auto& [content, form, at_path_point, at_form_matrix] : cases) {
+  for (const auto& [content, form, at_path_point, at_form_place, at_form_matrix] : cases) {
     TestPage test(content, "/XObject <</Fm 5 0 R>>", {Form(form)});
     EXPECT_EQ(test.page.issues.text_at_path_point, at_path_point) << content;
+    EXPECT_EQ(test.page.issues.text_at_form_place, at_form_place) << content << " " << form;
     EXPECT_EQ(test.page.issues.text_at_form_matrix, at_form_matrix) << content << " " << form;
+  }
+}
+
+// mutool draws the text that it gathered in a block since the last cm or Q within a form drawn there, under the form's
+// matrix and the CTM in force at it.
+TEST(ContentParser, NotesTextThatMutoolDrawsUnderTheMatrixOfAFormAfterIt) {
+  const struct {
+    const char* content;
+    const char* entries;
+    bool noted;
+  } cases[] = {
+      {"BT /F1 10 Tf (a) Tj /Fm Do ET", "/Matrix [1 0 0 1 5 5]", true},
+      {"BT /F1 10 Tf (a) Tj q /Fm Do Q ET", "/Matrix [2 0 0 2 0 0]", true},
+      {"BT /F1 10 Tf (a) Tj 1 0 0 1 0 0 cm /Fm Do ET", "/Matrix [1 0 0 1 5 5]", false},
+      {"BT /F1 10 Tf q 2 0 0 2 0 0 cm (a) Tj Q /Fm Do ET", "", false},
+      {"BT /F1 10 Tf q 2 0 0 2 0 0 cm (a) Tj /Fm Do Q ET", "", false},
+      {"BT /F1 10 Tf q (a) Tj 2 0 0 2 0 0 cm (b) Tj /Fm Do Q ET", "/Matrix [1 0 0 1 0 0]", false},
+      {"BT /F1 10 Tf (a) Tj /Fm Do ET", "", false},
+      {"BT /F1 10 Tf (a) Tj ET /Fm Do", "/Matrix [1 0 0 1 5 5]", false},
+  };
+  for (const auto& [content, entries, noted] : cases) {
+    TestPage test(content, "/XObject <</Fm 5 0 R>>", {Form("0 0 5 5 re f", entries)});
+    EXPECT_EQ(test.page.issues.text_under_form_matrix, noted) << content << " " << entries;
+  }
+}
+
+// The text after a form in its block goes on from where the form left mutool's, on its line and on the next; poppler
+// starts it where the block put its own.
+TEST(ContentParser, TextAfterAFormInItsBlockGoesOnFromWhereTheFormLeftIt) {
+  TestPage test("BT /F1 10 Tf 20 20 Td (a) Tj q 1 0 0 1 50 50 cm /Fm Do Q (b) Tj 0 -12 Td (c) Tj /Fm Do (d) Tj ET",
+                "/XObject <</Fm 5 0 R>>", {Form("BT 5 5 Td ET 0 2 Td", "/Matrix [2 0 0 2 9 9]")});
+  ASSERT_EQ(test.page.ObjectCount(), 6u);
+  const float a = test.At<VUZE_TextObject>(0).advance().x;
+  const float c = test.At<VUZE_TextObject>(3).advance().x;
+  const struct {
+    size_t index;
+    PointF mutool;
+    PrecisePoint poppler;
+  } runs[] = {{2, {5, 7}, {20 + a, 20}}, {3, {5, -5}, {20, 8}}, {5, {5, 7}, {20 + c, 8}}};
+  for (const auto& [index, mutool, poppler] : runs) {
+    SCOPED_TRACE(index);
+    const auto& text = test.At<VUZE_TextObject>(index);
+    EXPECT_EQ(text.origin(), mutool);
+    ASSERT_TRUE(text.poppler_start);
+    EXPECT_NEAR(text.poppler_start->x, poppler.x, 1e-5);
+    EXPECT_NEAR(text.poppler_start->y, poppler.y, 1e-5);
+    EXPECT_EQ(text.follows_path, index != 3);
   }
 }
 
@@ -354,6 +408,19 @@ TEST(ContentParser, KeepsMovesOfLinesGoneOnAfterAQWithinABound) {
     EXPECT_EQ(text.line_moves, first.line_moves);
   }
   EXPECT_EQ(first.line_moves->moves.size(), kMoves + kRuns);
+}
+
+// A block written anew after each form drawn in it, where the content's block went on, writes its line's moves since
+// BT again in full once, as a Tm's, and then places the line by a Tm of its own.
+TEST(ContentParser, WritesTheMovesOfABlockAgainOnceAfterFormsDrawnInIt) {
+  constexpr size_t kMoves = 500, kRuns = 100;
+  TestPage test("BT /F1 10 Tf " + Repeated("0 -1 Td ", kMoves) + Repeated("(a) Tj /Fm Do ", kRuns) + "ET",
+                "/XObject <</Fm 5 0 R>>", {Form("0 0 1 1 re f")});
+  const std::string content = test.Regenerate();
+  size_t moves = 0;
+  for (size_t at = content.find(" Td"); at != std::string::npos; at = content.find(" Td", at + 1))
+    ++moves;
+  EXPECT_LE(moves, 2 * kMoves + 100 * kRuns);
 }
 
 TEST(ContentParser, ClonesShareStatesUntilWritten) {

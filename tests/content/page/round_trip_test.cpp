@@ -170,6 +170,16 @@ const Stream kStreams[] = {
      kText +
          "(AB) Tj 0 0 1 rg 100 100 m 300 200 l 300 100 l h f (CD) Tj [-500 (EF)] TJ 0 -45 Td (GH) Tj "
          "60 80 200 40 re S 2 0 0 1 0 0 cm (IJ) Tj ET BT /F1 30 Tf 100 600 m 300 700 400 500 200 650 c S (KL) Tj ET"},
+    // mutool goes on after a form drawn in a text block by the text matrix and line that the form left, poppler by the
+    // block's own, till a Tm; both restore the rest of the text state. (A cm before each form has mutool draw the text
+    // before it as shown, not under the form's matrix.)
+    {"TextAfterAFormInItsBlock",
+     kText + "45 TL (AB) Tj 1 0 0 1 0 0 cm /Fm Do (CD) Tj [-500 (EF)] TJ 0 -45 Td (GH) Tj T* (IJ) Tj 1 0 0 1 0 0 cm "
+             "/Fm Do (KL) ' 1 0 0 1 50 100 Tm (MN) Tj ET",
+     "0 0 1 rg 0 0 20 20 re f BT 2 Tc 50 Tz 30 TL /F1 20 Tf 200 400 Td (x) Tj ET"},
+    {"TextAfterAFormThatMovesTheLine",
+     kText + "45 TL (AB) Tj q 1 0 0 1 30 -60 cm /Fm Do Q (CD) Tj T* (EF) Tj 1 0 0 1 0 0 cm /Fm Do (GH) Tj ET",
+     "T* 100 -30 Td"},
     // Before any font, as after a Q that took the font away, it moves and sets nothing either; an empty string in the
     // missing font too.
     // poppler keeps its own spacing over a " that it skips, and takes each Tc or Tw after it.
