@@ -73,8 +73,16 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   static bool CarriesBothReadings(CQX_ByteStringView keyword);
   bool ShowsNothingEither(CQX_ByteStringView keyword) const;
   static size_t LeastForPoppler(CQX_ByteStringView keyword, CQX_ByteStringView shape);
-  // Brings the operands to mutool's reading of them. False where that cannot be told or written.
+  // The operands of mutool's reading of an operator of this shape, one for each letter.
+  static constexpr size_t kMaxShape = 6;
+  bool MutoolPicks(CQX_ByteStringView shape, std::span<OperandStack::Pick> picks) const;
+  // Brings the operands to mutool's reading of them. False where that cannot be told.
   bool ReadAsMutool(CQX_ByteStringView shape);
+  bool MutoolReadsAsPoppler(CQX_ByteStringView keyword, CQX_ByteStringView shape) const;
+  // Whether mutool reads no string for an operator whose shape ends in one.
+  bool ReadsNoStringInMutool(CQX_ByteStringView shape) const;
+  // color_operators.cpp: mutool's reading of so many components.
+  bool MutoolComponents(size_t count, std::span<float> components) const;
   bool RunOperator(CQX_ByteStringView keyword) override;
   void OnName(CQX_ByteStringView name) override;
   void OnDisputedWord() override { holder_.issues.disputed_words = true; }
@@ -256,6 +264,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   ClipTextGroup pending_clip_texts_;
   int32_t runs_in_block_ = 0;
   bool in_text_block_ = false;
+  // For the ' or " being run, which poppler skips and mutool does not.
+  bool poppler_skips_quote_ = false;
   // The content, or a form that it draws, has set or moved the text matrix.
   bool moves_text_ = false;
   // Text that only clips is in the clip, and no object has been drawn under it yet.
