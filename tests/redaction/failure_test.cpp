@@ -428,15 +428,10 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       // text after it elsewhere, or stops.
       {"an operator inside an array", Sample{{"BT /F 10 Tf 20 20 Td [(ab) Tj (cd) Tj ET" + kSecretPage}}.Build(),
        "an operator of a marked page stands inside an array, which viewers read otherwise (page 1)"},
-      // mutool takes the first operands of an operator that has more or other operands than it takes, with zeros for
-      // those not numbers, and poppler the last or none: written again, the page would change in one.
+      // mutool takes the first numbers of an operator that has more or other operands than it takes, and poppler the
+      // last operands or none: written again, the page would change in one.
       {"more operands than an operator takes",
        Sample{{"q 1 0 0 1 20 20 2 0 0 2 0 0 cm 0 0 50 50 re f Q" + kSecretPage}}.Build(), kOtherOperands},
-      // poppler stops the page at an operator with fewer operands than it takes, and mutool here reads another font.
-      {"fewer operands than an operator takes", Sample{{"BT /F 10 Tf 12 Tf ET" + kSecretPage}}.Build(), kOtherOperands},
-      // poppler skips sc with a component that is no number, and what mutool reads for a string is not known.
-      {"a string among the components of a colour",
-       Sample{{"q /DeviceRGB cs 1 (x) 0 sc 0 0 50 50 re f Q" + kSecretPage}}.Build(), kOtherOperands},
       {"an operand of another type", Sample{{"q 1 0 0 1 20 /X cm 0 0 50 50 re f Q" + kSecretPage}}.Build(),
        kOtherOperands},
       {"more operands of a text operator", Sample{{"BT /F 10 Tf 10 20 30 60 Td (ab) Tj ET" + kSecretPage}}.Build(),

@@ -665,6 +665,25 @@ const SecretCase kCases[] = {
        return Sample{{"0 0 1 rg 20 20 30 30 re f 0 g" + Line(s) + kMarker + " [ 1 0 0 rg 60 20 30 30 re f" + Line(s)}};
      },
      kAround, kArea, true},
+    // mutool takes the numbers after the last null or boolean in turn, past names, strings and arrays: here those that
+    // poppler takes last, a move by nothing at the line's start that poppler skips, and a colour of each reading.
+    {"LineAfterOperandsThatViewersReadAlike",
+     [](S s) {
+       return Sample{
+           {"/X 20 20 m (s) 60 60 l S 7 null 1 0 0 1 0 0 cm (s) 0 0 1 rg 20 180 30 30 re f /DeviceRGB cs "
+            "1 (x) 0 1 sc 60 180 30 30 re f" +
+            Text("20 150 null Td (x) /F 10 Tf 8 true 52 110 Td (before  " + s + "     after) Tj") + kMarker}};
+     },
+     kAround, kArea, true},
+    // Past poppler's stop, as mutool reads them: a Tf short of its name shows the text in a font that the page lacks.
+    {"LinePastOtherOperandsOfEachFamily",
+     [](S s) {
+       return Sample{{"0 0 1 rg 20 20 30 30 re f j (x) 1 0 0 1 /N 0 0 cm 2 null 20 200 m (s) 200 200 l S 1 (y) 9 w" +
+                      Text("(z) 10 Tf 40 110 Td (before) Tj 60 0 Td (" + s + ") Tj") + kMarker}};
+     },
+     {},
+     kArea,
+     true},
     {"LineOfAFormAfterTooFewOperands",
      [](S s) {
        return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},

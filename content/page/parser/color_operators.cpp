@@ -17,8 +17,18 @@ std::span<const float> VUZE_ContentInterpreter::ComponentOperands(size_t count, 
   return {components_.data(), count};
 }
 
+bool VUZE_ContentInterpreter::MutoolComponents(size_t count, std::span<float> components) const {
+  constexpr std::string_view kNumbers = "nnnnnnnnnnnnnnnn";
+  std::array<OperandStack::Pick, OperandStack::kMaxOperands> picks;
+  if (count > std::min(kNumbers.size(), components.size()) || !MutoolPicks(kNumbers.substr(0, count), picks))
+    return false;
+  for (size_t i = 0; i < count; ++i)
+    components[i] = picks[i].index == OperandStack::Pick::kNew ? 0.0f : Float(picks[i].index);
+  return true;
+}
+
 // Fewer operands stop poppler, and mutool's reading has zeros for them by now. Where there are more or other operands,
-// the colour is poppler's, and it carries mutool's beside it.
+// the colour is poppler's, and it carries mutool's beside it where that is another.
 void VUZE_ContentInterpreter::SetDeviceColor(PaintTarget target, ColorFamily family) {
   ColorSpaceRef space = VUZE_ColorSpace::StockSpace(family);
   const size_t takes = space->component_count();
@@ -27,22 +37,33 @@ void VUZE_ContentInterpreter::SetDeviceColor(PaintTarget target, ColorFamily fam
   for (size_t i = 0; i < takes; ++i)
     poppler_reads &= operands_.Get(i).IsNumber();
   // mutool's operands differ from poppler's where a word before them is read otherwise.
-  const OperandStack& mutool_operands = mutool_reading_ ? *mutool_reading_ : operands_;
-  MutoolColor mutool{.count = static_cast<uint8_t>(takes), .poppler_skipped = !poppler_reads};
-  const size_t mutool_count = mutool_operands.OperandCount();
-  for (size_t i = 0; i < takes; ++i)
-    mutool.components[i] = static_cast<float>(mutool_operands.GetNumber(mutool_count - 1 - i));
-  const bool read_alike =
-      mutool_reading_
-          ? poppler_reads && std::ranges::equal(ComponentOperands(takes), std::span(mutool.components).first(takes))
-          : count == takes && poppler_reads;
-  if (poppler_stopped_ || operands_.HasOpenContainer() || read_alike) {
+  if (mutool_reading_) {
+    MutoolColor mutool{.count = static_cast<uint8_t>(takes), .poppler_skipped = !poppler_reads};
+    const size_t mutool_count = mutool_reading_->OperandCount();
+    for (size_t i = 0; i < takes; ++i)
+      mutool.components[i] = static_cast<float>(mutool_reading_->GetNumber(mutool_count - 1 - i));
+    const bool read_alike =
+        poppler_reads && std::ranges::equal(ComponentOperands(takes), std::span(mutool.components).first(takes));
+    if (poppler_stopped_ || operands_.HasOpenContainer() || read_alike)
+      return states_.color_state.SetColor(target, std::move(space), ComponentOperands(takes));
+    if (poppler_reads)
+      states_.color_state.SetColor(target, std::move(space), ComponentOperands(takes));
+    return states_.color_state.SetMutoolColor(target, mutool);
+  }
+  if (poppler_stopped_ || operands_.HasOpenContainer() || (count == takes && poppler_reads)) {
     const std::span<const float> components = ComponentOperands(takes);
     return states_.color_state.SetColor(target, std::move(space), components);
   }
-  if (poppler_reads)
-    states_.color_state.SetColor(target, std::move(space), ComponentOperands(takes));
-  states_.color_state.SetMutoolColor(target, mutool);
+  MutoolColor mutool{.count = static_cast<uint8_t>(takes), .poppler_skipped = !poppler_reads};
+  if (!MutoolComponents(takes, mutool.components))
+    holder_.issues.disputed_operands = true;
+  if (!poppler_reads)
+    return states_.color_state.SetMutoolColor(target, mutool);
+  const std::span<const float> components = ComponentOperands(takes);
+  const bool alike = std::equal(components.begin(), components.end(), mutool.components.begin());
+  states_.color_state.SetColor(target, std::move(space), components);
+  if (!alike)
+    states_.color_state.SetMutoolColor(target, mutool);
 }
 
 void VUZE_ContentInterpreter::SetColorSpace(PaintTarget target) {
@@ -57,8 +78,8 @@ void VUZE_ContentInterpreter::SetColorSpace(PaintTarget target) {
 }
 
 // poppler skips sc or scn with more or fewer components than the space takes, or with one that is no number; mutool
-// takes the first, with zeros for those missing or not numbers. The colour stays poppler's and carries mutool's beside
-// it; past poppler's stop, mutool's reading alone counts.
+// reads them as the operands of other operators. The colour stays poppler's and carries mutool's beside it; past
+// poppler's stop, mutool's reading alone counts.
 void VUZE_ContentInterpreter::SetComponents(PaintTarget target) {
   const size_t count = operands_.OperandCount();
   const VUZE_ColorStateRef& colors = states_.color_state;
@@ -73,22 +94,16 @@ void VUZE_ContentInterpreter::SetComponents(PaintTarget target) {
   // Both skip it where a name is among the components.
   if (names && !operands_.HasOpenContainer())
     return;
-  // What mutool reads for strings, arrays and the like among them is not known.
-  if (!numbers && !operands_.HasOpenContainer())
-    holder_.issues.disputed_operands = true;
   const std::span<const float> given = ComponentOperands(count);
   if ((count == takes && numbers) || (space && space->family() == ColorFamily::Pattern) || operands_.HasOpenContainer())
     return states_.color_state.SetColor(target, nullptr, given);
   MutoolColor mutool{.count = static_cast<uint8_t>(takes), .poppler_skipped = true, .by_components = true};
-  if (!poppler_stopped_ && takes <= mutool.components.size()) {
-    std::copy_n(given.begin(), std::min(count, takes), mutool.components.begin());
-    return states_.color_state.SetMutoolColor(target, mutool);
-  }
-  if (!poppler_stopped_ || takes > components_.size()) {
+  if (!MutoolComponents(takes, poppler_stopped_ ? std::span<float>(components_) : std::span(mutool.components))) {
     holder_.issues.disputed_operands = true;
     return states_.color_state.SetColor(target, nullptr, given);
   }
-  std::fill(components_.begin() + std::min(count, takes), components_.begin() + takes, 0.0f);
+  if (!poppler_stopped_)
+    return states_.color_state.SetMutoolColor(target, mutool);
   states_.color_state.SetColor(target, nullptr, {components_.data(), takes});
 }
 

@@ -137,7 +137,7 @@ const VUZE_ContentInterpreter::Operator* VUZE_ContentInterpreter::FindOperator(C
 
 // The operands of the operators that viewers read otherwise where the content gives others: n a number, a an array,
 // N a name, s a string. Both take the last of names, strings and arrays, so the operators that take only those are
-// not listed.
+// not listed, but for those that show text, which poppler skips where the last operand is of another type.
 CQX_ByteStringView VUZE_ContentInterpreter::OperandsOf(CQX_ByteStringView keyword) {
   struct Shape {
     uint32_t key;
@@ -145,13 +145,13 @@ CQX_ByteStringView VUZE_ContentInterpreter::OperandsOf(CQX_ByteStringView keywor
   };
   constexpr auto shape = [](CQX_ByteStringView name, const char* operands) { return Shape{name.GetTag(), operands}; };
   static constexpr Shape kShapes[] = {
-      shape("\"", "nns"),    shape("G", "n"),       shape("J", "n"),       shape("K", "nnnn"), shape("M", "n"),
-      shape("RG", "nnn"),    shape("TD", "nn"),     shape("TL", "n"),      shape("Tc", "n"),   shape("Td", "nn"),
-      shape("Tf", "Nn"),     shape("Tm", "nnnnnn"), shape("Tr", "n"),      shape("Ts", "n"),   shape("Tw", "n"),
-      shape("Tz", "n"),      shape("c", "nnnnnn"),  shape("cm", "nnnnnn"), shape("d", "an"),   shape("d0", "nn"),
-      shape("d1", "nnnnnn"), shape("g", "n"),       shape("i", "n"),       shape("j", "n"),    shape("k", "nnnn"),
-      shape("l", "nn"),      shape("m", "nn"),      shape("re", "nnnn"),   shape("rg", "nnn"), shape("v", "nnnn"),
-      shape("w", "n"),       shape("y", "nnnn"),
+      shape("\"", "nns"),    shape("'", "s"),    shape("G", "n"),    shape("J", "n"),       shape("K", "nnnn"),
+      shape("M", "n"),       shape("RG", "nnn"), shape("TD", "nn"),  shape("TJ", "a"),      shape("TL", "n"),
+      shape("Tc", "n"),      shape("Td", "nn"),  shape("Tf", "Nn"),  shape("Tj", "s"),      shape("Tm", "nnnnnn"),
+      shape("Tr", "n"),      shape("Ts", "n"),   shape("Tw", "n"),   shape("Tz", "n"),      shape("c", "nnnnnn"),
+      shape("cm", "nnnnnn"), shape("d", "an"),   shape("d0", "nn"),  shape("d1", "nnnnnn"), shape("g", "n"),
+      shape("i", "n"),       shape("j", "n"),    shape("k", "nnnn"), shape("l", "nn"),      shape("m", "nn"),
+      shape("re", "nnnn"),   shape("rg", "nnn"), shape("v", "nnnn"), shape("w", "n"),       shape("y", "nnnn"),
   };
   static_assert(std::ranges::is_sorted(kShapes, {}, &Shape::key));
   const uint32_t key = keyword.GetTag();
@@ -207,8 +207,8 @@ size_t VUZE_ContentInterpreter::LeastForPoppler(CQX_ByteStringView keyword, CQX_
   };
   constexpr auto least = [](CQX_ByteStringView name, uint8_t operands) { return Least{name.GetTag(), operands}; };
   static constexpr Least kLeast[] = {
-      least("'", 1),  least("BDC", 2), least("BMC", 1), least("CS", 1), least("DP", 2), least("Do", 1), least("MP", 1),
-      least("TJ", 1), least("Tj", 1),  least("cs", 1),  least("gs", 1), least("ri", 1), least("sh", 1),
+      least("BDC", 2), least("BMC", 1), least("CS", 1), least("DP", 2), least("Do", 1),
+      least("MP", 1),  least("cs", 1),  least("gs", 1), least("ri", 1), least("sh", 1),
   };
   static_assert(std::ranges::is_sorted(kLeast, {}, &Least::key));
   const uint32_t key = keyword.GetTag();
@@ -216,42 +216,87 @@ size_t VUZE_ContentInterpreter::LeastForPoppler(CQX_ByteStringView keyword, CQX_
   return found != std::end(kLeast) && found->key == key ? found->operands : 0;
 }
 
-// mutool takes the first operands, with zeros for numbers that are missing or of another type and an empty array for
-// a missing one; of names, strings and arrays alone, as poppler, the last. Past poppler's stop, only its reading
-// counts.
+// mutool's reading: a null or a boolean clears the operands before it, and of those after it the operator takes the
+// numbers in turn, with zeros for those missing, the first name and the last string or array, or an empty one where
+// there is none (a name that no resource holds). False where mutool may read operands that the operator does not see.
+bool VUZE_ContentInterpreter::MutoolPicks(CQX_ByteStringView shape, std::span<OperandStack::Pick> picks) const {
+  using Pick = OperandStack::Pick;
+  if (operands_.HasHiddenOperands() || shape.size() > picks.size())
+    return false;
+  const size_t count = operands_.OperandCount();
+  // The operands that mutool keeps are those that Get takes below `kept`.
+  size_t kept = count;
+  for (size_t i = 0; i < count && kept == count; ++i) {
+    if (operands_.Get(i).kind == Operand::Kind::Null || operands_.Get(i).kind == Operand::Kind::Boolean)
+      kept = i;
+  }
+  size_t numbers = kept;
+  for (size_t at = 0; at < shape.size(); ++at) {
+    const char kind = shape[at];
+    Pick pick{Pick::kNew, kind == 'n'   ? Operand::Kind::Integer
+                          : kind == 'a' ? Operand::Kind::Array
+                          : kind == 'N' ? Operand::Kind::Name
+                                        : Operand::Kind::String};
+    if (kind == 'n') {
+      while (numbers > 0 && !operands_.Get(numbers - 1).IsNumber())
+        --numbers;
+      if (numbers > 0)
+        pick.index = --numbers;
+    } else if (kind == 'N') {
+      for (size_t i = kept; i-- > 0 && pick.index == Pick::kNew;)
+        pick.index = FitsKind(operands_.Get(i), kind) ? i : Pick::kNew;
+    } else {
+      for (size_t i = 0; i < kept && pick.index == Pick::kNew; ++i)
+        pick.index = FitsKind(operands_.Get(i), kind) ? i : Pick::kNew;
+    }
+    picks[at] = pick;
+  }
+  return true;
+}
+
+bool VUZE_ContentInterpreter::ReadsNoStringInMutool(CQX_ByteStringView shape) const {
+  std::array<OperandStack::Pick, kMaxShape> picks;
+  return !shape.empty() && MutoolPicks(shape, picks) && picks[shape.size() - 1].index == OperandStack::Pick::kNew;
+}
+
 bool VUZE_ContentInterpreter::ReadAsMutool(CQX_ByteStringView shape) {
   if (shape.empty() || operands_.HasOpenContainer())
     return true;
-  size_t count = operands_.OperandCount();
-  // A " short of a number shows its last string, as mutool reads it, with zeros for the numbers before it.
-  if (count > 0 && count < shape.size() && shape.back() == 's' && operands_.Get(0).IsString()) {
-    const Operand text = operands_.Get(0);
-    operands_.KeepFirst(--count);
-    while (operands_.OperandCount() < shape.size() - 1)
-      operands_.Push(Operand{.kind = Operand::Kind::Integer});
-    operands_.Push(text);
-    return true;
+  std::array<OperandStack::Pick, kMaxShape> picks;
+  if (!MutoolPicks(shape, picks))
+    return false;
+  operands_.Reorder(std::span(picks).first(shape.size()));
+  return true;
+}
+
+// Whether mutool's reading comes to poppler's: the same operands, or a move by nothing to the line's start where
+// poppler skips the move and is there already.
+bool VUZE_ContentInterpreter::MutoolReadsAsPoppler(CQX_ByteStringView keyword, CQX_ByteStringView shape) const {
+  std::array<OperandStack::Pick, kMaxShape> picks;
+  if (shape.empty() || !MutoolPicks(shape, picks))
+    return false;
+  const auto same = [&](const OperandStack::Pick& pick, const Operand& poppler) {
+    if (pick.index != OperandStack::Pick::kNew && &operands_.Get(pick.index) == &poppler)
+      return true;
+    const Operand mutool = pick.index == OperandStack::Pick::kNew ? Operand{pick.kind} : operands_.Get(pick.index);
+    if (mutool.IsNumber() || poppler.IsNumber())
+      return mutool.IsNumber() && poppler.IsNumber() && mutool.number == poppler.number;
+    return mutool.kind == poppler.kind && !mutool.IsContainer() &&
+           operands_.BytesOf(mutool) == operands_.BytesOf(poppler);
+  };
+  if (!PopplerReads(shape)) {
+    const bool moves_by_nothing = std::ranges::all_of(std::span(picks).first(shape.size()), [&](const auto& pick) {
+      return pick.index == OperandStack::Pick::kNew || operands_.GetNumber(pick.index) == 0;
+    });
+    // Nor does text without a string or array show anything.
+    if ((keyword == "Tj" || keyword == "TJ") && picks[0].index == OperandStack::Pick::kNew)
+      return true;
+    return keyword == "Td" && moves_by_nothing && in_text_block_ && states_.text_position == states_.line_start &&
+           states_.poppler_offset == PrecisePoint{} && states_.poppler_line_offset == PrecisePoint{} &&
+           !states_.mutool_matrix_of_form;
   }
-  for (size_t i = 0; i < std::min(count, shape.size()); ++i) {
-    const Operand& operand = operands_.Get(count - 1 - i);
-    const char kind = shape[i];
-    const bool fits = kind == 'n'   ? true
-                      : kind == 'a' ? operand.kind == Operand::Kind::Array
-                      : kind == 'N' ? operand.kind == Operand::Kind::Name
-                                    : operand.IsString();
-    if (!fits)
-      return false;
-  }
-  if (count > shape.size()) {
-    operands_.KeepFirst(shape.size());
-    return true;
-  }
-  for (size_t i = count; i < shape.size(); ++i) {
-    if (shape[i] == 'n')
-      operands_.Push(Operand{.kind = Operand::Kind::Integer});
-    else if (shape[i] == 'a')
-      operands_.Push(Operand{.kind = Operand::Kind::Array});
-    else
+  for (size_t i = 0; i < shape.size(); ++i) {
+    if (!same(picks[i], operands_.Get(shape.size() - 1 - i)))
       return false;
   }
   return true;
@@ -384,22 +429,28 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
     if (poppler_stopped_) {
       if (!ReadAsMutool(shape))
         holder_.issues.disputed_operands = true;
-      // mutool skips an operator that takes only names, strings or arrays and is given fewer, but for ', which still
-      // moves to the next line; what it reads for one of marked content shows nothing.
-      if (shape.empty() && !operands_.HasOpenContainer() &&
-          operands_.OperandCount() < LeastForPoppler(keyword, shape) && keyword != "'")
+      // mutool skips an operator that takes only names and is given fewer; what it reads for one of marked content
+      // shows nothing.
+      if (shape.empty() && !operands_.HasOpenContainer() && operands_.OperandCount() < LeastForPoppler(keyword, shape))
         runs = false;
     } else if (!readings_agree && (!ReadAlike(shape) || mutool_reading_) && !CarriesBothReadings(keyword) &&
                !ShowsNothingEither(keyword)) {
-      // Written again from one reading, it would change in the other viewer.
-      holder_.issues.disputed_operands = true;
       runs = PopplerReads(shape);
+      // A ' or " without a string that poppler skips moves mutool to the next line, as in a font that the page lacks.
+      if (!runs && (keyword == "'" || keyword == "\"") && ReadsNoStringInMutool(shape)) {
+        ReadAsMutool(shape);
+        runs = poppler_skips_quote_ = true;
+      } else {
+        // Written again from one reading, it would change in the other viewer.
+        holder_.issues.disputed_operands |= mutool_reading_ || !MutoolReadsAsPoppler(keyword, shape);
+      }
     }
     const size_t count = operands_.OperandCount();
     // The earlier members of an array that was left open are no operands of the operator.
     const bool fits = count >= found->least_operands && (count <= found->most_operands || operands_.HasOpenContainer());
     if (runs && fits && Wants(*found))
       (this->*found->handler)();
+    poppler_skips_quote_ = false;
   }
   mutool_reading_ = nullptr;
   return !session_.IsAborted();

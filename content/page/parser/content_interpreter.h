@@ -76,11 +76,19 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   static bool CarriesBothReadings(CQX_ByteStringView keyword);
   bool ShowsNothingEither(CQX_ByteStringView keyword) const;
   static size_t LeastForPoppler(CQX_ByteStringView keyword, CQX_ByteStringView shape);
-  // Brings the operands to mutool's reading of them. False where that cannot be told or written.
+  // The operands of mutool's reading of an operator of this shape, one for each letter.
+  static constexpr size_t kMaxShape = 6;
+  bool MutoolPicks(CQX_ByteStringView shape, std::span<OperandStack::Pick> picks) const;
+  // Brings the operands to mutool's reading of them. False where that cannot be told.
   bool ReadAsMutool(CQX_ByteStringView shape);
   bool Wants(const Operator& found) const;
   bool ReadingsAgree(CQX_ByteStringView keyword, CQX_ByteStringView shape, const OperandStack& mutool) const;
   void RunPopplerOnly(const Operator& found, CQX_ByteStringView keyword, CQX_ByteStringView shape);
+  bool MutoolReadsAsPoppler(CQX_ByteStringView keyword, CQX_ByteStringView shape) const;
+  // Whether mutool reads no string for an operator whose shape ends in one.
+  bool ReadsNoStringInMutool(CQX_ByteStringView shape) const;
+  // color_operators.cpp: mutool's reading of so many components.
+  bool MutoolComponents(size_t count, std::span<float> components) const;
   bool RunOperator(CQX_ByteStringView keyword) override;
   void OnName(CQX_ByteStringView name) override;
   void OnDisputedWord() override { holder_.issues.disputed_words = true; }
@@ -279,6 +287,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   // Text was shown in the block since mutool last drew the text that it gathers, at a cm or Q, since when the CTM is
   // the same: mutool draws it under the CTM in force then, which a form drawn in the block changes by its matrix.
   bool shows_unflushed_text_ = false;
+  // For the ' or " being run, which poppler skips and mutool does not.
+  bool poppler_skips_quote_ = false;
   // The content, or a form that it draws, has set or moved the text matrix.
   bool moves_text_ = false;
   // Text that only clips is in the clip, and no object has been drawn under it yet.

@@ -1,5 +1,7 @@
 #include "content/page/parser/operand_stack.h"
 
+#include <array>
+
 #include "document/objects/objects.h"
 
 using Kind = Operand::Kind;
@@ -33,6 +35,22 @@ void OperandStack::ClearOperands() {
   if (open_.empty()) {
     values_.clear();
     bytes_.clear();
+  }
+}
+
+void OperandStack::Reorder(std::span<const Pick> picks) {
+  const size_t count = OperandCount();
+  std::array<uint32_t, kMaxOperands> taken{};
+  for (size_t i = 0; i < std::min(picks.size(), kMaxOperands); ++i) {
+    if (picks[i].index < count)
+      taken[i] = operands_[operands_.size() - 1 - picks[i].index];
+  }
+  operands_.clear();
+  for (size_t i = 0; i < std::min(picks.size(), kMaxOperands); ++i) {
+    if (picks[i].index < count)
+      operands_.push_back(taken[i]);
+    else
+      Push({picks[i].kind, static_cast<uint32_t>(bytes_.size())});
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,19 @@ class OperandStack {
   void ClearOperands();
   // Keeps the first so many operands; only while no container is open.
   void KeepFirst(size_t count) { operands_.resize(std::min(operands_.size(), count)); }
+  // One operand of a new order: the one that Get takes at `index`, or where that is kNew, an empty one of `kind`.
+  struct Pick {
+    static constexpr size_t kNew = SIZE_MAX;
+    size_t index = kNew;
+    Operand::Kind kind = Operand::Kind::Integer;
+  };
+  // Makes the picks the operands, in order; only while no container is open.
+  void Reorder(std::span<const Pick> picks);
 
   bool HasOpenContainer() const { return !open_.empty(); }
   size_t OpenContainerCount() const { return open_.size(); }
+  // Whether there are more operands than an operator sees.
+  bool HasHiddenOperands() const { return operands_.size() - Base() > kMaxOperands; }
   // The outermost container that is still open is a dictionary.
   bool IsInDictionary() const {
     return !open_.empty() && values_[operands_[open_.front() - 1]].kind == Operand::Kind::Dictionary;

@@ -257,7 +257,7 @@ bool VUZE_ContentInterpreter::NextLineOfQuote(VUZE_TextObject::LineMoves::Skippe
 // poppler neither moves to the next line nor sets the spacing there, so a writer writes the move so again. Before any
 // font, both pass over the text, but mutool still moves to the next line.
 bool VUZE_ContentInterpreter::MarkSkippedQuote(VUZE_TextObject::LineMoves::Skipped kind) {
-  if (states_.text_state->font && !states_.text_state->font_not_found)
+  if (states_.text_state->font && !states_.text_state->font_not_found && !poppler_skips_quote_)
     return false;
   states_.skipped_line_move = true;
   const std::shared_ptr<VUZE_TextObject::LineMoves>& kept = states_.line_moves;

@@ -83,21 +83,36 @@ TEST(ContentParser, ReadsOperatorsWithWrongOperandCountsAsMutoolPastPopplersStop
   EXPECT_TRUE(path.after_poppler_stop);
 }
 
-// mutool takes the first operands, with zeros for those missing or not numbers, and poppler the last or none.
+// mutool takes the numbers after the last null or boolean in turn, with zeros for those missing, and poppler the last
+// operands or none.
 TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
   for (const char* content :
        {"1 0 0 1 20 20 2 0 0 2 0 0 cm", "1 0 0 1 20 /X cm", "BT 10 20 30 60 Td ET",
-        "BT 1 0 0 1 10 20 1 0 0 1 30 60 Tm ET", "10 10 30 30 60 60 20 20 re f", "20 2 w", "[10 5] 0 [2 2] 0 d",
-        "BT /F 20 /F 40 Tf ET", "BT 200 100 Tz ET", "1 0 J", "10 10 m 150 20 30 180 l S"}) {
+        "BT 1 0 0 1 10 20 1 0 0 1 30 60 Tm ET", "10 10 30 30 60 60 20 20 re f", "20 2 w", "[10 5] 3 [2 2] 0 d",
+        "BT /F 20 /F 40 Tf ET", "BT 200 100 Tz ET", "1 0 J", "10 10 m 150 20 30 180 l S", "BT 20 null 30 Td ET",
+        "BT /F1 /F2 20 Tf ET", "BT /F1 20 Tf (a) Tj 20 150 null Td ET", "2 3 null w", "1 (x) 2 3 4 re f"}) {
     EXPECT_TRUE(TestPage(content).page.issues.disputed_operands) << content;
   }
   // Past the stop at "1 0 0 1 20 cm" only mutool's reading counts; device colours carry both readings; neither viewer
-  // shows the flatness, or d0 outside a glyph.
-  for (const char* content : {"1 0 0 1 20 20 cm 0 0 5 5 re f", "1 0 0 1 20 cm 1 2 3 w", "1 0 0 0 0 1 rg", "1 2 i",
-                              "1 2 3 d0", "/DeviceRGB cs 1 0 0 0 1 0 sc", "BT /F 20 Tf (a) (b) Tj [(c)] [(d)] TJ ET",
-                              "[10 5] 0 d 2 w 1 0 0 rg 5 f", "/DeviceRGB cs 1 0 0 sc"}) {
+  // shows the flatness, or d0 outside a glyph. Where mutool's numbers after names, strings, arrays, a null or a boolean
+  // are poppler's last operands, both read them alike, and a move by nothing that poppler skips at its line's start
+  // moves neither.
+  for (const char* content :
+       {"1 0 0 1 20 20 cm 0 0 5 5 re f", "1 0 0 1 20 cm 1 2 3 w", "1 0 0 0 0 1 rg", "1 2 i", "1 2 3 d0",
+        "/DeviceRGB cs 1 0 0 0 1 0 sc", "BT /F 20 Tf (a) (b) Tj [(c)] [(d)] TJ ET", "[10 5] 0 d 2 w 1 0 0 rg 5 f",
+        "/DeviceRGB cs 1 0 0 sc", "[10 5] 0 [2 2] 0 d", "/X 20 30 m (s) [1] 40 50 l S", "7 null 1 0 0 1 20 20 cm",
+        "BT 20 150 null Td ET", "BT 8 true 20 150 Td (x) /F2 20 Tf ET", "(s) 1 0 0 rg /DeviceRGB cs 1 (x) 0 1 sc",
+        "BT 5 false 20 150 Td 0 -10 Td (a) Tj (y) 1 2 (x) \" ET"}) {
     EXPECT_FALSE(TestPage(content).page.issues.disputed_operands) << content;
   }
+  // Neither shows text without a string or array, and a ' or " without a string moves mutool alone to the next line,
+  // as in a font that the page lacks.
+  TestPage text("BT /F1 10 Tf 20 20 Td /N Tj [(x)] Tj (y) [(z)] TJ 12 TL /N ' 2 1 /N \" (w) Tj ET");
+  ASSERT_EQ(text.page.ObjectCount(), 2u);
+  EXPECT_EQ(CodesOf(text.At<VUZE_TextObject>(0)), "z");
+  EXPECT_FLOAT_EQ(text.At<VUZE_TextObject>(1).origin().y, -4);
+  EXPECT_TRUE(text.At<VUZE_TextObject>(1).poppler_origin);
+  EXPECT_FALSE(text.page.issues.disputed_operands);
 }
 
 // mutool takes a word that begins like a number whole, as one number or an unknown operator; poppler ends a number at
@@ -299,9 +314,17 @@ TEST(ContentParser, MarksWhatPopplerDrawsNoMoreAfterTooFewOperands) {
   EXPECT_EQ(TestPage("0 1 rg 0 0 5 5 re f").At<VUZE_PathObject>(0).color_state->fill.rgb, 0x00FF00u);
   EXPECT_EQ(TestPage("5 6 7 re f").At<VUZE_PathObject>(0).bbox, CQX_RectF(5, 12, 6, 6));
   EXPECT_EQ(TestPage("2 0 0 2 9 cm 0 0 5 5 re f").At<VUZE_PathObject>(0).bbox, CQX_RectF(9, 19, 0, 10));
+  // Past the stop too: the numbers in turn after a null or boolean, past names, strings and arrays.
+  for (const char* content : {"j (x) 5 /N 6 [1] 7 re f", "j 1 2 true 5 6 7 re f", "j 1 2 null 5 (y) 6 7 0 9 re f"}) {
+    SCOPED_TRACE(content);
+    TestPage test(content);
+    ASSERT_EQ(test.page.ObjectCount(), 1u);
+    EXPECT_EQ(test.At<VUZE_PathObject>(0).bbox, CQX_RectF(5, 12, 6, 6));
+    EXPECT_FALSE(test.page.issues.disputed_operands);
+  }
 }
 
-// mutool takes the first operands of a colour operator, with zeros for those that are no numbers, and poppler the last
+// mutool takes the first numbers of a colour operator, with zeros for those missing, and poppler the last
 // of g, rg or k, or none where one of those is no number or where sc has other than the space's number.
 TEST(ContentParser, ColoursCarryWhatMutoolReadWhereItReadsThemOtherwise) {
   const struct {
@@ -317,6 +340,12 @@ TEST(ContentParser, ColoursCarryWhatMutoolReadWhereItReadsThemOtherwise) {
       {"/DeviceRGB cs 0 0 1 sc 0 1 sc", 0xFF0000u, {{0, 1, 0}, 3, true, true}},
       {"/DeviceRGB cs 0 0 1 sc 1 /X 0 sc", 0xFF0000u, {}},
       {"1 0 0 1 0 cm 1 0 0 0 1 0 rg", 0x0000FFu, {}},
+      // mutool reads the numbers after names, strings, nulls and booleans.
+      {"(s) 1 0 0 rg", 0x0000FFu, {}},
+      {"0 0 1 rg 0 1 0 (s) rg", 0xFF0000u, {{0, 1, 0}, 3, true}},
+      {"/DeviceRGB cs 0 0 1 sc 1 (x) 0 1 sc", 0xFF0000u, {{1, 0, 1}, 3, true, true}},
+      {"/DeviceRGB cs 0 0 1 sc 1 null 1 0 sc", 0xFF0000u, {{1, 0, 0}, 3, true, true}},
+      {"0 0 1 rg 1 null 1 0 0 rg", 0x0000FFu, {}},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.content);

@@ -224,7 +224,7 @@ const Stream kStreams[] = {
     {"WordThatStopsPoppler", kText + "(AB) Tj 5Td (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
     {"WordsThatBeginLikeNumbersInAForm", "/Fm Do 300 500 99 99 re f",
      "0.5g" + kSquare + "1 0 0 rg 0 1rg 0 0 50 50 re f"},
-    // mutool takes the first operands of a colour operator, with zeros for those that are no numbers, and poppler the
+    // mutool takes the first numbers of a colour operator, with zeros for those missing, and poppler the
     // last, or none.
     {"ColoursThatViewersReadOtherwise",
      "1 0 0 0 0 1 rg 40 280 50 50 re f 0.2 0.8 G 9 w 300 300 m 400 400 l S 1 /X 0 rg 100 100 50 50 re f "
@@ -233,6 +233,17 @@ const Stream kStreams[] = {
      "0 0 1 rg 1 1 1 0 0 0 rg 40 40 50 50 re f q 0 1 0 rg 0 0 50 50 re f Q 0 0 50 50 re S"},
     // poppler reads a name of any length whole, in the content as in the resources, and mutool its first 127 bytes.
     {"NameLongerThanAnyLexerBuffer", "BT /" + std::string(300, 'L') + " 40 Tf 50 300 Td (Long) Tj ET"},
+    // mutool reads the numbers after names, strings, arrays, nulls and booleans in turn, here as poppler reads the
+    // last operands, or a move by nothing at the line's start that poppler skips.
+    {"OtherOperandsThatViewersReadAlike", "/X 50 60 m (s) [1] 400 500 l 9 w S 7 null 1 0 0 1 20 20 cm (s) 1 0 0 rg" +
+                                              kSquare + "0 0 1 rg 0 1 0 (s) rg" +
+                                              " 300 500 50 50 re f /DeviceRGB cs 0 0 1 sc 1 (x) 0 1 sc 300 300 50 50 "
+                                              "re f 1 null 1 0 sc 400 300 50 50 re f " +
+                                              kText + "20 150 null Td (AB) Tj (x) /F2 30 Tf (CD) Tj ET"},
+    {"QuotesWithoutAString", kText + "45 TL (AB) Tj /N ' (CD) Tj 2 1 /N \" (E F) Tj [(G)] ' (H) Tj ET"},
+    {"OtherOperandsPastPopplersStop",
+     "1 0 0 rg" + kSquare + "j (x) 50 /N 60 [1] 200 100 re f 1 2 true 300 400 m null 500 600 l 9 w S " + kText +
+         "1 (y) 2 3 w (AB) Tj 9 null 0 -50 Td (CD) Tj (z) 30 Tf (EF) Tj 1 0 (GH) (IJ) \" ET"},
     {"QuotesBeforeAnyFont",
      "q " + kText +
          "(X) Tj ET Q BT 45 TL 50 300 Td (AB) ' 0 -9 Td 5 3 (C D) \" /F1 40 Tf (E F) Tj T* (G H) Tj "
