@@ -15,6 +15,10 @@ struct AreasAt {
 
   std::vector<const CRedactionArea*> areas;
   CQX_AffineMatrix to_page;
+  // A pixel's step left and its step up on the page as it is shown at 72 dpi, in page space. poppler puts the origin
+  // of a Type 3 glyph on the corner of the pixel that holds it, up to a step of each from its place.
+  PointF pixel_left = {-1, 0};
+  PointF pixel_up = {0, 1};
 };
 
 // What stands in an object's place after a cut, in drawing order; no value when the object is untouched.

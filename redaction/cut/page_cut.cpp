@@ -114,7 +114,14 @@ class HolderCutter {
  public:
   HolderCutter(const PageCut& page, VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_page, int depth,
                const CellPlacements* placements = nullptr)
-      : page_(page), holder_(holder), at_{{}, to_page}, to_page_(to_page), depth_(depth), placements_(placements) {}
+      : page_(page), holder_(holder), at_{{}, to_page}, to_page_(to_page), depth_(depth), placements_(placements) {
+    if (page_.marked.page) {
+      const CQX_AffineMatrix& shown = page_.marked.page->display_matrix();
+      const CQX_AffineMatrix to_page_space = CQX_AffineMatrix(shown.a, shown.b, shown.c, shown.d, 0, 0).Inverse();
+      at_.pixel_left = to_page_space.Transform({-1, 0});
+      at_.pixel_up = to_page_space.Transform({0, 1});
+    }
+  }
 
   CutResult RedactObjects() {
     RequirePrecise(holder_);

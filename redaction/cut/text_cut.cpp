@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <ranges>
 #include <string>
 
 #include "content/font/cid_font.h"
 #include "content/font/font.h"
+#include "content/font/type3_font.h"
 #include "content/page/generator/content_numbers.h"
 #include "content/page/objects/summed_position.h"
 #include "redaction/geometry/finite.h"
@@ -53,6 +56,9 @@ struct GlyphExtent {
   // On the last character of a span that poppler cuts into other codes, where it puts the advance of each of them.
   std::vector<CQX_RectF> cut_glyphs;
   bool unbounded = false;
+  // Of a Type 3 glyph, whose procedure a viewer may draw a part of a pixel from its place (PixelSteps).
+  bool snapped = false;
+  bool colored = false;
   // With widths that viewers do not agree on: where each of the two puts the glyph, and how much further it may stand
   // where a width may be any of several.
   struct Reading {
@@ -125,6 +131,11 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       continue;
     GlyphExtent& extent = extents[i];
     extent.box = GlyphBox(text, items[i]);
+    if (VUZE_Type3Font* type3 = text.font()->AsType3()) {
+      const std::shared_ptr<const VUZE_Type3Char> procedure = type3->LoadChar(items[i].code);
+      extent.snapped = true;
+      extent.colored = procedure && procedure->colored;
+    }
     const bool inked = !text.ItemBox(items[i]).IsEmpty();
     if (const std::optional<std::vector<CQX_RectF>> painted = text.ItemPaint(items[i])) {
       for (CQX_RectF part : *painted) {
@@ -248,14 +259,43 @@ bool MoreThanGrazes(const CQX_RectF& glyph_in_frame, const CQX_RectF& box) {
          common.Height() > glyph_in_frame.Height() * kGrazedShare;
 }
 
+// How far from its place a viewer may draw a Type 3 glyph on the page at 72 dpi, by the steps in an area's frame of a
+// pixel left and of one up. poppler puts the origin of a glyph that the procedure states a box of on the corner of the
+// pixel that holds it, up to a step left and one up, and fills one that states none without smoothing, each pixel whose
+// centre it covers; mutool puts the origin of either on the nearest whole pixel, or a quarter of one.
+struct PixelSteps {
+  PointF left, up;
+  // The least and the most steps of each.
+  float least = 0, most = 0;
+
+  static PixelSteps Of(PointF left, PointF up, bool to_corner) {
+    constexpr float kHalf = 0.5f;
+    return to_corner ? PixelSteps{left, up, 0, 1} : PixelSteps{left, up, -kHalf, kHalf};
+  }
+
+  // The box of all places within those steps of `box`.
+  CQX_RectF Reach(CQX_RectF box) const {
+    const std::array<PointF, 4> corners = {PointF{(left.x + up.x) * least, (left.y + up.y) * least},
+                                           PointF{left.x * least + up.x * most, left.y * least + up.y * most},
+                                           PointF{left.x * most + up.x * least, left.y * most + up.y * least},
+                                           PointF{(left.x + up.x) * most, (left.y + up.y) * most}};
+    const auto [low_x, high_x] = std::ranges::minmax(corners | std::views::transform(&PointF::x));
+    const auto [low_y, high_y] = std::ranges::minmax(corners | std::views::transform(&PointF::y));
+    return {box.left + low_x, box.right + high_x, box.bottom + low_y, box.top + high_y};
+  }
+};
+
 // A glyph goes by the centre of its whole box, or by the centre of any one thing that it paints, here `shift` along the
-// line from its place in the layout.
+// line from its place in the layout, or, `snap` given, anywhere within its steps from there.
 bool IsCoveredAt(const CQX_RectF& box, std::span<const CQX_RectF> parts, float shift, const CRedactionArea& area,
-                 const CQX_AffineMatrix& to_frame, bool alone) {
+                 const CQX_AffineMatrix& to_frame, bool alone, const std::optional<PixelSteps>& snap = std::nullopt) {
   const auto center_inside = [&](const CQX_RectF& part) {
     const PointF center = CharCenter({part.left + shift, part.right + shift, part.bottom, part.top}, to_frame);
     RequireFinite(center);
-    return area.box.Contains(center.x, center.y);
+    if (!snap)
+      return area.box.Contains(center.x, center.y);
+    const CQX_RectF reach = snap->Reach({center.x, center.x, center.y, center.y});
+    return RectsMeet(reach, area.box);
   };
   return center_inside(box) || std::ranges::any_of(parts, center_inside) ||
          (alone &&
@@ -264,8 +304,11 @@ bool IsCoveredAt(const CQX_RectF& box, std::span<const CQX_RectF> parts, float s
 
 // As with shapes, a glyph that may stand anywhere over a sweep and reaches less than a point into the area grazes it,
 // unless the glyph, as flat as a rule or an accent may be, lies within the area that way.
-bool SweepMeets(const CQX_RectF& sweep_in_text, const CRedactionArea& area, const CQX_AffineMatrix& to_frame) {
-  const CQX_RectF sweep = to_frame.MapRect(sweep_in_text);
+bool SweepMeets(const CQX_RectF& sweep_in_text, const CRedactionArea& area, const CQX_AffineMatrix& to_frame,
+                const std::optional<PixelSteps>& snap = std::nullopt) {
+  CQX_RectF sweep = to_frame.MapRect(sweep_in_text);
+  if (snap)
+    sweep = snap->Reach(sweep);
   RequireFinite(sweep);
   CQX_RectF common = sweep;
   common.Intersect(area.box);
@@ -278,22 +321,32 @@ bool SweepMeets(const CQX_RectF& sweep_in_text, const CRedactionArea& area, cons
 
 // A glyph that may paint anywhere goes with every area near it. One whose place viewers dispute goes when it is under
 // the area where either of them puts it, and one that may stand anywhere over a range, when any of those places meets
-// the area.
-bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_AffineMatrix& to_frame, bool alone) {
+// the area. A Type 3 glyph's procedure is drawn anywhere within a viewer's PixelSteps of where it sums it to.
+bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_AffineMatrix& to_frame, bool alone,
+               PointF pixel_left, PointF pixel_up) {
   if (glyph.unbounded)
     return true;
   if (std::ranges::any_of(glyph.cut_glyphs,
                           [&](const CQX_RectF& box) { return IsCoveredAt(box, {}, 0, area, to_frame, false); }))
     return true;
+  const auto snap = [&](bool poppler) {
+    return glyph.snapped ? std::optional(PixelSteps::Of(pixel_left, pixel_up, poppler && !glyph.colored))
+                         : std::nullopt;
+  };
   if (!glyph.uncertain)
-    return IsCoveredAt(glyph.box, glyph.parts, 0, area, to_frame, alone);
+    return std::ranges::any_of(std::array{true, false}, [&](bool poppler) {
+      return IsCoveredAt(glyph.box, glyph.parts, 0, area, to_frame, alone, snap(poppler));
+    });
+  // The first reading is poppler's; a glyph that a viewer draws by another font is not moved so.
   return std::ranges::any_of(glyph.readings, [&](const GlyphExtent::Reading& reading) {
     if (reading.glyph == ReaderGlyph::None)
       return false;
     const std::span<const CQX_RectF> parts =
         reading.glyph == ReaderGlyph::Layout ? std::span(glyph.parts) : std::span<const CQX_RectF>();
-    return glyph.ranged ? SweepMeets(glyph.SweepOf(reading), area, to_frame)
-                        : IsCoveredAt(reading.box, parts, reading.shift, area, to_frame, alone);
+    const std::optional<PixelSteps> moved =
+        reading.glyph == ReaderGlyph::Layout ? snap(&reading == glyph.readings.data()) : std::nullopt;
+    return glyph.ranged ? SweepMeets(glyph.SweepOf(reading), area, to_frame, moved)
+                        : IsCoveredAt(reading.box, parts, reading.shift, area, to_frame, alone, moved);
   });
 }
 
@@ -305,8 +358,10 @@ std::vector<bool> FindCoveredItems(const VUZE_TextObject& text, const AreasAt& a
   for (const CRedactionArea* area : at.areas) {
     const CQX_AffineMatrix to_frame = text.TextMatrix() * at.ToFrame(*area);
     RequireFinite(to_frame);
+    const CQX_AffineMatrix page_to_frame(area->matrix.a, area->matrix.b, area->matrix.c, area->matrix.d, 0, 0);
+    const PointF pixel_left = page_to_frame.Transform(at.pixel_left), pixel_up = page_to_frame.Transform(at.pixel_up);
     for (size_t i = 0; i < items.size(); ++i) {
-      if (!items[i].IsKerning() && IsCovered(extents[i], *area, to_frame, items.size() == 1))
+      if (!items[i].IsKerning() && IsCovered(extents[i], *area, to_frame, items.size() == 1, pixel_left, pixel_up))
         covered[i] = true;
     }
   }

@@ -1370,14 +1370,23 @@ TEST(Redaction, AGlyphThatMutoolDrawsByTheCidsIndexGoesWhereThatGlyphIsUnderTheA
 }
 
 // Type 3 text that one viewer advances by nothing, stacked at 40 beside the area, and the other spreads into it: by
-// MissingWidth at the codes that the array leaves out, or by Times' widths of the names where Widths is no array.
+// MissingWidth at the codes that the array leaves out, or by Times' widths of the names where Widths is no array. And a
+// glyph whose centre lies a little past the area, whose procedure states its box, so that poppler draws it with its
+// origin on the corner of its pixel, up to a point to the left at 72 dpi: at 159.75 by Widths, and at 159.575 without
+// them under horizontal scaling, where both viewers advance the digits by Times' widths.
 TEST(Redaction, Type3TextGoesWhereTheViewerThatSpreadsItShowsItUnderAnArea) {
   struct Case {
     std::string widths, kept, secret;
+    std::string text = "/T 12 Tf 40 108 Td (xxxxxxx314159) Tj";
+    std::string procedure = "0 0 d0 0 0 500 700 re f";
   };
+  const std::string boxed = "500 0 0 0 500 700 d1 0 0 500 700 re f";
   const Case cases[] = {
       {"/FirstChar 48 /LastChar 48 /Widths [600] /FontDescriptor << /MissingWidth 1000 >>", "xxxxx", "34"},
       {"/Widths (600)", "xxxxxxx314", "59"},
+      {"/FirstChar 49 /LastChar 53 /Widths [500 500 500 500 500]", "after", "15",
+       "/T 11 Tf 151.9 108 Td (15) Tj /F 11 Tf (after) Tj", boxed},
+      {"", "after", "15", "130 Tz /T 11 Tf 149.775 108 Td (15) Tj /F 11 Tf (after) Tj", boxed},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.widths);
@@ -1386,9 +1395,8 @@ TEST(Redaction, Type3TextGoesWhereTheViewerThatSpreadsItShowsItUnderAnArea) {
         " /Encoding << /Differences [48 /zero /one /two /three /four /five /six /seven /eight "
         "/nine 120 /x] >> /CharProcs << /one 6 0 R /three 6 0 R /four 6 0 R /five 6 0 R /nine 6 "
         "0 R /x 6 0 R >> >>";
-    const Redacted result(Sample{{"BT /T 12 Tf 40 108 Td (xxxxxxx314159) Tj ET" + kMarker},
-                                 "/Font << /F 4 0 R /T 5 0 R >>",
-                                 {font, StreamObject("", "0 0 d0 0 0 500 700 re f")}}
+    const Redacted result(Sample{
+        {"BT " + row.text + " ET" + kMarker}, "/Font << /F 4 0 R /T 5 0 R >>", {font, StreamObject("", row.procedure)}}
                               .Build());
     ASSERT_TRUE(result.ok());
     // mutool's text gives a glyph stacked on its like once.
