@@ -279,9 +279,9 @@ struct PixelSteps {
                                            PointF{left.x * least + up.x * most, left.y * least + up.y * most},
                                            PointF{left.x * most + up.x * least, left.y * most + up.y * least},
                                            PointF{(left.x + up.x) * most, (left.y + up.y) * most}};
-    const auto [low_x, high_x] = std::ranges::minmax(corners | std::views::transform(&PointF::x));
-    const auto [low_y, high_y] = std::ranges::minmax(corners | std::views::transform(&PointF::y));
-    return {box.left + low_x, box.right + high_x, box.bottom + low_y, box.top + high_y};
+    const auto [low_x, high_x] = std::ranges::minmax_element(corners, {}, &PointF::x);
+    const auto [low_y, high_y] = std::ranges::minmax_element(corners, {}, &PointF::y);
+    return {box.left + low_x->x, box.right + high_x->x, box.bottom + low_y->y, box.top + high_y->y};
   }
 };
 
