@@ -19,6 +19,7 @@
 #include "redaction/cut/path_cut.h"
 #include "redaction/cut/pattern_cut.h"
 #include "redaction/cut/text_cut.h"
+#include "redaction/cut/tile_phase.h"
 #include "redaction/geometry/finite.h"
 
 namespace redaction {
@@ -792,7 +793,10 @@ bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& re
       throw CutTooCostly(cell);
   });
   const PageCut cut = {marked, areas, work, options, resources, log, patterns};
+  const TilePhases phases = TilePhases::Of(page);
   if (HolderCutter(cut, page, {}, 0).RedactObjects() == CutResult::Failed)
+    return false;
+  if (!phases.Keep(page, marked.areas, patterns.copied_from))
     return false;
   RemoveLinkAnnotations(marked, areas, log);
   page.dict()->RemoveAt("Thumb");

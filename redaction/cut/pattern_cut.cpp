@@ -1607,6 +1607,7 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   const ResourceRef<VUZE_Pattern> copy = holder.document()->LoadPattern(cell.form_stream(), false);
   if (!copy)
     throw Refusal("a tiling pattern near a marker cannot be copied", painted.stream->GetObjNum());
+  work.copied_from[cell.form_stream()] = painted.stream;
   Repaint(painters, painted, copy);
   return CutResult::Changed;
 }

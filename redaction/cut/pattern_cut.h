@@ -64,6 +64,8 @@ struct PatternWork {
   ParseSession session;
   std::function<void(uint64_t, uint32_t)> spend;
   size_t cells_left = kMaxCells;
+  // Each copy of a pattern that the cut made, with the pattern it copies.
+  std::map<const VUZE_Stream*, const VUZE_Stream*> copied_from;
 };
 
 // Cuts a parsed cell as placed and, when that changes it, gives it a stream of its own with the content written back.

@@ -141,6 +141,11 @@ Sample UnmeasuredFont(const std::string& entries, const std::string& secret) {
 const std::vector<std::string> kAround = {"before", "after"};
 const std::string kOwnFont = "/Resources << /Font << /F 4 0 R >> >>";
 
+// Thin crossed lines every 8 points.
+const std::string kHatchCell =
+    StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 8 /YStep 8 /Resources << >>",
+                 "0.3 0.3 0.3 RG 0.3 w 0 0 m 8 8 l S 0 8 m 8 0 l S");
+
 // A cell every 100 points with a bar, which shows beside the area, and the secret, which only the copy at 100 100 shows
 // in the area; the box of a path that paints inside the area and elsewhere would take in other copies of it.
 std::string WordCell(S secret, const std::string& paint_type = "/PaintType 1") {
@@ -619,6 +624,43 @@ const SecretCase kCases[] = {
                      "/Pattern << /T 5 0 R >>",
                      {Cell(kOwnFont, Line(s))}};
      }},
+    // mutool draws a pattern's cell once, where the first fill of more than a step lays it out, and moves that drawing
+    // by whole pixels to every later fill: here the first lies under the area, in a form placed a fraction of a pixel
+    // off, and the fill beside the area has to keep its place.
+    {"HatchFirstFilledUnderTheArea",
+     [](S s) {
+       return Sample{
+           {"q 1 0 0 1 100.4 100.3 cm /X Do Q /Pattern cs /H scn 10 150 240 70 re f" + Line(s) + kMarker},
+           "/Pattern << /H 5 0 R >> /XObject << /X 6 0 R >>",
+           {kHatchCell, Form("/Resources << /Pattern << /H 5 0 R >> >>", "/Pattern cs /H scn 5 5 40 20 re f")}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    {"HatchFirstFilledUnderTheAreaInATurnedForm",
+     [](S s) {
+       return Sample{
+           {"q .866 .5 -.5 .866 115.4 103.3 cm /X Do Q q .866 .5 -.5 .866 180.7 150.2 cm /X Do Q" + Line(s) + kMarker},
+           "/Pattern << /H 5 0 R >> /XObject << /X 6 0 R >>",
+           {kHatchCell, Form("/Resources << /Pattern << /H 5 0 R >> >>", "/Pattern cs /H scn 2 2 20 12 re f")}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    // The form that fills first gets a copy of the cell without the square that it shows only under the area, so the
+    // fill beside the area is the first that paints with the pattern itself.
+    {"CellFirstFilledInAFormThatGetsACopy",
+     [](S s) {
+       return Sample{
+           {"q 1 0 0 1 0.4 0.3 cm /X Do Q /Pattern cs /T scn 0 150 260 50 re f" + Line(s) + kMarker},
+           "/Pattern << /T 5 0 R >> /XObject << /X 6 0 R >>",
+           {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100",
+                         "0 0 1 rg 60 0 10 100 re f 0 g 5 10 35 10 re f"),
+            Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 60 100 110 25 re f")}};
+     },
+     {"before", "after"},
+     kArea,
+     false},
     // poppler stops the page, form or cell at an operator with fewer operands than it takes, and mutool goes on with
     // zeros for them: the secret after it goes from mutool's reading, and poppler is stopped where it was. poppler
     // finds no words after the stop to keep.
