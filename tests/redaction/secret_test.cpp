@@ -660,7 +660,25 @@ const SecretCase kCases[] = {
      },
      {"before", "after"},
      kArea,
-     false},
+     true},
+    // A rectangle that fills in a pattern stays whole, clipped to all but the area, where a hole or a band of the area
+    // would have both viewers draw its edges otherwise, and poppler its cells, laid out by each piece's box.
+    {"HatchAroundTheArea",
+     [](S s) {
+       return Sample{
+           {"/Pattern cs /H scn 30.3 40.7 200 170 re f" + Line(s) + kMarker}, "/Pattern << /H 5 0 R >>", {kHatchCell}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    {"HatchThatTheAreaCrosses",
+     [](S s) {
+       return Sample{
+           {"/Pattern cs /H scn 20.3 105.7 220 15 re f" + Line(s) + kMarker}, "/Pattern << /H 5 0 R >>", {kHatchCell}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
     // poppler stops the page, form or cell at an operator with fewer operands than it takes, and mutool goes on with
     // zeros for them: the secret after it goes from mutool's reading, and poppler is stopped where it was. poppler
     // finds no words after the stop to keep.
