@@ -184,6 +184,9 @@ bool TilePhases::Keep(VUZE_Page& page, std::span<const CRedactionArea> areas,
   const CRedactionArea& widest = *std::ranges::max_element(
       areas, {}, [](const CRedactionArea& area) { return area.page_bounds.Width() * area.page_bounds.Height(); });
   for (const auto& [key, first] : kept) {
+    // A stream that the document does not hold yet can be named by no reference.
+    if (std::get<0>(key)->GetObjNum() == 0)
+      continue;
     std::unique_ptr<VUZE_FormObject> fill = MakeFirstFill(page, *std::get<0>(key), first->base, widest);
     if (!fill)
       return false;
