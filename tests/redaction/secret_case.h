@@ -17,6 +17,8 @@ struct SecretCase {
   CQX_RectF area = kArea;
   // Whether poppler too has to draw the rest as before; it paints the pixels that an area touches differently.
   bool by_poppler_too = false;
+  // Whether the area is the marker's own box, under which mutool finds no text; of a turned marker it is a box around.
+  bool upright = true;
 };
 
 class Secret : public testing::TestWithParam<SecretCase> {};

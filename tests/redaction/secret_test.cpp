@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "content/font/face/standard_fonts.h"
 #include "content/startup/pdf_library.h"
@@ -19,6 +20,38 @@ using testing::Each;
 using testing::HasSubstr;
 using testing::Not;
 
+namespace {
+
+// The characters of the first page but spaces whose centres mutool's text places more than a point inside the area. A
+// space stays where all of a text that clips goes.
+std::string DrawnTextUnder(const std::string& pdf, const CQX_RectF& area) {
+  const std::string xml = test::ToolOutput({"mutool", "draw", "-q", "-F", "stext", "-o", "-", pdf, "1"});
+  std::smatch page;
+  if (!std::regex_search(xml, page, std::regex(R"re(<page [^>]*height="([-0-9.]+)")re")))
+    return "";
+  const double height = std::stod(page[1]);
+  const std::regex character(R"re(<char quad="([-0-9. ]+)"[^>]*c="([^"]*)")re");
+  std::string under;
+  for (auto found = std::sregex_iterator(xml.begin(), xml.end(), character); found != std::sregex_iterator(); ++found) {
+    std::istringstream numbers((*found)[1].str());
+    double x = 0;
+    double y = 0;
+    double sum_x = 0;
+    double sum_y = 0;
+    for (int corner = 0; corner < 4 && numbers >> x >> y; ++corner) {
+      sum_x += x;
+      sum_y += y;
+    }
+    const double cx = sum_x / 4;
+    const double cy = height - sum_y / 4;
+    if ((*found)[2] != " " && cx > area.left + 1 && cx < area.right - 1 && cy > area.bottom + 1 && cy < area.top - 1)
+      under += (*found)[2].str();
+  }
+  return under;
+}
+
+}  // namespace
+
 TEST_P(Secret, IsGoneAndTheRestLooksAsBefore) {
   const Redacted first(GetParam().make("314159").Build());
   const Redacted second(GetParam().make("872604").Build());
@@ -31,6 +64,9 @@ TEST_P(Secret, IsGoneAndTheRestLooksAsBefore) {
   EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]"))) << text;
   const std::string drawn_text = first.DrawnText();
   EXPECT_FALSE(std::regex_search(drawn_text, std::regex("[0-9]"))) << drawn_text;
+  if (GetParam().upright) {
+    EXPECT_EQ(DrawnTextUnder(first.Output(), GetParam().area), "") << "mutool finds text under the area";
+  }
   for (const std::string& word : GetParam().kept)
     EXPECT_THAT(text, HasSubstr(word));
 
@@ -408,7 +444,12 @@ const SecretCase kCases[] = {
                      "/Font << /F 5 0 R >>",
                      {CidFont("Identity-V")}};
      }},
-    {"TurnedArea", [](S s) { return Sample{{".8 .6 -.6 .8 95 -55 cm" + Line(s) + kMarker}}; }, {}, {92, 168, 82, 148}},
+    {"TurnedArea",
+     [](S s) { return Sample{{".8 .6 -.6 .8 95 -55 cm" + Line(s) + kMarker}}; },
+     {},
+     {92, 168, 82, 148},
+     false,
+     false},
     {"NestedAndTurnedForms",
      [](S s) {
        return Sample{{"q 0 2 -2 0 30 0 cm /A Do Q" + kMarker},
@@ -643,6 +684,20 @@ const SecretCase kCases[] = {
            {"q .866 .5 -.5 .866 115.4 103.3 cm /X Do Q q .866 .5 -.5 .866 180.7 150.2 cm /X Do Q" + Line(s) + kMarker},
            "/Pattern << /H 5 0 R >> /XObject << /X 6 0 R >>",
            {kHatchCell, Form("/Resources << /Pattern << /H 5 0 R >> >>", "/Pattern cs /H scn 2 2 20 12 re f")}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    // mutool takes the text of a cell from every fill with it, whatever clips that: a first fill under the area,
+    // which would keep the layout of the cells, would put the cell's words there. None is drawn for a cell with text.
+    {"CellWithTextFirstFilledUnderTheArea",
+     [](S s) {
+       return Sample{
+           {"q 1 0 0 1 90 90 cm /X Do Q /Pattern cs /H scn 10 150 240 70 re f" + Line(s) + kMarker},
+           "/Pattern << /H 5 0 R >> /XObject << /X 6 0 R >>",
+           {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 30 30] /XStep 30 /YStep 30 " + kOwnFont,
+                         "0.3 G 0.3 w 0 0 m 30 30 l S 0 g BT /F 10 Tf 2 20 Td (zone) Tj ET"),
+            Form("/Resources << /Pattern << /H 5 0 R >> >>", "/Pattern cs /H scn 12 12 40 15 re f")}};
      },
      {"before", "after"},
      kArea,
