@@ -387,6 +387,19 @@ SecretCase TurnedGroup(const char* name, const std::string& group, const std::st
 const std::string kTurn = ".94 .342 -.342 .94 0 0";
 const std::string kUpright = "1 0 0 1 0 0";
 
+// A cell every 100 points with a bar and the secret, which a form's fill near the area shows only under it, with
+// `far` after it on the page: form 7 fills as `far` does on the page. The form lies a fraction of a pixel off, unless
+// `at` says otherwise, so that the far fill draws its cells where mutool laid them out for the form.
+Sample FarFill(const std::string& secret, const std::string& far, const std::string& at = "0.4 0.3") {
+  return Sample{
+      {"q 1 0 0 1 " + at + " cm /X Do Q " + far + Text("20 60 Td (witness) Tj") + kMarker},
+      "/Pattern << /T 5 0 R >> /XObject << /X 6 0 R /Y 7 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+                    "0 0 1 rg 60 0 10 100 re f 0 g BT /F 10 Tf 5 10 Td (" + secret + ") Tj ET"),
+       Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 60 100 110 25 re f"),
+       Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 0 150 260 50 re f")}};
+}
+
 const SecretCase kCases[] = {
     {"Line", [](S s) { return Sample{{Line(s) + kMarker}}; }, kAround},
     {"DrawnOverTheMarker", [](S s) { return Sample{{kMarker + Line(s)}}; }, kAround},
@@ -686,6 +699,42 @@ const SecretCase kCases[] = {
            {kHatchCell, Form("/Resources << /Pattern << /H 5 0 R >> >>", "/Pattern cs /H scn 2 2 20 12 re f")}};
      },
      {"before", "after"},
+     kArea,
+     true},
+    // A cell whose word shows only under the area, through a form's fill near it; the same pattern paints far from the
+    // area too, where the cells' words fall outside what paints. The form's copy of the cell lacks the word, and so
+    // does the one that paints far, which mutool would read the word from.
+    {"WordOfACellThatAFarFillShowsNowhereOnThePage",
+     [](S s) { return FarFill(s, "/Pattern cs /T scn 0 150 260 50 re f"); },
+     {"witness"},
+     kArea,
+     true},
+    {"WordOfACellThatAFarFillShowsNowhereInAnotherForm",
+     [](S s) { return FarFill(s, "/Y Do"); },
+     {"witness"},
+     kArea,
+     true},
+    {"WordOfACellThatAFarStrokeShowsNowhere",
+     [](S s) { return FarFill(s, "q /Pattern CS /T SCN 4 w 0 185 m 260 185 l S Q"); },
+     {"witness"},
+     kArea,
+     true},
+    {"WordOfACellThatAFarFillUnderItsOwnClipShowsNowhere",
+     [](S s) { return FarFill(s, "q 0 160 260 30 re W n /Pattern cs /T scn 0 0 260 230 re f Q"); },
+     {"witness"},
+     kArea,
+     true},
+    // A word of the cell that the far fill shows beside the area, and the form's fill nowhere, stays where it shows.
+    {"WordOfACellThatOnlyAFarFillShows",
+     [](S s) {
+       // mutool lays out the cells of a copy that shows text from its own first fill.
+       Sample sample = FarFill(s, "/Pattern cs /T scn 0 150 260 50 re f", "0 0");
+       sample.more[0] = StreamObject(
+           "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+           "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj") + Text("5 80 Td (kept) Tj"));
+       return sample;
+     },
+     {"witness"},
      kArea,
      true},
     // mutool takes the text of a cell from every fill with it, whatever clips that: a first fill under the area,
