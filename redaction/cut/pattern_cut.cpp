@@ -732,16 +732,17 @@ CQX_AffineMatrix ParentToHolder(const VUZE_ContentHolder& holder) {
   return holder.form_stream() ? holder.dict()->GetMatrix("Matrix") : CQX_AffineMatrix();
 }
 
-// The patterns that a form's content paints with because the content that draws the form had chosen them. They belong
-// to that content, which gives them its own copy.
-std::set<const VUZE_Stream*> InheritedPatterns(const VUZE_ContentHolder& holder) {
-  std::set<const VUZE_Stream*> streams;
+// The patterns that a form's content paints with because the content that draws the form had chosen them, each with
+// the colour it was chosen for. They belong to that content, which gives them its own copy; the form's own choice of
+// one for the other colour is its own.
+std::set<std::pair<const VUZE_Stream*, PaintTarget>> InheritedPatterns(const VUZE_ContentHolder& holder) {
+  std::set<std::pair<const VUZE_Stream*, PaintTarget>> streams;
   // Only a form has a stream of its own.
   const VUZE_ColorStateRef* colors =
       holder.form_stream() ? &static_cast<const VUZE_FormXObject&>(holder).inherited_states().color_state : nullptr;
   if (colors && *colors) {
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke})
-      streams.insert(TilingStream((**colors)[target]));
+      streams.emplace(TilingStream((**colors)[target]), target);
   }
   return streams;
 }
@@ -952,7 +953,7 @@ std::optional<CQX_AffineMatrix> ToPopplerLayout(const VUZE_Stream& pattern, cons
 std::vector<Painted> FindPainted(const PatternPainters& painters,
                                  const std::function<bool(const VUZE_Stream*)>& only = {}) {
   std::vector<Painted> found;
-  const std::set<const VUZE_Stream*> inherited = InheritedPatterns(painters.holder);
+  const std::set<std::pair<const VUZE_Stream*, PaintTarget>> inherited = InheritedPatterns(painters.holder);
   const CQX_AffineMatrix parent_to_holder = ParentToHolder(painters.holder);
   for (const VUZE_GraphicsObject& object : painters.holder.objects()) {
     const std::vector<CellView> views = ViewsOf(painters, object);
@@ -960,7 +961,7 @@ std::vector<Painted> FindPainted(const PatternPainters& painters,
       continue;
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
       VUZE_Stream* stream = TilingStream((*object.color_state)[target]);
-      if (!stream || inherited.contains(stream) || (only && !only(stream)))
+      if (!stream || inherited.contains({stream, target}) || (only && !only(stream)))
         continue;
       auto painted = std::ranges::find_if(found, [&](const Painted& known) { return known.stream == stream; });
       if (painted == found.end())

@@ -724,6 +724,16 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
+    // The form fills with the pattern that it inherits for strokes: its fill is its own, and is judged in the form.
+    {"WordOfACellThatAFormFillsWithThePatternThatItInheritsForStrokes",
+     [](S s) {
+       Sample sample = FarFill(s, "");
+       sample.contents[0] = "q /Pattern CS /T SCN " + sample.contents[0] + " Q";
+       return sample;
+     },
+     {"witness"},
+     kArea,
+     true},
     // A word of the cell that the far fill shows beside the area, and the form's fill nowhere, stays where it shows.
     {"WordOfACellThatOnlyAFarFillShows",
      [](S s) {
