@@ -104,14 +104,15 @@ class HolderCutter {
       : page_(page), holder_(holder), at_{{}, to_page}, to_page_(to_page), depth_(depth), placements_(placements) {}
 
   // Takes out of `secret` what the holder and its forms show, of each pattern's cell, where they paint with it.
-  void JudgeOtherUses(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret) {
+  void JudgeOtherUses(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base) {
     if (depth_ > kMaxFormDepth)
       return;
-    DropShownElsewhere({holder_, to_page_}, page_.marked.areas, page_.patterns, secret);
+    DropShownElsewhere({holder_, to_page_}, page_.marked.areas, page_.patterns, secret, first_base);
     for (const VUZE_GraphicsObject& object : holder_.objects()) {
       const auto* form = object.As<VUZE_FormObject>();
       if (form && form->form)
-        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1).JudgeOtherUses(secret);
+        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1)
+            .JudgeOtherUses(secret, first_base);
     }
   }
 
@@ -856,10 +857,13 @@ std::shared_ptr<VUZE_Pattern> CopyWithout(const PageCut& cut, VUZE_Stream& patte
 // that the page's other content paints with, and so in the file and in mutool's text, which takes a cell's text from
 // every fill. Where none of that content shows it either, it goes: all of that content paints with one copy of the
 // pattern without it, so that mutool, which draws a cell once for each pattern, lays those fills' cells out as before.
-void KeepTakenOutOfOtherUses(const PageCut& cut) {
+void KeepTakenOutOfOtherUses(const PageCut& cut, const TilePhases& phases) {
   VUZE_Page& page = *cut.marked.page;
   std::map<VUZE_Stream*, std::set<size_t>, std::less<>> secret = cut.patterns.taken_out;
-  HolderCutter(cut, page, {}, 0).JudgeOtherUses(secret);
+  HolderCutter(cut, page, {}, 0)
+      .JudgeOtherUses(secret, [&phases](const VUZE_Stream* pattern, const CQX_AffineMatrix& to_page) {
+        return phases.FirstBase(pattern, to_page);
+      });
   std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>> copies;
   for (const auto& [pattern, places] : secret) {
     if (!places.empty())
@@ -889,7 +893,7 @@ bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& re
   if (HolderCutter(cut, page, {}, 0).RedactObjects() == CutResult::Failed)
     return false;
   if (!patterns.taken_out.empty())
-    KeepTakenOutOfOtherUses(cut);
+    KeepTakenOutOfOtherUses(cut, phases);
   if (!phases.Keep(page, marked.areas, patterns.copied_from))
     return false;
   RemoveLinkAnnotations(marked, areas, log);

@@ -949,9 +949,10 @@ std::optional<CQX_AffineMatrix> ToPopplerLayout(const VUZE_Stream& pattern, cons
   return (*holder_back * *back * PreciseMatrix::From(poppler) * PreciseMatrix::From(parent_to_holder)).Rounded();
 }
 
-// Those of the patterns that `only` lists, if given.
+// Those of the patterns that `only` lists, if given; with `first_base`, laid out also as mutool lays out a later fill.
 std::vector<Painted> FindPainted(const PatternPainters& painters,
-                                 const std::function<bool(const VUZE_Stream*)>& only = {}) {
+                                 const std::function<bool(const VUZE_Stream*)>& only = {},
+                                 const FirstBase& first_base = {}) {
   std::vector<Painted> found;
   const std::set<std::pair<const VUZE_Stream*, PaintTarget>> inherited = InheritedPatterns(painters.holder);
   const CQX_AffineMatrix parent_to_holder = ParentToHolder(painters.holder);
@@ -979,6 +980,14 @@ std::vector<Painted> FindPainted(const PatternPainters& painters,
         std::vector<CQX_AffineMatrix> layouts = {{}};
         if (through_form && form_to_holder != parent_to_holder)
           layouts.push_back(Product(parent_to_holder.Inverse(), form_to_holder));
+        // mutool moves the drawing of the cell at the pattern's first fill at this scale to every later fill.
+        if (first_base) {
+          const CQX_AffineMatrix base = Product(parent_to_holder, painters.to_page);
+          const std::optional<CQX_AffineMatrix> first =
+              first_base(stream, Product(stream->GetDict()->GetMatrix("Matrix"), base));
+          if (first && *first != base)
+            layouts.push_back(Product(Product(parent_to_holder.Inverse(), *first), painters.to_page.Inverse()));
+        }
         // So do the layouts of both readings of a matrix that viewers read otherwise.
         if (const std::optional<CQX_AffineMatrix> to_poppler = ToPopplerLayout(*stream, parent_to_holder)) {
           for (size_t i = 0, count = layouts.size(); i < count; ++i)
@@ -1675,12 +1684,12 @@ VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget ta
 }
 
 void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
-                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret) {
+                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base) {
   const auto listed = [&](const VUZE_Stream* stream) {
     const auto found = secret.find(stream);
     return found != secret.end() && !found->second.empty();
   };
-  for (Painted& painted : FindPainted(painters, listed)) {
+  for (Painted& painted : FindPainted(painters, listed, first_base)) {
     std::set<size_t>& places = secret.find(painted.stream)->second;
     static_cast<void>(
         LayOutCell(painters, painted, areas, work, true,

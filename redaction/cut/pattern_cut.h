@@ -102,8 +102,11 @@ VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget ta
 // Of the objects that `secret` lists for each pattern by their places in its cell, drops those that the holder's other
 // objects that paint with it show beside the areas: what they show nowhere would stay in the file, and in mutool's
 // text, through the pattern that they keep. Throws Refusal as RedactTilingPatterns does.
+// `first_base` gives, for a pattern and the matrix from its space to the page, the one from the space that its matrix
+// maps to, to the page, of its first fill at that scale, if any: mutool lays out the cells of every later fill there.
+using FirstBase = std::function<std::optional<CQX_AffineMatrix>(const VUZE_Stream*, const CQX_AffineMatrix&)>;
 void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
-                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret);
+                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base);
 
 // Has the holder's objects that paint with one of the patterns paint with its copy instead; answers whether any does.
 bool RepaintWithCopies(const PatternPainters& painters,

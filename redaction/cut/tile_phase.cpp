@@ -207,6 +207,12 @@ TilePhases TilePhases::Of(const VUZE_Page& page) {
   return phases;
 }
 
+std::optional<CQX_AffineMatrix> TilePhases::FirstBase(const VUZE_Stream* pattern,
+                                                      const CQX_AffineMatrix& to_page) const {
+  const auto first = firsts_.find({pattern, to_page.a, to_page.b, to_page.c, to_page.d});
+  return first == firsts_.end() ? std::nullopt : std::optional(first->second.base);
+}
+
 bool TilePhases::Keep(VUZE_Page& page, std::span<const CRedactionArea> areas,
                       const std::map<const VUZE_Stream*, const VUZE_Stream*>& copied_from) const {
   if (firsts_.empty() || areas.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <span>
 #include <tuple>
 
@@ -22,6 +23,10 @@ class TilePhases {
 
   // Draws, first on the cut page, each pattern or copy whose first fill now lies otherwise where the first fill of
   // its pattern did before, within an area that the boxes then paint over. `copied_from` gives a copy's pattern.
+  // Of the pattern's first fill before the cut at the scale and turn of `to_page`, from its space to the page's, the
+  // matrix from the space that the pattern's matrix maps to, to the page's.
+  std::optional<CQX_AffineMatrix> FirstBase(const VUZE_Stream* pattern, const CQX_AffineMatrix& to_page) const;
+
   [[nodiscard]] bool Keep(VUZE_Page& page, std::span<const CRedactionArea> areas,
                           const std::map<const VUZE_Stream*, const VUZE_Stream*>& copied_from) const;
 

@@ -734,6 +734,22 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
+    // mutool lays out the cells of every fill where the first fill with the pattern laid them out: the form placed 15
+    // points up shows the cell's bar there, which its own layout hides, and the bar stays.
+    {"BarOfACellThatAFarFormShowsWhereTheFirstFillLaidOutTheCells",
+     [](S s) {
+       return Sample{
+           {"q /Pattern cs /T scn 0 160 260 12 re f Q q 1 0 0 1 0 15 cm /Y Do Q /X Do" + Text("20 60 Td (witness) Tj") +
+            kMarker},
+           "/Pattern << /T 5 0 R >> /XObject << /X 6 0 R /Y 7 0 R >>",
+           {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 30 30] /XStep 30 /YStep 30 " + kOwnFont,
+                         "0 0 10 5 re f BT /F 4 Tf 1 26 Td (" + s + ") Tj ET"),
+            Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 100 100 60 30 re f"),
+            Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 0 165 260 8 re f")}};
+     },
+     {"witness"},
+     kArea,
+     true},
     // A word of the cell that the far fill shows beside the area, and the form's fill nowhere, stays where it shows.
     {"WordOfACellThatOnlyAFarFillShows",
      [](S s) {
