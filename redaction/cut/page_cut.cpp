@@ -19,6 +19,7 @@
 #include "redaction/cut/path_cut.h"
 #include "redaction/cut/pattern_cut.h"
 #include "redaction/cut/text_cut.h"
+#include "redaction/cut/tile_phase.h"
 #include "redaction/geometry/finite.h"
 
 namespace redaction {
@@ -56,6 +57,8 @@ struct PageCut {
   ResourceUse& resources;
   CutLog& log;
   PatternWork& patterns;
+  // The forms that the cut gave a stream of their own.
+  std::set<const VUZE_FormXObject*>& written;
 };
 
 constexpr const char* kOffItsLine =
@@ -121,6 +124,44 @@ class HolderCutter {
       at_.pixel_left = to_page_space.Transform({-1, 0});
       at_.pixel_up = to_page_space.Transform({0, 1});
     }
+  }
+
+  // Takes out of `secret` what the holder and its forms show, of each pattern's cell, where they paint with it.
+  void JudgeOtherUses(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base) {
+    if (depth_ > kMaxFormDepth)
+      return;
+    DropShownElsewhere({holder_, to_page_}, page_.marked.areas, page_.patterns, secret, first_base);
+    for (const VUZE_GraphicsObject& object : holder_.objects()) {
+      const auto* form = object.As<VUZE_FormObject>();
+      if (form && form->form)
+        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1)
+            .JudgeOtherUses(secret, first_base);
+    }
+  }
+
+  // Has what paints with the patterns that `copies` lists, here and in the forms drawn, paint with their copies, and
+  // writes back each form that changes. Answers whether the holder changed.
+  bool RepaintOtherUses(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies) {
+    if (depth_ > kMaxFormDepth)
+      return false;
+    bool changed = RepaintWithCopies({holder_, to_page_}, copies);
+    for (ObjectPosition position = holder_.FirstPosition(); position;) {
+      auto* form = holder_.NextObject(position)->As<VUZE_FormObject>();
+      if (!form || !form->form)
+        continue;
+      const VUZE_Stream& original = *form->form->form_stream();
+      const CQX_AffineMatrix to_page = RoundedProduct(form->matrix, to_page_);
+      if (!HolderCutter(page_, *form->form, to_page, depth_ + 1).RepaintOtherUses(copies))
+        continue;
+      changed = true;
+      if (!page_.written.contains(form->form.get())) {
+        WriteCopy(*form->form, to_page, nullptr, false);
+        PDF_LendLikeBorrowed(holder_, original, *form->form->form_stream(), ResourceType::XObject);
+      } else if (!WriteBack(*form->form, page_.resources)) {
+        throw Refusal("a form under a marker cannot be written back", original.GetObjNum());
+      }
+    }
+    return changed;
   }
 
   CutResult RedactObjects() {
@@ -484,6 +525,12 @@ class HolderCutter {
     const CutResult result = HolderCutter(page_, form, to_page, depth_ + 1, placements).RedactObjects();
     if (result != CutResult::Changed)
       return result;
+    WriteCopy(form, to_page, placements, is_soft_mask);
+    return CutResult::Changed;
+  }
+
+  void WriteCopy(VUZE_FormXObject& form, const CQX_AffineMatrix& to_page, const CellPlacements* placements,
+                 bool is_soft_mask) {
     const VUZE_Stream& old_stream = *form.form_stream();
     RequireOperandsReadAlike(form, old_stream.GetObjNum());
     if (!form.DetachStream())
@@ -497,7 +544,7 @@ class HolderCutter {
     if (!WriteBack(form, page_.resources))
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     page_.log.NoteReplacement(old_stream, form.form_stream());
-    return CutResult::Changed;
+    page_.written.insert(&form);
   }
 
   // The objects of a form hold its matrix, and are written back under its inverse, which viewers multiply out in
@@ -861,6 +908,55 @@ void RemoveLinkAnnotations(const MarkedPage& marked, const AreaIndex& areas, Cut
     listed->Add(std::move(*element));
 }
 
+// A copy of the pattern whose cell lacks the objects at the places listed.
+std::shared_ptr<VUZE_Pattern> CopyWithout(const PageCut& cut, VUZE_Stream& pattern, const std::set<size_t>& places) {
+  VUZE_Page& page = *cut.marked.page;
+  VUZE_FormXObject cell(*page.document(), page.page_resources(), pattern, page.resources());
+  cell.ParseAll({.session = &cut.patterns.session});
+  if (!cell.IsComplete())
+    RefuseIncomplete(cell);
+  std::vector<VUZE_GraphicsObject*> going;
+  size_t place = 0;
+  for (ObjectPosition position = cell.FirstPosition(); position; ++place) {
+    VUZE_GraphicsObject* object = cell.NextObject(position);
+    if (places.contains(place))
+      going.push_back(object);
+  }
+  for (VUZE_GraphicsObject* object : going) {
+    cut.log.NoteCut(*object, cell, *page.dict());
+    cell.RemoveAt(object);
+  }
+  RequireOperandsReadAlike(cell, pattern.GetObjNum());
+  if (!cell.DetachStream() || !WriteBack(cell, cut.resources))
+    throw Refusal("a tiling pattern near a marker cannot be copied", pattern.GetObjNum());
+  cut.log.NoteReplacement(pattern, cell.form_stream());
+  std::shared_ptr<VUZE_Pattern> copy = page.document()->LoadPattern(cell.form_stream(), false);
+  if (!copy)
+    throw Refusal("a tiling pattern near a marker cannot be copied", pattern.GetObjNum());
+  cut.patterns.copied_from[cell.form_stream()] = &pattern;
+  return copy;
+}
+
+// An object of a cell that the cut took out of a copy, as it showed beside the areas nowhere, stays in the pattern
+// that the page's other content paints with, and so in the file and in mutool's text, which takes a cell's text from
+// every fill. Where none of that content shows it either, it goes: all of that content paints with one copy of the
+// pattern without it, so that mutool, which draws a cell once for each pattern, lays those fills' cells out as before.
+void KeepTakenOutOfOtherUses(const PageCut& cut, const TilePhases& phases) {
+  VUZE_Page& page = *cut.marked.page;
+  std::map<VUZE_Stream*, std::set<size_t>, std::less<>> secret = cut.patterns.taken_out;
+  HolderCutter(cut, page, {}, 0)
+      .JudgeOtherUses(secret, [&phases](const VUZE_Stream* pattern, const CQX_AffineMatrix& to_page) {
+        return phases.FirstBase(pattern, to_page);
+      });
+  std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>> copies;
+  for (const auto& [pattern, places] : secret) {
+    if (!places.empty())
+      copies.emplace(pattern, CopyWithout(cut, *pattern, places));
+  }
+  if (!copies.empty())
+    static_cast<void>(HolderCutter(cut, page, {}, 0).RepaintOtherUses(copies));
+}
+
 }  // namespace
 
 bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& resources, CutLog& log) {
@@ -875,8 +971,14 @@ bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& re
     if (work.spent > kMaxCutWork)
       throw CutTooCostly(cell);
   });
-  const PageCut cut = {marked, areas, work, options, resources, log, patterns};
+  std::set<const VUZE_FormXObject*> written;
+  const PageCut cut = {marked, areas, work, options, resources, log, patterns, written};
+  const TilePhases phases = TilePhases::Of(page);
   if (HolderCutter(cut, page, {}, 0).RedactObjects() == CutResult::Failed)
+    return false;
+  if (!patterns.taken_out.empty())
+    KeepTakenOutOfOtherUses(cut, phases);
+  if (!phases.Keep(page, marked.areas, patterns.copied_from))
     return false;
   RemoveLinkAnnotations(marked, areas, log);
   page.dict()->RemoveAt("Thumb");

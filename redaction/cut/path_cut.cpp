@@ -472,18 +472,22 @@ constexpr float kSeamReach = 0.01f;
 // A fill of one upright rectangle, on the page as in its own space, that areas cut: each piece is an upright rectangle
 // of its own, reaching kSeamReach into the area. poppler moves the edges of a figure that is one upright rectangle to
 // pixels' edges, and draws a path of more figures or corners smoothed, so the pieces beside the areas are drawn as the
-// whole was. None where an area takes a corner or a hole out of a fill in a pattern, where any matrix turns it off the
-// upright, and where no area changes it.
+// whole was. A fill in a pattern that an area cuts stays whole, clipped to all but the area: poppler lays out the
+// cells by the box of each piece, and both viewers then draw its edges, and lay out its cells, as before. None where
+// any matrix turns it off the upright, and where no area changes it.
 std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, const AreasAt& at) {
   if (path.stroke || path.fill_type == FillType::None)
     return std::nullopt;
   const std::optional<CQX_RectF> whole = UprightRectangle(path.path.GetPoints());
   if (!whole)
     return std::nullopt;
-  std::vector<CQX_RectF> kept = {*whole};
+  // Each with the areas whose outsides clip it.
+  struct Piece {
+    CQX_RectF rect;
+    std::vector<const CRedactionArea*> clips;
+  };
+  std::vector<Piece> kept = {{*whole, {}}};
   bool changed = false;
-  // poppler lays out the cells of a pattern by the box of each piece, so one that fills in a pattern is cut only into
-  // bands that span it.
   const bool splits = path.color_state && !path.color_state->fill.value.GetPattern();
   const CQX_AffineMatrix to_page = *path.matrix * at.to_page;
   // A pixel at 72 dpi in the path's space.
@@ -499,29 +503,35 @@ std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, cons
     CQX_RectF inner = area->box;
     inner.Inflate(-kSeamReach, -kSeamReach);
     const CQX_RectF reach = from_frame.MapRect(inner);
-    std::vector<CQX_RectF> pieces;
-    for (const CQX_RectF& piece : kept) {
+    std::vector<Piece> pieces;
+    for (const auto& [piece, clips] : kept) {
+      const auto add = [&pieces, &clips](const CQX_RectF& rect) { pieces.push_back({rect, clips}); };
       const CQX_RectF in_frame = to_frame.MapRect(piece);
       if (area->box.Contains(in_frame)) {
         changed = true;
         continue;
       }
       if (!PathTouchesArea(in_frame, area->box)) {
-        pieces.push_back(piece);
+        add(piece);
         continue;
       }
       changed = true;
+      if (!splits) {
+        pieces.push_back({piece, clips});
+        pieces.back().clips.push_back(area);
+        continue;
+      }
       if (box.left <= piece.left && box.right >= piece.right) {
         if (piece.bottom < box.bottom)
-          pieces.push_back({piece.left, piece.right, piece.bottom, std::min(piece.top, reach.bottom)});
+          add({piece.left, piece.right, piece.bottom, std::min(piece.top, reach.bottom)});
         if (piece.top > box.top)
-          pieces.push_back({piece.left, piece.right, std::max(piece.bottom, reach.top), piece.top});
+          add({piece.left, piece.right, std::max(piece.bottom, reach.top), piece.top});
       } else if (box.bottom <= piece.bottom && box.top >= piece.top) {
         if (piece.left < box.left)
-          pieces.push_back({piece.left, std::min(piece.right, reach.left), piece.bottom, piece.top});
+          add({piece.left, std::min(piece.right, reach.left), piece.bottom, piece.top});
         if (piece.right > box.right)
-          pieces.push_back({std::max(piece.left, reach.right), piece.right, piece.bottom, piece.top});
-      } else if (splits) {
+          add({std::max(piece.left, reach.right), piece.right, piece.bottom, piece.top});
+      } else {
         // The bands above and below the area end at the edge of the pixels at 72 dpi one to two pixels from it, and
         // between them the bands beside the area and slivers along it fill the rest. So the pieces meet along pixels'
         // edges, and where they do not, only along the slivers, within three pixels of the area.
@@ -538,19 +548,17 @@ std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, cons
         }
         const float left = std::max(piece.left, box.left), right = std::min(piece.right, box.right);
         if (bottom > piece.bottom)
-          pieces.push_back({piece.left, piece.right, piece.bottom, bottom});
+          add({piece.left, piece.right, piece.bottom, bottom});
         if (top < piece.top)
-          pieces.push_back({piece.left, piece.right, top, piece.top});
+          add({piece.left, piece.right, top, piece.top});
         if (bottom < box.bottom)
-          pieces.push_back({left, right, bottom, reach.bottom});
+          add({left, right, bottom, reach.bottom});
         if (top > box.top)
-          pieces.push_back({left, right, reach.top, top});
+          add({left, right, reach.top, top});
         if (piece.left < box.left)
-          pieces.push_back({piece.left, std::min(piece.right, reach.left), bottom, top});
+          add({piece.left, std::min(piece.right, reach.left), bottom, top});
         if (piece.right > box.right)
-          pieces.push_back({std::max(piece.left, reach.right), piece.right, bottom, top});
-      } else {
-        return std::nullopt;
+          add({std::max(piece.left, reach.right), piece.right, bottom, top});
       }
     }
     kept = std::move(pieces);
@@ -558,11 +566,15 @@ std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, cons
   if (!changed)
     return std::nullopt;
   PathObjects result;
-  for (const CQX_RectF& piece : kept) {
+  for (const auto& [piece, clips] : kept) {
     CQX_Path corners;
     if (!corners.AppendRect(piece.left, piece.bottom, piece.right, piece.top))
       throw std::bad_alloc();
-    AddPiece(path, PaintTarget::Fill, corners.GetPoints(), result);
+    VUZE_PathObject* added = AddPiece(path, PaintTarget::Fill, corners.GetPoints(), result);
+    for (const CRedactionArea* area : clips) {
+      const CQX_RectF in_frame = (*path.matrix * at.ToFrame(*area)).MapRect(piece);
+      added->clip_path.AppendPath(OutsideOf(*area, at, in_frame), FillType::EvenOdd);
+    }
   }
   return result;
 }

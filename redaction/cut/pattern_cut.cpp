@@ -732,16 +732,17 @@ CQX_AffineMatrix ParentToHolder(const VUZE_ContentHolder& holder) {
   return holder.form_stream() ? holder.dict()->GetMatrix("Matrix") : CQX_AffineMatrix();
 }
 
-// The patterns that a form's content paints with because the content that draws the form had chosen them. They belong
-// to that content, which gives them its own copy.
-std::set<const VUZE_Stream*> InheritedPatterns(const VUZE_ContentHolder& holder) {
-  std::set<const VUZE_Stream*> streams;
+// The patterns that a form's content paints with because the content that draws the form had chosen them, each with
+// the colour it was chosen for. They belong to that content, which gives them its own copy; the form's own choice of
+// one for the other colour is its own.
+std::set<std::pair<const VUZE_Stream*, PaintTarget>> InheritedPatterns(const VUZE_ContentHolder& holder) {
+  std::set<std::pair<const VUZE_Stream*, PaintTarget>> streams;
   // Only a form has a stream of its own.
   const VUZE_ColorStateRef* colors =
       holder.form_stream() ? &static_cast<const VUZE_FormXObject&>(holder).inherited_states().color_state : nullptr;
   if (colors && *colors) {
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke})
-      streams.insert(TilingStream((**colors)[target]));
+      streams.emplace(TilingStream((**colors)[target]), target);
   }
   return streams;
 }
@@ -948,9 +949,12 @@ std::optional<CQX_AffineMatrix> ToPopplerLayout(const VUZE_Stream& pattern, cons
   return (*holder_back * *back * PreciseMatrix::From(poppler) * PreciseMatrix::From(parent_to_holder)).Rounded();
 }
 
-std::vector<Painted> FindPainted(const PatternPainters& painters) {
+// Those of the patterns that `only` lists, if given; with `first_base`, laid out also as mutool lays out a later fill.
+std::vector<Painted> FindPainted(const PatternPainters& painters,
+                                 const std::function<bool(const VUZE_Stream*)>& only = {},
+                                 const FirstBase& first_base = {}) {
   std::vector<Painted> found;
-  const std::set<const VUZE_Stream*> inherited = InheritedPatterns(painters.holder);
+  const std::set<std::pair<const VUZE_Stream*, PaintTarget>> inherited = InheritedPatterns(painters.holder);
   const CQX_AffineMatrix parent_to_holder = ParentToHolder(painters.holder);
   for (const VUZE_GraphicsObject& object : painters.holder.objects()) {
     const std::vector<CellView> views = ViewsOf(painters, object);
@@ -958,7 +962,7 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
       continue;
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
       VUZE_Stream* stream = TilingStream((*object.color_state)[target]);
-      if (!stream || inherited.contains(stream))
+      if (!stream || inherited.contains({stream, target}) || (only && !only(stream)))
         continue;
       auto painted = std::ranges::find_if(found, [&](const Painted& known) { return known.stream == stream; });
       if (painted == found.end())
@@ -976,6 +980,14 @@ std::vector<Painted> FindPainted(const PatternPainters& painters) {
         std::vector<CQX_AffineMatrix> layouts = {{}};
         if (through_form && form_to_holder != parent_to_holder)
           layouts.push_back(Product(parent_to_holder.Inverse(), form_to_holder));
+        // mutool moves the drawing of the cell at the pattern's first fill at this scale to every later fill.
+        if (first_base) {
+          const CQX_AffineMatrix base = Product(parent_to_holder, painters.to_page);
+          const std::optional<CQX_AffineMatrix> first =
+              first_base(stream, Product(stream->GetDict()->GetMatrix("Matrix"), base));
+          if (first && *first != base)
+            layouts.push_back(Product(Product(parent_to_holder.Inverse(), *first), painters.to_page.Inverse()));
+        }
         // So do the layouts of both readings of a matrix that viewers read otherwise.
         if (const std::optional<CQX_AffineMatrix> to_poppler = ToPopplerLayout(*stream, parent_to_holder)) {
           for (size_t i = 0, count = layouts.size(); i < count; ++i)
@@ -1552,8 +1564,21 @@ bool DrawsNothing(const VUZE_Dictionary& pattern) {
   return !(cell.Width() != 0 && cell.Height() != 0);
 }
 
-CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::span<const CRedactionArea> areas,
-                        PatternWork& work, const CellCut& cut) {
+// Whether the object of a cell goes as placed: it shows beside the areas nowhere.
+bool GoesWhole(const CellPlacements& placements, const VUZE_GraphicsObject& object) {
+  const auto found = placements.find(&object);
+  return found != placements.end() && !found->second.at && !found->second.inside && found->second.seen.empty();
+}
+
+// Lays the pattern's cell out over what paints with it, and hands the cell, parsed, and the placements of its objects
+// to `use`, which answers the result; none where all of it shows beside the areas. Answers Untouched without calling
+// `use` where no area is near what paints with the pattern, unless `even_far`, or where no cell is laid out. Where
+// `use` changed the cell, `changed` takes it.
+CutResult LayOutCell(
+    const PatternPainters& painters, Painted& painted, std::span<const CRedactionArea> areas, PatternWork& work,
+    bool even_far,
+    const std::function<CutResult(VUZE_FormXObject&, const CQX_AffineMatrix&, const CellPlacements&)>& use,
+    const std::function<void(VUZE_FormXObject&)>& changed = {}) {
   std::vector<const CRedactionArea*> near;
   for (const CRedactionArea& area : areas) {
     const auto meets = [&](const Region& region) { return area.Meets(region.box, region.to_page); };
@@ -1562,7 +1587,7 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   }
   // What paints in a cell is seen only at the copies where it shows beside the areas, and the others lie under them:
   // what a pattern shows at none of those goes, also where no area is near them.
-  if (near.empty() && !painters.placements)
+  if (near.empty() && !painters.placements && !even_far)
     return CutResult::Untouched;
   VUZE_ContentHolder& holder = painters.holder;
   const std::optional<Lattice> lattice =
@@ -1599,16 +1624,38 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
       placements = Place(cell, *shown, painted, *lattice, near, shape_work, work.session, placed_tests);
     work.spend(found_tests + placed_tests + (kMaxShapeWork - shape_work), painted.stream->GetObjNum());
   }
-  if (placements.empty())
-    return CutResult::Untouched;
-  const CutResult result = cut(cell, lattice->ToPage({}), placements);
-  if (result != CutResult::Changed)
-    return result;
-  const ResourceRef<VUZE_Pattern> copy = holder.document()->LoadPattern(cell.form_stream(), false);
-  if (!copy)
-    throw Refusal("a tiling pattern near a marker cannot be copied", painted.stream->GetObjNum());
-  Repaint(painters, painted, copy);
-  return CutResult::Changed;
+  const CutResult result = use(cell, lattice->ToPage({}), placements);
+  if (result == CutResult::Changed && changed)
+    changed(cell);
+  return result;
+}
+
+CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::span<const CRedactionArea> areas,
+                        PatternWork& work, const CellCut& cut) {
+  std::set<size_t> goes;
+  const CutResult result = LayOutCell(
+      painters, painted, areas, work, false,
+      [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements) {
+        if (placements.empty())
+          return CutResult::Untouched;
+        size_t place = 0;
+        for (const VUZE_GraphicsObject& object : cell.objects()) {
+          if (GoesWhole(placements, object))
+            goes.insert(place);
+          ++place;
+        }
+        return cut(cell, to_page, placements);
+      },
+      [&](VUZE_FormXObject& cell) {
+        const ResourceRef<VUZE_Pattern> copy = painters.holder.document()->LoadPattern(cell.form_stream(), false);
+        if (!copy)
+          throw Refusal("a tiling pattern near a marker cannot be copied", painted.stream->GetObjNum());
+        work.copied_from[cell.form_stream()] = painted.stream;
+        Repaint(painters, painted, copy);
+      });
+  if (result == CutResult::Changed && !goes.empty())
+    work.taken_out[painted.stream].insert(goes.begin(), goes.end());
+  return result;
 }
 
 }  // namespace
@@ -1634,6 +1681,39 @@ VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget ta
   if (inherited && *inherited && (**inherited)[target].value.GetPattern() == pattern)
     return nullptr;
   return dict;
+}
+
+void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
+                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base) {
+  const auto listed = [&](const VUZE_Stream* stream) {
+    const auto found = secret.find(stream);
+    return found != secret.end() && !found->second.empty();
+  };
+  for (Painted& painted : FindPainted(painters, listed, first_base)) {
+    std::set<size_t>& places = secret.find(painted.stream)->second;
+    static_cast<void>(
+        LayOutCell(painters, painted, areas, work, true,
+                   [&](VUZE_FormXObject& cell, const CQX_AffineMatrix&, const CellPlacements& placements) {
+                     size_t place = 0;
+                     for (const VUZE_GraphicsObject& object : cell.objects()) {
+                       if (placements.empty() || !GoesWhole(placements, object))
+                         places.erase(place);
+                       ++place;
+                     }
+                     return CutResult::Untouched;
+                   }));
+  }
+}
+
+bool RepaintWithCopies(const PatternPainters& painters,
+                       const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies) {
+  const auto listed = [&](const VUZE_Stream* stream) { return copies.contains(stream); };
+  bool changed = false;
+  for (const Painted& painted : FindPainted(painters, listed)) {
+    Repaint(painters, painted, copies.at(painted.stream));
+    changed = true;
+  }
+  return changed;
 }
 
 CutResult RedactTilingPatterns(const PatternPainters& painters, std::span<const CRedactionArea> areas,

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -64,6 +65,11 @@ struct PatternWork {
   ParseSession session;
   std::function<void(uint64_t, uint32_t)> spend;
   size_t cells_left = kMaxCells;
+  // Each copy of a pattern that the cut made, with the pattern it copies.
+  std::map<const VUZE_Stream*, const VUZE_Stream*> copied_from;
+  // Of each pattern that a copy was made of, the places in its cell's list of the objects that the copy lost because
+  // they showed beside the areas nowhere.
+  std::map<VUZE_Stream*, std::set<size_t>, std::less<>> taken_out;
 };
 
 // Cuts a parsed cell as placed and, when that changes it, gives it a stream of its own with the content written back.
@@ -92,5 +98,18 @@ VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget ta
 // read or laid out, and beyond the work's limits.
 [[nodiscard]] CutResult RedactTilingPatterns(const PatternPainters& painters, std::span<const CRedactionArea> areas,
                                              PatternWork& work, const CellCut& cut);
+
+// Of the objects that `secret` lists for each pattern by their places in its cell, drops those that the holder's other
+// objects that paint with it show beside the areas: what they show nowhere would stay in the file, and in mutool's
+// text, through the pattern that they keep. Throws Refusal as RedactTilingPatterns does.
+// `first_base` gives, for a pattern and the matrix from its space to the page, the one from the space that its matrix
+// maps to, to the page, of its first fill at that scale, if any: mutool lays out the cells of every later fill there.
+using FirstBase = std::function<std::optional<CQX_AffineMatrix>(const VUZE_Stream*, const CQX_AffineMatrix&)>;
+void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
+                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base);
+
+// Has the holder's objects that paint with one of the patterns paint with its copy instead; answers whether any does.
+bool RepaintWithCopies(const PatternPainters& painters,
+                       const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies);
 
 }  // namespace redaction

@@ -20,6 +20,8 @@ struct SecretCase {
   // Whether mutool has to: it reads an inline stencil of JPEG 2000 data undecoded as bits, so the bytes that it draws
   // beside the area code what lies under it, and they change.
   bool by_mutool = true;
+  // Whether the area is the marker's own box, under which mutool finds no text; of a turned marker it is a box around.
+  bool upright = true;
 };
 
 class Secret : public testing::TestWithParam<SecretCase> {};

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "content/font/face/standard_fonts.h"
 #include "content/startup/pdf_library.h"
@@ -19,6 +20,38 @@ using testing::Each;
 using testing::HasSubstr;
 using testing::Not;
 
+namespace {
+
+// The characters of the first page but spaces whose centres mutool's text places more than a point inside the area. A
+// space stays where all of a text that clips goes.
+std::string DrawnTextUnder(const std::string& pdf, const CQX_RectF& area) {
+  const std::string xml = test::ToolOutput({"mutool", "draw", "-q", "-F", "stext", "-o", "-", pdf, "1"});
+  std::smatch page;
+  if (!std::regex_search(xml, page, std::regex(R"re(<page [^>]*height="([-0-9.]+)")re")))
+    return "";
+  const double height = std::stod(page[1]);
+  const std::regex character(R"re(<char quad="([-0-9. ]+)"[^>]*c="([^"]*)")re");
+  std::string under;
+  for (auto found = std::sregex_iterator(xml.begin(), xml.end(), character); found != std::sregex_iterator(); ++found) {
+    std::istringstream numbers((*found)[1].str());
+    double x = 0;
+    double y = 0;
+    double sum_x = 0;
+    double sum_y = 0;
+    for (int corner = 0; corner < 4 && numbers >> x >> y; ++corner) {
+      sum_x += x;
+      sum_y += y;
+    }
+    const double cx = sum_x / 4;
+    const double cy = height - sum_y / 4;
+    if ((*found)[2] != " " && cx > area.left + 1 && cx < area.right - 1 && cy > area.bottom + 1 && cy < area.top - 1)
+      under += (*found)[2].str();
+  }
+  return under;
+}
+
+}  // namespace
+
 TEST_P(Secret, IsGoneAndTheRestLooksAsBefore) {
   const Redacted first(GetParam().make("314159").Build());
   const Redacted second(GetParam().make("872604").Build());
@@ -31,6 +64,9 @@ TEST_P(Secret, IsGoneAndTheRestLooksAsBefore) {
   EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]"))) << text;
   const std::string drawn_text = first.DrawnText();
   EXPECT_FALSE(std::regex_search(drawn_text, std::regex("[0-9]"))) << drawn_text;
+  if (GetParam().upright) {
+    EXPECT_EQ(DrawnTextUnder(first.Output(), GetParam().area), "") << "mutool finds text under the area";
+  }
   for (const std::string& word : GetParam().kept)
     EXPECT_THAT(text, HasSubstr(word));
 
@@ -140,6 +176,11 @@ Sample UnmeasuredFont(const std::string& entries, const std::string& secret) {
 
 const std::vector<std::string> kAround = {"before", "after"};
 const std::string kOwnFont = "/Resources << /Font << /F 4 0 R >> >>";
+
+// Thin crossed lines every 8 points.
+const std::string kHatchCell =
+    StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 8 /YStep 8 /Resources << >>",
+                 "0.3 0.3 0.3 RG 0.3 w 0 0 m 8 8 l S 0 8 m 8 0 l S");
 
 // A cell every 100 points with a bar, which shows beside the area, and the secret, which only the copy at 100 100 shows
 // in the area; the box of a path that paints inside the area and elsewhere would take in other copies of it.
@@ -346,6 +387,19 @@ SecretCase TurnedGroup(const char* name, const std::string& group, const std::st
 const std::string kTurn = ".94 .342 -.342 .94 0 0";
 const std::string kUpright = "1 0 0 1 0 0";
 
+// A cell every 100 points with a bar and the secret, which a form's fill near the area shows only under it, with
+// `far` after it on the page: form 7 fills as `far` does on the page. The form lies a fraction of a pixel off, unless
+// `at` says otherwise, so that the far fill draws its cells where mutool laid them out for the form.
+Sample FarFill(const std::string& secret, const std::string& far, const std::string& at = "0.4 0.3") {
+  return Sample{
+      {"q 1 0 0 1 " + at + " cm /X Do Q " + far + Text("20 60 Td (witness) Tj") + kMarker},
+      "/Pattern << /T 5 0 R >> /XObject << /X 6 0 R /Y 7 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+                    "0 0 1 rg 60 0 10 100 re f 0 g BT /F 10 Tf 5 10 Td (" + secret + ") Tj ET"),
+       Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 60 100 110 25 re f"),
+       Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 0 150 260 50 re f")}};
+}
+
 const SecretCase kCases[] = {
     {"Line", [](S s) { return Sample{{Line(s) + kMarker}}; }, kAround},
     {"DrawnOverTheMarker", [](S s) { return Sample{{kMarker + Line(s)}}; }, kAround},
@@ -403,7 +457,13 @@ const SecretCase kCases[] = {
                      "/Font << /F 5 0 R >>",
                      {CidFont("Identity-V")}};
      }},
-    {"TurnedArea", [](S s) { return Sample{{".8 .6 -.6 .8 95 -55 cm" + Line(s) + kMarker}}; }, {}, {92, 168, 82, 148}},
+    {"TurnedArea",
+     [](S s) { return Sample{{".8 .6 -.6 .8 95 -55 cm" + Line(s) + kMarker}}; },
+     {},
+     {92, 168, 82, 148},
+     false,
+     true,
+     false},
     {"NestedAndTurnedForms",
      [](S s) {
        return Sample{{"q 0 2 -2 0 30 0 cm /A Do Q" + kMarker},
@@ -627,6 +687,137 @@ const SecretCase kCases[] = {
                      "/Pattern << /T 5 0 R >>",
                      {Cell(kOwnFont, Line(s))}};
      }},
+    // mutool draws a pattern's cell once, where the first fill of more than a step lays it out, and moves that drawing
+    // by whole pixels to every later fill: here the first lies under the area, in a form placed a fraction of a pixel
+    // off, and the fill beside the area has to keep its place.
+    {"HatchFirstFilledUnderTheArea",
+     [](S s) {
+       return Sample{
+           {"q 1 0 0 1 100.4 100.3 cm /X Do Q /Pattern cs /H scn 10 150 240 70 re f" + Line(s) + kMarker},
+           "/Pattern << /H 5 0 R >> /XObject << /X 6 0 R >>",
+           {kHatchCell, Form("/Resources << /Pattern << /H 5 0 R >> >>", "/Pattern cs /H scn 5 5 40 20 re f")}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    {"HatchFirstFilledUnderTheAreaInATurnedForm",
+     [](S s) {
+       return Sample{
+           {"q .866 .5 -.5 .866 115.4 103.3 cm /X Do Q q .866 .5 -.5 .866 180.7 150.2 cm /X Do Q" + Line(s) + kMarker},
+           "/Pattern << /H 5 0 R >> /XObject << /X 6 0 R >>",
+           {kHatchCell, Form("/Resources << /Pattern << /H 5 0 R >> >>", "/Pattern cs /H scn 2 2 20 12 re f")}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    // A cell whose word shows only under the area, through a form's fill near it; the same pattern paints far from the
+    // area too, where the cells' words fall outside what paints. The form's copy of the cell lacks the word, and so
+    // does the one that paints far, which mutool would read the word from.
+    {"WordOfACellThatAFarFillShowsNowhereOnThePage",
+     [](S s) { return FarFill(s, "/Pattern cs /T scn 0 150 260 50 re f"); },
+     {"witness"},
+     kArea,
+     true},
+    {"WordOfACellThatAFarFillShowsNowhereInAnotherForm",
+     [](S s) { return FarFill(s, "/Y Do"); },
+     {"witness"},
+     kArea,
+     true},
+    {"WordOfACellThatAFarStrokeShowsNowhere",
+     [](S s) { return FarFill(s, "q /Pattern CS /T SCN 4 w 0 185 m 260 185 l S Q"); },
+     {"witness"},
+     kArea,
+     true},
+    {"WordOfACellThatAFarFillUnderItsOwnClipShowsNowhere",
+     [](S s) { return FarFill(s, "q 0 160 260 30 re W n /Pattern cs /T scn 0 0 260 230 re f Q"); },
+     {"witness"},
+     kArea,
+     true},
+    // The form fills with the pattern that it inherits for strokes: its fill is its own, and is judged in the form.
+    {"WordOfACellThatAFormFillsWithThePatternThatItInheritsForStrokes",
+     [](S s) {
+       Sample sample = FarFill(s, "");
+       sample.contents[0] = "q /Pattern CS /T SCN " + sample.contents[0] + " Q";
+       return sample;
+     },
+     {"witness"},
+     kArea,
+     true},
+    // mutool lays out the cells of every fill where the first fill with the pattern laid them out: the form placed 15
+    // points up shows the cell's bar there, which its own layout hides, and the bar stays.
+    {"BarOfACellThatAFarFormShowsWhereTheFirstFillLaidOutTheCells",
+     [](S s) {
+       return Sample{
+           {"q /Pattern cs /T scn 0 160 260 12 re f Q q 1 0 0 1 0 15 cm /Y Do Q /X Do" + Text("20 60 Td (witness) Tj") +
+            kMarker},
+           "/Pattern << /T 5 0 R >> /XObject << /X 6 0 R /Y 7 0 R >>",
+           {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 30 30] /XStep 30 /YStep 30 " + kOwnFont,
+                         "0 0 10 5 re f BT /F 4 Tf 1 26 Td (" + s + ") Tj ET"),
+            Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 100 100 60 30 re f"),
+            Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 0 165 260 8 re f")}};
+     },
+     {"witness"},
+     kArea,
+     true},
+    // A word of the cell that the far fill shows beside the area, and the form's fill nowhere, stays where it shows.
+    {"WordOfACellThatOnlyAFarFillShows",
+     [](S s) {
+       // mutool lays out the cells of a copy that shows text from its own first fill.
+       Sample sample = FarFill(s, "/Pattern cs /T scn 0 150 260 50 re f", "0 0");
+       sample.more[0] = StreamObject(
+           "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+           "0 0 1 rg 60 0 10 100 re f 0 g" + Text("5 10 Td (" + s + ") Tj") + Text("5 80 Td (kept) Tj"));
+       return sample;
+     },
+     {"witness"},
+     kArea,
+     true},
+    // mutool takes the text of a cell from every fill with it, whatever clips that: a first fill under the area,
+    // which would keep the layout of the cells, would put the cell's words there. None is drawn for a cell with text.
+    {"CellWithTextFirstFilledUnderTheArea",
+     [](S s) {
+       return Sample{
+           {"q 1 0 0 1 90 90 cm /X Do Q /Pattern cs /H scn 10 150 240 70 re f" + Line(s) + kMarker},
+           "/Pattern << /H 5 0 R >> /XObject << /X 6 0 R >>",
+           {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 30 30] /XStep 30 /YStep 30 " + kOwnFont,
+                         "0.3 G 0.3 w 0 0 m 30 30 l S 0 g BT /F 10 Tf 2 20 Td (zone) Tj ET"),
+            Form("/Resources << /Pattern << /H 5 0 R >> >>", "/Pattern cs /H scn 12 12 40 15 re f")}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    // The form that fills first gets a copy of the cell without the square that it shows only under the area, so the
+    // fill beside the area is the first that paints with the pattern itself.
+    {"CellFirstFilledInAFormThatGetsACopy",
+     [](S s) {
+       return Sample{
+           {"q 1 0 0 1 0.4 0.3 cm /X Do Q /Pattern cs /T scn 0 150 260 50 re f" + Line(s) + kMarker},
+           "/Pattern << /T 5 0 R >> /XObject << /X 6 0 R >>",
+           {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100",
+                         "0 0 1 rg 60 0 10 100 re f 0 g 5 10 35 10 re f"),
+            Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 60 100 110 25 re f")}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    // A rectangle that fills in a pattern stays whole, clipped to all but the area, where a hole or a band of the area
+    // would have both viewers draw its edges otherwise, and poppler its cells, laid out by each piece's box.
+    {"HatchAroundTheArea",
+     [](S s) {
+       return Sample{
+           {"/Pattern cs /H scn 30.3 40.7 200 170 re f" + Line(s) + kMarker}, "/Pattern << /H 5 0 R >>", {kHatchCell}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    {"HatchThatTheAreaCrosses",
+     [](S s) {
+       return Sample{
+           {"/Pattern cs /H scn 20.3 105.7 220 15 re f" + Line(s) + kMarker}, "/Pattern << /H 5 0 R >>", {kHatchCell}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
     // poppler stops the page, form or cell at an operator with fewer operands than it takes, and mutool goes on with
     // zeros for them: the secret after it goes from mutool's reading, and poppler is stopped where it was. poppler
     // finds no words after the stop to keep.

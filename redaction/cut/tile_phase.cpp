@@ -1,0 +1,252 @@
+#include "redaction/cut/tile_phase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "content/page/objects/form_object.h"
+#include "content/page/objects/path_object.h"
+#include "content/page/objects/text_object.h"
+#include "content/page/pattern/pattern.h"
+#include "document/document.h"
+#include "document/objects/stream_reader.h"
+#include "document/syntax/char_class.h"
+
+namespace redaction {
+namespace {
+
+// Forms nested deeper than the cut follows are not looked into.
+constexpr int kMaxDepth = 46;
+
+VUZE_Stream* TiledStream(const PaintColor& color) {
+  const VUZE_Pattern* pattern = color.value.GetPattern();
+  return pattern && pattern->type() == PatternType::Tiling ? ObjectCast<VUZE_Stream>(pattern->object()) : nullptr;
+}
+
+bool Paints(const VUZE_GraphicsObject& object, PaintTarget target) {
+  if (const auto* path = object.As<VUZE_PathObject>())
+    return target == PaintTarget::Fill ? path->fill_type != FillType::None : path->stroke;
+  if (const auto* text = object.As<VUZE_TextObject>()) {
+    if (!text->text_state)
+      return false;
+    const TextRenderMode mode = WithoutClipping(text->text_state->mode);
+    return target == PaintTarget::Stroke ? ModeStrokes(mode)
+                                         : mode == TextRenderMode::Fill || mode == TextRenderMode::FillStroke;
+  }
+  return false;
+}
+
+bool Invertible(const CQX_AffineMatrix& m) {
+  const double determinant = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+  return std::isfinite(determinant) && determinant != 0 && std::isfinite(m.e) && std::isfinite(m.f);
+}
+
+// A fill with a tiling pattern: the pattern's stream, the space its matrix maps to and the pattern's space, each to
+// the page's, and whether it fills more than a step of the pattern in either direction.
+struct TiledFill {
+  const VUZE_Stream* stream;
+  CQX_AffineMatrix base;
+  CQX_AffineMatrix to_page;
+  bool beyond_a_step;
+};
+
+// Every fill with a tiling pattern of the holder and its forms, in the order in which they are drawn.
+void ForEachTiledFill(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_page, int depth,
+                      const std::function<void(const TiledFill&)>& visit) {
+  if (depth > kMaxDepth)
+    return;
+  // ISO 32000-1, 8.7.3.1: a pattern maps to the default space of the content that names it; the objects of a form
+  // already have its matrix applied.
+  const CQX_AffineMatrix parent = holder.form_stream() ? holder.dict()->GetMatrix("Matrix") : CQX_AffineMatrix();
+  const CQX_AffineMatrix base = parent * to_page;
+  for (const VUZE_GraphicsObject& object : holder.objects()) {
+    if (const auto* form = object.As<VUZE_FormObject>()) {
+      if (form->form)
+        ForEachTiledFill(*form->form, form->matrix * to_page, depth + 1, visit);
+      continue;
+    }
+    if (!object.color_state)
+      continue;
+    for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
+      const VUZE_Stream* stream = TiledStream((*object.color_state)[target]);
+      if (!stream || !Paints(object, target))
+        continue;
+      const VUZE_Dictionary& dict = *stream->GetDict();
+      const CQX_AffineMatrix to_holder = dict.GetMatrix("Matrix") * parent;
+      // Where no cell is laid out, or no place can be found again, nothing is kept.
+      if (!Invertible(to_holder) || !Invertible(dict.GetMatrix("Matrix") * base))
+        continue;
+      const CQX_RectF in_pattern = to_holder.Inverse().MapRect(object.bbox);
+      const bool beyond = in_pattern.Width() > std::fabs(dict.GetNumber("XStep")) ||
+                          in_pattern.Height() > std::fabs(dict.GetNumber("YStep"));
+      visit({stream, base, dict.GetMatrix("Matrix") * base, beyond});
+    }
+  }
+}
+
+// Whether the content of a stream, or of a form, cell or soft mask's group that its resources name, may show text.
+// mutool takes a cell's text from every fill with it, whatever clips that, so a first fill under an area would put
+// there the text of the whole cell. Words are read without telling strings apart, so that a word in a string counts
+// too; content nested too deep counts as showing text.
+bool MayShowText(const VUZE_Stream* stream, int depth, std::set<const VUZE_Stream*>& seen) {
+  if (!stream || !seen.insert(stream).second)
+    return false;
+  if (depth > kMaxDepth)
+    return true;
+  VUZE_StreamReader reader;
+  static_cast<void>(reader.LoadAllData(stream));
+  const std::span<const uint8_t> data = reader.Span();
+  for (auto word = std::ranges::find_if(data, IsPdfWordByte); word != data.end();) {
+    const auto end = std::find_if_not(word, data.end(), IsPdfWordByte);
+    const std::string_view text(reinterpret_cast<const char*>(&*word), end - word);
+    if (text == "Tj" || text == "TJ" || text == "'" || text == "\"")
+      return true;
+    word = std::find_if(end, data.end(), IsPdfWordByte);
+  }
+  const VUZE_Dictionary* resources = stream->GetDict()->GetDict("Resources");
+  if (!resources)
+    return false;
+  for (const char* category : {"XObject", "Pattern", "ExtGState"}) {
+    const VUZE_Dictionary* listed = resources->GetDict(category);
+    if (!listed)
+      continue;
+    for (const auto& [name, value] : *listed) {
+      const VUZE_Object* resource = value->GetDirect();
+      const VUZE_Dictionary* dict = resource ? resource->GetDict() : nullptr;
+      if (!dict || dict->GetStringView("Subtype") == "Image")
+        continue;
+      const VUZE_Dictionary* soft_mask = dict->GetDict("SMask");
+      const VUZE_Stream* content = resource->Is<VUZE_Stream>() ? ObjectCast<VUZE_Stream>(resource)
+                                   : soft_mask                 ? soft_mask->GetStream("G")
+                                                               : nullptr;
+      if (MayShowText(content, depth + 1, seen))
+        return true;
+    }
+  }
+  return false;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", std::fabs(value) < 1e-9 ? 0.0 : value);
+  return text;
+}
+
+std::string Figure(std::span<const PointF> points, const char* paint) {
+  std::string out;
+  for (size_t i = 0; i < points.size(); ++i)
+    out += Number(points[i].x) + ' ' + Number(points[i].y) + (i ? " l " : " m ");
+  return out + "h " + paint;
+}
+
+// A form, drawn in the base's space, that fills with the pattern more than a step of it, clipped to the middle of
+// the area.
+std::unique_ptr<VUZE_FormObject> MakeFirstFill(VUZE_Page& page, const VUZE_Stream& pattern,
+                                               const CQX_AffineMatrix& base, const CRedactionArea& area) {
+  const CQX_AffineMatrix area_to_base = area.matrix.Inverse() * base.Inverse();
+  const CQX_RectF& box = area.box;
+  const float cx = (box.left + box.right) / 2;
+  const float cy = (box.bottom + box.top) / 2;
+  const float rx = box.Width() / 8;
+  const float ry = box.Height() / 8;
+  const PointF clip[] = {area_to_base.Transform({cx - rx, cy - ry}), area_to_base.Transform({cx + rx, cy - ry}),
+                         area_to_base.Transform({cx + rx, cy + ry}), area_to_base.Transform({cx - rx, cy + ry})};
+  const VUZE_Dictionary& dict = *pattern.GetDict();
+  const CQX_AffineMatrix cell_to_base = dict.GetMatrix("Matrix");
+  const PointF middle = cell_to_base.Inverse().Transform(area_to_base.Transform({cx, cy}));
+  const float sx = std::fabs(dict.GetNumber("XStep")) * 1.5f;
+  const float sy = std::fabs(dict.GetNumber("YStep")) * 1.5f;
+  const PointF fill[] = {
+      cell_to_base.Transform({middle.x - sx, middle.y - sy}), cell_to_base.Transform({middle.x + sx, middle.y - sy}),
+      cell_to_base.Transform({middle.x + sx, middle.y + sy}), cell_to_base.Transform({middle.x - sx, middle.y + sy})};
+  const bool uncoloured = dict.GetInteger("PaintType") == 2;
+  const std::string content = "q " + Figure(clip, "W n ") +
+                              (uncoloured ? "/C0 cs 0 /P0 scn " : "/Pattern cs /P0 scn ") + Figure(fill, "f") + " Q\n";
+
+  VUZE_Document& document = *page.document();
+  VUZE_Stream& stream = *document.GetStore().Adopt(std::make_unique<VUZE_Stream>());
+  VUZE_Dictionary& form = *stream.GetDict();
+  form.SetAtName("Type", "XObject");
+  form.SetAtName("Subtype", "Form");
+  CQX_RectF bounds = CQX_RectF::FromCorners(clip[0].x, clip[0].y, clip[0].x, clip[0].y);
+  for (const PointF& corner : clip)
+    bounds.Union(CQX_RectF::FromCorners(corner.x, corner.y, corner.x, corner.y));
+  bounds.Inflate(1, 1);
+  form.SetAtRect("BBox", bounds);
+  VUZE_Dictionary& resources = *form.SetAt("Resources", PDF_NewDictionary());
+  resources.SetAt("Pattern", PDF_NewDictionary())->SetAtReference("P0", document.GetStore(), pattern.GetObjNum());
+  if (uncoloured) {
+    VUZE_Array& space = *resources.SetAt("ColorSpace", PDF_NewDictionary())->SetAt("C0", PDF_NewArray());
+    space.AddName("Pattern");
+    space.AddName("DeviceGray");
+  }
+  if (!stream.SetData(std::span(reinterpret_cast<const uint8_t*>(content.data()), content.size())))
+    return nullptr;
+  auto object = std::make_unique<VUZE_FormObject>();
+  object->CreateMissingStates();
+  object->matrix = base;
+  object->form = std::make_unique<VUZE_FormXObject>(document, page.page_resources(), stream);
+  object->bbox = base.MapRect(bounds);
+  return object;
+}
+
+}  // namespace
+
+TilePhases TilePhases::Of(const VUZE_Page& page) {
+  TilePhases phases;
+  ForEachTiledFill(page, {}, 0, [&](const TiledFill& fill) {
+    if (fill.beyond_a_step)
+      phases.firsts_.try_emplace({fill.stream, fill.to_page.a, fill.to_page.b, fill.to_page.c, fill.to_page.d},
+                                 First{fill.base, fill.to_page});
+  });
+  return phases;
+}
+
+std::optional<CQX_AffineMatrix> TilePhases::FirstBase(const VUZE_Stream* pattern,
+                                                      const CQX_AffineMatrix& to_page) const {
+  const auto first = firsts_.find({pattern, to_page.a, to_page.b, to_page.c, to_page.d});
+  return first == firsts_.end() ? std::nullopt : std::optional(first->second.base);
+}
+
+bool TilePhases::Keep(VUZE_Page& page, std::span<const CRedactionArea> areas,
+                      const std::map<const VUZE_Stream*, const VUZE_Stream*>& copied_from) const {
+  if (firsts_.empty() || areas.empty())
+    return true;
+  std::map<Key, const First*> kept;
+  std::set<Key> seen;
+  ForEachTiledFill(page, {}, 0, [&](const TiledFill& fill) {
+    const Key key{fill.stream, fill.to_page.a, fill.to_page.b, fill.to_page.c, fill.to_page.d};
+    if (!fill.beyond_a_step || !seen.insert(key).second)
+      return;
+    const VUZE_Stream* origin = fill.stream;
+    for (auto found = copied_from.find(origin); found != copied_from.end(); found = copied_from.find(origin))
+      origin = found->second;
+    const auto first = firsts_.find({origin, fill.to_page.a, fill.to_page.b, fill.to_page.c, fill.to_page.d});
+    if (first != firsts_.end() && !(first->second.to_page == fill.to_page))
+      kept.emplace(key, &first->second);
+  });
+  // The largest area, so that the clip in its middle holds pixels.
+  const CRedactionArea& widest = *std::ranges::max_element(
+      areas, {}, [](const CRedactionArea& area) { return area.page_bounds.Width() * area.page_bounds.Height(); });
+  for (const auto& [key, first] : kept) {
+    // A stream that the document does not hold yet can be named by no reference.
+    if (std::get<0>(key)->GetObjNum() == 0)
+      continue;
+    // Nor does a first fill go where it would show text under the area.
+    std::set<const VUZE_Stream*> seen;
+    if (MayShowText(std::get<0>(key), 0, seen))
+      continue;
+    std::unique_ptr<VUZE_FormObject> fill = MakeFirstFill(page, *std::get<0>(key), first->base, widest);
+    if (!fill)
+      return false;
+    page.InsertAfter(nullptr, std::move(fill));
+  }
+  return true;
+}
+
+}  // namespace redaction
