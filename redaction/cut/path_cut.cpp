@@ -573,7 +573,7 @@ std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, cons
     VUZE_PathObject* added = AddPiece(path, PaintTarget::Fill, corners.GetPoints(), result);
     for (const CRedactionArea* area : clips) {
       const CQX_RectF in_frame = (*path.matrix * at.ToFrame(*area)).MapRect(piece);
-      added->clip_path.AppendPath(OutsideOf(*area, at, in_frame), FillType::EvenOdd);
+      added->WritableContext().clip_path.AppendPath(OutsideOf(*area, at, in_frame), FillType::EvenOdd);
     }
   }
   return result;

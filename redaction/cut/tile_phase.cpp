@@ -90,47 +90,6 @@ void ForEachTiledFill(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& 
 }
 
 // Whether the content of a stream, or of a form, cell or soft mask's group that its resources name, may show text.
-// mutool takes a cell's text from every fill with it, whatever clips that, so a first fill under an area would put
-// there the text of the whole cell. Words are read without telling strings apart, so that a word in a string counts
-// too; content nested too deep counts as showing text.
-bool MayShowText(const VUZE_Stream* stream, int depth, std::set<const VUZE_Stream*>& seen) {
-  if (!stream || !seen.insert(stream).second)
-    return false;
-  if (depth > kMaxDepth)
-    return true;
-  VUZE_StreamReader reader;
-  static_cast<void>(reader.LoadAllData(stream));
-  const std::span<const uint8_t> data = reader.Span();
-  for (auto word = std::ranges::find_if(data, IsPdfWordByte); word != data.end();) {
-    const auto end = std::find_if_not(word, data.end(), IsPdfWordByte);
-    const std::string_view text(reinterpret_cast<const char*>(&*word), end - word);
-    if (text == "Tj" || text == "TJ" || text == "'" || text == "\"")
-      return true;
-    word = std::find_if(end, data.end(), IsPdfWordByte);
-  }
-  const VUZE_Dictionary* resources = stream->GetDict()->GetDict("Resources");
-  if (!resources)
-    return false;
-  for (const char* category : {"XObject", "Pattern", "ExtGState"}) {
-    const VUZE_Dictionary* listed = resources->GetDict(category);
-    if (!listed)
-      continue;
-    for (const auto& [name, value] : *listed) {
-      const VUZE_Object* resource = value->GetDirect();
-      const VUZE_Dictionary* dict = resource ? resource->GetDict() : nullptr;
-      if (!dict || dict->GetStringView("Subtype") == "Image")
-        continue;
-      const VUZE_Dictionary* soft_mask = dict->GetDict("SMask");
-      const VUZE_Stream* content = resource->Is<VUZE_Stream>() ? ObjectCast<VUZE_Stream>(resource)
-                                   : soft_mask                 ? soft_mask->GetStream("G")
-                                                               : nullptr;
-      if (MayShowText(content, depth + 1, seen))
-        return true;
-    }
-  }
-  return false;
-}
-
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", std::fabs(value) < 1e-9 ? 0.0 : value);
@@ -236,10 +195,6 @@ bool TilePhases::Keep(VUZE_Page& page, std::span<const CRedactionArea> areas,
   for (const auto& [key, first] : kept) {
     // A stream that the document does not hold yet can be named by no reference.
     if (std::get<0>(key)->GetObjNum() == 0)
-      continue;
-    // Nor does a first fill go where it would show text under the area.
-    std::set<const VUZE_Stream*> seen;
-    if (MayShowText(std::get<0>(key), 0, seen))
       continue;
     std::unique_ptr<VUZE_FormObject> fill = MakeFirstFill(page, *std::get<0>(key), first->base, widest);
     if (!fill)

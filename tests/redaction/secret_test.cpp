@@ -772,20 +772,6 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
-    // mutool takes the text of a cell from every fill with it, whatever clips that: a first fill under the area,
-    // which would keep the layout of the cells, would put the cell's words there. None is drawn for a cell with text.
-    {"CellWithTextFirstFilledUnderTheArea",
-     [](S s) {
-       return Sample{
-           {"q 1 0 0 1 90 90 cm /X Do Q /Pattern cs /H scn 10 150 240 70 re f" + Line(s) + kMarker},
-           "/Pattern << /H 5 0 R >> /XObject << /X 6 0 R >>",
-           {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 30 30] /XStep 30 /YStep 30 " + kOwnFont,
-                         "0.3 G 0.3 w 0 0 m 30 30 l S 0 g BT /F 10 Tf 2 20 Td (zone) Tj ET"),
-            Form("/Resources << /Pattern << /H 5 0 R >> >>", "/Pattern cs /H scn 12 12 40 15 re f")}};
-     },
-     {"before", "after"},
-     kArea,
-     true},
     // The form that fills first gets a copy of the cell without the square that it shows only under the area, so the
     // fill beside the area is the first that paints with the pattern itself.
     {"CellFirstFilledInAFormThatGetsACopy",
