@@ -6,28 +6,15 @@
 #include "content/page/objects/graphics_object.h"
 
 // One use of a form XObject, with objects of its own that were parsed in the state of this use.
-class VUZE_FormObject final : public VUZE_GraphicsObject {
+class VUZE_FormObject final : public VUZE_TextStateObject {
  public:
   static constexpr PageObjectType kType = PageObjectType::Form;
 
-  VUZE_FormObject() : VUZE_GraphicsObject(kType) {}
-
-  // The paint states and the text state; the clip, the general state and the marks come with the context.
-  void CopyStates(const VUZE_GraphicStates& states) {
-    VUZE_PaintStates::CopyStates(states);
-    text_state = states.text_state;
-  }
-  // Gives every null part but the clip its defaults, the text state among them.
-  void CreateMissingStates() {
-    VUZE_GraphicsObject::CreateMissingStates();
-    if (!text_state)
-      text_state.Emplace();
-  }
+  VUZE_FormObject() : VUZE_TextStateObject(kType) {}
 
   void Transform(const CQX_AffineMatrix& transform);
   void ComputeBBox();
 
-  VUZE_TextStateRef text_state;
   std::unique_ptr<VUZE_FormXObject> form;
   // The space of the form's objects to the holder's. The form's own Matrix is already part of its objects.
   CQX_AffineMatrix matrix;

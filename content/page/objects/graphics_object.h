@@ -95,6 +95,27 @@ class VUZE_GraphicsObject : public VUZE_PaintStates {
   bool after_poppler_stop = false;
 };
 
+// An object that holds a text state beside its paint states: text, and a form, which may be drawn in a text block.
+class VUZE_TextStateObject : public VUZE_GraphicsObject {
+ public:
+  // The paint states and the text state; the clip, the general state and the marks come with the context.
+  void CopyStates(const VUZE_GraphicStates& states) {
+    VUZE_PaintStates::CopyStates(states);
+    text_state = states.text_state;
+  }
+  // Gives every null part but the clip its defaults, the text state among them.
+  void CreateMissingStates() {
+    VUZE_GraphicsObject::CreateMissingStates();
+    if (!text_state)
+      text_state.Emplace();
+  }
+
+  VUZE_TextStateRef text_state;
+
+ protected:
+  using VUZE_GraphicsObject::VUZE_GraphicsObject;
+};
+
 // A clone with the marks, as the kind's own type.
 template <class Kind>
 std::unique_ptr<Kind> CloneKind(const Kind& object) {

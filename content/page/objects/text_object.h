@@ -74,24 +74,12 @@ struct ReaderShift {
 // `scale` takes thousandths of the em there.
 ReaderShift ShiftPast(const VUZE_Font& font, uint32_t code, float scale);
 
-class VUZE_TextObject final : public VUZE_GraphicsObject {
+class VUZE_TextObject final : public VUZE_TextStateObject {
  public:
   static constexpr PageObjectType kType = PageObjectType::Text;
   static constexpr int32_t kNoBlock = -1;
 
-  VUZE_TextObject() : VUZE_GraphicsObject(kType) {}
-
-  // The paint states and the text state; the clip, the general state and the marks come with the context.
-  void CopyStates(const VUZE_GraphicStates& states) {
-    VUZE_PaintStates::CopyStates(states);
-    text_state = states.text_state;
-  }
-  // Gives every null part but the clip its defaults, the text state among them.
-  void CreateMissingStates() {
-    VUZE_GraphicsObject::CreateMissingStates();
-    if (!text_state)
-      text_state.Emplace();
-  }
+  VUZE_TextObject() : VUZE_TextStateObject(kType) {}
 
   VUZE_Font* font() const { return text_state ? text_state->font.get() : nullptr; }
   bool IsVertical() const;
@@ -159,7 +147,6 @@ class VUZE_TextObject final : public VUZE_GraphicsObject {
   // The run is in a font that the resources lack, which poppler neither shows nor moves on over.
   bool IsSkippedByPoppler() const;
 
-  VUZE_TextStateRef text_state;
   // Objects that follow each other with the same number are written into one text block.
   int32_t block_number = kNoBlock;
   // Where the run stands among those of its block, counted from 0, clipping text included: text that only clips is

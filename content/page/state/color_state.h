@@ -10,8 +10,8 @@
 enum class PaintTarget { Fill, Stroke };
 
 // What mutool took from g, rg, k or sc, or their stroking forms, where it reads them otherwise than poppler: it takes
-// the numbers after the last null or boolean in turn, with zeros for those missing. poppler takes the last of g, rg and k, or
-// none where one of those is no number, and skips sc with other than the space's number of numbers. The colour's
+// the numbers after the last null or boolean in turn, with zeros for those missing. poppler takes the last of g, rg and
+// k, or none where one of those is no number, and skips sc with other than the space's number of numbers. The colour's
 // value is poppler's reading.
 struct MutoolColor {
   bool operator==(const MutoolColor&) const = default;
