@@ -504,7 +504,9 @@ std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, cons
     inner.Inflate(-kSeamReach, -kSeamReach);
     const CQX_RectF reach = from_frame.MapRect(inner);
     std::vector<Piece> pieces;
-    for (const auto& [piece, clips] : kept) {
+    for (const Piece& held : kept) {
+      const CQX_RectF& piece = held.rect;
+      const std::vector<const CRedactionArea*>& clips = held.clips;
       const auto add = [&pieces, &clips](const CQX_RectF& rect) { pieces.push_back({rect, clips}); };
       const CQX_RectF in_frame = to_frame.MapRect(piece);
       if (area->box.Contains(in_frame)) {
