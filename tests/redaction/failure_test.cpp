@@ -43,6 +43,12 @@ std::string AtPathPointNear(const std::string& where) {
 }
 
 // mutool goes on after a form drawn in a text block by the text matrix that the form left, and poppler by the block's.
+// A marked page that draws the form X, of a box of a point, whose content is `form`.
+std::string WithDotForm(const std::string& content, const std::string& form) {
+  return Sample{{content + kMarker}, "/XObject << /X 5 0 R >>", {StreamObject("/Subtype /Form /BBox [0 0 1 1]", form)}}
+      .Build();
+}
+
 std::string AtFormPlaceNear(const std::string& where) {
   return "a marker is near text of a block in which a form moves later text in one viewer (page 1, " + where + ")";
 }
@@ -377,22 +383,13 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
        "text of a marked page follows a path in its text block, so viewers show it in different places (page 1)"},
       // mutool goes on by the text matrix that a form drawn in the block left, poppler by the block's own.
       {"text after a form in its block that moved the text, under the marker where poppler shows it",
-       Sample{{"BT /F 10 Tf 60 124 Td (ab) Tj /X Do (secret) Tj ET" + kMarker},
-              "/XObject << /X 5 0 R >>",
-              {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 40 -10 Td ET")}}
-           .Build(),
+       WithDotForm("BT /F 10 Tf 60 124 Td (ab) Tj /X Do (secret) Tj ET", "BT 40 -10 Td ET"),
        AtFormPlaceNear("at 72 124")},
       {"text after such a form, under the marker only where mutool shows it",
-       Sample{{"BT /F 10 Tf 20 200 Td (ab) Tj /X Do (secret) Tj ET" + kMarker},
-              "/XObject << /X 5 0 R >>",
-              {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 105 110 Td ET")}}
-           .Build(),
+       WithDotForm("BT /F 10 Tf 20 200 Td (ab) Tj /X Do (secret) Tj ET", "BT 105 110 Td ET"),
        AtFormPlaceNear("at 105 110")},
       {"text before such a form in its block",
-       Sample{{"BT /F 10 Tf 105 110 Td (secret) Tj /X Do (far) Tj ET" + kMarker},
-              "/XObject << /X 5 0 R >>",
-              {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 20 200 Td ET")}}
-           .Build(),
+       WithDotForm("BT /F 10 Tf 105 110 Td (secret) Tj /X Do (far) Tj ET", "BT 20 200 Td ET"),
        AtFormPlaceNear("at 105 110")},
       // mutool draws the text gathered in a block since the last cm or Q within a form drawn there, here under the
       // marker, and poppler where it was shown.

@@ -400,6 +400,19 @@ Sample FarFill(const std::string& secret, const std::string& far, const std::str
        Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 0 150 260 50 re f")}};
 }
 
+// The line in the form X, drawn after a square of the page, past `before` in the form.
+Sample LineOfAFormPast(const std::string& before, S s) {
+  return Sample{
+      {"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker}, "/XObject << /X 5 0 R >>", {Form(kOwnFont, before + Line(s))}};
+}
+
+// The line in the cell of the pattern T, which fills a box beside the marker, past `before` in the cell.
+Sample LineOfACellPast(const std::string& before, S s) {
+  return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + kMarker, ""},
+                "/Pattern << /T 5 0 R >>",
+                {Cell(kOwnFont, before + Line(s))}};
+}
+
 const SecretCase kCases[] = {
     {"Line", [](S s) { return Sample{{Line(s) + kMarker}}; }, kAround},
     {"DrawnOverTheMarker", [](S s) { return Sample{{kMarker + Line(s)}}; }, kAround},
@@ -828,11 +841,7 @@ const SecretCase kCases[] = {
      kArea,
      true},
     {"LineOfAFormAfterARestoreWithoutSave",
-     [](S s) {
-       return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},
-                     "/XObject << /X 5 0 R >>",
-                     {Form(kOwnFont, "0 1 0 rg 200 20 30 30 re f Q 0 g" + Line(s))}};
-     },
+     [](S s) { return LineOfAFormPast("0 1 0 rg 200 20 30 30 re f Q 0 g", s); },
      {},
      kArea,
      true},
@@ -862,20 +871,12 @@ const SecretCase kCases[] = {
      kArea,
      true},
     {"LineOfAFormAfterTooFewOperands",
-     [](S s) {
-       return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},
-                     "/XObject << /X 5 0 R >>",
-                     {Form(kOwnFont, "0 1 0 rg 200 20 30 30 re f 1 0 0 1 0 cm 0 g" + Line(s))}};
-     },
+     [](S s) { return LineOfAFormPast("0 1 0 rg 200 20 30 30 re f 1 0 0 1 0 cm 0 g", s); },
      {},
      kArea,
      true},
     {"LineOfACellAfterTooFewOperands",
-     [](S s) {
-       return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + kMarker, ""},
-                     "/Pattern << /T 5 0 R >>",
-                     {Cell(kOwnFont, "0 0 1 rg 0 0 60 60 re f 1 0 rg" + Line(s))}};
-     },
+     [](S s) { return LineOfACellPast("0 0 1 rg 0 0 60 60 re f 1 0 rg", s); },
      {},
      kArea,
      true},
@@ -907,20 +908,12 @@ const SecretCase kCases[] = {
      },
      kAround, kArea, true},
     {"LineOfAFormAfterAWordThatStopsPoppler",
-     [](S s) {
-       return Sample{{"/X Do 0 0 1 rg 20 20 30 30 re f" + kMarker},
-                     "/XObject << /X 5 0 R >>",
-                     {Form(kOwnFont, "0 1 0 rg 200 20 30 30 re f BT 5Td ET 0 0 1rg" + Line(s))}};
-     },
+     [](S s) { return LineOfAFormPast("0 1 0 rg 200 20 30 30 re f BT 5Td ET 0 0 1rg", s); },
      {},
      kArea,
      true},
     {"LineOfACellAfterWordsThatBeginLikeNumbers",
-     [](S s) {
-       return Sample{{"/Pattern cs /T scn 105 105 50 20 re f" + kMarker, ""},
-                     "/Pattern << /T 5 0 R >>",
-                     {Cell(kOwnFont, "0 0 1rg 0 0 60 60 re f 0.5-1 g" + Line(s))}};
-     },
+     [](S s) { return LineOfACellPast("0 0 1rg 0 0 60 60 re f 0.5-1 g", s); },
      {},
      kArea,
      true},
