@@ -441,8 +441,10 @@ struct StoredSamples {
   // codestream, in which it is painted and coded again behind its own boxes, so that each reads it as before.
   std::shared_ptr<PaintedPlanes> planes = nullptr;
   // Of a soft mask whose JPEG data holds three or four components, read as rows: the components of the data, whose
-  // first rows they are.
+  // first rows they are, and the size of its frame, which need not be the dictionary's.
   int frame_components = 0;
+  int frame_width = 0;
+  int frame_height = 0;
 
   CheckedSize RowBytes() const { return (CheckedSize(width) * components * bits + 7) / 8; }
   CheckedSize Size() const { return RowBytes() * height; }
@@ -537,16 +539,18 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   const bool is_read_as_rows = !layout && (given.components != samples.components || given.bits != samples.bits) &&
                                given.bits == 8 && given.value_bits == 8 &&
                                PDF_IdentifyFilter(LastFilterName(*samples.stream->GetDict())).kind == FilterKind::Jpeg;
-  if (given.width != samples.width || given.height != samples.height ||
+  // Read as rows, the frame's samples are read one after another whatever its size, as a stencil's bytes of eight
+  // pixels each are coded as a frame of an eighth of its width.
+  if ((!is_read_as_rows && (given.width != samples.width || given.height != samples.height)) ||
       (!is_read_as_rows &&
        (given.components != samples.components || given.bits != samples.bits || given.value_bits != samples.bits)) ||
       given.extra_components != 0)
     return false;
   const size_t given_row_bytes = ((CheckedSize(given.width) * given.components * given.bits + 7) / 8).Value();
-  if (!samples.data.Allocate(samples.Size().Value()))
+  if (given_row_bytes == 0 || !samples.data.Allocate(samples.Size().Value()))
     return false;
   for (size_t y = 0, offset = 0; offset < samples.data.size(); ++y, offset += given_row_bytes) {
-    const uint8_t* row = decoder.GetRow(static_cast<int>(y));
+    const uint8_t* row = y < static_cast<size_t>(given.height) ? decoder.GetRow(static_cast<int>(y)) : nullptr;
     if (!row)
       throw ImageRefusal(kLacksRows, image);
     std::copy_n(row, std::min(given_row_bytes, samples.data.size() - offset), &samples.data[offset]);
@@ -556,8 +560,11 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   // No image filter codes those rows.
   if (is_read_as_rows) {
     samples.is_coded = false;
-    if (samples.bits == 8 && given.components > samples.components)
+    if (samples.bits == 8 && given.components > samples.components) {
       samples.frame_components = given.components;
+      samples.frame_width = given.width;
+      samples.frame_height = given.height;
+    }
   }
   return true;
 }
@@ -805,10 +812,11 @@ std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFor
 // samples of a row are a pixel's components there, which JPEG's colour transform mixes, so they are coded at the
 // highest quality. Deflated where the budget cannot hold the data's samples.
 std::optional<EncodedImage> RecodedJpegFrame(const StoredSamples& samples, MemoryBudget* budget) {
-  StoredSamples frame = {samples.stream, samples.width, samples.height, samples.frame_components, 8, {}};
+  StoredSamples frame = {samples.stream, samples.frame_width, samples.frame_height, samples.frame_components, 8, {}};
   const QxPixelFormat format = CodedFormat(frame);
   const BudgetReservation reservation(budget, frame.Size() * kWithDeflatedCopy);
-  if (format == QxFormatInvalid || !reservation.granted() || !frame.data.Allocate(frame.Size()))
+  if (format == QxFormatInvalid || frame.Size().ValueOr(0) < samples.Size().ValueOr(SIZE_MAX) ||
+      !reservation.granted() || !frame.data.Allocate(frame.Size()))
     return Deflated(samples);
   std::ranges::copy(samples.Rows(), frame.data.data());
   return RecodedJpeg(frame, format, kHighestJpegQuality);

@@ -544,6 +544,11 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
       {"stencil of JPEG data", Image("/ImageMask true /Filter /DCTDecode", EncodedByProbe("jpg", Samples("123456"), 1)),
        "null", kJpegLevels},
       {"stencil of RGB JPEG data", Image("/ImageMask true /Filter /DCTDecode", jpeg), "null", kJpegLevels},
+      // Whose bytes of eight pixels each are a frame of an eighth of its width.
+      {"stencil of JPEG data of its bytes",
+       Image("/ImageMask true /Filter /DCTDecode",
+             Encoded("<< /Columns 16 /Rows 80 /Colors 1 >> /DCTEncode", Bits("123456"))),
+       "null", kJpegLevels},
       {"stencil of JPEG 2000 data", Image("/ImageMask true /Filter /JPXDecode", jpx), "null"},
       // Of which poppler draws nothing.
       {"inline stencil of JPEG 2000 data", soft_masked, "null", 8,
