@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "codec/jpeg/block_recoder.h"
 #include "codec/jpeg/jpeg_module.h"
 #include "codec/jpx/jpx_encoder.h"
 #include "codec/jpx/jpx_planes.h"
@@ -560,11 +561,10 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   // No image filter codes those rows.
   if (is_read_as_rows) {
     samples.is_coded = false;
-    if (samples.bits == 8 && given.components > samples.components) {
+    samples.frame_width = given.width;
+    samples.frame_height = given.height;
+    if (samples.bits == 8 && given.components > samples.components)
       samples.frame_components = given.components;
-      samples.frame_width = given.width;
-      samples.frame_height = given.height;
-    }
   }
   return true;
 }
@@ -1316,6 +1316,33 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   return WriteOwnSamples(object, Written(*pixels, &*layout, options.budget), mask ? &*mask : nullptr, options);
 }
 
+// Of a stencil painted in the rows of bits of its JPEG data's samples, that data coded again with the blocks that hold
+// a painted sample changed alone, each to give its samples exactly, and every other block kept: drawn small, mutool
+// decodes JPEG data at a fraction of its size and reads its bits from that, so the rows deflated showed other bits
+// beside the area in it. Nothing where the data is not of one component, or where the blocks cannot give the samples.
+std::optional<EncodedImage> RecodedJpegStencil(const StoredSamples& bits, const VUZE_ImageXObject& image,
+                                               const Cover& cover, MemoryBudget* budget) {
+  if (bits.frame_width <= 0 || bits.frame_height <= 0)
+    return std::nullopt;
+  // The coefficients of each sample, the data read, decoded, and written again, and the painted samples.
+  constexpr size_t kBytesPerSample = 16;
+  const BudgetReservation reservation(
+      budget, CheckedSize(static_cast<size_t>(bits.frame_width)) * bits.frame_height * kBytesPerSample);
+  VUZE_StreamReader reader;
+  if (!reservation.granted() || !reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) ||
+      PDF_IdentifyFilter(reader.GetImageFilter()).kind != FilterKind::Jpeg)
+    return std::nullopt;
+  StoredSamples touched = {bits.stream, bits.width, bits.height, 1, 1, {}};
+  if (!touched.data.Allocate(touched.Size()))
+    return std::nullopt;
+  const uint32_t marked = 1;
+  touched.Paint(cover, std::span(&marked, 1));
+  std::optional<HeapBytes> data = jpeg::RecodeBlocks(reader.Span(), bits.Rows(), touched.data.Span());
+  if (!data)
+    return std::nullopt;
+  return EncodedImage{WrittenDictionary(*bits.stream, "DCTDecode"), std::move(*data)};
+}
+
 // A stencil coded as JPEG is painted in the rows of bits that viewers read of its decoded samples, where it paints, as
 // the bitmap route paints a stencil, and written deflated with its own entries. Nothing for other images.
 std::optional<CutResult> RedactJpegStencil(VUZE_ImageObject& object, const Cover& cover, const PaintOptions& options) {
@@ -1334,11 +1361,13 @@ std::optional<CutResult> RedactJpegStencil(VUZE_ImageObject& object, const Cover
     throw ImageRefusal(kOverBudget, image);
   if (!LoadSamples(*bits, image, options.budget) || bits->is_coded)
     return std::nullopt;
-  if (!IsSinglePixel(bits->width, bits->height)) {
-    const uint32_t sample = OpaqueSample(*bits, /*is_soft=*/false);
-    bits->Paint(cover, std::span(&sample, 1));
-  }
-  return WriteOwnSamples(object, Written(*bits, nullptr, options.budget), nullptr, options);
+  if (IsSinglePixel(bits->width, bits->height))
+    return WriteOwnSamples(object, Written(*bits, nullptr, options.budget), nullptr, options);
+  const uint32_t sample = OpaqueSample(*bits, /*is_soft=*/false);
+  bits->Paint(cover, std::span(&sample, 1));
+  std::optional<EncodedImage> recoded = RecodedJpegStencil(*bits, image, cover, options.budget);
+  return WriteOwnSamples(object, recoded ? std::move(recoded) : Written(*bits, nullptr, options.budget), nullptr,
+                         options);
 }
 
 }  // namespace
