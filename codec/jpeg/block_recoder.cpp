@@ -25,6 +25,10 @@ constexpr int kMostDc = 2047;
 // Steps of one coefficient beyond which a block is taken never to meet its samples.
 constexpr int kMostSteps = 256;
 constexpr int kMostPairSearches = 64;
+// What libjpeg may hold of the coefficients, as when decoding.
+constexpr long kMostMemory = 1 << 30;
+// Of all blocks, the transforms tried, which take a few seconds.
+constexpr size_t kMostTransforms = size_t{1} << 21;
 constexpr int kMissWeight = kCoefficients + 1;
 constexpr unsigned kChoiceSeed = 1;
 
@@ -147,6 +151,8 @@ class CoefficientReader {
   CoefficientReader() {
     info_.err = &errors_;
     created_ = errors_.Run([this] { jpeg_create_decompress(&info_); });
+    if (created_)
+      info_.mem->max_memory_to_use = kMostMemory;
   }
   ~CoefficientReader() {
     if (created_)
@@ -326,6 +332,7 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
   // that misses fewest of them, or, where none misses fewer, a step chosen at random, until none misses.
   std::vector<Block> blocks = reader.Blocks();
   std::minstd_rand choices(kChoiceSeed);
+  size_t transforms = 0;
   for (size_t index = 0; index < blocks.size(); ++index) {
     if (!is_touched[index])
       continue;
@@ -334,6 +341,7 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     // that what lies under the area comes out painted where it can.
     bool counts_paint = false;
     const auto misses_of = [&](const Block& block) {
+      ++transforms;
       const std::array<int, kCoefficients> decoded = Inverse(block);
       int misses = 0;
       for (int y = 0; y < kSide && row * kSide + y < height; ++y) {
@@ -350,7 +358,7 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     std::ranges::transform(start, block.begin(), [](double value) { return static_cast<int>(std::lround(value)); });
     int misses = misses_of(block);
     int pair_searches = 0;
-    for (int step = 0; misses >= kMissWeight && step < kMostSteps; ++step) {
+    for (int step = 0; misses >= kMissWeight && step < kMostSteps && transforms < kMostTransforms; ++step) {
       int best = misses, best_coefficient = -1, best_change = 0;
       for (int k = 0; k < kCoefficients; ++k) {
         for (const int change : {-1, 1}) {
@@ -402,7 +410,7 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     // Then single steps that keep every bit and paint more samples under the area.
     counts_paint = true;
     misses = misses_of(block);
-    for (int step = 0; misses > 0 && step < kMostSteps; ++step) {
+    for (int step = 0; misses > 0 && step < kMostSteps && transforms < kMostTransforms; ++step) {
       int best = misses, best_coefficient = -1, best_change = 0;
       for (int k = 0; k < kCoefficients; ++k) {
         for (const int change : {-1, 1}) {
