@@ -314,16 +314,14 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     }
     return nearest;
   };
-  // A touched block starts from the transform of its samples, those beyond the frame's edge repeating the last.
-  const auto residual = [&](size_t index, const HeapBytes* decoded) {
+  // The samples of a block about their centre, those beyond the frame's edge repeating the last.
+  const auto block_samples = [&](size_t index) {
     const int column = static_cast<int>(index % blocks_wide), row = static_cast<int>(index / blocks_wide);
     Samples values{};
     for (int y = 0; y < kSide; ++y) {
       for (int x = 0; x < kSide; ++x) {
-        const int sx = column * kSide + x, sy = row * kSide + y;
-        const bool is_inside = sx < width && sy < height;
-        const size_t at = static_cast<size_t>(std::min(sy, height - 1)) * width + std::min(sx, width - 1);
-        values[y * kSide + x] = decoded ? (is_inside ? miss(at, (*decoded)[at]) : 0) : (*wanted)[at] - kLevelShift;
+        const int sx = std::min(column * kSide + x, width - 1), sy = std::min(row * kSide + y, height - 1);
+        values[y * kSide + x] = (*wanted)[static_cast<size_t>(sy) * width + sx] - kLevelShift;
       }
     }
     return values;
@@ -354,7 +352,7 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
       return misses;
     };
     Block& block = blocks[index];
-    const Samples start = Forward(residual(index, nullptr));
+    const Samples start = Forward(block_samples(index));
     std::ranges::transform(start, block.begin(), [](double value) { return static_cast<int>(std::lround(value)); });
     int misses = misses_of(block);
     int pair_searches = 0;
