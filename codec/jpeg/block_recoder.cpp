@@ -30,6 +30,8 @@ constexpr long kMostMemory = 1 << 30;
 // Of all blocks, the transforms tried, which take a few seconds.
 constexpr size_t kMostTransforms = size_t{1} << 21;
 constexpr int kMissWeight = kCoefficients + 1;
+constexpr double kMostDistance = 256;
+constexpr double kSamples = kCoefficients + 1;
 constexpr unsigned kChoiceSeed = 1;
 
 using Block = std::array<int, kCoefficients>;
@@ -78,7 +80,7 @@ constexpr int64_t Fixed(double value) {
 }
 
 int64_t Descale(int64_t value, int bits) {
-  return (value + (int64_t{1} << (bits - 1))) >> bits;
+  return bits == 0 ? value : (value + (int64_t{1} << (bits - 1))) >> bits;
 }
 
 // The sample that libjpeg's table of limits gives for a value about the centre.
@@ -130,19 +132,23 @@ void Butterfly(const int64_t* in, int step, int descale, Out&& out) {
   out(4, Descale(tmp13 - o0, descale));
 }
 
-std::array<int, kCoefficients> Inverse(const Block& block) {
-  std::array<int64_t, kCoefficients> in{}, middle{};
+// The last pass's values before they are rounded, in units of a sample's 1 << kOutputBits.
+constexpr int kOutputBits = kConstBits + kPassBits + 3;
+
+std::array<int64_t, kCoefficients> Unrounded(const Block& block) {
+  std::array<int64_t, kCoefficients> in{}, middle{}, values{};
   std::ranges::copy(block, in.begin());
   for (int column = 0; column < kSide; ++column) {
     Butterfly(&in[column], kSide, kConstBits - kPassBits,
               [&](int row, int64_t value) { middle[row * kSide + column] = value; });
   }
-  std::array<int, kCoefficients> samples{};
-  for (int row = 0; row < kSide; ++row) {
-    Butterfly(&middle[row * kSide], 1, kConstBits + kPassBits + 3,
-              [&](int column, int64_t value) { samples[row * kSide + column] = Limited(value); });
-  }
-  return samples;
+  for (int row = 0; row < kSide; ++row)
+    Butterfly(&middle[row * kSide], 1, 0, [&](int column, int64_t value) { values[row * kSide + column] = value; });
+  return values;
+}
+
+int Sample(int64_t unrounded) {
+  return Limited(Descale(unrounded, kOutputBits));
 }
 
 // The coefficients of one component's data, dequantized, and libjpeg's arrays of them, which the writer reads.
@@ -340,13 +346,22 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     bool counts_paint = false;
     const auto misses_of = [&](const Block& block) {
       ++transforms;
-      const std::array<int, kCoefficients> decoded = Inverse(block);
-      int misses = 0;
+      const std::array<int64_t, kCoefficients> unrounded = Unrounded(block);
+      double misses = 0;
       for (int y = 0; y < kSide && row * kSide + y < height; ++y) {
         for (int x = 0; x < kSide && column * kSide + x < width; ++x) {
           const size_t at = static_cast<size_t>(row * kSide + y) * width + column * kSide + x;
-          const int sample = decoded[y * kSide + x];
-          misses += miss(at, sample) != 0 ? kMissWeight : counts_paint && sample != (*wanted)[at];
+          const int sample = Sample(unrounded[y * kSide + x]);
+          const int missed = miss(at, sample);
+          if (missed == 0) {
+            misses += counts_paint && sample != (*wanted)[at];
+            continue;
+          }
+          // How far the value lies from the nearest sample that keeps the bits, which guides the steps where the
+          // count of misses stays the same; it adds less than one miss.
+          const double value = static_cast<double>(unrounded[y * kSide + x]) / (int64_t{1} << kOutputBits) + kCentre;
+          misses +=
+              kMissWeight + std::min(std::abs(value - (sample + missed)), kMostDistance) / kMostDistance / kSamples;
         }
       }
       return misses;
@@ -354,14 +369,15 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     Block& block = blocks[index];
     const Samples start = Forward(block_samples(index));
     std::ranges::transform(start, block.begin(), [](double value) { return static_cast<int>(std::lround(value)); });
-    int misses = misses_of(block);
+    double misses = misses_of(block);
     int pair_searches = 0;
     for (int step = 0; misses >= kMissWeight && step < kMostSteps && transforms < kMostTransforms; ++step) {
-      int best = misses, best_coefficient = -1, best_change = 0;
+      double best = misses;
+      int best_coefficient = -1, best_change = 0;
       for (int k = 0; k < kCoefficients; ++k) {
         for (const int change : {-1, 1}) {
           block[k] += change;
-          const int now = misses_of(block);
+          const double now = misses_of(block);
           block[k] -= change;
           if (now < best) {
             best = now;
@@ -379,7 +395,7 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
             for (const int second_change : {-1, 1}) {
               block[k] += change;
               block[j] += second_change;
-              const int now = misses_of(block);
+              const double now = misses_of(block);
               block[k] -= change;
               block[j] -= second_change;
               if (now < best) {
@@ -409,11 +425,12 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     counts_paint = true;
     misses = misses_of(block);
     for (int step = 0; misses > 0 && step < kMostSteps && transforms < kMostTransforms; ++step) {
-      int best = misses, best_coefficient = -1, best_change = 0;
+      double best = misses;
+      int best_coefficient = -1, best_change = 0;
       for (int k = 0; k < kCoefficients; ++k) {
         for (const int change : {-1, 1}) {
           block[k] += change;
-          const int now = misses_of(block);
+          const double now = misses_of(block);
           block[k] -= change;
           if (now < best) {
             best = now;
