@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "codec/jpeg/block_recoder.h"
 #include "codec/jpeg/jpeg_module.h"
 #include "codec/jpx/jpx_encoder.h"
 #include "codec/jpx/jpx_planes.h"
@@ -441,8 +442,10 @@ struct StoredSamples {
   // codestream, in which it is painted and coded again behind its own boxes, so that each reads it as before.
   std::shared_ptr<PaintedPlanes> planes = nullptr;
   // Of a soft mask whose JPEG data holds three or four components, read as rows: the components of the data, whose
-  // first rows they are.
+  // first rows they are, and the size of its frame, which need not be the dictionary's.
   int frame_components = 0;
+  int frame_width = 0;
+  int frame_height = 0;
 
   CheckedSize RowBytes() const { return (CheckedSize(width) * components * bits + 7) / 8; }
   CheckedSize Size() const { return RowBytes() * height; }
@@ -537,16 +540,18 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   const bool is_read_as_rows = !layout && (given.components != samples.components || given.bits != samples.bits) &&
                                given.bits == 8 && given.value_bits == 8 &&
                                PDF_IdentifyFilter(LastFilterName(*samples.stream->GetDict())).kind == FilterKind::Jpeg;
-  if (given.width != samples.width || given.height != samples.height ||
+  // Read as rows, the frame's samples are read one after another whatever its size, as a stencil's bytes of eight
+  // pixels each are coded as a frame of an eighth of its width.
+  if ((!is_read_as_rows && (given.width != samples.width || given.height != samples.height)) ||
       (!is_read_as_rows &&
        (given.components != samples.components || given.bits != samples.bits || given.value_bits != samples.bits)) ||
       given.extra_components != 0)
     return false;
   const size_t given_row_bytes = ((CheckedSize(given.width) * given.components * given.bits + 7) / 8).Value();
-  if (!samples.data.Allocate(samples.Size().Value()))
+  if (given_row_bytes == 0 || !samples.data.Allocate(samples.Size().Value()))
     return false;
   for (size_t y = 0, offset = 0; offset < samples.data.size(); ++y, offset += given_row_bytes) {
-    const uint8_t* row = decoder.GetRow(static_cast<int>(y));
+    const uint8_t* row = y < static_cast<size_t>(given.height) ? decoder.GetRow(static_cast<int>(y)) : nullptr;
     if (!row)
       throw ImageRefusal(kLacksRows, image);
     std::copy_n(row, std::min(given_row_bytes, samples.data.size() - offset), &samples.data[offset]);
@@ -556,6 +561,8 @@ bool LoadCodedSamples(StoredSamples& samples, const VUZE_ImageXObject& image, co
   // No image filter codes those rows.
   if (is_read_as_rows) {
     samples.is_coded = false;
+    samples.frame_width = given.width;
+    samples.frame_height = given.height;
     if (samples.bits == 8 && given.components > samples.components)
       samples.frame_components = given.components;
   }
@@ -805,10 +812,11 @@ std::optional<EncodedImage> RecodedJpeg(const StoredSamples& samples, QxPixelFor
 // samples of a row are a pixel's components there, which JPEG's colour transform mixes, so they are coded at the
 // highest quality. Deflated where the budget cannot hold the data's samples.
 std::optional<EncodedImage> RecodedJpegFrame(const StoredSamples& samples, MemoryBudget* budget) {
-  StoredSamples frame = {samples.stream, samples.width, samples.height, samples.frame_components, 8, {}};
+  StoredSamples frame = {samples.stream, samples.frame_width, samples.frame_height, samples.frame_components, 8, {}};
   const QxPixelFormat format = CodedFormat(frame);
   const BudgetReservation reservation(budget, frame.Size() * kWithDeflatedCopy);
-  if (format == QxFormatInvalid || !reservation.granted() || !frame.data.Allocate(frame.Size()))
+  if (format == QxFormatInvalid || frame.Size().ValueOr(0) < samples.Size().ValueOr(SIZE_MAX) ||
+      !reservation.granted() || !frame.data.Allocate(frame.Size()))
     return Deflated(samples);
   std::ranges::copy(samples.Rows(), frame.data.data());
   return RecodedJpeg(frame, format, kHighestJpegQuality);
@@ -1308,6 +1316,33 @@ std::optional<CutResult> RedactInOwnSamples(VUZE_ImageObject& object, const VUZE
   return WriteOwnSamples(object, Written(*pixels, &*layout, options.budget), mask ? &*mask : nullptr, options);
 }
 
+// Of a stencil painted in the rows of bits of its JPEG data's samples, that data coded again with the blocks that hold
+// a painted sample changed alone, each to give its samples exactly, and every other block kept: drawn small, mutool
+// decodes JPEG data at a fraction of its size and reads its bits from that, so the rows deflated showed other bits
+// beside the area in it. Nothing where the data is not of one component, or where the blocks cannot give the samples.
+std::optional<EncodedImage> RecodedJpegStencil(const StoredSamples& bits, const VUZE_ImageXObject& image,
+                                               const Cover& cover, MemoryBudget* budget) {
+  if (bits.frame_width <= 0 || bits.frame_height <= 0)
+    return std::nullopt;
+  // The coefficients of each sample, the data read, decoded, and written again, and the painted samples.
+  constexpr size_t kBytesPerSample = 16;
+  const BudgetReservation reservation(
+      budget, CheckedSize(static_cast<size_t>(bits.frame_width)) * bits.frame_height * kBytesPerSample);
+  VUZE_StreamReader reader;
+  if (!reservation.granted() || !reader.LoadAllData(image.stream(), /*raw=*/false, 0, /*image=*/true) ||
+      PDF_IdentifyFilter(reader.GetImageFilter()).kind != FilterKind::Jpeg)
+    return std::nullopt;
+  StoredSamples touched = {bits.stream, bits.width, bits.height, 1, 1, {}};
+  if (!touched.data.Allocate(touched.Size()))
+    return std::nullopt;
+  const uint32_t marked = 1;
+  touched.Paint(cover, std::span(&marked, 1));
+  std::optional<HeapBytes> data = jpeg::RecodeBlocks(reader.Span(), bits.Rows(), touched.data.Span());
+  if (!data)
+    return std::nullopt;
+  return EncodedImage{WrittenDictionary(*bits.stream, "DCTDecode"), std::move(*data)};
+}
+
 // A stencil coded as JPEG is painted in the rows of bits that viewers read of its decoded samples, where it paints, as
 // the bitmap route paints a stencil, and written deflated with its own entries. Nothing for other images.
 std::optional<CutResult> RedactJpegStencil(VUZE_ImageObject& object, const Cover& cover, const PaintOptions& options) {
@@ -1326,11 +1361,13 @@ std::optional<CutResult> RedactJpegStencil(VUZE_ImageObject& object, const Cover
     throw ImageRefusal(kOverBudget, image);
   if (!LoadSamples(*bits, image, options.budget) || bits->is_coded)
     return std::nullopt;
-  if (!IsSinglePixel(bits->width, bits->height)) {
-    const uint32_t sample = OpaqueSample(*bits, /*is_soft=*/false);
-    bits->Paint(cover, std::span(&sample, 1));
-  }
-  return WriteOwnSamples(object, Written(*bits, nullptr, options.budget), nullptr, options);
+  if (IsSinglePixel(bits->width, bits->height))
+    return WriteOwnSamples(object, Written(*bits, nullptr, options.budget), nullptr, options);
+  const uint32_t sample = OpaqueSample(*bits, /*is_soft=*/false);
+  bits->Paint(cover, std::span(&sample, 1));
+  std::optional<EncodedImage> recoded = RecodedJpegStencil(*bits, image, cover, options.budget);
+  return WriteOwnSamples(object, recoded ? std::move(recoded) : Written(*bits, nullptr, options.budget), nullptr,
+                         options);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "codec/dib_attribute.h"
+#include "codec/jpeg/block_recoder.h"
 #include "codec/jpeg/jpeg_module.h"
 #include "core/io/memory_stream.h"
 #include "tests/codec/decoding.h"
@@ -54,6 +55,45 @@ class Jpeg : public testing::Test {
   CCodec_JpegModule jpeg;
   const Picture picture = GradientPicture(83, 61, 3);
 };
+
+// Blocks coded again give the samples wanted in the bits that are kept, and every other block decodes as before at
+// every scale, as a decoder that scales down while it decodes draws it.
+TEST_F(Jpeg, RecodedBlocksKeepTheOtherBlocksAtEveryScale) {
+  constexpr int kWidth = 64, kHeight = 48, kBlock = 8;
+  const std::string original = Cjpeg(GradientPicture(kWidth, kHeight, 3), {"-grayscale", "-quality", "40"});
+  const std::string decoded = Djpeg(original, {"-grayscale"});
+  // Whole samples of a band of rows 20 to 27 and columns 20 to 35 painted black, and the low bits of the next.
+  std::string wanted = decoded, touched(decoded.size(), '\0');
+  for (int y = 20; y < 28; ++y) {
+    for (int x = 20; x < 37; ++x) {
+      const size_t at = static_cast<size_t>(y) * kWidth + x;
+      touched[at] = x < 36 ? '\xFF' : '\x0F';
+      wanted[at] = static_cast<char>(wanted[at] & ~touched[at]);
+    }
+  }
+  const std::optional<HeapBytes> recoded = jpeg::RecodeBlocks(AsBytes(original), AsBytes(wanted), AsBytes(touched));
+  ASSERT_TRUE(recoded);
+  const std::string file = TextOr(recoded);
+  const std::string full = Djpeg(file, {"-grayscale"});
+  ASSERT_EQ(full.size(), wanted.size());
+  for (size_t at = 0; at < full.size(); ++at)
+    ASSERT_EQ(full[at] & ~touched[at], wanted[at] & ~touched[at]) << at;
+  for (const int factor : {2, 4, 8}) {
+    SCOPED_TRACE(factor);
+    const std::string before = Djpeg(original, {"-grayscale", "-scale", "1/" + std::to_string(factor)});
+    const std::string after = Djpeg(file, {"-grayscale", "-scale", "1/" + std::to_string(factor)});
+    ASSERT_EQ(before.size(), after.size());
+    const int side = kBlock / factor, width = kWidth / factor;
+    for (size_t at = 0; at < after.size(); ++at) {
+      const int block_x = static_cast<int>(at % width) / side, block_y = static_cast<int>(at / width) / side;
+      const bool is_touched =
+          block_y >= 20 / kBlock && block_y <= 27 / kBlock && block_x >= 20 / kBlock && block_x <= 36 / kBlock;
+      if (is_touched)
+        continue;
+      ASSERT_EQ(after[at], before[at]) << at;
+    }
+  }
+}
 
 TEST_F(Jpeg, CorpusMatchesDjpeg) {
   SKIP_WITHOUT_CORPUS();

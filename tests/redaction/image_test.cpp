@@ -502,6 +502,7 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
       stripes += static_cast<char>((x + y * 3) % 3 ? 40 : 200);
   }
   const std::string kStripes = " /Subtype /Image /Width 384 /Height 240 /Filter /DCTDecode" + kGray;
+  const std::string kStencilOfStripes = " /Subtype /Image /Width 768 /Height 240 /ImageMask true /Filter /DCTDecode";
   const struct {
     const char* name;
     std::string image;
@@ -544,6 +545,16 @@ TEST(ImageRedaction, StencilsAndSoftMasksOfOtherSpacesAreDrawnAsBefore) {
       {"stencil of JPEG data", Image("/ImageMask true /Filter /DCTDecode", EncodedByProbe("jpg", Samples("123456"), 1)),
        "null", kJpegLevels},
       {"stencil of RGB JPEG data", Image("/ImageMask true /Filter /DCTDecode", jpeg), "null", kJpegLevels},
+      // Whose bytes of eight pixels each are a frame of an eighth of its width.
+      {"stencil of JPEG data of its bytes",
+       Image("/ImageMask true /Filter /DCTDecode",
+             Encoded("<< /Columns 16 /Rows 80 /Colors 1 >> /DCTEncode", Bits("123456"))),
+       "null", kJpegLevels},
+      // Drawn at less than half its size, which mutool decodes at half of it and reads its bits from that.
+      {"stencil of JPEG data of its bytes drawn small",
+       StreamObject(kStencilOfStripes,
+                    Encoded("<< /Columns 96 /Rows 240 /Colors 1 >> /DCTEncode", stripes.substr(0, 96 * 240))),
+       "null", kJpegLevels, "q 180 0 0 100 50 70 cm /I Do Q"},
       {"stencil of JPEG 2000 data", Image("/ImageMask true /Filter /JPXDecode", jpx), "null"},
       // Of which poppler draws nothing.
       {"inline stencil of JPEG 2000 data", soft_masked, "null", 8,
