@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -70,14 +71,24 @@ std::vector<std::string> ListFolder(const std::string& path) {
 }
 
 ScratchFolder::ScratchFolder() {
+  // Wine gives a longer name a short one of its first four letters and a 15-bit hash, and takes the first entry of
+  // the folder whose hash matches for it; among the scratch folders of other tests, another one would then stand for
+  // this one in every short path through it. A name of 8.3 form is its own short name, found as it is.
+  constexpr uint64_t kSixHexDigits = 0xff'ffff;
   std::mt19937_64 random(std::random_device{}() ^ std::chrono::steady_clock::now().time_since_epoch().count());
   do {
-    path_ = "/tmp/halvane-test-" + std::to_string(random());
+    char name[sizeof("/tmp/hv123456.tst")] = {};
+    std::snprintf(name, sizeof(name), "/tmp/hv%06llx.tst", static_cast<unsigned long long>(random() & kSixHexDigits));
+    path_ = name;
   } while (!fs::create_directory(path_));
 }
 
 ScratchFolder::~ScratchFolder() {
+  // Windows deletes neither a read-only file nor what a read-only folder holds, and remove_all gives up at the first.
   std::error_code ignored;
+  for (auto entry = fs::recursive_directory_iterator(path_, ignored); entry != fs::recursive_directory_iterator();
+       entry.increment(ignored))
+    fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
   fs::remove_all(path_, ignored);
 }
 

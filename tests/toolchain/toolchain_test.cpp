@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "tests/support/files.h"
 #include "tests/support/locations.h"
 #include "tests/support/tool.h"
 
@@ -62,6 +63,30 @@ TEST(Toolchain, FindsTheDesktopProcessStartedBeforeIt) {
       parents.push_back(entry.th32ParentProcessID == GetCurrentProcessId() ? L"this test" : L"another program");
   }
   EXPECT_EQ(parents, std::vector<std::wstring>{L"another program"});
+}
+
+// A test that leaves a read-only file behind must not leave its folder, or the folders pile up in the temporary folder.
+TEST(ScratchFolder, GoesWithTheReadOnlyFilesInIt) {
+  std::string path;
+  {
+    const test::ScratchFolder folder;
+    path = folder.Path();
+    for (const std::string name : {"図面.pdf", "sub/b.pdf"})
+      ASSERT_TRUE(SetFileAttributesW(test::WindowsPath(folder.Write(name, "x")).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(test::WindowsPath(folder.Path("sub")).c_str(), FILE_ATTRIBUTE_READONLY));
+  }
+  EXPECT_FALSE(test::FileExists(path));
+}
+
+// Wine makes the short name of a long one from its first four letters and a 15-bit hash, and finds a short name by
+// taking the first entry of the folder whose hash matches: among many scratch folders, another would stand for this
+// one in every short path through it. A name that is its own short name is found as it is.
+TEST(ScratchFolder, IsNamedByItsOwnShortName) {
+  const test::ScratchFolder folder;
+  const std::wstring path = test::WindowsPath(folder.Path());
+  wchar_t short_path[MAX_PATH] = {};
+  ASSERT_NE(GetShortPathNameW(path.c_str(), short_path, MAX_PATH), 0u);
+  EXPECT_EQ(short_path, path);
 }
 
 }  // namespace
