@@ -16,7 +16,7 @@ std::string Refusal::Reason() const {
   return where.empty() ? what_ : std::string(what_) + " (" + where + ")";
 }
 
-void RefuseIncomplete(const VUZE_ContentHolder& holder) {
+void RefuseIncomplete(const VUZE_ContentHolder& holder, const CQX_AffineMatrix* to_page) {
   const ParseIssues& issues = holder.issues;
   // What was lost here, or else in the innermost form that lost content.
   const bool own = issues.lost_content || !holder.IsFullyParsed();
@@ -39,11 +39,17 @@ void RefuseIncomplete(const VUZE_ContentHolder& holder) {
   }
   if (!holder.IsFullyParsed() || issues.lost_content || issues.incomplete_form)
     throw Refusal("content cannot be read to its end", object);
-  if (issues.text_under_form_matrix)
-    throw Refusal(
+  if (issues.text_under_form_matrix) {
+    Refusal refusal(
         "text of a marked page is shown before a form drawn in its text block, which one viewer draws under the form's "
         "matrix",
         0);
+    if (const std::optional<PointF>& at = issues.text_under_form_matrix_at) {
+      const PointF on_page = to_page ? to_page->Transform(*at) : *at;
+      refusal.At(on_page.x, on_page.y);
+    }
+    throw refusal;
+  }
   if (issues.text_at_form_matrix || (issues.text_at_form_place && !issues.text_at_path_point))
     throw Refusal(
         "text of a marked page follows a form drawn in its text block, so viewers show it in different places", 0);

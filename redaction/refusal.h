@@ -6,6 +6,7 @@
 #include <string>
 
 class VUZE_ContentHolder;
+struct CQX_AffineMatrix;
 
 namespace redaction {
 
@@ -40,6 +41,7 @@ class Refusal : public std::exception {
 inline constexpr const char* kTooDeep = "forms or patterns are nested more than 45 deep";
 
 // Refuses a page, form or pattern cell whose content was not all read, or that uses a font that does not load.
-[[noreturn]] void RefuseIncomplete(const VUZE_ContentHolder& holder);
+// `to_page` takes the holder's space to the page's, where the refusal says where.
+[[noreturn]] void RefuseIncomplete(const VUZE_ContentHolder& holder, const CQX_AffineMatrix* to_page = nullptr);
 
 }  // namespace redaction

@@ -79,6 +79,8 @@ struct ParseIssues {
   // Text shown in a block before a form drawn there, since the last cm or Q, which mutool draws under the form's matrix
   // and the CTM in force at the form, and poppler as it was shown: one differs from the other.
   bool text_under_form_matrix = false;
+  // Where the first such text starts, in the holder's space.
+  std::optional<PointF> text_under_form_matrix_at;
   // The content, or a form that it draws, sets or moves the text matrix.
   bool moves_text = false;
   // Something that a viewer may draw is not among the objects: a stream or inline image that could not be read, or

@@ -9,6 +9,7 @@
 
 #include "content/page/generator/content_generator.h"
 #include "content/page/generator/resource_naming.h"
+#include "content/page/generator/text_writer.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/shading_object.h"
 #include "content/page/pattern/pattern.h"
@@ -78,6 +79,8 @@ constexpr float kAnywhere = 1e15f;
 constexpr const char* kVerticalCut =
     "a page with markers holds vertical text that poppler cuts into other codes than mutool, whose places are not "
     "followed";
+constexpr const char* kDrawnInForm =
+    "a marker is near text of a block that one viewer draws under the matrix of a form drawn after it";
 constexpr const char* kAtFormPlace = "a marker is near text of a block in which a form moves later text in one viewer";
 
 constexpr const char* kVerticalSpacing =
@@ -170,9 +173,9 @@ class HolderCutter {
       throw Refusal(kTooDeep, StreamNumber(holder_));
     // A cell's copies are not laid out at both viewers' positions.
     if (!holder_.IsComplete() || (holder_.issues.unusable_font && placements_) || holder_.issues.text_at_form_matrix ||
-        holder_.issues.text_under_form_matrix ||
+        (holder_.issues.text_under_form_matrix && placements_) ||
         ((holder_.issues.text_at_path_point || holder_.issues.text_at_form_place) && placements_))
-      RefuseIncomplete(holder_);
+      RefuseIncomplete(holder_, &at_.to_page);
     RequireFinite(at_.to_page);
     // Its copies are not laid out on both viewers' lines.
     if (holder_.issues.text_off_its_line && placements_)
@@ -185,6 +188,8 @@ class HolderCutter {
       RequireTextAtPathPointFar(kAtFormPlace);
     if (holder_.issues.unusable_font)
       RequireUnusableFontTextFar();
+    if (holder_.issues.text_under_form_matrix)
+      RequireTextDrawnInFormsFar();
     // Before the objects are cut, so that their pieces paint with the patterns' copies.
     const CellCut cut_cell = [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page,
                                  const CellPlacements& placements) { return RedactForm(cell, to_page, &placements); };
@@ -260,12 +265,61 @@ class HolderCutter {
           if (!text.poppler_start)
             return std::nullopt;
           // The start is before the rise, which lifts the run there as at its origin.
-          const PreciseMatrix linear = text.PreciseContentMatrix().Linear();
+          const PreciseMatrix linear =
+              text.poppler_text_matrix ? *text.poppler_text_matrix : text.PreciseContentMatrix().Linear();
           const float rise = text.text_state ? text.text_state->rise : 0;
           const PrecisePoint lift = linear.Transform({0, rise});
           return PrecisePoint{text.poppler_start->x + lift.x, text.poppler_start->y + lift.y};
         },
         reason);
+  }
+
+  // mutool draws the text of a block since it last drew what it gathered, at a cm or Q, within a form drawn there,
+  // under the form's matrix and box, and poppler where it was shown. The writer draws the form in the block that it
+  // writes of that text, so where no area is near it as either viewer has it, the block is written back as it was;
+  // else, or where the writer would part that text from the form, the page is refused, saying where it starts.
+  void RequireTextDrawnInFormsFar() {
+    for (const VUZE_GraphicsObject& object : holder_.objects()) {
+      const auto* form = object.As<VUZE_FormObject>();
+      if (!form || !form->draws_text_of_block)
+        continue;
+      std::vector<const VUZE_TextObject*> texts;
+      for (ObjectPosition at = PageObjectList::Previous(&object); at; at = PageObjectList::Previous(at)) {
+        const auto* text = at->As<VUZE_TextObject>();
+        if (!text || text->block_number != form->draws_text_of_block->block ||
+            text->run_in_block < form->draws_text_of_block->first_run)
+          break;
+        texts.push_back(text);
+      }
+      const auto refuse = [&](const VUZE_TextObject& text) {
+        const PointF start = at_.to_page.Transform(text.TextMatrix().Transform({0, 0}));
+        throw Refusal(kDrawnInForm, StreamNumber(holder_)).At(start.x, start.y);
+      };
+      if (texts.empty())
+        continue;
+      const VUZE_TextObject& first = *texts.back();
+      const ObjectPosition before = PageObjectList::Previous(&first);
+      const auto* text_before = before ? before->As<VUZE_TextObject>() : nullptr;
+      bool parted = first.run_in_block != form->draws_text_of_block->first_run ||
+                    !content::TextWriter::DrawsInBlockOf(*texts.front(), *form) ||
+                    (text_before && content::TextWriter::Joins(*text_before, first));
+      for (size_t i = 1; i < texts.size(); ++i)
+        parted |= !content::TextWriter::Joins(*texts[i], *texts[i - 1]);
+      if (parted)
+        refuse(first);
+      const PreciseMatrix matrix = form->form->dict()->GetDecimalMatrix("Matrix");
+      for (const VUZE_TextObject* text : texts) {
+        std::unique_ptr<VUZE_TextObject> drawn = CloneKind(*text);
+        VUZE_TextStateData& state = drawn->text_state.GetWritable();
+        state.content_ctm = matrix * state.content_ctm;
+        state.ctm = state.content_ctm.Rounded();
+        drawn->UpdateLayout();
+        for (const VUZE_TextObject* place : {text, static_cast<const VUZE_TextObject*>(drawn.get())}) {
+          if (SelectAreas(TextReach(*place), place->items().size()))
+            refuse(*text);
+        }
+      }
+    }
   }
 
   // Viewers show text in a font that cannot be used each in a font of their own, by other widths than the stand-in's,
@@ -348,6 +402,11 @@ class HolderCutter {
       std::unique_ptr<VUZE_TextObject> shown;
       if (const std::optional<PrecisePoint> place = other(*text)) {
         shown = CloneKind(*text);
+        if (text->poppler_text_matrix) {
+          VUZE_TextStateData& state = shown->text_state.GetWritable();
+          state.content_matrix = *text->poppler_text_matrix;
+          state.matrix = state.content_matrix.Rounded();
+        }
         shown->MoveTo(*place);
         shown->UpdateLayout();
       }

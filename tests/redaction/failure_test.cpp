@@ -398,10 +398,37 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
               "/XObject << /X 5 0 R >>",
               {StreamObject("/Subtype /Form /BBox [-500 -500 500 500] /Matrix [1 0 0 1 100 100]", "0 0 1 1 re f")}}
            .Build(),
-       "text of a marked page is shown before a form drawn in its text block, which one viewer draws under the form's "
-       "matrix (page 1)"},
-      {"text after a form that left a text matrix of another scale",
-       Sample{{"BT /F 10 Tf 60 124 Td (ab) Tj /X Do (far) Tj ET" + kSecretPage},
+       "a marker is near text of a block that one viewer draws under the matrix of a form drawn after it (page 1, at 5 "
+       "10)"},
+      {"such text in a form, said where on the page",
+       Sample{{"/Y Do" + kMarker},
+              "/XObject << /Y 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [-500 -500 500 500] /Matrix [1 0 0 1 100 100] "
+                            "/Resources << /Font << /F 4 0 R >> /XObject << /X 6 0 R >> >>",
+                            "BT /F 10 Tf 5 10 Td (secret) Tj /X Do ET"),
+               StreamObject("/Subtype /Form /BBox [-500 -500 500 500] /Matrix [2 0 0 2 0 0]", "0 0 1 1 re f")}}
+           .Build(),
+       "a marker is near text of a block that one viewer draws under the matrix of a form drawn after it (page 1, "
+       "object "
+       "5, at 105 110)"},
+      // Far from the marker, but a Q parts it from text before it, which the writer would join to it.
+      {"such text after a Q that parts it from text before it in its block",
+       Sample{{"BT /F 10 Tf 5 200 Td q (ab) Tj Q (far) Tj /X Do ET" + kSecretPage},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [-500 -500 500 500] /Matrix [1 0 0 1 1 1]", "0 0 1 1 re f")}}
+           .Build(),
+       "a marker is near text of a block that one viewer draws under the matrix of a form drawn after it (page 1, at "
+       "17 "
+       "200)"},
+      // A form that leaves mutool a text matrix of another scale or turn: poppler shows the text by the block's.
+      {"text after a form that left a text matrix of another scale, under the marker where poppler shows it",
+       WithDotForm("BT /F 10 Tf 60 124 Td (ab) Tj /X Do (secret) Tj ET", "BT 2 0 0 2 20 200 Tm ET"),
+       AtFormPlaceNear("at 72 124")},
+      {"text after a form that left a turned text matrix, under the marker only where mutool shows it",
+       WithDotForm("BT /F 10 Tf 20 200 Td (ab) Tj /X Do (secret) Tj ET", "0 1 -1 0 130 100 Tm"),
+       AtFormPlaceNear("at 130 100")},
+      {"clipping text after a form that left a text matrix of another scale",
+       Sample{{"BT 7 Tr /F 10 Tf 60 124 Td (ab) Tj /X Do (far) Tj ET" + kSecretPage},
               "/XObject << /X 5 0 R >>",
               {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 2 0 0 2 20 200 Tm ET")}}
            .Build(),

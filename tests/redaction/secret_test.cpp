@@ -543,6 +543,24 @@ const SecretCase kCases[] = {
                      {Form(kOwnFont, "53 -40 Td (" + s + ") Tj")}};
      },
      {"ab"}},
+    // A form there may leave mutool a text matrix that turns or scales otherwise than the block's, which poppler keeps:
+    // such a block far from the areas stays where each viewer shows it.
+    {"LineBesideABlockWhoseFormTurnsTheTextAfterIt",
+     [](S s) {
+       return Sample{{"BT /F 10 Tf 20 200 Td (ab) Tj 1 0 0 1 0 0 cm /A Do (cd) Tj 0 -12 Td 150 Tz (ef) Tj 100 Tz ET" + Line(s) +
+                         kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {Form("/Matrix [2 0 0 2 0 0]", "1.5 0 0 1.5 0 0 cm BT 0 1 -.8 0 220 20 Tm ET")}};
+     },
+     {"ab", "cd", "ef"}},
+    // mutool draws the text of a block within a form drawn there, under the form's matrix and box.
+    {"LineBesideTextThatAFormDrawsUnderItsMatrix",
+     [](S s) {
+       return Sample{{"BT /F 10 Tf 20 200 Td (ab) Tj 0 -12 Td (cd) Tj /A Do (ef) Tj ET" + Line(s) + kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {Form("/Matrix [0 .5 -.5 0 240 0]", "0 0 1 rg 0 0 5 5 re f")}};
+     },
+     {"ab", "cd", "ef"}},
     TurnedGroup("TransparencyGroupTurnedByItsMatrix", "/S /Transparency", "/ca .5", kUpright, kTurn),
     TurnedGroup("KnockoutGroupTurnedByThePage", "/S /Transparency /K true", "", kTurn, kUpright),
     TurnedGroup("IsolatedGroupUnderABlendMode", "/S /Transparency /I true /CS /DeviceRGB", "/BM /Multiply", kUpright,

@@ -175,6 +175,11 @@ void ObjectWriter::WriteObject(const VUZE_GraphicsObject& object) {
   if (level_opener_ && !SharesOwnLevel(object))
     CloseOwnLevel();
   const bool opens_level = !level_opener_ && NeedsOwnLevel(object);
+  if (const auto* form = object.As<VUZE_FormObject>();
+      form && form->form && !opens_level && texts_.HoldsTextDrawnIn(*form)) {
+    nesting_.Enter(object);
+    return WriteFormInTextBlock(*form);
+  }
   if (opens_level || texts_.NeedEndText(object))
     texts_.EndText();
   nesting_.Enter(object);
@@ -311,6 +316,27 @@ void ObjectWriter::WriteFormObject(const VUZE_FormObject& object) {
   if (object.text_state)
     WriteLineParameters(out_, {}, *object.text_state);
   out_.AppendResource(*object.form->form_stream(), ResourceType::XObject) << " Do Q\n";
+}
+
+// mutool draws the text that it gathered in a block within a form drawn there, under the form's matrix and box, and
+// poppler as it was shown: the form is drawn in the block that holds that text, with its states but no q level, which
+// would be no part of a text object (ISO 32000-1, 8.2, figure 9), and the block ends after it.
+void ObjectWriter::WriteFormInTextBlock(const VUZE_FormObject& object) {
+  WritePaintStates(object);
+  // The block's text leaves the leading at 0, and its scale and rise as the writer keeps them.
+  const float leading = object.text_state ? object.text_state->leading : 0;
+  if (const VUZE_TextStateData* state = object.text_state.Get()) {
+    states_.WriteTextStateOps(*state);
+    states_.WriteRenderMode(WithoutClipping(state->mode));
+    states_.WriteHorizontalScale(state->horizontal_scale);
+    states_.WriteRise(state->rise);
+  }
+  if (leading != 0)
+    AppendNumber(out_, leading) << " TL ";
+  out_.AppendResource(*object.form->form_stream(), ResourceType::XObject) << " Do ";
+  if (leading != 0)
+    out_ << "0 TL ";
+  texts_.EndText();
 }
 
 }  // namespace content

@@ -31,6 +31,7 @@ class ObjectWriter {
   void WriteImageObject(const VUZE_ImageObject& object);
   void WriteShadingObject(const VUZE_ShadingObject& object);
   void WriteFormObject(const VUZE_FormObject& object);
+  void WriteFormInTextBlock(const VUZE_FormObject& object);
   void WritePaintStates(const VUZE_GraphicsObject& object);
   // Opens a q level under the object's matrix, in the form's own space where the form is written so.
   void OpenMatrix(const CQX_AffineMatrix& matrix);

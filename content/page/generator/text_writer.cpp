@@ -68,9 +68,9 @@ PointF LineOrigin(const VUZE_TextObject& text) {
   return {text.origin().x - linear.c * rise, text.origin().y - linear.d * rise};
 }
 
-// The text matrix without the written horizontal scale, as the content set it, at the run's start on its line.
-PreciseMatrix LineMatrix(const VUZE_TextObject& text) {
-  PreciseMatrix matrix = text.PreciseContentMatrix();
+// The text matrix without the written horizontal scale, as the content set it, at the run's start on its line, of the
+// run's content matrix or another of its.
+PreciseMatrix LineMatrix(const VUZE_TextObject& text, PreciseMatrix matrix) {
   if (const double scale = Decimal(WrittenScale(text)); scale != 1) {
     matrix.a /= scale;
     matrix.b /= scale;
@@ -80,6 +80,10 @@ PreciseMatrix LineMatrix(const VUZE_TextObject& text) {
     matrix.f -= matrix.d * rise;
   }
   return matrix;
+}
+
+PreciseMatrix LineMatrix(const VUZE_TextObject& text) {
+  return LineMatrix(text, text.PreciseContentMatrix());
 }
 
 bool IsWritable(const VUZE_TextObject& text) {
@@ -187,10 +191,24 @@ ReaderShift ShiftAfter(const VUZE_TextObject& run, const VUZE_TextObject& next) 
 
 bool TextWriter::Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next) {
   const auto* text = next.As<VUZE_TextObject>();
-  return text && IsWritable(*text) && text->block_number != VUZE_TextObject::kNoBlock &&
-         text->block_number == previous.block_number && text->marks() == previous.marks() &&
-         text->clip_path() == previous.clip_path() && text->text_state->ctm == previous.text_state->ctm &&
-         !NeedsOwnBlock(previous.ext_state(), text->ext_state());
+  // Such a run is written in a block of its own (WritePopplerTextMatrix).
+  return text && IsWritable(*text) && text->block_number != VUZE_TextObject::kNoBlock && !text->poppler_text_matrix &&
+         !previous.poppler_text_matrix && text->block_number == previous.block_number &&
+         text->marks() == previous.marks() && text->clip_path() == previous.clip_path() &&
+         text->text_state->ctm == previous.text_state->ctm && !NeedsOwnBlock(previous.ext_state(), text->ext_state());
+}
+
+bool TextWriter::HoldsTextDrawnIn(const VUZE_FormObject& form) const {
+  const VUZE_TextObject* last = previous_object_;
+  return is_open_ && !is_clipping_block_ && !folds_ctm_ && last && form.draws_text_of_block &&
+         first_run_in_block_ == form.draws_text_of_block->first_run && DrawsInBlockOf(*last, form);
+}
+
+bool TextWriter::DrawsInBlockOf(const VUZE_TextObject& last, const VUZE_FormObject& form) {
+  const std::optional<VUZE_FormObject::BlockText>& drawn = form.draws_text_of_block;
+  return drawn && form.form && last.block_number == drawn->block && last.marks() == form.marks() &&
+         last.clip_path() == form.clip_path() && last.text_state->ctm == form.matrix &&
+         !ModeClips(last.text_state->mode) && !NeedsOwnBlock(last.ext_state(), form.ext_state());
 }
 
 bool TextWriter::BeginClippingBlock(const ClipTextGroup* made, std::span<const VUZE_TextObject* const> run) {
@@ -243,6 +261,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
     else if (!folds_ctm_)
       WriteTextCTM(InFormSpace(state.content_ctm));
     BeginText();
+    first_run_in_block_ = text.run_in_block;
   }
   WriteClipTextsBefore(text.run_in_block);
   // A glyph description can stroke whatever the mode.
@@ -1091,6 +1110,39 @@ void TextWriter::WritePopplerStart(const VUZE_TextObject& text) {
   AppendFixed(out_, start.y, MoveDigits(start.y, 0)) << " m n ";
 }
 
+// A form drawn in a text block leaves mutool's text matrix where the form's content left it, and poppler's where it
+// was. Where the two turn or scale otherwise, a Tm sets poppler's at the run, and a form that paints nothing sets
+// mutool's. The block holds nothing else, so that mutool draws no text of it within that form, and each viewer has the
+// line start at the run.
+void TextWriter::WritePopplerTextMatrix(const VUZE_TextObject& text) {
+  leading_adjustments_.clear();
+  exact_leading_.clear();
+  leading_size_.reset();
+  summed_position_.reset();
+  summed_line_.reset();
+  const PreciseMatrix& poppler = *text.poppler_text_matrix;
+  CQX_ByteTextBuffer mutool;
+  AppendMatrix(mutool, LineMatrix(text)) << " Tm";
+  const CQX_ByteStringView content = mutool.GetByteStringView();
+  auto [entry, is_new] = matrix_forms_.try_emplace(std::string(content.data(), content.size()));
+  if (is_new) {
+    entry->second = std::make_unique<VUZE_Stream>();
+    VUZE_Dictionary& form = *entry->second->GetDict();
+    form.SetAtName("Type", "XObject");
+    form.SetAtName("Subtype", "Form");
+    form.SetAtRect("BBox", {});
+    if (!mutool.Ok() || !entry->second->SetData(mutool.Span()))
+      throw std::bad_alloc();
+  }
+  // Where poppler's content matrix has the run, lifted by the rise as at mutool's.
+  const PrecisePoint lift = poppler.Transform({0, static_cast<double>(text.text_state->rise)});
+  PreciseMatrix at = poppler;
+  at.e = text.poppler_start->x + lift.x;
+  at.f = text.poppler_start->y + lift.y;
+  AppendMatrix(out_, LineMatrix(text, at)) << " Tm ";
+  out_.AppendResource(*entry->second, ResourceType::XObject) << " Do ";
+}
+
 // Under their own size, with the font's size back after them.
 void TextWriter::WriteSizedLeading(const VUZE_TextObject& text) {
   if (!leading_size_)
@@ -1113,7 +1165,10 @@ void TextWriter::WriteSizedLeading(const VUZE_TextObject& text) {
 void TextWriter::WriteTextCodes(const VUZE_TextObject& text) {
   WriteCarrier(text);
   WriteSizedLeading(text);
-  WritePopplerStart(text);
+  if (text.poppler_text_matrix)
+    WritePopplerTextMatrix(text);
+  else
+    WritePopplerStart(text);
   const VUZE_Font& font = *text.font();
   const std::span<const TextItem> items = text.items();
   const bool has_kerning = text.CodeCount() != items.size() || !leading_adjustments_.empty() || !exact_leading_.empty();

@@ -12,9 +12,11 @@
 
 #include "content/font/font.h"
 #include "content/page/generator/state_writer.h"
+#include "content/page/objects/form_object.h"
 #include "content/page/objects/summed_position.h"
 #include "content/page/objects/text_object.h"
 #include "core/geometry/precise_matrix.h"
+#include "document/objects/stream.h"
 
 namespace content {
 
@@ -31,6 +33,11 @@ class TextWriter {
   // Whether `next` can follow `previous` in one block.
   static bool Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next);
   bool IsOpen() const { return is_open_; }
+  // Whether the open block holds the text that mutool draws within `form`, drawn in the parsed block after it, and no
+  // other, so that the form drawn next in it has mutool draw that text as before.
+  bool HoldsTextDrawnIn(const VUZE_FormObject& form) const;
+  // Whether `form`, drawn next after `last` in its parsed block, can be drawn in the block written of `last`.
+  static bool DrawsInBlockOf(const VUZE_TextObject& last, const VUZE_FormObject& form);
   // Makes the next block, that of `run`, clip as the parsed one did (ISO 32000-1, 9.3.6): its texts keep their own
   // modes, and the texts of `made` that no object of the run shows go in their places in mode 7. Its ET then leaves
   // `made` in force, or the clip of the run's own glyphs when `made` is null. False, changing nothing, when the run
@@ -122,6 +129,7 @@ class TextWriter {
   // Writes those of another size than the run's font size in a TJ of their own.
   void WriteSizedLeading(const VUZE_TextObject& text);
   void WritePopplerStart(const VUZE_TextObject& text);
+  void WritePopplerTextMatrix(const VUZE_TextObject& text);
   // A code invisible in the font whose width viewers dispute, written at a size that makes them dispute the advance
   // past text cut out as they disputed the widths of what was cut.
   void WriteCarrier(const VUZE_TextObject& text);
@@ -138,7 +146,11 @@ class TextWriter {
 
   Output& out_;
   StateWriter& states_;
+  // Forms that set mutool's text matrix and paint nothing, by their content; the Output names each once.
+  std::map<std::string, std::unique_ptr<VUZE_Stream>, std::less<>> matrix_forms_;
   bool is_open_ = false;
+  // The parsed run that the open block began with.
+  int32_t first_run_in_block_ = 0;
   // The last text written in the open block, which places the next, and the last of its objects, which the next must
   // join; they differ after text that only clips.
   const VUZE_TextObject* previous_ = nullptr;

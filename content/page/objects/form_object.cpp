@@ -14,4 +14,5 @@ void VUZE_FormObject::CopyKindData(const VUZE_GraphicsObject& source, bool copy_
   text_state = other.text_state;
   form = other.form ? other.form->Clone(copy_marks) : nullptr;
   matrix = other.matrix;
+  draws_text_of_block = other.draws_text_of_block;
 }

@@ -462,6 +462,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   line_origin = other.line_origin;
   poppler_start = other.poppler_start;
   follows_path = other.follows_path;
+  poppler_text_matrix = other.poppler_text_matrix;
   follows_cut_span = other.follows_cut_span;
   items_ = other.items_;
   has_cut_apart_spans_ = other.has_cut_apart_spans_;

@@ -200,6 +200,10 @@ class VUZE_TextObject final : public VUZE_TextStateObject {
   std::optional<PrecisePoint> poppler_start;
   // The run is the first that its block shows since that path; poppler goes on from there by its own sums.
   bool follows_path = false;
+  // Where a form drawn in the block left mutool's text matrix turning or scaling otherwise than poppler's, which the
+  // block set, the linear part of poppler's, with the horizontal scale as in `text_state->content_matrix`: both go on
+  // by the same moves and advances, each in its own text space, and `poppler_start` is where poppler's starts the run.
+  std::shared_ptr<const PreciseMatrix> poppler_text_matrix;
   // Vertical text before the run on its line holds strings that poppler cuts into other codes (TextItem::cut_width).
   bool follows_cut_span = false;
 

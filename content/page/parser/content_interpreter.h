@@ -219,6 +219,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   bool AddFormObject(VUZE_Stream& stream, VUZE_TextPlace* text_place);
   bool InterpretFormInPlace(VUZE_Stream& stream, VUZE_TextPlace* text_place);
   void GoOnFromForm(VUZE_TextPlace mutool);
+  void GoOnFromFormOfOtherMatrix(VUZE_TextPlace mutool);
   void FlushText();
   static void InheritTextPlace(VUZE_ParserStates& inherited);
   void DrawShading();
@@ -287,6 +288,11 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   // Text was shown in the block since mutool last drew the text that it gathers, at a cm or Q, since when the CTM is
   // the same: mutool draws it under the CTM in force then, which a form drawn in the block changes by its matrix.
   bool shows_unflushed_text_ = false;
+  // Where the first of that text starts, in the holder's space.
+  PointF unflushed_text_at_;
+  // And the block's first run of it; for the form being entered, that of the text that mutool draws within it.
+  int32_t unflushed_text_run_ = 0;
+  std::optional<std::pair<int32_t, int32_t>> text_drawn_in_form_;
   // For the ' or " being run, which poppler skips and mutool does not.
   bool poppler_skips_quote_ = false;
   // The content, or a form that it draws, has set or moved the text matrix.

@@ -47,6 +47,9 @@ struct VUZE_TextPlace {
   std::optional<PrecisePoint> poppler_form_offset;
   std::optional<PrecisePoint> poppler_form_line_offset;
   bool poppler_form_shown_from = false;
+  // Where that matrix turns or scales otherwise than poppler's, poppler's, the block's own: both offsets are then in
+  // the space of text, poppler's from mutool's, as both viewers move and advance by the same numbers each in its own.
+  std::optional<PreciseMatrix> poppler_form_matrix;
 
   // At a new line, both viewers start from the text position again.
   void StartLineShift() {

@@ -15,6 +15,7 @@ void VUZE_ContentInterpreter::BeginText() {
   FlushText();
   states_.mutool_matrix_of_form = false;
   states_.poppler_form_offset = states_.poppler_form_line_offset = std::nullopt;
+  states_.poppler_form_matrix.reset();
   holder_.BeginTextBlock();
   runs_in_block_ = 0;
   states_.text_matrix = {};
@@ -201,6 +202,7 @@ void VUZE_ContentInterpreter::SetTextMatrix() {
   text_matrix_is_new_ = moves_text_ = true;
   states_.mutool_matrix_of_form = false;
   states_.poppler_form_offset = states_.poppler_form_line_offset = std::nullopt;
+  states_.poppler_form_matrix.reset();
   states_.text_matrix = MatrixOperands();
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
@@ -357,7 +359,10 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   UpdateTextMatrix();
   moves_text_ = true;
   holder_.issues.text_at_form_matrix |= states_.mutool_matrix_of_form;
-  shows_unflushed_text_ |= in_text_block_;
+  if (in_text_block_ && !std::exchange(shows_unflushed_text_, true)) {
+    unflushed_text_at_ = (states_.text_matrix * ToHolder()).Transform(states_.text_position).Rounded();
+    unflushed_text_run_ = runs_in_block_;
+  }
   auto object = std::make_unique<VUZE_TextObject>();
   object->CopyStates(states_);
   SetGraphicStates(*object);
@@ -427,6 +432,17 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
       object->follows_path = !std::exchange(states_.poppler_point_shown_from, true);
       holder_.issues.text_at_path_point = true;
     }
+  } else if (const std::optional<PrecisePoint>& offset = states_.poppler_form_offset;
+             offset && states_.poppler_form_matrix) {
+    const PreciseMatrix& poppler = *states_.poppler_form_matrix;
+    object->poppler_start = poppler.Transform({position.x + offset->x, position.y + offset->y});
+    object->poppler_text_matrix =
+        std::make_shared<const PreciseMatrix>(PreciseMatrix{states_.horizontal_scale} * poppler.Linear());
+    object->follows_path = !std::exchange(states_.poppler_form_shown_from, true);
+    holder_.issues.text_at_form_place = true;
+    // Each block of clipping text adds to the clip of both viewers, which a run written in a block of its own would
+    // not.
+    holder_.issues.text_at_form_matrix |= ModeClips(object->text_state->mode);
   } else if (const std::optional<PrecisePoint>& offset = states_.poppler_form_offset) {
     const PrecisePoint here = to_content.Transform(position);
     object->poppler_start = PrecisePoint{here.x + offset->x, here.y + offset->y};

@@ -145,8 +145,12 @@ void VUZE_ContentInterpreter::ProcessForm(VUZE_Stream& stream) {
     return;
   session_.Spend(kStreamCost);
   // mutool draws the text that it gathered in the block within the form, under the form's matrix.
-  if (std::exchange(shows_unflushed_text_, false))
-    holder_.issues.text_under_form_matrix |= !stream.GetDict()->GetDecimalMatrix("Matrix").IsIdentity();
+  if (std::exchange(shows_unflushed_text_, false) && !stream.GetDict()->GetDecimalMatrix("Matrix").IsIdentity()) {
+    holder_.issues.text_under_form_matrix = true;
+    if (!holder_.issues.text_under_form_matrix_at)
+      holder_.issues.text_under_form_matrix_at = unflushed_text_at_;
+    text_drawn_in_form_ = std::pair{holder_.text_block_number(), unflushed_text_run_};
+  }
   // mutool runs a form drawn in a text block on the block's text matrix and leaves it as the form did; poppler does
   // not.
   std::optional<VUZE_TextPlace> mutool;
@@ -155,6 +159,7 @@ void VUZE_ContentInterpreter::ProcessForm(VUZE_Stream& stream) {
   const bool moves_text = options_.forms_as_objects ? AddFormObject(stream, mutool ? &*mutool : nullptr)
                                                     : InterpretFormInPlace(stream, mutool ? &*mutool : nullptr);
   session_.forms_in_progress.erase(&stream);
+  text_drawn_in_form_.reset();
   moves_text_ |= moves_text;
   if (moves_text && mutool)
     GoOnFromForm(std::move(*mutool));
@@ -172,10 +177,13 @@ void VUZE_ContentInterpreter::GoOnFromForm(VUZE_TextPlace mutool) {
     return !place.mutool_matrix_of_form && !place.poppler_point && !place.skipped_line_move &&
            place.poppler_offset == PrecisePoint{} && place.poppler_line_offset == PrecisePoint{};
   };
-  if (!plain(states_) || !plain(mutool) || mutool.text_matrix.Linear() != states_.text_matrix.Linear()) {
+  const bool turns = states_.poppler_form_matrix || mutool.text_matrix.Linear() != states_.text_matrix.Linear();
+  if (!plain(states_) || !plain(mutool) || (turns && states_.poppler_form_offset && !states_.poppler_form_matrix)) {
     states_.mutool_matrix_of_form = true;
     return;
   }
+  if (turns)
+    return GoOnFromFormOfOtherMatrix(std::move(mutool));
   // Where poppler has the text position and the line start, and how far from mutool's.
   const auto poppler = [&](const PrecisePoint& point, const std::optional<PrecisePoint>& offset) {
     const PrecisePoint at = states_.text_matrix.Transform(point);
@@ -201,11 +209,37 @@ void VUZE_ContentInterpreter::GoOnFromForm(VUZE_TextPlace mutool) {
   states_.poppler_form_shown_from = false;
 }
 
+// Where the form left mutool's text matrix turning or scaling otherwise, poppler's place is kept in its own text space,
+// by its matrix and offsets there from mutool's, which the same moves and advances keep.
+void VUZE_ContentInterpreter::GoOnFromFormOfOtherMatrix(VUZE_TextPlace mutool) {
+  const PrecisePoint none;
+  const PrecisePoint position_offset = states_.poppler_form_offset.value_or(none);
+  const PrecisePoint line_offset = states_.poppler_form_line_offset.value_or(none);
+  PrecisePoint position{states_.text_position.x + position_offset.x, states_.text_position.y + position_offset.y};
+  PrecisePoint line_start{states_.line_start.x + line_offset.x, states_.line_start.y + line_offset.y};
+  const PreciseMatrix matrix = states_.poppler_form_matrix.value_or(states_.text_matrix);
+  // Where poppler summed them, which a float advance would put a bit off.
+  const std::optional<PreciseMatrix> to_text = matrix.Inverse();
+  if (!states_.poppler_form_offset && states_.summed_position && to_text) {
+    position = to_text->Transform({states_.summed_position->x, states_.summed_position->y});
+    if (states_.summed_line)
+      line_start = to_text->Transform({states_.summed_line->Start().x, states_.summed_line->Start().y});
+  }
+  static_cast<VUZE_TextPlace&>(states_) = std::move(mutool);
+  states_.poppler_form_matrix = matrix;
+  states_.poppler_form_offset =
+      PrecisePoint{position.x - states_.text_position.x, position.y - states_.text_position.y};
+  states_.poppler_form_line_offset =
+      PrecisePoint{line_start.x - states_.line_start.x, line_start.y - states_.line_start.y};
+  states_.poppler_form_shown_from = false;
+}
+
 // The form starts where mutool's text stands, and none of poppler's places. Its moves are kept on with the block's:
 // where the block does not go on from the form, their count no longer matches, and the block keeps no more.
 void VUZE_ContentInterpreter::InheritTextPlace(VUZE_ParserStates& inherited) {
   inherited.mutool_matrix_of_form = false;
   inherited.poppler_form_offset = inherited.poppler_form_line_offset = std::nullopt;
+  inherited.poppler_form_matrix.reset();
   inherited.poppler_point.reset();
 }
 
@@ -214,6 +248,8 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace*
   Update(states_.text_state, &VUZE_TextStateData::leading, static_cast<float>(states_.leading));
   Update(states_.text_state, &VUZE_TextStateData::rise, static_cast<float>(states_.rise));
   auto object = std::make_unique<VUZE_FormObject>();
+  if (const auto drawn = std::exchange(text_drawn_in_form_, std::nullopt))
+    object->draws_text_of_block = VUZE_FormObject::BlockText{drawn->first, drawn->second};
   object->CopyStates(states_);
   SetGraphicStates(*object);
   object->matrix = Rounded(ToHolder());

@@ -198,7 +198,9 @@ TEST(ContentParser, NotesTextThatViewersPlaceOtherwiseAfterAPathOrAFormInItsBloc
       {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "0 0 5 5 re f", false, false, false},
       {"BT /F1 10 Tf 20 20 Td (a) Tj ET /Fm Do BT (b) Tj ET", "BT 5 5 Td ET", false, false, false},
       {"BT /F1 10 Tf /Fm Do (b) Tj ET", "BT ET", false, false, false},
-      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "BT 2 0 0 2 5 5 Tm ET", false, false, true},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "BT 2 0 0 2 5 5 Tm ET", false, true, false},
+      {"BT /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj /Fm Do (c) Tj ET", "BT 0 1 -1 0 5 5 Tm ET", false, true, false},
+      {"BT 7 Tr /F1 10 Tf 20 20 Td (a) Tj /Fm Do (b) Tj ET", "BT 2 0 0 2 5 5 Tm ET", false, true, true},
       {"BT /F1 10 Tf 2 0 0 2 20 20 Tm (a) Tj /Fm Do (b) Tj ET", "0 -12 Td", false, true, false},
       {"BT /F1 10 Tf 20 20 Td (a) Tj 50 60 m 70 80 l S /Fm Do (b) Tj ET", "BT 5 5 Td ET", true, false, true},
   };
@@ -255,6 +257,33 @@ TEST(ContentParser, TextAfterAFormInItsBlockGoesOnFromWhereTheFormLeftIt) {
     EXPECT_NEAR(text.poppler_start->y, poppler.y, 1e-5);
     EXPECT_EQ(text.follows_path, index != 3);
   }
+}
+
+// Where the form leaves mutool a text matrix that turns or scales otherwise, each viewer goes on in its own text space
+// by the same moves and advances, and poppler's matrix is kept beside where it starts the run.
+TEST(ContentParser, TextAfterAFormThatTurnsTheTextMatrixGoesOnInEachViewersTextSpace) {
+  TestPage test(
+      "BT /F1 10 Tf 20 20 Td 150 Tz (a) Tj /Fm Do (b) Tj 0 -12 Td (c) Tj /Fm Do (d) Tj 1 0 0 1 9 9 Tm (e) Tj ET",
+      "/XObject <</Fm 5 0 R>>", {Form("BT 0 2 -2 0 50 60 Tm ET 0 3 Td", "/Matrix [2 0 0 2 9 9]")});
+  ASSERT_EQ(test.page.ObjectCount(), 7u);
+  const double a = test.At<VUZE_TextObject>(0).advance().x * 1.5;
+  const double c = test.At<VUZE_TextObject>(3).advance().x * 1.5;
+  const struct {
+    size_t index;
+    PrecisePoint mutool;
+    PrecisePoint poppler;
+  } runs[] = {{2, {44, 60}, {20 + a, 20}}, {3, {68, 60}, {20, 8}}, {5, {44, 60}, {20 + c, 8}}};
+  for (const auto& [index, mutool, poppler] : runs) {
+    SCOPED_TRACE(index);
+    const auto& text = test.At<VUZE_TextObject>(index);
+    EXPECT_NEAR(text.origin().x, mutool.x, 1e-4);
+    EXPECT_NEAR(text.origin().y, mutool.y, 1e-4);
+    ASSERT_TRUE(text.poppler_start && text.poppler_text_matrix);
+    EXPECT_NEAR(text.poppler_start->x, poppler.x, 1e-5);
+    EXPECT_NEAR(text.poppler_start->y, poppler.y, 1e-5);
+    EXPECT_EQ(*text.poppler_text_matrix, (PreciseMatrix{1.5, 0, 0, 1, 0, 0}));
+  }
+  EXPECT_EQ(test.At<VUZE_TextObject>(6).poppler_text_matrix, nullptr);
 }
 
 // poppler is taken to the path's point once, and sums the advances of the runs that follow on from there itself.

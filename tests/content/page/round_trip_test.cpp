@@ -180,6 +180,18 @@ const Stream kStreams[] = {
     {"TextAfterAFormThatMovesTheLine",
      kText + "45 TL (AB) Tj q 1 0 0 1 30 -60 cm /Fm Do Q (CD) Tj T* (EF) Tj 1 0 0 1 0 0 cm /Fm Do (GH) Tj ET",
      "T* 100 -30 Td"},
+    // A form may leave mutool a text matrix that turns or scales otherwise than the block's, which poppler keeps.
+    {"TextAfterAFormThatTurnsTheTextMatrix",
+     kText + "45 TL (AB) Tj 1 0 0 1 0 0 cm /Fm Do (CD) Tj [-500 (EF)] TJ 0 -45 Td (GH) Tj T* 5 Ts 150 Tz (IJ) Tj 0 Ts "
+             "100 Tz 1 0 0 1 0 0 cm /Fm Do (KL) ' 1 0 0 1 50 100 Tm (MN) Tj ET",
+     "q 1.2 0 0 1.2 10 0 cm BT 0.8 0.6 -0.6 0.8 200 500 Tm /F1 20 Tf (x) Tj ET Q"},
+    // mutool draws the text of a block since the last cm or Q within a form drawn there, under its matrix and box.
+    {"TextBeforeAFormInItsBlock",
+     kText + "(AB) Tj [-500 (CD)] TJ 150 Tz /Fm Do 100 Tz (EF) Tj 0 -45 Td 2 Tc (GH) Tj /Fm Do ET",
+     "0 0 1 rg 0 0 20 20 re f BT /F1 20 Tf 60 30 Td (x) Tj ET"},
+    {"TextAfterAFormThatScalesTheTextMatrix",
+     kText + "45 TL (AB) Tj 1 0 0 1 0 0 cm /Fm Do (CD) ' 1 0 0 1 0 0 cm /Fm Do (EF) Tj ET",
+     "0.5 0 0 0.75 100 500 Tm (x) Tj"},
     // Before any font, as after a Q that took the font away, it moves and sets nothing either; an empty string in the
     // missing font too.
     // poppler keeps its own spacing over a " that it skips, and takes each Tc or Tw after it.
