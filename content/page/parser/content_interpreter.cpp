@@ -406,14 +406,29 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
   if (!operands_.HasOpenContainer() && (operands_.OperandCount() < LeastForPoppler(keyword, shape) ||
                                         tokenizer_.HasStrayBracketAmongLast(LeastForPoppler(keyword, shape))))
     poppler_stopped_ = true;
+  bool runs_in_array = true;
   if (!operands_.HasOpenContainer()) {
+    // poppler takes up again after the array where mutool read on.
+    holder_.issues.operator_in_array |= array_reading_ == ArrayReading::MutoolOutside;
     before_operator_in_array_.reset();
+    array_reading_ = ArrayReading::None;
   } else if (!operands_.IsInDictionary() && !before_operator_in_array_) {
-    holder_.issues.operator_in_array = true;
     before_operator_in_array_ = holder_.LastPosition();
-    mutool_stops_in_array_ = !in_text_block_ && operands_.OpenContainerCount() == 1;
-    ++arrays_with_operators_;
+    // Outside a text block neither runs an operator inside an array; in one mutool drops an array alone and the
+    // operator in it, and reads on outside any array.
+    array_reading_ = !in_text_block_                       ? ArrayReading::NeitherRuns
+                     : operands_.OpenContainerCount() == 1 ? ArrayReading::MutoolOutside
+                                                           : ArrayReading::Other;
+    holder_.issues.operator_in_array |= array_reading_ == ArrayReading::Other;
+    runs_in_array = false;
+  } else if (array_reading_ == ArrayReading::NeitherRuns) {
+    runs_in_array = false;
+  } else if (array_reading_ == ArrayReading::MutoolOutside && operands_.OpenContainerCount() != 1) {
+    // mutool is inside an array of its own here.
+    holder_.issues.operator_in_array = true;
+    array_reading_ = ArrayReading::Other;
   }
+  runs_in_array |= array_reading_ == ArrayReading::Other;
   // A word before it that viewers read otherwise: past poppler's stop mutool's reading counts, else both where they
   // differ.
   bool readings_agree = false;
@@ -448,7 +463,7 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
     const size_t count = operands_.OperandCount();
     // The earlier members of an array that was left open are no operands of the operator.
     const bool fits = count >= found->least_operands && (count <= found->most_operands || operands_.HasOpenContainer());
-    if (runs && fits && Wants(*found))
+    if (runs && fits && runs_in_array && Wants(*found))
       (this->*found->handler)();
     poppler_skips_quote_ = false;
   }
@@ -480,18 +495,16 @@ void VUZE_ContentInterpreter::FinishContent() {
     ObjectPosition position = *before_operator_in_array_ ? *before_operator_in_array_ : holder_.FirstPosition();
     if (*before_operator_in_array_)
       holder_.NextObject(position);
-    // mutool stops too at an operator in an array alone outside a text block: neither draws what follows.
+    // Outside a text block mutool draws nothing of it either; where mutool dropped it, what follows is its own.
     while (position) {
       const ObjectPosition at = position;
       VUZE_GraphicsObject* object = holder_.NextObject(position);
-      if (mutool_stops_in_array_)
+      if (array_reading_ == ArrayReading::NeitherRuns)
         holder_.RemoveAt(at);
       else
         object->after_poppler_stop = true;
     }
     poppler_stopped_ = true;
-    if (mutool_stops_in_array_ && arrays_with_operators_ == 1)
-      holder_.issues.operator_in_array = false;
   }
   holder_.issues.moves_text |= moves_text_;
   KeepUnusedTextClip();

@@ -50,7 +50,8 @@ TEST(ContentParser, ReadsStrings) {
       // Each number of a row is an adjustment of its own.
       {"[(a)-1 2()/N[(x)](b)3]TJ", "a||b"},
       {"[(a) 1 Tc (b)]TJ", "a|b"},
-      {"[ (open) Tj", "open"},
+      // mutool shows it where a dictionary is open in the array, and drops an array alone with the operator in it.
+      {"[ << (open) Tj", "open"},
       {"(no) unknown % (comment) Tj\n(yes)\x80Tj", "yes"},
       {"(" + std::string(40000, 'x') + ") Tj", std::string(40000, 'x')},
   };
@@ -299,7 +300,7 @@ TEST(ContentParser, MarksWhatPopplerDrawsNoMoreAfterTooFewOperands) {
       {"gs", true},          {"ri", true},
       {"(x) w", false},      {"/DeviceRGB cs 0 1 sc", false},
       {"1 2 3 4 w", false},  {"[1 2] d", true},
-      {"Q", true},           {"[ <<", true},
+      {"Q", true},           {"BT [ << ET", true},
       {"[ 1 ] 0 d", false},  {"5 ] w", true},
       {"] 5 w", false},
   };

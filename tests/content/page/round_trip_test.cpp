@@ -211,6 +211,11 @@ const Stream kStreams[] = {
     {"StrayBracket", "0 0 1 rg" + kSquare + "1 0 0 rg ] 9 9 9 re 20 20 ] 300 300 99 99 re f 300 500 99 99 re f"},
     // mutool too draws nothing after an operator in an array alone outside a text block.
     {"OperatorsInAnArrayLeftOpen", "1 0 0 rg" + kSquare + "[ 0 0 1 rg 300 300 99 99 re f " + kText + "(AB) Tj ET"},
+    // Neither runs one in an array closed later; in a text block mutool drops an array alone with the operator in it,
+    // and reads on.
+    {"OperatorsInAnArrayClosedLater",
+     "1 0 0 rg" + kSquare + "[ 0 0 1 rg 300 300 99 99 re f ] 200 200 99 99 re f " + kText + "(AB) Tj ET"},
+    {"OperatorsInAnArrayInAText", kText + "(AB) Tj [(CD) Tj] (EF) Tj [(GH) Tj (IJ) Tj ET 0 0 1 rg 300 300 99 99 re f"},
     {"OperatorsInAnArrayLeftOpenInAForm", "/Fm Do 300 500 99 99 re f",
      "0 0 1 rg" + kSquare + "[ 1 0 0 rg 0 0 50 50 re f"},
     {"RestoreWithoutSave",
