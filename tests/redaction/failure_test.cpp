@@ -433,6 +433,7 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
        kOtherOperands},
       {"more operands of a text operator", Sample{{"BT /F 10 Tf 10 20 30 60 Td (ab) Tj ET" + kSecretPage}}.Build(),
        kOtherOperands},
+      {"two names of a form", Sample{{"q /X /Y Do Q" + kSecretPage}}.Build(), kOtherOperands},
       {"more operands of a state operator", Sample{{"20 2 w 10 10 m 150 150 l S" + kSecretPage}}.Build(),
        kOtherOperands},
       {"more operands in a form under a marker",

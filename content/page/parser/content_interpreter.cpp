@@ -136,8 +136,9 @@ const VUZE_ContentInterpreter::Operator* VUZE_ContentInterpreter::FindOperator(C
 }
 
 // The operands of the operators that viewers read otherwise where the content gives others: n a number, a an array,
-// N a name, s a string. Both take the last of names, strings and arrays, so the operators that take only those are
-// not listed, but for those that show text, which poppler skips where the last operand is of another type.
+// N a name, s a string. Both take the last of strings and arrays, so the operators that take only those are not
+// listed, but for those that show text, which poppler skips where the last operand is of another type; mutool takes
+// the first name, as it does for a form, a graphics state, a colour space or a shading.
 CQX_ByteStringView VUZE_ContentInterpreter::OperandsOf(CQX_ByteStringView keyword) {
   struct Shape {
     uint32_t key;
@@ -145,13 +146,14 @@ CQX_ByteStringView VUZE_ContentInterpreter::OperandsOf(CQX_ByteStringView keywor
   };
   constexpr auto shape = [](CQX_ByteStringView name, const char* operands) { return Shape{name.GetTag(), operands}; };
   static constexpr Shape kShapes[] = {
-      shape("\"", "nns"),    shape("'", "s"),    shape("G", "n"),    shape("J", "n"),       shape("K", "nnnn"),
-      shape("M", "n"),       shape("RG", "nnn"), shape("TD", "nn"),  shape("TJ", "a"),      shape("TL", "n"),
-      shape("Tc", "n"),      shape("Td", "nn"),  shape("Tf", "Nn"),  shape("Tj", "s"),      shape("Tm", "nnnnnn"),
-      shape("Tr", "n"),      shape("Ts", "n"),   shape("Tw", "n"),   shape("Tz", "n"),      shape("c", "nnnnnn"),
-      shape("cm", "nnnnnn"), shape("d", "an"),   shape("d0", "nn"),  shape("d1", "nnnnnn"), shape("g", "n"),
-      shape("i", "n"),       shape("j", "n"),    shape("k", "nnnn"), shape("l", "nn"),      shape("m", "nn"),
-      shape("re", "nnnn"),   shape("rg", "nnn"), shape("v", "nnnn"), shape("w", "n"),       shape("y", "nnnn"),
+      shape("\"", "nns"), shape("'", "s"),       shape("CS", "N"),      shape("Do", "N"),   shape("G", "n"),
+      shape("J", "n"),    shape("K", "nnnn"),    shape("M", "n"),       shape("RG", "nnn"), shape("TD", "nn"),
+      shape("TJ", "a"),   shape("TL", "n"),      shape("Tc", "n"),      shape("Td", "nn"),  shape("Tf", "Nn"),
+      shape("Tj", "s"),   shape("Tm", "nnnnnn"), shape("Tr", "n"),      shape("Ts", "n"),   shape("Tw", "n"),
+      shape("Tz", "n"),   shape("c", "nnnnnn"),  shape("cm", "nnnnnn"), shape("cs", "N"),   shape("d", "an"),
+      shape("d0", "nn"),  shape("d1", "nnnnnn"), shape("g", "n"),       shape("gs", "N"),   shape("i", "n"),
+      shape("j", "n"),    shape("k", "nnnn"),    shape("l", "nn"),      shape("m", "nn"),   shape("re", "nnnn"),
+      shape("rg", "nnn"), shape("sh", "N"),      shape("v", "nnnn"),    shape("w", "n"),    shape("y", "nnnn"),
   };
   static_assert(std::ranges::is_sorted(kShapes, {}, &Shape::key));
   const uint32_t key = keyword.GetTag();
