@@ -381,10 +381,14 @@ void VUZE_ContentInterpreter::RunPopplerOnly(const Operator& found, CQX_ByteStri
       std::copy_n(components.begin(), std::min<size_t>(components.size(), mutool.count), mutool.components.begin());
     }
   }
+  // mutool shows a grey as the RGB of three such components, and as the CMYK of its complement in black alone.
   const size_t takes = shape.size();
+  const float grey = mutool.components[0];
   if (mutool.count == 1 && takes == 3)
-    mutool.components = {mutool.components[0], mutool.components[0], mutool.components[0]};
-  mutool.count = mutool.count == 1 && takes == 3 ? 3 : mutool.count;
+    mutool.components = {grey, grey, grey};
+  else if (mutool.count == 1 && takes == 4)
+    mutool.components = {0, 0, 0, 1 - grey};
+  mutool.count = mutool.count == 1 && (takes == 3 || takes == 4) ? static_cast<uint8_t>(takes) : mutool.count;
   const bool carries = !mutool.by_components && mutool.count == takes && operands_.OperandCount() == takes;
   holder_.issues.disputed_operands |= !carries;
   if (!PopplerReads(shape))

@@ -160,8 +160,9 @@ TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMuto
 
 // A word that mutool reads as an unknown operator, and poppler as numbers and an operator, leaves mutool's colour as it
 // was and stops poppler where that operator has too few; past the stop, mutool's reading of such a word counts. A word
-// that mutool reads as another number gives its colour beside poppler's. A colour that mutool kept in another family
-// than poppler's new one cannot be written for both: the colour is poppler's, and the page notes it.
+// that mutool reads as another number gives its colour beside poppler's. A grey that mutool kept is written in the
+// family of poppler's new colour, as mutool shows it there; a colour of another family cannot be written for both: the
+// colour is poppler's, and the page notes it.
 TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
   const struct {
     const char* content;
@@ -180,7 +181,9 @@ TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
       {"BT 5Td ET 0 0 1rg", 0x000000, {}, true},
       {"j 1 --1 0 rg", 0x0000FF, {}, true},
       {"0 0 1 rg 1e1", 0xFF0000, {}, false},
-      {"0 1 0 0k", 0x8D01EC, {}, false, true},
+      {"0 1 0 0k", 0x8D01EC, {{0, 0, 0, 1}, 4}, false},
+      {"0.25 g 0 1 0 0k", 0x8D01EC, {{0, 0, 0, 0.75F}, 4}, false},
+      {"0 0 1 rg 0 1 0 0k", 0x8D01EC, {}, false, true},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.content);

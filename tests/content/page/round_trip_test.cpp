@@ -226,6 +226,9 @@ const Stream kStreams[] = {
     {"WordsThatBeginLikeNumbers",
      "0 0 1rg" + kSquare + "1 0 0 RG 10 w 0 1 0RG 50 500 m 400 500 l S 2.5.5 g --20 300 99 99 re f 1-0 g 1e1 " + kText +
          "(AB) Tj 0 0 1rg (CD) Tj ET"},
+    // mutool keeps a grey before a CMYK colour split off a word, which it shows as the CMYK of its complement in black.
+    {"GreyBeforeACmykColourSplitOffAWord",
+     "0.5 g 0 1 1 0k" + kSquare + "0.3 G 9 w 0 1 1 0K 50 500 m 400 500 l S 1 0 0 0k 300 300 99 99 re f"},
     {"WordThatStopsPoppler", kText + "(AB) Tj 5Td (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
     {"WordsThatBeginLikeNumbersInAForm", "/Fm Do 300 500 99 99 re f",
      "0.5g" + kSquare + "1 0 0 rg 0 1rg 0 0 50 50 re f"},
