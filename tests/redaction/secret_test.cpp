@@ -856,6 +856,12 @@ const SecretCase kCases[] = {
      [](S s) { return Sample{{"0 0 1 rg 20 20 30 30 re f [ 1 0 0 rg 60 20 30 30 re f ] 0 g" + Line(s) + kMarker}}; },
      kAround, kArea, true},
     // In a text block mutool drops an array alone with the operator in it and reads on; poppler draws nothing past it.
+    // Closed later with nothing else run in it, the array is an operand of poppler's that the Tj after it passes over.
+    {"LineAfterAnArrayClosedLaterInATextBlock",
+     [](S s) { return Sample{{Text("20 200 Td (ab) Tj [(cd) Tj] (ef) Tj") + "0 g" + Line(s) + kMarker}}; },
+     kAround,
+     kArea,
+     true},
     {"LineAfterAnArrayLeftOpenInATextBlock",
      [](S s) { return Sample{{Text("20 200 Td (ab) Tj [(cd) Tj (ef) Tj") + "0 g" + Line(s) + kMarker}}; },
      {},

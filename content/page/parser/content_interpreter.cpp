@@ -414,25 +414,40 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
     poppler_stopped_ = true;
   bool runs_in_array = true;
   if (!operands_.HasOpenContainer()) {
-    // poppler takes up again after the array where mutool read on.
-    holder_.issues.operator_in_array |= array_reading_ == ArrayReading::MutoolOutside;
+    // poppler takes up again after the array where mutool read on. Where nothing ran in it but the operator that mutool
+    // dropped with it, mutool holds only the operands after it, which poppler takes last unless it takes an array.
+    const size_t count = operands_.OperandCount();
+    const bool alike = !ran_past_dropped_array_ && !shape.empty() && shape.find('a') == shape.npos &&
+                       count == shape.size() + 1 && operands_.Get(shape.size()).kind == Operand::Kind::Array;
+    holder_.issues.operator_in_array |= array_reading_ == ArrayReading::MutoolOutside && !alike;
     before_operator_in_array_.reset();
     array_reading_ = ArrayReading::None;
-  } else if (!operands_.IsInDictionary() && !before_operator_in_array_) {
+  } else if (!operands_.IsInDictionary() &&
+             (!before_operator_in_array_ || operands_.OutermostContainer() != array_with_operators_)) {
+    // Another array after one that held operators, with no operator between, is read as the first.
+    holder_.issues.operator_in_array |= before_operator_in_array_ && array_reading_ == ArrayReading::MutoolOutside;
     before_operator_in_array_ = holder_.LastPosition();
-    // Outside a text block neither runs an operator inside an array; in one mutool drops an array alone and the
-    // operator in it, and reads on outside any array.
-    array_reading_ = !in_text_block_                       ? ArrayReading::NeitherRuns
+    array_with_operators_ = operands_.OutermostContainer();
+    ran_past_dropped_array_ = false;
+    // Outside a text block neither runs an operator inside arrays alone; in one mutool drops an array alone and the
+    // operator in it, and reads on outside any array. A dictionary open among them mutool reads otherwise.
+    array_reading_ = operands_.HasOpenDictionary()         ? ArrayReading::Other
+                     : !in_text_block_                     ? ArrayReading::NeitherRuns
                      : operands_.OpenContainerCount() == 1 ? ArrayReading::MutoolOutside
                                                            : ArrayReading::Other;
     holder_.issues.operator_in_array |= array_reading_ == ArrayReading::Other;
     runs_in_array = false;
+  } else if (array_reading_ == ArrayReading::NeitherRuns && operands_.HasOpenDictionary()) {
+    holder_.issues.operator_in_array = true;
+    array_reading_ = ArrayReading::Other;
   } else if (array_reading_ == ArrayReading::NeitherRuns) {
     runs_in_array = false;
   } else if (array_reading_ == ArrayReading::MutoolOutside && operands_.OpenContainerCount() != 1) {
     // mutool is inside an array of its own here.
     holder_.issues.operator_in_array = true;
     array_reading_ = ArrayReading::Other;
+  } else if (array_reading_ == ArrayReading::MutoolOutside) {
+    ran_past_dropped_array_ = true;
   }
   runs_in_array |= array_reading_ == ArrayReading::Other;
   // A word before it that viewers read otherwise: past poppler's stop mutool's reading counts, else both where they

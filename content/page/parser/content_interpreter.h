@@ -259,6 +259,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
     Other,
   };
   ArrayReading array_reading_ = ArrayReading::None;
+  size_t array_with_operators_ = SIZE_MAX;
+  // mutool ran an operator past the one that it dropped with the array.
+  bool ran_past_dropped_array_ = false;
   // While an operator runs, mutool's operands where a word before it gave it others and both readings are kept.
   const OperandStack* mutool_reading_ = nullptr;
 

@@ -319,7 +319,7 @@ TEST(ContentParser, MarksWhatPopplerDrawsNoMoreAfterTooFewOperands) {
       {"gs", true},          {"ri", true},
       {"(x) w", false},      {"/DeviceRGB cs 0 1 sc", false},
       {"1 2 3 4 w", false},  {"[1 2] d", true},
-      {"Q", true},           {"BT [ << ET", true},
+      {"Q", true},           {"[ <<", true},
       {"[ 1 ] 0 d", false},  {"5 ] w", true},
       {"] 5 w", false},
   };
