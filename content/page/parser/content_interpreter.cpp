@@ -381,14 +381,18 @@ void VUZE_ContentInterpreter::RunPopplerOnly(const Operator& found, CQX_ByteStri
       std::copy_n(components.begin(), std::min<size_t>(components.size(), mutool.count), mutool.components.begin());
     }
   }
-  // mutool shows a grey as the RGB of three such components, and as the CMYK of its complement in black alone.
+  // mutool shows a grey as the RGB of three such components, and as the CMYK of its complement in black alone; an RGB
+  // colour as the CMYK of the complements of its components, without black.
   const size_t takes = shape.size();
-  const float grey = mutool.components[0];
+  const std::array<float, 4> kept = mutool.components;
   if (mutool.count == 1 && takes == 3)
-    mutool.components = {grey, grey, grey};
+    mutool.components = {kept[0], kept[0], kept[0]};
   else if (mutool.count == 1 && takes == 4)
-    mutool.components = {0, 0, 0, 1 - grey};
-  mutool.count = mutool.count == 1 && (takes == 3 || takes == 4) ? static_cast<uint8_t>(takes) : mutool.count;
+    mutool.components = {0, 0, 0, 1 - kept[0]};
+  else if (mutool.count == 3 && takes == 4)
+    mutool.components = {1 - kept[0], 1 - kept[1], 1 - kept[2], 0};
+  if ((mutool.count == 1 && takes == 3) || ((mutool.count == 1 || mutool.count == 3) && takes == 4))
+    mutool.count = static_cast<uint8_t>(takes);
   const bool carries = !mutool.by_components && mutool.count == takes && operands_.OperandCount() == takes;
   holder_.issues.disputed_operands |= !carries;
   if (!PopplerReads(shape))

@@ -183,7 +183,8 @@ TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
       {"0 0 1 rg 1e1", 0xFF0000, {}, false},
       {"0 1 0 0k", 0x8D01EC, {{0, 0, 0, 1}, 4}, false},
       {"0.25 g 0 1 0 0k", 0x8D01EC, {{0, 0, 0, 0.75F}, 4}, false},
-      {"0 0 1 rg 0 1 0 0k", 0x8D01EC, {}, false, true},
+      {"0 0.25 1 rg 0 1 0 0k", 0x8D01EC, {{1, 0.75F, 0, 0}, 4}, false},
+      {"0 1 0 0 k 0 0 1rg", 0xFF0000, {}, false, true},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.content);

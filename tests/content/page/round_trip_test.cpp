@@ -229,6 +229,9 @@ const Stream kStreams[] = {
     // mutool keeps a grey before a CMYK colour split off a word, which it shows as the CMYK of its complement in black.
     {"GreyBeforeACmykColourSplitOffAWord",
      "0.5 g 0 1 1 0k" + kSquare + "0.3 G 9 w 0 1 1 0K 50 500 m 400 500 l S 1 0 0 0k 300 300 99 99 re f"},
+    // And an RGB colour as the CMYK of the complements of its components.
+    {"RgbBeforeACmykColourSplitOffAWord",
+     "0.2 0.5 1 rg 0 1 1 0k" + kSquare + "1 0 0.4 RG 9 w 0 1 1 0K 50 500 m 400 500 l S"},
     {"WordThatStopsPoppler", kText + "(AB) Tj 5Td (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
     {"WordsThatBeginLikeNumbersInAForm", "/Fm Do 300 500 99 99 re f",
      "0.5g" + kSquare + "1 0 0 rg 0 1rg 0 0 50 50 re f"},
