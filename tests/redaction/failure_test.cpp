@@ -448,9 +448,9 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"a word that begins like a number in an array",
        Sample{{"BT /F 10 Tf 20 20 Td [(ab) 20-5 (cd)] TJ ET" + kSecretPage}}.Build(),
        "a word of a marked page begins like a number and is none, which viewers read otherwise (page 1)"},
-      // poppler runs no operator inside an array and draws nothing after one left open; mutool drops it and shows the
-      // text after it elsewhere, or stops.
-      {"an operator inside an array", Sample{{"BT /F 10 Tf 20 20 Td [(ab) Tj (cd) Tj ET" + kSecretPage}}.Build(),
+      // poppler runs no operator inside an array and goes on after it; in a text block mutool drops it and shows the
+      // text in it after the operator, which poppler shows after the array.
+      {"an operator inside an array", Sample{{"BT /F 10 Tf 20 20 Td [(ab) Tj (cd) Tj] TJ ET" + kSecretPage}}.Build(),
        "an operator of a marked page stands inside an array, which viewers read otherwise (page 1)"},
       // mutool takes the first numbers of an operator that has more or other operands than it takes, and poppler the
       // last operands or none: written again, the page would change in one.
@@ -460,6 +460,7 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
        kOtherOperands},
       {"more operands of a text operator", Sample{{"BT /F 10 Tf 10 20 30 60 Td (ab) Tj ET" + kSecretPage}}.Build(),
        kOtherOperands},
+      {"two names of a form", Sample{{"q /X /Y Do Q" + kSecretPage}}.Build(), kOtherOperands},
       {"more operands of a state operator", Sample{{"20 2 w 10 10 m 150 150 l S" + kSecretPage}}.Build(),
        kOtherOperands},
       {"more operands in a form under a marker",

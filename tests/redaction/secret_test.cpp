@@ -869,6 +869,22 @@ const SecretCase kCases[] = {
        return Sample{{"0 0 1 rg 20 20 30 30 re f 0 g" + Line(s) + kMarker + " [ 1 0 0 rg 60 20 30 30 re f" + Line(s)}};
      },
      kAround, kArea, true},
+    // Neither viewer runs an operator inside an array outside a text block, and both go on after it.
+    {"LineAfterAnArrayOfOperators",
+     [](S s) { return Sample{{"0 0 1 rg 20 20 30 30 re f [ 1 0 0 rg 60 20 30 30 re f ] 0 g" + Line(s) + kMarker}}; },
+     kAround, kArea, true},
+    // In a text block mutool drops an array alone with the operator in it and reads on; poppler draws nothing past it.
+    // Closed later with nothing else run in it, the array is an operand of poppler's that the Tj after it passes over.
+    {"LineAfterAnArrayClosedLaterInATextBlock",
+     [](S s) { return Sample{{Text("20 200 Td (ab) Tj [(cd) Tj] (ef) Tj") + "0 g" + Line(s) + kMarker}}; },
+     kAround,
+     kArea,
+     true},
+    {"LineAfterAnArrayLeftOpenInATextBlock",
+     [](S s) { return Sample{{Text("20 200 Td (ab) Tj [(cd) Tj (ef) Tj") + "0 g" + Line(s) + kMarker}}; },
+     {},
+     kArea,
+     true},
     // mutool takes the numbers after the last null or boolean in turn, past names, strings and arrays: here those that
     // poppler takes last, a move by nothing at the line's start that poppler skips, and a colour of each reading.
     {"LineAfterOperandsThatViewersReadAlike",

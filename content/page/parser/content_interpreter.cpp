@@ -136,8 +136,9 @@ const VUZE_ContentInterpreter::Operator* VUZE_ContentInterpreter::FindOperator(C
 }
 
 // The operands of the operators that viewers read otherwise where the content gives others: n a number, a an array,
-// N a name, s a string. Both take the last of names, strings and arrays, so the operators that take only those are
-// not listed, but for those that show text, which poppler skips where the last operand is of another type.
+// N a name, s a string. Both take the last of strings and arrays, so the operators that take only those are not
+// listed, but for those that show text, which poppler skips where the last operand is of another type; mutool takes
+// the first name, as it does for a form, a graphics state, a colour space or a shading.
 CQX_ByteStringView VUZE_ContentInterpreter::OperandsOf(CQX_ByteStringView keyword) {
   struct Shape {
     uint32_t key;
@@ -145,13 +146,14 @@ CQX_ByteStringView VUZE_ContentInterpreter::OperandsOf(CQX_ByteStringView keywor
   };
   constexpr auto shape = [](CQX_ByteStringView name, const char* operands) { return Shape{name.GetTag(), operands}; };
   static constexpr Shape kShapes[] = {
-      shape("\"", "nns"),    shape("'", "s"),    shape("G", "n"),    shape("J", "n"),       shape("K", "nnnn"),
-      shape("M", "n"),       shape("RG", "nnn"), shape("TD", "nn"),  shape("TJ", "a"),      shape("TL", "n"),
-      shape("Tc", "n"),      shape("Td", "nn"),  shape("Tf", "Nn"),  shape("Tj", "s"),      shape("Tm", "nnnnnn"),
-      shape("Tr", "n"),      shape("Ts", "n"),   shape("Tw", "n"),   shape("Tz", "n"),      shape("c", "nnnnnn"),
-      shape("cm", "nnnnnn"), shape("d", "an"),   shape("d0", "nn"),  shape("d1", "nnnnnn"), shape("g", "n"),
-      shape("i", "n"),       shape("j", "n"),    shape("k", "nnnn"), shape("l", "nn"),      shape("m", "nn"),
-      shape("re", "nnnn"),   shape("rg", "nnn"), shape("v", "nnnn"), shape("w", "n"),       shape("y", "nnnn"),
+      shape("\"", "nns"), shape("'", "s"),       shape("CS", "N"),      shape("Do", "N"),   shape("G", "n"),
+      shape("J", "n"),    shape("K", "nnnn"),    shape("M", "n"),       shape("RG", "nnn"), shape("TD", "nn"),
+      shape("TJ", "a"),   shape("TL", "n"),      shape("Tc", "n"),      shape("Td", "nn"),  shape("Tf", "Nn"),
+      shape("Tj", "s"),   shape("Tm", "nnnnnn"), shape("Tr", "n"),      shape("Ts", "n"),   shape("Tw", "n"),
+      shape("Tz", "n"),   shape("c", "nnnnnn"),  shape("cm", "nnnnnn"), shape("cs", "N"),   shape("d", "an"),
+      shape("d0", "nn"),  shape("d1", "nnnnnn"), shape("g", "n"),       shape("gs", "N"),   shape("i", "n"),
+      shape("j", "n"),    shape("k", "nnnn"),    shape("l", "nn"),      shape("m", "nn"),   shape("re", "nnnn"),
+      shape("rg", "nnn"), shape("sh", "N"),      shape("v", "nnnn"),    shape("w", "n"),    shape("y", "nnnn"),
   };
   static_assert(std::ranges::is_sorted(kShapes, {}, &Shape::key));
   const uint32_t key = keyword.GetTag();
@@ -379,10 +381,18 @@ void VUZE_ContentInterpreter::RunPopplerOnly(const Operator& found, CQX_ByteStri
       std::copy_n(components.begin(), std::min<size_t>(components.size(), mutool.count), mutool.components.begin());
     }
   }
+  // mutool shows a grey as the RGB of three such components, and as the CMYK of its complement in black alone; an RGB
+  // colour as the CMYK of the complements of its components, without black.
   const size_t takes = shape.size();
+  const std::array<float, 4> kept = mutool.components;
   if (mutool.count == 1 && takes == 3)
-    mutool.components = {mutool.components[0], mutool.components[0], mutool.components[0]};
-  mutool.count = mutool.count == 1 && takes == 3 ? 3 : mutool.count;
+    mutool.components = {kept[0], kept[0], kept[0]};
+  else if (mutool.count == 1 && takes == 4)
+    mutool.components = {0, 0, 0, 1 - kept[0]};
+  else if (mutool.count == 3 && takes == 4)
+    mutool.components = {1 - kept[0], 1 - kept[1], 1 - kept[2], 0};
+  if ((mutool.count == 1 && takes == 3) || ((mutool.count == 1 || mutool.count == 3) && takes == 4))
+    mutool.count = static_cast<uint8_t>(takes);
   const bool carries = !mutool.by_components && mutool.count == takes && operands_.OperandCount() == takes;
   holder_.issues.disputed_operands |= !carries;
   if (!PopplerReads(shape))
@@ -406,14 +416,44 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
   if (!operands_.HasOpenContainer() && (operands_.OperandCount() < LeastForPoppler(keyword, shape) ||
                                         tokenizer_.HasStrayBracketAmongLast(LeastForPoppler(keyword, shape))))
     poppler_stopped_ = true;
+  bool runs_in_array = true;
   if (!operands_.HasOpenContainer()) {
+    // poppler takes up again after the array where mutool read on. Where nothing ran in it but the operator that mutool
+    // dropped with it, mutool holds only the operands after it, which poppler takes last unless it takes an array.
+    const size_t count = operands_.OperandCount();
+    const bool alike = !ran_past_dropped_array_ && !shape.empty() && shape.find('a') == shape.npos &&
+                       count == shape.size() + 1 && operands_.Get(shape.size()).kind == Operand::Kind::Array;
+    holder_.issues.operator_in_array |= array_reading_ == ArrayReading::MutoolOutside && !alike;
     before_operator_in_array_.reset();
-  } else if (!operands_.IsInDictionary() && !before_operator_in_array_) {
-    holder_.issues.operator_in_array = true;
+    array_reading_ = ArrayReading::None;
+  } else if (!operands_.IsInDictionary() &&
+             (!before_operator_in_array_ || operands_.OutermostContainer() != array_with_operators_)) {
+    // Another array after one that held operators, with no operator between, is read as the first.
+    holder_.issues.operator_in_array |= before_operator_in_array_ && array_reading_ == ArrayReading::MutoolOutside;
     before_operator_in_array_ = holder_.LastPosition();
-    mutool_stops_in_array_ = !in_text_block_ && operands_.OpenContainerCount() == 1;
-    ++arrays_with_operators_;
+    array_with_operators_ = operands_.OutermostContainer();
+    ran_past_dropped_array_ = false;
+    // Outside a text block neither runs an operator inside arrays alone; in one mutool drops an array alone and the
+    // operator in it, and reads on outside any array. A dictionary open among them mutool reads otherwise.
+    array_reading_ = operands_.HasOpenDictionary()         ? ArrayReading::Other
+                     : !in_text_block_                     ? ArrayReading::NeitherRuns
+                     : operands_.OpenContainerCount() == 1 ? ArrayReading::MutoolOutside
+                                                           : ArrayReading::Other;
+    holder_.issues.operator_in_array |= array_reading_ == ArrayReading::Other;
+    runs_in_array = false;
+  } else if (array_reading_ == ArrayReading::NeitherRuns && operands_.HasOpenDictionary()) {
+    holder_.issues.operator_in_array = true;
+    array_reading_ = ArrayReading::Other;
+  } else if (array_reading_ == ArrayReading::NeitherRuns) {
+    runs_in_array = false;
+  } else if (array_reading_ == ArrayReading::MutoolOutside && operands_.OpenContainerCount() != 1) {
+    // mutool is inside an array of its own here.
+    holder_.issues.operator_in_array = true;
+    array_reading_ = ArrayReading::Other;
+  } else if (array_reading_ == ArrayReading::MutoolOutside) {
+    ran_past_dropped_array_ = true;
   }
+  runs_in_array |= array_reading_ == ArrayReading::Other;
   // A word before it that viewers read otherwise: past poppler's stop mutool's reading counts, else both where they
   // differ.
   bool readings_agree = false;
@@ -448,7 +488,7 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
     const size_t count = operands_.OperandCount();
     // The earlier members of an array that was left open are no operands of the operator.
     const bool fits = count >= found->least_operands && (count <= found->most_operands || operands_.HasOpenContainer());
-    if (runs && fits && Wants(*found))
+    if (runs && fits && runs_in_array && Wants(*found))
       (this->*found->handler)();
     poppler_skips_quote_ = false;
   }
@@ -480,18 +520,16 @@ void VUZE_ContentInterpreter::FinishContent() {
     ObjectPosition position = *before_operator_in_array_ ? *before_operator_in_array_ : holder_.FirstPosition();
     if (*before_operator_in_array_)
       holder_.NextObject(position);
-    // mutool stops too at an operator in an array alone outside a text block: neither draws what follows.
+    // Outside a text block mutool draws nothing of it either; where mutool dropped it, what follows is its own.
     while (position) {
       const ObjectPosition at = position;
       VUZE_GraphicsObject* object = holder_.NextObject(position);
-      if (mutool_stops_in_array_)
+      if (array_reading_ == ArrayReading::NeitherRuns)
         holder_.RemoveAt(at);
       else
         object->after_poppler_stop = true;
     }
     poppler_stopped_ = true;
-    if (mutool_stops_in_array_ && arrays_with_operators_ == 1)
-      holder_.issues.operator_in_array = false;
   }
   holder_.issues.moves_text |= moves_text_;
   KeepUnusedTextClip();

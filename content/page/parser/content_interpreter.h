@@ -249,9 +249,20 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   // The last object before the first operator inside the array that is open, where one ran there: poppler draws none
   // of those after it if the array is left open.
   std::optional<ObjectPosition> before_operator_in_array_;
-  // That operator stood outside a text block in an array alone, where mutool draws nothing more either.
-  bool mutool_stops_in_array_ = false;
-  size_t arrays_with_operators_ = 0;
+  // How viewers read the operators in that array.
+  enum class ArrayReading : uint8_t {
+    None,
+    // Outside a text block: neither runs one.
+    NeitherRuns,
+    // In a text block in an array alone: mutool dropped the array and that operator, and reads on outside it.
+    MutoolOutside,
+    // Otherwise, which the objects do not follow.
+    Other,
+  };
+  ArrayReading array_reading_ = ArrayReading::None;
+  size_t array_with_operators_ = SIZE_MAX;
+  // mutool ran an operator past the one that it dropped with the array.
+  bool ran_past_dropped_array_ = false;
   // While an operator runs, mutool's operands where a word before it gave it others and both readings are kept.
   const OperandStack* mutool_reading_ = nullptr;
 

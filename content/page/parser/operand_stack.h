@@ -56,6 +56,12 @@ class OperandStack {
 
   bool HasOpenContainer() const { return !open_.empty(); }
   size_t OpenContainerCount() const { return open_.size(); }
+  bool HasOpenDictionary() const {
+    return std::ranges::any_of(
+        open_, [this](size_t at) { return values_[operands_[at - 1]].kind == Operand::Kind::Dictionary; });
+  }
+  // Tells apart the outermost containers that are open in turn while no operator clears the operands between them.
+  size_t OutermostContainer() const { return open_.empty() ? SIZE_MAX : operands_[open_.front() - 1]; }
   // Whether there are more operands than an operator sees.
   bool HasHiddenOperands() const { return operands_.size() - Base() > kMaxOperands; }
   // The outermost container that is still open is a dictionary.

@@ -50,7 +50,8 @@ TEST(ContentParser, ReadsStrings) {
       // Each number of a row is an adjustment of its own.
       {"[(a)-1 2()/N[(x)](b)3]TJ", "a||b"},
       {"[(a) 1 Tc (b)]TJ", "a|b"},
-      {"[ (open) Tj", "open"},
+      // mutool shows it where a dictionary is open in the array, and drops an array alone with the operator in it.
+      {"[ << (open) Tj", "open"},
       {"(no) unknown % (comment) Tj\n(yes)\x80Tj", "yes"},
       {"(" + std::string(40000, 'x') + ") Tj", std::string(40000, 'x')},
   };
@@ -90,19 +91,35 @@ TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
        {"1 0 0 1 20 20 2 0 0 2 0 0 cm", "1 0 0 1 20 /X cm", "BT 10 20 30 60 Td ET",
         "BT 1 0 0 1 10 20 1 0 0 1 30 60 Tm ET", "10 10 30 30 60 60 20 20 re f", "20 2 w", "[10 5] 3 [2 2] 0 d",
         "BT /F 20 /F 40 Tf ET", "BT 200 100 Tz ET", "1 0 J", "10 10 m 150 20 30 180 l S", "BT 20 null 30 Td ET",
-        "BT /F1 /F2 20 Tf ET", "BT /F1 20 Tf (a) Tj 20 150 null Td ET", "2 3 null w", "1 (x) 2 3 4 re f"}) {
+        "BT /F1 /F2 20 Tf ET", "BT /F1 20 Tf (a) Tj 20 150 null Td ET", "2 3 null w", "1 (x) 2 3 4 re f",
+        // mutool takes the first name, as of a Tf.
+        "/X /Y Do", "/X 5 Do", "/X (s) Do", "/A /B gs", "/DeviceRGB /DeviceGray cs", "/P /Q CS", "/S /T sh"}) {
     EXPECT_TRUE(TestPage(content).page.issues.disputed_operands) << content;
   }
   // Past the stop at "1 0 0 1 20 cm" only mutool's reading counts; device colours carry both readings; neither viewer
   // shows the flatness, or d0 outside a glyph. Where mutool's numbers after names, strings, arrays, a null or a boolean
   // are poppler's last operands, both read them alike, and a move by nothing that poppler skips at its line's start
   // moves neither.
-  for (const char* content :
-       {"1 0 0 1 20 20 cm 0 0 5 5 re f", "1 0 0 1 20 cm 1 2 3 w", "1 0 0 0 0 1 rg", "1 2 i", "1 2 3 d0",
-        "/DeviceRGB cs 1 0 0 0 1 0 sc", "BT /F 20 Tf (a) (b) Tj [(c)] [(d)] TJ ET", "[10 5] 0 d 2 w 1 0 0 rg 5 f",
-        "/DeviceRGB cs 1 0 0 sc", "[10 5] 0 [2 2] 0 d", "/X 20 30 m (s) [1] 40 50 l S", "7 null 1 0 0 1 20 20 cm",
-        "BT 20 150 null Td ET", "BT 8 true 20 150 Td (x) /F2 20 Tf ET", "(s) 1 0 0 rg /DeviceRGB cs 1 (x) 0 1 sc",
-        "BT 5 false 20 150 Td 0 -10 Td (a) Tj (y) 1 2 (x) \" ET"}) {
+  for (const char* content : {"1 0 0 1 20 20 cm 0 0 5 5 re f",
+                              "1 0 0 1 20 cm 1 2 3 w",
+                              "1 0 0 0 0 1 rg",
+                              "1 2 i",
+                              "1 2 3 d0",
+                              "/DeviceRGB cs 1 0 0 0 1 0 sc",
+                              "BT /F 20 Tf (a) (b) Tj [(c)] [(d)] TJ ET",
+                              "[10 5] 0 d 2 w 1 0 0 rg 5 f",
+                              "/DeviceRGB cs 1 0 0 sc",
+                              "[10 5] 0 [2 2] 0 d",
+                              "/X 20 30 m (s) [1] 40 50 l S",
+                              "7 null 1 0 0 1 20 20 cm",
+                              "BT 20 150 null Td ET",
+                              "BT 8 true 20 150 Td (x) /F2 20 Tf ET",
+                              "(s) 1 0 0 rg /DeviceRGB cs 1 (x) 0 1 sc",
+                              "BT 5 false 20 150 Td 0 -10 Td (a) Tj (y) 1 2 (x) \" ET",
+                              "/X /X Do",
+                              "(s) /X Do",
+                              "/A /B /A gs",
+                              "1 0 0 1 20 cm /X /Y Do"}) {
     EXPECT_FALSE(TestPage(content).page.issues.disputed_operands) << content;
   }
   // Neither shows text without a string or array, and a ' or " without a string moves mutool alone to the next line,
@@ -143,8 +160,9 @@ TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMuto
 
 // A word that mutool reads as an unknown operator, and poppler as numbers and an operator, leaves mutool's colour as it
 // was and stops poppler where that operator has too few; past the stop, mutool's reading of such a word counts. A word
-// that mutool reads as another number gives its colour beside poppler's. A colour that mutool kept in another family
-// than poppler's new one cannot be written for both: the colour is poppler's, and the page notes it.
+// that mutool reads as another number gives its colour beside poppler's. A grey that mutool kept is written in the
+// family of poppler's new colour, as mutool shows it there; a colour of another family cannot be written for both: the
+// colour is poppler's, and the page notes it.
 TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
   const struct {
     const char* content;
@@ -163,7 +181,10 @@ TEST(ContentParser, KeepsBothReadingsOfWordsThatBeginLikeNumbers) {
       {"BT 5Td ET 0 0 1rg", 0x000000, {}, true},
       {"j 1 --1 0 rg", 0x0000FF, {}, true},
       {"0 0 1 rg 1e1", 0xFF0000, {}, false},
-      {"0 1 0 0k", 0x8D01EC, {}, false, true},
+      {"0 1 0 0k", 0x8D01EC, {{0, 0, 0, 1}, 4}, false},
+      {"0.25 g 0 1 0 0k", 0x8D01EC, {{0, 0, 0, 0.75F}, 4}, false},
+      {"0 0.25 1 rg 0 1 0 0k", 0x8D01EC, {{1, 0.75F, 0, 0}, 4}, false},
+      {"0 1 0 0 k 0 0 1rg", 0xFF0000, {}, false, true},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.content);

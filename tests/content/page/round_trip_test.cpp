@@ -223,6 +223,11 @@ const Stream kStreams[] = {
     {"StrayBracket", "0 0 1 rg" + kSquare + "1 0 0 rg ] 9 9 9 re 20 20 ] 300 300 99 99 re f 300 500 99 99 re f"},
     // mutool too draws nothing after an operator in an array alone outside a text block.
     {"OperatorsInAnArrayLeftOpen", "1 0 0 rg" + kSquare + "[ 0 0 1 rg 300 300 99 99 re f " + kText + "(AB) Tj ET"},
+    // Neither runs one in an array closed later; in a text block mutool drops an array alone with the operator in it,
+    // and reads on.
+    {"OperatorsInAnArrayClosedLater",
+     "1 0 0 rg" + kSquare + "[ 0 0 1 rg 300 300 99 99 re f ] 200 200 99 99 re f " + kText + "(AB) Tj ET"},
+    {"OperatorsInAnArrayInAText", kText + "(AB) Tj [(CD) Tj] (EF) Tj [(GH) Tj (IJ) Tj ET 0 0 1 rg 300 300 99 99 re f"},
     {"OperatorsInAnArrayLeftOpenInAForm", "/Fm Do 300 500 99 99 re f",
      "0 0 1 rg" + kSquare + "[ 1 0 0 rg 0 0 50 50 re f"},
     {"RestoreWithoutSave",
@@ -233,6 +238,12 @@ const Stream kStreams[] = {
     {"WordsThatBeginLikeNumbers",
      "0 0 1rg" + kSquare + "1 0 0 RG 10 w 0 1 0RG 50 500 m 400 500 l S 2.5.5 g --20 300 99 99 re f 1-0 g 1e1 " + kText +
          "(AB) Tj 0 0 1rg (CD) Tj ET"},
+    // mutool keeps a grey before a CMYK colour split off a word, which it shows as the CMYK of its complement in black.
+    {"GreyBeforeACmykColourSplitOffAWord",
+     "0.5 g 0 1 1 0k" + kSquare + "0.3 G 9 w 0 1 1 0K 50 500 m 400 500 l S 1 0 0 0k 300 300 99 99 re f"},
+    // And an RGB colour as the CMYK of the complements of its components.
+    {"RgbBeforeACmykColourSplitOffAWord",
+     "0.2 0.5 1 rg 0 1 1 0k" + kSquare + "1 0 0.4 RG 9 w 0 1 1 0K 50 500 m 400 500 l S"},
     {"WordThatStopsPoppler", kText + "(AB) Tj 5Td (CD) Tj ET 0 0 1 rg 300 300 99 99 re f"},
     {"WordsThatBeginLikeNumbersInAForm", "/Fm Do 300 500 99 99 re f",
      "0.5g" + kSquare + "1 0 0 rg 0 1rg 0 0 50 50 re f"},
