@@ -69,23 +69,27 @@ double DashPeriod(const VUZE_PathObject& path) {
   return std::accumulate(dashes.begin(), dashes.end(), 0.0) * (dashes.size() % 2 ? 2 : 1);
 }
 
+// Adds the run as an object of its own, with the phase that keeps its dashes in place.
+void AddPhasedPiece(const VUZE_PathObject& original, const StrokeRun& run, PathObjects& pieces) {
+  std::vector<CQX_PathPoint> points;
+  run.figure.AppendTo(points);
+  if (VUZE_PathObject* piece = AddPiece(original, PaintTarget::Stroke, points, pieces)) {
+    CQX_StrokeState& stroke = piece->stroke_state.GetWritable();
+    stroke.dash_phase = static_cast<float>(std::fmod(stroke.dash_phase + run.distance, DashPeriod(original)));
+    // Some viewers take the phase modulo the array's sum, so an odd array is written out twice.
+    if (stroke.dashes.size() % 2)
+      std::ranges::copy(original.stroke_state->dashes, std::back_inserter(stroke.dashes));
+  }
+}
+
 // A run that begins within its subpath needs an object of its own, for the phase that keeps its dashes in place.
 void AddStrokePieces(const VUZE_PathObject& original, std::span<const StrokeRun> runs, PathObjects& pieces) {
   std::vector<CQX_PathPoint> in_phase;
   for (const StrokeRun& run : runs) {
-    if (!(run.distance > 0)) {
+    if (run.distance > 0)
+      AddPhasedPiece(original, run, pieces);
+    else
       run.figure.AppendTo(in_phase);
-      continue;
-    }
-    std::vector<CQX_PathPoint> points;
-    run.figure.AppendTo(points);
-    if (VUZE_PathObject* piece = AddPiece(original, PaintTarget::Stroke, points, pieces)) {
-      CQX_StrokeState& stroke = piece->stroke_state.GetWritable();
-      stroke.dash_phase = static_cast<float>(std::fmod(stroke.dash_phase + run.distance, DashPeriod(original)));
-      // Some viewers take the phase modulo the array's sum, so an odd array is written out twice.
-      if (stroke.dashes.size() % 2)
-        std::ranges::copy(original.stroke_state->dashes, std::back_inserter(stroke.dashes));
-    }
   }
   AddPiece(original, PaintTarget::Stroke, in_phase, pieces);
 }
@@ -265,9 +269,8 @@ PrecisePoint Tangent(const CRedactPiece& piece, bool at_end) {
 }
 
 // Whether a miter join whose corner lies deeper in the area than `reach` has its point outside it.
-bool HasMiterOutside(const VUZE_PathObject& path, const CQX_AffineMatrix& to_frame, const CQX_RectF& area,
-                     float reach) {
-  const CQX_StrokeState& pen = PenOf(path);
+bool HasMiterOutside(const CQX_StrokeState& pen, std::span<const CQX_PathPoint> points,
+                     const CQX_AffineMatrix& to_frame, const CQX_RectF& area, float reach) {
   if (pen.line_join != LineJoin::Miter)
     return false;
   const CQX_RectF deep = Grown(area, -reach);
@@ -289,7 +292,7 @@ bool HasMiterOutside(const VUZE_PathObject& path, const CQX_AffineMatrix& to_fra
     const PrecisePoint tip = matrix.Transform({corner.x + bisector.x * length, corner.y + bisector.y * length});
     return !area.Contains(static_cast<float>(tip.x), static_cast<float>(tip.y));
   };
-  for (const Figure& figure : ReadFigures(path.path.GetPoints())) {
+  for (const Figure& figure : ReadFigures(points)) {
     for (size_t i = 1; i < figure.pieces.size(); ++i) {
       if (miter_outside(figure.pieces[i - 1], figure.pieces[i]))
         return true;
@@ -332,7 +335,7 @@ bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const Ar
   const CQX_RectF near = Grown(area.box, reach);
   const bool meets = LiesInside(points, to_frame, near) ||
                      CRedactClipper(near, to_frame).CutStrokeOutsideRect(points, false).has_value();
-  if (meets && HasMiterOutside(path, to_frame, area.box, kept)) {
+  if (meets && HasMiterOutside(PenOf(path), points, to_frame, area.box, kept)) {
     if (const std::optional<bool> outlined =
             CutStrokeOutline(path, CRedactClipper(area.box, to_frame), to_frame, pieces))
       return *outlined;
@@ -421,6 +424,365 @@ Remains<VUZE_PathObject> CutFillAtAreas(const VUZE_PathObject& path, CRedactFill
   PathObjects pieces;
   AddPiece(path, PaintTarget::Fill, fill.Points(), pieces);
   return pieces;
+}
+
+// A stroke of many subpaths that is cut at one area after another, as CutAtArea would cut it and then the stroke that
+// it leaves at the next area. Its subpaths are held apart, each with the box around its points, so that an area walks
+// only those near it, and the rest of the stroke is written out once at the end. A cut of a subpath rewrites it as the
+// cut of the whole path would (in figures of its own, each from a move), and cuts rewrite every subpath once.
+class SubpathStroke {
+ public:
+  enum class Outcome { Untouched, Changed, Gone, CutWhole };
+
+  // None for a path that this does not hold: one that fills too, without points, or with a point that is no number. A
+  // stroke of one subpath is held too: the first area that cuts it parts it into subpaths.
+  static std::optional<SubpathStroke> For(const VUZE_PathObject& path) {
+    if (!path.stroke || path.fill_type != FillType::None)
+      return std::nullopt;
+    const std::span<const CQX_PathPoint> points = path.path.GetPoints();
+    if (!std::ranges::all_of(
+            points, [](const CQX_PathPoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }))
+      return std::nullopt;
+    const std::vector<std::span<const CQX_PathPoint>> spans = SplitAtMoves(points);
+    if (spans.empty())
+      return std::nullopt;
+    SubpathStroke stroke(path);
+    stroke.subpaths_.reserve(spans.size());
+    for (const std::span<const CQX_PathPoint> span : spans)
+      stroke.subpaths_.push_back(Subpath::Of(span));
+    return stroke;
+  }
+
+  // Cuts the stroke at the area. The pieces drawn before the rest, dashed runs that begin within their subpath, are
+  // appended to `before`. CutWhole, with nothing changed, where the area cuts the stroke's outline instead.
+  Outcome CutAt(const CRedactionArea& area, const AreasAt& at, PathObjects& before) {
+    const CQX_AffineMatrix to_frame = *original_.matrix * at.ToFrame(area);
+    RequireFinite(to_frame);
+    const CQX_RectF bounds = at.ToFrame(area).MapRect(bbox_);
+    if (area.box.Contains(bounds))
+      return Outcome::Gone;
+    const VUZE_PathObject& pen_of = holder_ ? *holder_ : original_;
+    const float reach = Reach(pen_of, to_frame);
+    constexpr float kThinnestPainted = 1;
+    const float kept = std::max(reach, kThinnestPainted);
+    const CQX_RectF near = Grown(area.box, reach);
+    const std::vector<size_t> close = Near(to_frame, near);
+    if (!PathTouchesArea(bounds, area.box) && !AllInside(close, to_frame, area.box))
+      return Outcome::Untouched;
+    const CRedactClipper near_clipper(near, to_frame);
+    const bool meets = AllInside(close, to_frame, near) || std::ranges::any_of(close, [&](size_t i) {
+                         return near_clipper.CutStrokeOutsideRect(subpaths_[i].points, false).has_value();
+                       });
+    // A stroke too thin to be outlined keeps its line, miters and all.
+    if (meets && StrokeOutliner::For(pen_of, to_frame) && std::ranges::any_of(close, [&](size_t i) {
+          return HasMiterOutside(PenOf(pen_of), subpaths_[i].points, to_frame, area.box, kept);
+        }))
+      return Outcome::CutWhole;
+    if (!meets)
+      return Outcome::Untouched;
+    const CQX_RectF deep = Grown(area.box, -kept);
+    const bool has_deep = deep.Width() > 0 && deep.Height() > 0;
+    if (has_deep && AllInside(close, to_frame, deep))
+      return Outcome::Gone;
+    std::vector<std::pair<size_t, std::vector<StrokeRun>>> cuts;
+    if (has_deep) {
+      const CRedactClipper clipper(deep, to_frame);
+      for (const size_t i : close) {
+        if (auto runs = clipper.CutStrokeOutsideRect(subpaths_[i].points, DashPeriod(pen_of) > 0))
+          cuts.emplace_back(i, std::move(*runs));
+      }
+    }
+    if (!holder_) {
+      holder_ = original_.CloneWithPoints({});
+      holder_->fill_type = FillType::None;
+      // The stroke that the first cut leaves whole is its points again, whose box is computed anew.
+      bbox_ = BoxOf(Points());
+    }
+    const size_t first = before.size();
+    if (!cuts.empty())
+      Rewrite(cuts, before);
+    const VUZE_PathRef outside = OutsideOf(area, at, bounds);
+    for (size_t i = first; i < before.size(); ++i)
+      before[i]->WritableContext().clip_path.AppendPath(outside, FillType::EvenOdd);
+    holder_->WritableContext().clip_path.AppendPath(outside, FillType::EvenOdd);
+    return Outcome::Changed;
+  }
+
+  bool changed() const { return holder_ != nullptr; }
+  bool empty() const { return subpaths_.empty(); }
+
+  // What is left of the stroke as one object; none when nothing is left.
+  std::unique_ptr<VUZE_PathObject> Rest() const {
+    PathObjects rest;
+    AddPiece(*holder_, PaintTarget::Stroke, Points(), rest);
+    return rest.empty() ? nullptr : std::move(rest.front());
+  }
+
+ private:
+  struct Subpath {
+    static Subpath Of(std::span<const CQX_PathPoint> points, std::vector<CQX_PathPoint> owned = {}) {
+      Subpath subpath{std::move(owned)};
+      subpath.points = subpath.owned.empty() ? points : std::span<const CQX_PathPoint>(subpath.owned);
+      subpath.hull = CQX_RectF(points[0].x, points[0].x, points[0].y, points[0].y);
+      for (const CQX_PathPoint& point : subpath.points)
+        subpath.hull.UpdateRect(point.x, point.y);
+      return subpath;
+    }
+
+    std::vector<CQX_PathPoint> owned;
+    std::span<const CQX_PathPoint> points = {};
+    // Around every point, control points too, in the path's space.
+    CQX_RectF hull = {};
+    // Of a subpath as a cut writes it, what it adds to the path's bounding box; none where the box of the whole path
+    // depends on the next subpath too.
+    std::optional<CQX_RectF> box = std::nullopt;
+  };
+
+  explicit SubpathStroke(const VUZE_PathObject& path) : original_(path), bbox_(path.bbox) {}
+
+  // The subpaths whose points may lie within the rectangle of the frame, or within as much of it as rounding reaches.
+  std::vector<size_t> Near(const CQX_AffineMatrix& to_frame, const CQX_RectF& rect) const {
+    std::vector<size_t> near;
+    for (size_t i = 0; i < subpaths_.size(); ++i) {
+      CQX_RectF hull = to_frame.MapRect(subpaths_[i].hull);
+      const float far =
+          std::max({std::abs(hull.left), std::abs(hull.right), std::abs(hull.bottom), std::abs(hull.top)});
+      hull.Inflate(kRoundingReach * (1 + far), kRoundingReach * (1 + far));
+      if (hull.left <= rect.right && hull.right >= rect.left && hull.bottom <= rect.top && hull.top >= rect.bottom)
+        near.push_back(i);
+    }
+    return near;
+  }
+
+  // Whether every point lies in the rectangle, where `close` holds the subpaths that Near found near it.
+  bool AllInside(std::span<const size_t> close, const CQX_AffineMatrix& to_frame, const CQX_RectF& rect) const {
+    return close.size() == subpaths_.size() && std::ranges::all_of(close, [&](size_t i) {
+             return redaction::LiesInside(subpaths_[i].points, to_frame, rect);
+           });
+  }
+
+  // Puts in place of each cut subpath the figures that stay in phase, and the runs that begin within it into `before`.
+  void Rewrite(std::span<std::pair<size_t, std::vector<StrokeRun>>> cuts, PathObjects& before) {
+    // The vector of the cut before is kept, so that the subpaths of a long stroke are not placed in new memory at each.
+    std::vector<Subpath>& rewritten = spare_;
+    rewritten.clear();
+    const auto add = [&](const std::vector<CQX_PathPoint>& points) {
+      for (const std::span<const CQX_PathPoint> figure : SplitAtMoves(points)) {
+        Subpath& subpath =
+            rewritten.emplace_back(Subpath::Of(figure, std::vector<CQX_PathPoint>(figure.begin(), figure.end())));
+        if (AddsItsOwnBox(subpath.points))
+          subpath.box = OwnBox(subpath.points);
+      }
+    };
+    size_t next_cut = 0;
+    for (size_t i = 0; i < subpaths_.size(); ++i) {
+      if (next_cut < cuts.size() && cuts[next_cut].first == i) {
+        std::vector<CQX_PathPoint> in_phase;
+        for (const StrokeRun& run : cuts[next_cut].second) {
+          if (run.distance > 0)
+            AddPhasedPiece(*holder_, run, before);
+          else
+            run.figure.AppendTo(in_phase);
+        }
+        add(in_phase);
+        ++next_cut;
+      } else if (written_) {
+        rewritten.push_back(std::move(subpaths_[i]));
+      } else {
+        std::vector<CQX_PathPoint> points;
+        for (const Figure& figure : ReadFigures(subpaths_[i].points))
+          figure.AppendTo(points);
+        add(points);
+      }
+    }
+    std::swap(subpaths_, rewritten);
+    rewritten.clear();
+    written_ = true;
+    bbox_ = JoinedBox();
+  }
+
+  // The box of a stroke with these points, as ComputeBBox finds it.
+  CQX_RectF BoxOf(std::span<const CQX_PathPoint> points) const {
+    if (points.empty())
+      return {};
+    const std::unique_ptr<VUZE_PathObject> stroke = holder_->CloneWithPoints(points);
+    stroke->ComputeBBox();
+    return stroke->bbox;
+  }
+
+  // What subpaths as a cut writes them add to the box that ComputeBBox finds, in the path's own space.
+  CQX_RectF OwnBox(std::span<const CQX_PathPoint> points) const {
+    CQX_Path path;
+    if (!path.AppendPoints(points))
+      throw std::bad_alloc();
+    const CQX_StrokeState& pen = PenOf(*holder_);
+    if (pen.line_width == 0)
+      return path.GetBoundingBox();
+    return path.GetBoundingBoxWithStroke(pen.line_width, pen.line_join == LineJoin::Miter ? pen.miter_limit : 1);
+  }
+
+  // Whether a subpath as a cut writes it adds to the box of the whole path what it adds alone: the walk around a join
+  // looks past the lines that end where it is, and so past the end of a subpath whose last line ends where it starts.
+  static bool AddsItsOwnBox(std::span<const CQX_PathPoint> points) {
+    return points.size() < 2 || points.back().flags != kPathLineTo ||
+           points.back().Position() != points[points.size() - 2].Position();
+  }
+
+  // The box of all subpaths, as ComputeBBox maps the boxes of their own space into the holder's. A subpath that does
+  // not add its own box is measured with those after it, up to one that does.
+  CQX_RectF JoinedBox() const {
+    if (subpaths_.empty())
+      return {};
+    std::optional<CQX_RectF> own;
+    const auto add = [&own](const CQX_RectF& box) {
+      own = own ? CQX_RectF(std::min(own->left, box.left), std::max(own->right, box.right),
+                            std::min(own->bottom, box.bottom), std::max(own->top, box.top))
+                : box;
+    };
+    for (size_t i = 0; i < subpaths_.size(); ++i) {
+      if (subpaths_[i].box) {
+        add(*subpaths_[i].box);
+        continue;
+      }
+      std::vector<CQX_PathPoint> joined;
+      for (; i < subpaths_.size(); ++i) {
+        joined.insert(joined.end(), subpaths_[i].points.begin(), subpaths_[i].points.end());
+        if (subpaths_[i].box)
+          break;
+      }
+      add(OwnBox(joined));
+    }
+    CQX_RectF bbox = holder_->matrix->MapRect(*own);
+    // A line of width 0 is drawn as thin as the device can.
+    constexpr float kHairlineMargin = 0.5f;
+    if (PenOf(*holder_).line_width == 0)
+      bbox.Inflate(kHairlineMargin, kHairlineMargin);
+    return bbox;
+  }
+
+  std::vector<CQX_PathPoint> Points() const {
+    std::vector<CQX_PathPoint> points;
+    if (!written_)
+      return {original_.path.GetPoints().begin(), original_.path.GetPoints().end()};
+    for (const Subpath& subpath : subpaths_)
+      points.insert(points.end(), subpath.points.begin(), subpath.points.end());
+    return points;
+  }
+
+  // How far, relative to its size, rounding may move a box that is mapped to a frame.
+  static constexpr float kRoundingReach = 1e-4f;
+
+  const VUZE_PathObject& original_;
+  // The rest of the stroke without its points, with the clips that the cuts gave it; none while no cut changed it.
+  std::unique_ptr<VUZE_PathObject> holder_;
+  std::vector<Subpath> subpaths_;
+  std::vector<Subpath> spare_;
+  // The bounding box of the rest of the stroke, in the holder's space.
+  CQX_RectF bbox_;
+  // Whether the subpaths are as a cut writes them, rather than as the path holds them.
+  bool written_ = false;
+};
+
+// Cuts each piece of `result` that only fills, and that is not cut at every area already, at the areas left all at
+// once, as a fill is: a long outline, as the cut of a stroke with miters leaves, would otherwise be walked whole at
+// each.
+void CutFillsAtAreasLeft(PathObjects& result, const std::vector<bool>& result_finished, const AreasAt& left,
+                         const SpendWork& spend, PathObjects& remains, std::vector<bool>& finished) {
+  for (size_t i = 0; i < result.size(); ++i) {
+    std::optional<CRedactFill> fill = !result_finished[i] && !left.areas.empty() && SpendsAsItCuts(*result[i])
+                                          ? CRedactFill::Read(result[i]->path.GetPoints())
+                                          : std::nullopt;
+    if (!fill) {
+      remains.push_back(std::move(result[i]));
+      finished.push_back(result_finished[i]);
+      continue;
+    }
+    Remains<VUZE_PathObject> cut = CutFillAtAreas(*result[i], std::move(*fill), left, spend);
+    if (cut && cut->empty())
+      continue;
+    remains.push_back(cut ? std::move(cut->front()) : std::move(result[i]));
+    finished.push_back(true);
+  }
+}
+
+AreasAt AreasAfter(const AreasAt& at, size_t next) {
+  return {{at.areas.begin() + static_cast<ptrdiff_t>(next) + 1, at.areas.end()}, at.to_page};
+}
+
+// A stroke is cut at one area after another, from `next` on, where `remains` holds what the areas before left of it
+// (none where they left it untouched) and `finished` tells for each piece whether it is cut at every area already.
+Remains<VUZE_PathObject> CutStrokeAtAreas(const VUZE_PathObject& path, const AreasAt& at, size_t next,
+                                          Remains<VUZE_PathObject> remains, std::vector<bool> finished,
+                                          const SpendWork& spend) {
+  for (; next < at.areas.size(); ++next) {
+    const CRedactionArea& area = *at.areas[next];
+    PathObjects result;
+    std::vector<bool> result_finished;
+    if (!remains) {
+      remains = CutAtArea(path, area, at);
+      if (!remains)
+        continue;
+      result = std::move(*remains);
+      result_finished.assign(result.size(), false);
+    } else {
+      for (size_t i = 0; i < remains->size(); ++i) {
+        std::unique_ptr<VUZE_PathObject>& piece = (*remains)[i];
+        Remains<VUZE_PathObject> pieces = finished[i] ? std::nullopt : CutAtArea(*piece, area, at);
+        if (pieces) {
+          std::ranges::move(*pieces, std::back_inserter(result));
+          result_finished.resize(result.size(), false);
+        } else {
+          result.push_back(std::move(piece));
+          result_finished.push_back(finished[i]);
+        }
+      }
+    }
+    remains.emplace();
+    finished.clear();
+    CutFillsAtAreasLeft(result, result_finished, AreasAfter(at, next), spend, *remains, finished);
+  }
+  return remains;
+}
+
+// A stroke of many subpaths is cut at one area after another as CutStrokeAtAreas cuts it, and to the same pieces, but
+// each area walks only the subpaths near it. Where an area would cut a stroke's outline, or a piece only fills after
+// a cut, the pieces are cut as CutStrokeAtAreas cuts them from there on.
+Remains<VUZE_PathObject> CutSubpathsAtAreas(const VUZE_PathObject& path, SubpathStroke stroke, const AreasAt& at,
+                                            const SpendWork& spend) {
+  PathObjects before;  // The pieces drawn before the rest of the stroke.
+  const auto with_rest = [&stroke](PathObjects pieces) {
+    if (std::unique_ptr<VUZE_PathObject> rest = stroke.Rest())
+      pieces.push_back(std::move(rest));
+    return pieces;
+  };
+  for (size_t next = 0; next < at.areas.size(); ++next) {
+    const CRedactionArea& area = *at.areas[next];
+    PathObjects from_rest;
+    const SubpathStroke::Outcome outcome = stroke.CutAt(area, at, from_rest);
+    if (outcome == SubpathStroke::Outcome::CutWhole) {
+      Remains<VUZE_PathObject> remains = stroke.changed() ? std::optional(with_rest(std::move(before))) : std::nullopt;
+      std::vector<bool> finished(remains ? remains->size() : 0, false);
+      return CutStrokeAtAreas(path, at, next, std::move(remains), std::move(finished), spend);
+    }
+    PathObjects result = CutEachAtArea(std::move(before), area, at);
+    const bool fills = std::ranges::any_of(result, [](const auto& piece) { return SpendsAsItCuts(*piece); });
+    std::ranges::move(from_rest, std::back_inserter(result));
+    const bool gone = outcome == SubpathStroke::Outcome::Gone || (stroke.changed() && stroke.empty());
+    if (!gone && !fills) {
+      before = std::move(result);
+      continue;
+    }
+    if (!gone)
+      result = with_rest(std::move(result));
+    PathObjects remains;
+    std::vector<bool> finished;
+    CutFillsAtAreasLeft(result, std::vector<bool>(result.size(), false), AreasAfter(at, next), spend, remains,
+                        finished);
+    return CutStrokeAtAreas(path, at, next + 1, std::move(remains), std::move(finished), spend);
+  }
+  if (!stroke.changed())
+    return std::nullopt;
+  return with_rest(std::move(before));
 }
 
 // The upright rectangle that a path's points outline as one figure of four corners, a fifth point on the first
@@ -604,53 +966,10 @@ Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const Are
       remains = remains ? CutEachAtArea(std::move(*remains), *area, at) : CutAtArea(path, *area, at);
     return remains;
   }
-  // A stroke is cut at one area after another. A piece that only fills, such as the cut outline of a stroke with
-  // miters, is cut at the areas left all at once, as a fill is: a long outline would otherwise be walked whole at each.
-  Remains<VUZE_PathObject> remains;
-  std::vector<bool> finished;  // For each piece, whether it is cut at every area already.
-  for (size_t next = 0; next < at.areas.size(); ++next) {
-    const CRedactionArea& area = *at.areas[next];
-    PathObjects result;
-    std::vector<bool> result_finished;
-    if (!remains) {
-      remains = CutAtArea(path, area, at);
-      if (!remains)
-        continue;
-      result = std::move(*remains);
-      result_finished.assign(result.size(), false);
-    } else {
-      for (size_t i = 0; i < remains->size(); ++i) {
-        std::unique_ptr<VUZE_PathObject>& piece = (*remains)[i];
-        Remains<VUZE_PathObject> pieces = finished[i] ? std::nullopt : CutAtArea(*piece, area, at);
-        if (pieces) {
-          std::ranges::move(*pieces, std::back_inserter(result));
-          result_finished.resize(result.size(), false);
-        } else {
-          result.push_back(std::move(piece));
-          result_finished.push_back(finished[i]);
-        }
-      }
-    }
-    const AreasAt left = {{at.areas.begin() + static_cast<ptrdiff_t>(next) + 1, at.areas.end()}, at.to_page};
-    remains.emplace();
-    finished.clear();
-    for (size_t i = 0; i < result.size(); ++i) {
-      std::optional<CRedactFill> fill = !result_finished[i] && !left.areas.empty() && SpendsAsItCuts(*result[i])
-                                            ? CRedactFill::Read(result[i]->path.GetPoints())
-                                            : std::nullopt;
-      if (!fill) {
-        remains->push_back(std::move(result[i]));
-        finished.push_back(result_finished[i]);
-        continue;
-      }
-      Remains<VUZE_PathObject> cut = CutFillAtAreas(*result[i], std::move(*fill), left, spend);
-      if (cut && cut->empty())
-        continue;
-      remains->push_back(cut ? std::move(cut->front()) : std::move(result[i]));
-      finished.push_back(true);
-    }
-  }
-  return remains;
+  // At one area, the stroke is walked once whatever holds it.
+  if (std::optional<SubpathStroke> stroke = at.areas.size() > 1 ? SubpathStroke::For(path) : std::nullopt)
+    return CutSubpathsAtAreas(path, std::move(*stroke), at, spend);
+  return CutStrokeAtAreas(path, at, 0, std::nullopt, {}, spend);
 }
 
 }  // namespace redaction

@@ -312,4 +312,127 @@ TEST(CutAtManyAreas, LeavesOfAFillWhatCuttingAtEachAreaInTurnLeaves) {
   EXPECT_GT(outlines, 0u);
 }
 
+// Short scribbles over the middle of the page, one subpath each: some closed, some curved, some with a point twice.
+std::string Scribbles(int count, const std::string& paint) {
+  std::string content;
+  for (int i = 0; i < count; ++i) {
+    int x = 100 + i * 37 % 400, y = 200 + i * 53 % 440;
+    content += std::to_string(x) + " " + std::to_string(y) + " m ";
+    for (int k = 0; k < 7; ++k) {
+      x += (k * 7 + i) % 9 - 4;
+      y += (k * 5 + i) % 7 - 3;
+      const std::string at = std::to_string(x) + " " + std::to_string(y);
+      content += k == 3 && i % 4 == 0 ? std::to_string(x - 2) + " " + std::to_string(y + 3) + " " +
+                                            std::to_string(x + 2) + " " + std::to_string(y - 1) + " " + at + " c "
+                                      : at + " l ";
+      if (k == 5 && i % 11 == 0)
+        content += at + " l ";
+    }
+    content += i % 3 == 0 ? "h " : "";
+  }
+  return content + paint;
+}
+
+// A line that zigzags across the rows of markers, one subpath of `count` points.
+std::string Zigzag(int count) {
+  std::string content = "100 200 m ";
+  for (int i = 1; i < count; ++i) {
+    const int row = i / 400, x = row % 2 ? 500 - i % 400 : 100 + i % 400;
+    content += std::to_string(x) + "." + std::to_string(i % 7) + " " + std::to_string(200 + row * 3 + i % 5) + " l ";
+  }
+  return content + "S";
+}
+
+// What a piece is: its points, how it paints, its dashes' phase and each path of its clip.
+std::vector<std::string> Described(const redaction::Remains<VUZE_PathObject>& remains) {
+  std::vector<std::string> pieces;
+  const auto add_points = [](std::string& text, std::span<const CQX_PathPoint> points) {
+    for (const CQX_PathPoint& point : points)
+      text += std::to_string(point.x) + " " + std::to_string(point.y) + " " + std::to_string(point.flags) + " ";
+  };
+  for (const std::unique_ptr<VUZE_PathObject>& piece : remains.value()) {
+    std::string text = std::string(piece->stroke ? "S " : "f ") +
+                       std::to_string(piece->stroke_state ? piece->stroke_state->dash_phase : 0) + " : ";
+    add_points(text, piece->path.GetPoints());
+    for (const VUZE_ClipPathData* clip : piece->clip_path().Elements()) {
+      text += "| ";
+      add_points(text, clip->path->GetPoints());
+    }
+    pieces.push_back(text);
+  }
+  return pieces;
+}
+
+// A stroke of many subpaths is cut at all its areas as it would be, cut at one area after another: its pieces, their
+// phases and their clips, solid or dashed, in a turned form, where the areas cut the outline of a wide one, and of one
+// subpath.
+TEST(CutAtManyAreas, LeavesOfAStrokeOfManySubpathsWhatCuttingAtEachAreaInTurnLeaves) {
+  struct Case {
+    const char* name;
+    std::string pen;
+    CQX_AffineMatrix to_page = {};
+    // Scribbles where empty.
+    std::string stroke = "";
+  };
+  const Case kCases[] = {
+      {"solid", "0 G 1 j 2 w "},
+      {"thin with miters", "0 G .5 w "},
+      {"dashed", "0 G 1 J [3 2] 1 d 1.5 w "},
+      {"dashed oddly in a turned form", "0 G [4] 0 d 2 w ", {.9f, .3f, -.3f, .9f, 140, -60}},
+      {"hairline", "0 G 0 w [2 1 3] 0 d "},
+      {"wide, whose miters an area outlines", "0 G 6 w "},
+      {"a dashed line of one subpath", "0 G 1 j [3 2] 0 d ", {}, Zigzag(8000)},
+  };
+  for (const auto& [name, pen, to_page, stroke] : kCases) {
+    SCOPED_TRACE(name);
+    TestPage page(pen + (stroke.empty() ? Scribbles(400, "S") : stroke) + Grid(12, 10));
+    std::vector<redaction::CRedactionArea> areas;
+    for (size_t i = 1; i < page.page.objects().size(); ++i)
+      areas.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
+    redaction::AreasAt at = {{}, to_page};
+    for (const redaction::CRedactionArea& area : areas)
+      at.areas.push_back(&area);
+    const VUZE_PathObject& scribbles = page.At<VUZE_PathObject>(0);
+    const std::vector<std::string> all = Described(redaction::RedactPathObject(scribbles, at, [](uint64_t) {}));
+    const std::vector<std::string> in_turn = Described(CutInTurn(scribbles, at));
+    ASSERT_EQ(all.size(), in_turn.size());
+    EXPECT_THAT(all, testing::Contains(HasSubstr("|")));
+    for (size_t i = 0; i < all.size(); ++i)
+      EXPECT_EQ(all[i], in_turn[i]) << "piece " << i;
+  }
+}
+
+// Each area walks the subpaths of a long stroke near it, and the stroke is written out once: a cut at each area in
+// turn asked for a copy of the whole stroke at each, 110 copies here. The first area that cuts a line of one subpath
+// parts it, and each area after rewrites the parts near it, which may reach far beyond it.
+TEST(CutAtManyAreas, CutsALongStrokeWithoutCopyingItAtEachArea) {
+  struct Case {
+    const char* name;
+    std::string stroke;
+    // How many times the stroke's bytes the cut may ask the heap for.
+    size_t copies;
+  };
+  const Case kCases[] = {
+      {"many subpaths", "0 G 1 j " + Scribbles(6000, "S"), 8},
+      {"one long line", "0 G 1 j " + Zigzag(60000), 24},
+  };
+  for (const auto& [name, stroke, copies] : kCases) {
+    SCOPED_TRACE(name);
+    TestPage page(stroke + Grid(12, 10));
+    std::vector<redaction::CRedactionArea> areas;
+    for (size_t i = 1; i < page.page.objects().size(); ++i)
+      areas.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
+    redaction::AreasAt at = {{}, {}};
+    for (const redaction::CRedactionArea& area : areas)
+      at.areas.push_back(&area);
+    const VUZE_PathObject& path = page.At<VUZE_PathObject>(0);
+    const size_t stroke_bytes = path.path.GetPointCount() * sizeof(CQX_PathPoint);
+    test::FailingHeap heap;
+    redaction::Remains<VUZE_PathObject> pieces = redaction::RedactPathObject(path, at, [](uint64_t) {});
+    ASSERT_TRUE(pieces);
+    EXPECT_LT(heap.BytesRequested(), copies * stroke_bytes);
+    pieces.reset();
+  }
+}
+
 }  // namespace

@@ -86,6 +86,21 @@ TEST(Redaction, TheRestOfACutRectangleIsDrawnAsTheWholeWas) {
   }
 }
 
+// The boxes and lines of a large drawing are drawn as before beside the area. Many of their edges lie on half a pixel,
+// where poppler moved them to the next pixel when each path was written behind a translation to its first point.
+TEST(Redaction, TheShapesOfALargeDrawingBesideTheAreaAreDrawnAsBefore) {
+  std::mt19937 random(5);
+  const auto at = [&random](int most) { return std::to_string(random() % (most * 100) / 100.0).substr(0, 7) + " "; };
+  std::string drawing = ".9 .9 1 rg 0 0 .4 RG .7 w ";
+  for (int i = 0; i < 2000; ++i)
+    drawing += at(2300) + at(3300) + at(70) + at(30) + (i % 2 ? "re B " : "re S ");
+  Sample sample{{drawing + "0 0 0 RG .5 w 20.15 30.15 m 2200.35 30.15 l 2200.35 3200.45 l S" + kMarker}};
+  sample.page_entries = "/MediaBox [0 0 2384 3370]";
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(ChangesOutsideInBothViewers(result), (std::vector<size_t>{0, 0}));
+}
+
 TEST(Redaction, ACutStrokeKeepsItsJoinsAndDashes) {
   Sample sample;
   for (const char* drawing :

@@ -35,6 +35,8 @@ class FailingHeap final : public IQX_SystemAllocator {
   // Refuses the `nth` request from now, counted from 1.
   void RefuseRequest(size_t nth) { refused_request_ = requests_ + nth; }
   size_t Requests() const { return requests_; }
+  // The bytes of all blocks given out, freed or not.
+  size_t BytesRequested() const { return bytes_requested_; }
 
   void* Alloc(size_t size, uint32_t flags) override {
     return Refuse() ? nullptr : Track(system_.Alloc(size, flags), size);
@@ -61,6 +63,7 @@ class FailingHeap final : public IQX_SystemAllocator {
     if (block) {
       live_.emplace(block, size);
       live_bytes_ += size;
+      bytes_requested_ += size;
     }
     return block;
   }
@@ -82,6 +85,7 @@ class FailingHeap final : public IQX_SystemAllocator {
   bool failed_ = false;
   std::map<void*, size_t> live_;
   size_t live_bytes_ = 0;
+  size_t bytes_requested_ = 0;
 };
 
 // Runs `job` again and again while one request to the core heap is refused: each request in turn, or `most_runs` of

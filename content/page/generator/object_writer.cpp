@@ -29,24 +29,6 @@ CQX_ByteStringView PaintOperator(FillType fill_type, bool stroke) {
   return stroke ? "S " : "n ";
 }
 
-// The first point, unless it lies far off the page: viewers that reckon in floats would then misplace all the others.
-// A path that paints with a pattern is written in the space that it was drawn in: a translation in front of it moves
-// where poppler lays out the pattern's cells under a turned matrix, by a fraction of a pixel.
-bool PaintsWithPattern(const VUZE_PathObject& object) {
-  const VUZE_ColorStateData* colors = object.color_state.Get();
-  return colors && ((object.fill_type != FillType::None && colors->fill.value.IsPattern()) ||
-                    (object.stroke && colors->stroke.value.IsPattern()));
-}
-
-PointF PathOrigin(const VUZE_PathObject& object) {
-  constexpr float kLargestPage = 14400;  // ISO 32000-1, C.2.
-  if (PaintsWithPattern(object))
-    return {};
-  const PointF first = object.path.GetPoints().front().Position();
-  const PointF placed = object.matrix->Transform(first);
-  return std::fabs(placed.x) <= kLargestPage && std::fabs(placed.y) <= kLargestPage ? first : PointF();
-}
-
 // The text clip that the block of `first` made, if `after`, the object after the block, lies in it.
 const VUZE_ClipPathData* ClipMadeBy(const VUZE_TextObject& first, const VUZE_GraphicsObject& after) {
   const uint32_t depth = first.clip_path() ? first.clip_path().Get()->depth : 0;
@@ -270,12 +252,10 @@ void ObjectWriter::WritePathObject(const VUZE_PathObject& object) {
   const bool has_matrix = !object.matrix->IsIdentity() || to_form_;
   if (has_matrix)
     OpenMatrix(object.matrix);
-  const PointF origin = PathOrigin(object);
-  const bool has_origin = origin != PointF();
-  if (has_origin)
-    AppendMatrix(out_ << "q ", CQX_AffineMatrix(1, 0, 0, 1, origin.x, origin.y)) << " cm ";
-  WritePath(out_, object.path, origin, std::max(object.matrix->GetXUnit(), object.matrix->GetYUnit()));
-  out_ << PaintOperator(object.fill_type, object.stroke) << (has_origin ? "Q " : "") << (has_matrix ? "Q " : "");
+  // In the coordinates that it was drawn in: poppler reckons a path behind a translation a few units of the last place
+  // elsewhere, and so moves an edge that lies on half a pixel, of a stroke or a fill, to the next pixel.
+  WritePath(out_, object.path, PointF(), std::max(object.matrix->GetXUnit(), object.matrix->GetYUnit()));
+  out_ << PaintOperator(object.fill_type, object.stroke) << (has_matrix ? "Q " : "");
 }
 
 void ObjectWriter::WriteImageObject(const VUZE_ImageObject& object) {

@@ -121,7 +121,7 @@ TEST(ContentGenerator, WritesOnlyWhatChanges) {
   const std::string box = "0 0 1 1 re f ";
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
-      {"10 20 30.1 40 re f*", "q 1 0 0 1 10 20 cm 0 0 30.1 40 re f* Q "},
+      {"10 20 30.1 40 re f*", "10 20 30.1 40 re f* "},
       {"0 0 m 9 0 l 0 0 l h 1 1 m 1 1 2 3 4 5 c 6 7 8 9 8 9 c b", "0 0 m 9 0 l h 1 1 m 2 3 4 5 v 6 7 8 9 y h B "},
       {"1 J [3 2] 0 d 2.0000001 w 0.004 G " + box + box, "0.004 G 1 J [3 2 ] 0 d 2 w " + box + box},
       {"0.0000123457 0 0 3000000000 0 0 cm " + box, "q 0.0000123457 0 0 3000000000. 0 0 cm " + box + "Q "},
