@@ -817,6 +817,38 @@ const SecretCase kCases[] = {
      {"before", "after"},
      kArea,
      true},
+    // The form that the area cuts draws a turned form, cut too, that chooses the pattern again, which the first had
+    // chosen: that choice lays the cells out in the turned form's space, and is written again, where inheriting the
+    // first form's choice would lay them out in its space.
+    {"HatchChosenAgainInAFormThatInheritsIt",
+     [](S s) {
+       return Sample{{"q 1 0 0 1 0.4 0.3 cm /X Do Q" + Line(s) + kMarker},
+                     "/Pattern << /H 5 0 R >> /XObject << /X 6 0 R >>",
+                     {kHatchCell,
+                      Form("/Resources << /Pattern << /H 5 0 R >> /XObject << /Y 7 0 R >> >>",
+                           "/Pattern cs /H scn 90 105 80 20 re f q 0 .8 -.8 0 250.3 10.2 cm /Y Do Q"),
+                      Form("/Resources << /Pattern << /H 5 0 R >> >>",
+                           "/Pattern cs /H scn 10 10 60 40 re f 0 0 1 rg 120 150 20 10 re f")}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    // The turned form's own choice of the pattern shows the cell's word under the area, in its own layout: it is cut
+    // there, as the form's own, and not left to the first form's copy, which its choice no longer inherits.
+    {"WordOfACellChosenAgainInAFormThatInheritsIt",
+     [](S s) {
+       return Sample{
+           {"/X Do" + Text("20 60 Td (witness) Tj") + kMarker},
+           "/Pattern << /T 5 0 R >> /XObject << /X 6 0 R >>",
+           {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+                         "0 0 1 rg 60 0 10 100 re f 0 g BT /F 10 Tf 5 60 Td (" + s + ") Tj ET"),
+            Form("/Resources << /Pattern << /T 5 0 R >> /XObject << /Y 7 0 R >> >>",
+                 "/Pattern cs /T scn 0 180 260 40 re f q 1 0 0 1 0 50 cm /Y Do Q"),
+            Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 60 40 120 45 re f")}};
+     },
+     {"witness"},
+     kArea,
+     true},
     // poppler stops the page, form or cell at an operator with fewer operands than it takes, and mutool goes on with
     // zeros for them: the secret after it goes from mutool's reading, and poppler is stopped where it was. poppler
     // finds no words after the stop to keep.
