@@ -817,6 +817,16 @@ const SecretCase kCases[] = {
      {"before", "after"},
      kArea,
      true},
+    // mutool draws the edge of a pattern's fill by `re` otherwise than by the same corners in a path: the rectangle
+    // kept whole keeps its `re`, and the row of pixels along its lower edge, near a pixel's edge, its look.
+    {"HatchAroundTheAreaAlongAPixelsEdge",
+     [](S s) {
+       return Sample{
+           {"/Pattern cs /H scn 30.3 40.98 200 170 re f" + Line(s) + kMarker}, "/Pattern << /H 5 0 R >>", {kHatchCell}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
     // The form that the area cuts draws a turned form, cut too, that chooses the pattern again, which the first had
     // chosen: that choice lays the cells out in the turned form's space, and is written again, where inheriting the
     // first form's choice would lay them out in its space.
