@@ -746,6 +746,16 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
+    // The group of a soft mask is in the file, and in mutool's text, as the page's content is.
+    {"WordOfACellThatAFarSoftMasksGroupShowsNowhere",
+     [](S s) {
+       Sample sample = FarFill(s, "q /M gs 1 0 0 rg 0 150 260 50 re f Q");
+       sample.resources += " /ExtGState << /M << /SMask << /S /Luminosity /G 7 0 R >> >> >>";
+       return sample;
+     },
+     {"witness"},
+     kArea,
+     true},
     // The form fills with the pattern that it inherits for strokes: its fill is its own, and is judged in the form.
     {"WordOfACellThatAFormFillsWithThePatternThatItInheritsForStrokes",
      [](S s) {
