@@ -194,16 +194,14 @@ bool Holds(const CRedactionArea& area, PrecisePoint center, double reach) {
   return true;
 }
 
-// Where no line fits beyond what the piece paints, a point may take the box to a side under an area, which the
-// redaction box paints over: one that its reach takes as far as `least` or farther, but not beyond the whole, and whose
-// paint, and a pixel around it, an area holds. On the other axis it stays within `least`.
-std::optional<PrecisePoint> PointUnderArea(Side side, const Box& least, const Box& whole, double reach, double paints,
-                                           const AreasAt& at) {
+// A point for PointUnderArea, which stays within `within` on the other axis.
+std::optional<PrecisePoint> PointUnderAreaWithin(Side side, const Box& least, const Box& whole, const Box& within,
+                                                 double reach, double paints, const AreasAt& at) {
   const double outwards = side == kLeft || side == kBottom ? -1 : 1;
   const bool across_x = side == kLeft || side == kRight;
   const int other = across_x ? kBottom : kLeft;
-  const double low = least.sides[other] + reach;
-  const double high = least.sides[other + 1] - reach;
+  const double low = within.sides[other] + reach;
+  const double high = within.sides[other + 1] - reach;
   if (!(low <= high))
     return std::nullopt;
   for (const CRedactionArea* area : at.areas) {
@@ -216,6 +214,20 @@ std::optional<PrecisePoint> PointUnderArea(Side side, const Box& least, const Bo
       if (Holds(*area, point, paints + kHoleMargin))
         return point;
     }
+  }
+  return std::nullopt;
+}
+
+// Where no line fits beyond what the piece paints, a point may take the box to a side under an area, which the
+// redaction box paints over: one that its reach takes as far as `least` or farther, but not beyond the whole, and whose
+// paint, and a pixel around it, an area holds. On the other axis it stays within `least` or, where no area holds one
+// there, within the whole: between the two the box meets the copies that the whole met, and an area that cut the
+// piece's end off there lies beyond `least`.
+std::optional<PrecisePoint> PointUnderArea(Side side, const Box& least, const Box& whole, double reach, double paints,
+                                           const AreasAt& at) {
+  for (const Box* within : {&least, &whole}) {
+    if (std::optional<PrecisePoint> point = PointUnderAreaWithin(side, least, whole, *within, reach, paints, at))
+      return point;
   }
   return std::nullopt;
 }

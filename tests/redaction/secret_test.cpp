@@ -2370,6 +2370,15 @@ const PatternPage kPatternPages[] = {
       "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
       {ShearedWordsCell("53.3"), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      {42, 76, 237, 293}},
+    // The area cuts the end off a fill at the area's edge, where the piece's box meets fewer turned cells: the point
+    // that takes poppler's box as far out again lies under the area beyond the piece's side, within the whole's.
+    {"EndOfAFillCutOffAtTheAreasEdge",
+     {{"/Pattern cs /T scn 158.36 127.66 m 223.889 77.01 l 251.006 33.325 l h f" + kMarker},
+      "/Pattern << /T 5 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 6 6] /XStep 6 /YStep 6 "
+                    "/Matrix [1.126 0.65 -0.65 1.126 3.806 1.287] /Resources << >>",
+                    "1 0 0 RG 0.3 w 0 0 m 6 6 l S")}},
+     kArea},
     // Text that fills in the pattern beside the area shows the cell's strips that lie beyond the edge of a glyph's box
     // within its pixel: poppler smooths the clip and the strips apart.
     {"CellWithinAPixelOfAGlyph",
