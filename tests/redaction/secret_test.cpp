@@ -2358,6 +2358,15 @@ const PatternPage kPatternPages[] = {
                     "0 0 1 rg BT /H 6 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      {91, 140, 93, 113}},
+    // The fill led around the area walks beyond the whole's box, where a pixel beyond it meets other cells: it is
+    // clipped only as far out as meeting the same cells takes.
+    {"FillLedAroundTheAreaWhereAPixelBeyondMeetsOtherCells",
+     {{"/Pattern cs /T scn 112.778 115.551 m 156.31 63.283 l 248.159 124.647 l 166.345 167.644 l h f" + kMarker},
+      "/Pattern << /T 5 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 7.5 5.625] /XStep 7.5 /YStep 5.625 "
+                    "/Resources << >>",
+                    "1 0 0 RG 0.3 w 0 0 m 7.5 5.625 l S")}},
+     kArea},
     // The pieces of a stroke in sheared cells end short of the area, where a line beyond them would reach past the
     // whole: a point under the area takes poppler's box to as many cells.
     {"RoundCappedDashesInShearedCells",
