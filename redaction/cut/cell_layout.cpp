@@ -162,6 +162,36 @@ Box LeastBoxMeeting(const CellGrid& grid, const Box& piece, const Box& whole) {
   return least;
 }
 
+// How far beyond the whole a clip around a piece may lie: a pixel at 72 dpi.
+constexpr double kClipReach = 1;
+
+// The largest box within kClipReach around the whole that meets the copies that the whole met, side by side, short of
+// the farthest by kLayoutMargin where it meets others farther out.
+Box MostBoxMeeting(const CellGrid& grid, const Box& whole) {
+  const Copies copies = grid.Over(whole);
+  Box most = whole;
+  for (const Side side : {kLeft, kRight, kBottom, kTop}) {
+    const double outwards = side == kLeft || side == kBottom ? -1 : 1;
+    const auto meets = [&](double at) {
+      Box tried = most;
+      tried.sides[side] = at;
+      return grid.Over(tried) == copies;
+    };
+    double within = whole.sides[side];
+    double beyond = within + outwards * kClipReach;
+    if (meets(beyond)) {
+      most.sides[side] = beyond;
+      continue;
+    }
+    for (int i = 0; i < kHalvings; ++i) {
+      const double middle = (within + beyond) / 2;
+      (meets(middle) ? within : beyond) = middle;
+    }
+    most.sides[side] = within - outwards * std::min(kLayoutMargin, std::abs(within - whole.sides[side]));
+  }
+  return most;
+}
+
 // A rectangle of the page as a path of the holder's space.
 void AppendRect(CQX_Path& path, const Box& box, const PreciseMatrix& from_page) {
   const double x[] = {box.sides[kLeft], box.sides[kRight], box.sides[kRight], box.sides[kLeft]};
@@ -194,16 +224,14 @@ bool Holds(const CRedactionArea& area, PrecisePoint center, double reach) {
   return true;
 }
 
-// Where no line fits beyond what the piece paints, a point may take the box to a side under an area, which the
-// redaction box paints over: one that its reach takes as far as `least` or farther, but not beyond the whole, and whose
-// paint, and a pixel around it, an area holds. On the other axis it stays within `least`.
-std::optional<PrecisePoint> PointUnderArea(Side side, const Box& least, const Box& whole, double reach, double paints,
-                                           const AreasAt& at) {
+// A point for PointUnderArea, which stays within `within` on the other axis.
+std::optional<PrecisePoint> PointUnderAreaWithin(Side side, const Box& least, const Box& whole, const Box& within,
+                                                 double reach, double paints, const AreasAt& at) {
   const double outwards = side == kLeft || side == kBottom ? -1 : 1;
   const bool across_x = side == kLeft || side == kRight;
   const int other = across_x ? kBottom : kLeft;
-  const double low = least.sides[other] + reach;
-  const double high = least.sides[other + 1] - reach;
+  const double low = within.sides[other] + reach;
+  const double high = within.sides[other + 1] - reach;
   if (!(low <= high))
     return std::nullopt;
   for (const CRedactionArea* area : at.areas) {
@@ -216,6 +244,20 @@ std::optional<PrecisePoint> PointUnderArea(Side side, const Box& least, const Bo
       if (Holds(*area, point, paints + kHoleMargin))
         return point;
     }
+  }
+  return std::nullopt;
+}
+
+// Where no line fits beyond what the piece paints, a point may take the box to a side under an area, which the
+// redaction box paints over: one that its reach takes as far as `least` or farther, but not beyond the whole, and whose
+// paint, and a pixel around it, an area holds. On the other axis it stays within `least` or, where no area holds one
+// there, within the whole: between the two the box meets the copies that the whole met, and an area that cut the
+// piece's end off there lies beyond `least`.
+std::optional<PrecisePoint> PointUnderArea(Side side, const Box& least, const Box& whole, double reach, double paints,
+                                           const AreasAt& at) {
+  for (const Box* within : {&least, &whole}) {
+    if (std::optional<PrecisePoint> point = PointUnderAreaWithin(side, least, whole, *within, reach, paints, at))
+      return point;
   }
   return std::nullopt;
 }
@@ -233,14 +275,12 @@ void KeepLayoutOf(VUZE_PathObject& piece, PaintTarget paint, const Box& whole, c
   const std::optional<PreciseMatrix> page_to_holder = PreciseMatrix::From(at.to_page).Inverse();
   if (!page_to_path || !page_to_holder)
     return;
-  // A pixel around the whole at 72 dpi, where a clip's edge leaves the smoothing of what the whole paints alone.
-  Box outer = whole;
-  for (const Side side : {kLeft, kRight, kBottom, kTop})
-    outer.sides[side] += side == kLeft || side == kBottom ? -1 : 1;
+  // A pixel around the whole at 72 dpi, where a clip's edge leaves the smoothing of what the whole paints alone; on a
+  // side where that meets other copies than the whole, only as far as it meets the same.
+  const Box outer = MostBoxMeeting(grid, whole);
   // A cut fill led around an area may reach beyond the whole where it paints nothing, and is clipped there.
-  if (grid.Over(outer) == grid.Over(whole) &&
-      std::ranges::any_of(std::initializer_list<Side>{kLeft, kRight, kBottom, kTop}, [&](Side side) {
-        return (side == kLeft || side == kBottom ? -1 : 1) * (own->sides[side] - whole.sides[side]) > 1;
+  if (std::ranges::any_of(std::initializer_list<Side>{kLeft, kRight, kBottom, kTop}, [&](Side side) {
+        return (side == kLeft || side == kBottom ? -1 : 1) * (own->sides[side] - outer.sides[side]) > 0;
       })) {
     VUZE_PathRef clip;
     AppendRect(clip.Emplace(), outer, *page_to_holder);

@@ -134,11 +134,18 @@ class HolderCutter {
     if (depth_ > kMaxFormDepth)
       return;
     DropShownElsewhere({holder_, to_page_}, page_.marked.areas, page_.patterns, secret, first_base);
+    std::set<const VUZE_Dictionary*> masks;
     for (const VUZE_GraphicsObject& object : holder_.objects()) {
       const auto* form = object.As<VUZE_FormObject>();
       if (form && form->form)
         HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1)
             .JudgeOtherUses(secret, first_base);
+      // What a soft mask's group paints with a pattern is in the file, and in mutool's text, as the page's content is.
+      if (VUZE_Stream* group = MaskGroup(object); group && masks.insert(object.ext_state()->soft_mask).second) {
+        VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
+        mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1).JudgeOtherUses(secret, first_base);
+      }
     }
   }
 
@@ -148,8 +155,27 @@ class HolderCutter {
     if (depth_ > kMaxFormDepth)
       return false;
     bool changed = RepaintWithCopies({holder_, to_page_}, copies);
+    // Objects that share a soft mask share its repainted copy; none where its group paints with none of the patterns.
+    std::map<const VUZE_Dictionary*, VUZE_Dictionary*> masks;
     for (ObjectPosition position = holder_.FirstPosition(); position;) {
-      auto* form = holder_.NextObject(position)->As<VUZE_FormObject>();
+      VUZE_GraphicsObject& object = *holder_.NextObject(position);
+      if (VUZE_Stream* group = MaskGroup(object)) {
+        auto [known, is_new] = masks.try_emplace(object.ext_state()->soft_mask, nullptr);
+        if (is_new) {
+          VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
+          mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+          const CQX_AffineMatrix to_page = MaskPlace(object);
+          if (HolderCutter(page_, mask, to_page, depth_ + 1).RepaintOtherUses(copies)) {
+            WriteCopy(mask, to_page, nullptr, true);
+            known->second = WithGroup(*object.ext_state()->soft_mask, mask, group->GetObjNum());
+          }
+        }
+        if (known->second) {
+          object.WritableContext().ext_state.GetWritable().soft_mask = known->second;
+          changed = true;
+        }
+      }
+      auto* form = object.As<VUZE_FormObject>();
       if (!form || !form->form)
         continue;
       const VUZE_Stream& original = *form->form->form_stream();
@@ -740,6 +766,15 @@ class HolderCutter {
       return CutResult::Untouched;
     object.WritableContext().ext_state.GetWritable().soft_mask = known->second;
     return CutResult::Changed;
+  }
+
+  // The group of the soft mask that the object paints under, if any, and where the mask places it on the page.
+  static VUZE_Stream* MaskGroup(const VUZE_GraphicsObject& object) {
+    VUZE_Dictionary* soft_mask = object.ext_state() ? object.ext_state()->soft_mask : nullptr;
+    return soft_mask ? soft_mask->GetStream("G") : nullptr;
+  }
+  CQX_AffineMatrix MaskPlace(const VUZE_GraphicsObject& object) const {
+    return RoundedProduct(object.ext_state()->soft_mask_matrix, to_page_);
   }
 
   // A copy of the mask's dictionary with its group cut, or null where no area meets the group.

@@ -934,7 +934,12 @@ std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, cons
     CQX_Path corners;
     if (!corners.AppendRect(piece.left, piece.bottom, piece.right, piece.top))
       throw std::bad_alloc();
-    VUZE_PathObject* added = AddPiece(path, PaintTarget::Fill, corners.GetPoints(), result);
+    // A rectangle that stays whole keeps its own outline: mutool draws the edge of a pattern's fill by `re` otherwise
+    // than by the same corners in a path, up to a row of pixels along it.
+    const bool whole_kept = piece.left == whole->left && piece.right == whole->right && piece.bottom == whole->bottom &&
+                            piece.top == whole->top;
+    VUZE_PathObject* added =
+        AddPiece(path, PaintTarget::Fill, whole_kept ? path.path.GetPoints() : corners.GetPoints(), result);
     for (const CRedactionArea* area : clips) {
       const CQX_RectF in_frame = (*path.matrix * at.ToFrame(*area)).MapRect(piece);
       added->WritableContext().clip_path.AppendPath(OutsideOf(*area, at, in_frame), FillType::EvenOdd);

@@ -732,21 +732,6 @@ CQX_AffineMatrix ParentToHolder(const VUZE_ContentHolder& holder) {
   return holder.form_stream() ? holder.dict()->GetMatrix("Matrix") : CQX_AffineMatrix();
 }
 
-// The patterns that a form's content paints with because the content that draws the form had chosen them, each with
-// the colour it was chosen for. They belong to that content, which gives them its own copy; the form's own choice of
-// one for the other colour is its own.
-std::set<std::pair<const VUZE_Stream*, PaintTarget>> InheritedPatterns(const VUZE_ContentHolder& holder) {
-  std::set<std::pair<const VUZE_Stream*, PaintTarget>> streams;
-  // Only a form has a stream of its own.
-  const VUZE_ColorStateRef* colors =
-      holder.form_stream() ? &static_cast<const VUZE_FormXObject&>(holder).inherited_states().color_state : nullptr;
-  if (colors && *colors) {
-    for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke})
-      streams.emplace(TilingStream((**colors)[target]), target);
-  }
-  return streams;
-}
-
 // Where an object of the holder shows; nowhere for one of a cell that is taken out, or kept without being seen.
 std::vector<CellView> ViewsOf(const PatternPainters& painters, const VUZE_GraphicsObject& object) {
   if (!painters.placements)
@@ -918,7 +903,8 @@ class InheritedPaint {
       return false;
     const CQX_AffineMatrix form_to_holder = Product(object.form->dict()->GetMatrix("Matrix"), to_holder);
     for (const VUZE_GraphicsObject& inner : object.form->objects()) {
-      if (!inner.color_state || !PaintsInItsColours(inner) || TilingStream((*inner.color_state)[paint_]) != stream_)
+      if (!inner.color_state || !PaintsInItsColours(inner) || TilingStream((*inner.color_state)[paint_]) != stream_ ||
+          !(*inner.color_state)[paint_].chosen_outside)
         continue;
       const auto* form = inner.As<VUZE_FormObject>();
       if (form && !Follow(*form, Product(form->matrix, to_holder), depth + 1))
@@ -954,15 +940,16 @@ std::vector<Painted> FindPainted(const PatternPainters& painters,
                                  const std::function<bool(const VUZE_Stream*)>& only = {},
                                  const FirstBase& first_base = {}) {
   std::vector<Painted> found;
-  const std::set<std::pair<const VUZE_Stream*, PaintTarget>> inherited = InheritedPatterns(painters.holder);
   const CQX_AffineMatrix parent_to_holder = ParentToHolder(painters.holder);
   for (const VUZE_GraphicsObject& object : painters.holder.objects()) {
     const std::vector<CellView> views = ViewsOf(painters, object);
     if (views.empty() || !object.color_state || !PaintsInItsColours(object))
       continue;
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
+      // A pattern that a form's content paints with because the content that draws the form had chosen it belongs to
+      // that content, which gives it its own copy; the form's own choice of one, even of the same, is its own.
       VUZE_Stream* stream = TilingStream((*object.color_state)[target]);
-      if (!stream || inherited.contains({stream, target}) || (only && !only(stream)))
+      if (!stream || (*object.color_state)[target].chosen_outside || (only && !only(stream)))
         continue;
       auto painted = std::ranges::find_if(found, [&](const Painted& known) { return known.stream == stream; });
       if (painted == found.end())
@@ -1678,7 +1665,8 @@ VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget ta
     return nullptr;
   const VUZE_ColorStateRef* inherited =
       holder.form_stream() ? &static_cast<const VUZE_FormXObject&>(holder).inherited_states().color_state : nullptr;
-  if (inherited && *inherited && (**inherited)[target].value.GetPattern() == pattern)
+  if (inherited && *inherited && (**inherited)[target].value.GetPattern() == pattern &&
+      (*object.color_state)[target].chosen_outside)
     return nullptr;
   return dict;
 }

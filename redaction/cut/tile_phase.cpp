@@ -22,6 +22,14 @@ namespace {
 
 // Forms nested deeper than the cut follows are not looked into.
 constexpr int kMaxDepth = 46;
+// The first fill drawn under an area is clipped to the middle of the area, this share of its width and of its height
+// each way: the clip's edges lie three eighths of the area inside its edges, so that what its smoothing paints beyond
+// them is under the box, which paints over it, also on a thin area.
+constexpr float kClipReach = 1.0f / 8;
+// It fills this many steps of the pattern each way from the middle, in the pattern's space: mutool lays a cell out once
+// at a fill that is wider or taller there than a step, tested by the box of the fill and not of its clip, and three
+// steps across are more than one wherever the middle lies among the cells.
+constexpr float kFillReachInSteps = 1.5f;
 
 VUZE_Stream* TiledStream(const PaintColor& color) {
   const VUZE_Pattern* pattern = color.value.GetPattern();
@@ -111,15 +119,15 @@ std::unique_ptr<VUZE_FormObject> MakeFirstFill(VUZE_Page& page, const VUZE_Strea
   const CQX_RectF& box = area.box;
   const float cx = (box.left + box.right) / 2;
   const float cy = (box.bottom + box.top) / 2;
-  const float rx = box.Width() / 8;
-  const float ry = box.Height() / 8;
+  const float rx = box.Width() * kClipReach;
+  const float ry = box.Height() * kClipReach;
   const PointF clip[] = {area_to_base.Transform({cx - rx, cy - ry}), area_to_base.Transform({cx + rx, cy - ry}),
                          area_to_base.Transform({cx + rx, cy + ry}), area_to_base.Transform({cx - rx, cy + ry})};
   const VUZE_Dictionary& dict = *pattern.GetDict();
   const CQX_AffineMatrix cell_to_base = dict.GetMatrix("Matrix");
   const PointF middle = cell_to_base.Inverse().Transform(area_to_base.Transform({cx, cy}));
-  const float sx = std::fabs(dict.GetNumber("XStep")) * 1.5f;
-  const float sy = std::fabs(dict.GetNumber("YStep")) * 1.5f;
+  const float sx = std::fabs(dict.GetNumber("XStep")) * kFillReachInSteps;
+  const float sy = std::fabs(dict.GetNumber("YStep")) * kFillReachInSteps;
   const PointF fill[] = {
       cell_to_base.Transform({middle.x - sx, middle.y - sy}), cell_to_base.Transform({middle.x + sx, middle.y - sy}),
       cell_to_base.Transform({middle.x + sx, middle.y + sy}), cell_to_base.Transform({middle.x - sx, middle.y + sy})};

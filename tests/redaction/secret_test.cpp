@@ -764,6 +764,16 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
+    // The group of a soft mask is in the file, and in mutool's text, as the page's content is.
+    {"WordOfACellThatAFarSoftMasksGroupShowsNowhere",
+     [](S s) {
+       Sample sample = FarFill(s, "q /M gs 1 0 0 rg 0 150 260 50 re f Q");
+       sample.resources += " /ExtGState << /M << /SMask << /S /Luminosity /G 7 0 R >> >> >>";
+       return sample;
+     },
+     {"witness"},
+     kArea,
+     true},
     // The form fills with the pattern that it inherits for strokes: its fill is its own, and is judged in the form.
     {"WordOfACellThatAFormFillsWithThePatternThatItInheritsForStrokes",
      [](S s) {
@@ -833,6 +843,48 @@ const SecretCase kCases[] = {
            {"/Pattern cs /H scn 20.3 105.7 220 15 re f" + Line(s) + kMarker}, "/Pattern << /H 5 0 R >>", {kHatchCell}};
      },
      {"before", "after"},
+     kArea,
+     true},
+    // mutool draws the edge of a pattern's fill by `re` otherwise than by the same corners in a path: the rectangle
+    // kept whole keeps its `re`, and the row of pixels along its lower edge, near a pixel's edge, its look.
+    {"HatchAroundTheAreaAlongAPixelsEdge",
+     [](S s) {
+       return Sample{
+           {"/Pattern cs /H scn 30.3 40.98 200 170 re f" + Line(s) + kMarker}, "/Pattern << /H 5 0 R >>", {kHatchCell}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    // The form that the area cuts draws a turned form, cut too, that chooses the pattern again, which the first had
+    // chosen: that choice lays the cells out in the turned form's space, and is written again, where inheriting the
+    // first form's choice would lay them out in its space.
+    {"HatchChosenAgainInAFormThatInheritsIt",
+     [](S s) {
+       return Sample{{"q 1 0 0 1 0.4 0.3 cm /X Do Q" + Line(s) + kMarker},
+                     "/Pattern << /H 5 0 R >> /XObject << /X 6 0 R >>",
+                     {kHatchCell,
+                      Form("/Resources << /Pattern << /H 5 0 R >> /XObject << /Y 7 0 R >> >>",
+                           "/Pattern cs /H scn 90 105 80 20 re f q 0 .8 -.8 0 250.3 10.2 cm /Y Do Q"),
+                      Form("/Resources << /Pattern << /H 5 0 R >> >>",
+                           "/Pattern cs /H scn 10 10 60 40 re f 0 0 1 rg 120 150 20 10 re f")}};
+     },
+     {"before", "after"},
+     kArea,
+     true},
+    // The turned form's own choice of the pattern shows the cell's word under the area, in its own layout: it is cut
+    // there, as the form's own, and not left to the first form's copy, which its choice no longer inherits.
+    {"WordOfACellChosenAgainInAFormThatInheritsIt",
+     [](S s) {
+       return Sample{
+           {"/X Do" + Text("20 60 Td (witness) Tj") + kMarker},
+           "/Pattern << /T 5 0 R >> /XObject << /X 6 0 R >>",
+           {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 " + kOwnFont,
+                         "0 0 1 rg 60 0 10 100 re f 0 g BT /F 10 Tf 5 60 Td (" + s + ") Tj ET"),
+            Form("/Resources << /Pattern << /T 5 0 R >> /XObject << /Y 7 0 R >> >>",
+                 "/Pattern cs /T scn 0 180 260 40 re f q 1 0 0 1 0 50 cm /Y Do Q"),
+            Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 60 40 120 45 re f")}};
+     },
+     {"witness"},
      kArea,
      true},
     // poppler stops the page, form or cell at an operator with fewer operands than it takes, and mutool goes on with
@@ -2340,6 +2392,15 @@ const PatternPage kPatternPages[] = {
                     "0 0 1 rg BT /H 6 Tf 10 20 Td (SECRETWORD) Tj 0 50 Td (PUBLICWORD) Tj ET"),
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      {91, 140, 93, 113}},
+    // The fill led around the area walks beyond the whole's box, where a pixel beyond it meets other cells: it is
+    // clipped only as far out as meeting the same cells takes.
+    {"FillLedAroundTheAreaWhereAPixelBeyondMeetsOtherCells",
+     {{"/Pattern cs /T scn 112.778 115.551 m 156.31 63.283 l 248.159 124.647 l 166.345 167.644 l h f" + kMarker},
+      "/Pattern << /T 5 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 7.5 5.625] /XStep 7.5 /YStep 5.625 "
+                    "/Resources << >>",
+                    "1 0 0 RG 0.3 w 0 0 m 7.5 5.625 l S")}},
+     kArea},
     // The pieces of a stroke in sheared cells end short of the area, where a line beyond them would reach past the
     // whole: a point under the area takes poppler's box to as many cells.
     {"RoundCappedDashesInShearedCells",
@@ -2352,6 +2413,15 @@ const PatternPage kPatternPages[] = {
       "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
       {ShearedWordsCell("53.3"), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      {42, 76, 237, 293}},
+    // The area cuts the end off a fill at the area's edge, where the piece's box meets fewer turned cells: the point
+    // that takes poppler's box as far out again lies under the area beyond the piece's side, within the whole's.
+    {"EndOfAFillCutOffAtTheAreasEdge",
+     {{"/Pattern cs /T scn 158.36 127.66 m 223.889 77.01 l 251.006 33.325 l h f" + kMarker},
+      "/Pattern << /T 5 0 R >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 6 6] /XStep 6 /YStep 6 "
+                    "/Matrix [1.126 0.65 -0.65 1.126 3.806 1.287] /Resources << >>",
+                    "1 0 0 RG 0.3 w 0 0 m 6 6 l S")}},
+     kArea},
     // Text that fills in the pattern beside the area shows the cell's strips that lie beyond the edge of a glyph's box
     // within its pixel: poppler smooths the clip and the strips apart.
     {"CellWithinAPixelOfAGlyph",

@@ -82,7 +82,8 @@ void StateWriter::WriteColorState(const VUZE_ColorStateRef& colors) {
   for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
     const PaintColor& color = (*colors)[target];
     if (current_.colors && (*current_.colors)[target].value == color.value &&
-        (*current_.colors)[target].mutool == color.mutool)
+        (*current_.colors)[target].mutool == color.mutool &&
+        (*current_.colors)[target].chosen_outside == color.chosen_outside)
       continue;
     if (!color.mutool->count || color.mutool->poppler_skipped)
       WriteColor(color.value, target);

@@ -28,6 +28,15 @@ size_t GuessComponents(const VUZE_Object* color_space) {
   return array && array->GetStringViewAt(0) == "Indexed" ? 1 : 3;
 }
 
+// Notes, of the colours that a form starts with, the patterns as chosen by the content that draws it: they lie in that
+// content's space, where the same pattern chosen in the form lies in the form's.
+void MarkChosenOutside(VUZE_ColorStateRef& colors) {
+  for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
+    if (colors && (*colors)[target].value.IsPattern() && !(*colors)[target].chosen_outside)
+      colors.GetWritable()[target].chosen_outside = true;
+  }
+}
+
 }  // namespace
 
 void VUZE_ContentInterpreter::DrawXObject() {
@@ -257,6 +266,7 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace*
   VUZE_ParserStates inherited = states_;
   inherited.clip_path = {};
   inherited.ctm = {};
+  MarkChosenOutside(inherited.color_state);
   if (text_place) {
     InheritTextPlace(inherited);
   } else {

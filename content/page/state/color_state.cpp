@@ -18,6 +18,7 @@ uint32_t PackedRgb(const VUZE_ColorValue& value) {
 void VUZE_ColorStateRef::SetColor(PaintTarget target, ColorSpaceRef space, std::span<const float> components) {
   PaintColor color = Get() ? (**this)[target] : PaintColor();
   color.mutool.Set({});
+  color.chosen_outside = false;
   if (!space && !color.value.space())
     space = VUZE_ColorSpace::StockSpace(ColorFamily::DeviceGray);
   if (space)
@@ -28,7 +29,7 @@ void VUZE_ColorStateRef::SetColor(PaintTarget target, ColorSpaceRef space, std::
   }
   // Many producers repeat the colour before every object; those objects can still share one payload.
   if (!Get() || (**this)[target].value != color.value || (**this)[target].rgb != color.rgb ||
-      (**this)[target].mutool != color.mutool)
+      (**this)[target].mutool != color.mutool || (**this)[target].chosen_outside)
     GetWritable()[target] = std::move(color);
 }
 
@@ -41,6 +42,7 @@ void VUZE_ColorStateRef::SetPattern(PaintTarget target, ResourceRef<VUZE_Pattern
                                     std::span<const float> components) {
   PaintColor& color = GetWritable()[target];
   color.mutool.Set({});
+  color.chosen_outside = false;
   color.value.SetPattern(std::move(pattern), components);
   color.rgb = PackedRgb(color.value);
 }

@@ -51,6 +51,10 @@ struct PaintColor {
 
   VUZE_ColorValue value;
   uint32_t rgb = 0;  // 0x00BBGGRR.
+  // Whether the content that draws the form chose this colour, which the form then paints with as it finds it. A
+  // pattern lies in the space of the content that chose it (ISO 32000-1, 8.7.3.1), so the form's own choice of the
+  // same pattern is another colour.
+  bool chosen_outside = false;
   MutoolReading mutool;
 };
 
