@@ -1447,6 +1447,38 @@ TEST(Redaction, TextOfAnEmbeddedFontWithoutWidthsGoesWhereEitherViewerShowsItUnd
   EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
 }
 
+// An embedded font without widths whose Differences call a code .notdef: at the space's code both viewers advance by
+// a space, the program's or the standard font's, where the layout finds no glyph, so that the word after six of them
+// stands beside the area in both and stays; at the code of `x` one viewer draws the program's `x` and advances by it,
+// putting the digits under the area, and the other draws nothing there and shows the digits before the area.
+TEST(Redaction, TextOfAnEmbeddedFontWithoutWidthsPastCodesCalledNotdefStaysWhereBothViewersShowItBesideAnArea) {
+  struct Case {
+    const char* notdef;
+    const char* text;
+    const char* kept;
+    const char* gone;
+  };
+  const Case cases[] = {{"32", "100 108 Td (314159      wxyz)", "wxyz", "314159"},
+                        {"120", "60 108 Td (xxxxxx314159)", "", "14159"}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.text);
+    const Redacted result(
+        Sample{{"BT /U 12 Tf " + std::string(row.text) + " Tj ET" + kWitness + kMarker},
+               "/Font << /F 4 0 R /U 5 0 R >>",
+               {"<< /Type /Font /Subtype /Type1 /BaseFont /Embedded /Encoding << /Differences [" +
+                    std::string(row.notdef) + " /.notdef] >> /FontDescriptor << /Flags 32 /FontFile3 6 0 R >> >>",
+                StreamObject("/Subtype /Type1C", test::AsText(QxGetBuiltinFontData(kHelveticaFont)))}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    for (const std::string& text : {result.Text(), result.DrawnText()}) {
+      EXPECT_THAT(text, AllOf(HasSubstr("witness"), HasSubstr(row.kept)));
+      for (const char* digit = row.gone; *digit; ++digit)
+        EXPECT_THAT(text, Not(HasSubstr(std::string(1, *digit))));
+    }
+    EXPECT_EQ(ChangesOutsideInBothViewers(result).at(0), 0u);
+  }
+}
+
 // Symbol and ZapfDingbats under WinAnsiEncoding: one viewer advances the letters by their own encoding's glyphs, the
 // other by nothing, since the fonts lack their names, and draws none of them. The secret is under the area in the
 // first, and every word beside it stays where that viewer shows it, also after the letters whose widths they dispute.
