@@ -304,6 +304,8 @@ std::optional<float> VUZE_SimpleFont::NarrowWidth(uint32_t code) const {
 }
 
 WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
+  if (const std::optional<ReaderWidths> undefined = UndefinedCodeWidths(code))
+    return {std::min(undefined->as_double, undefined->as_single), std::max(undefined->as_double, undefined->as_single)};
   const float own = ExactCharWidth(code);
   WidthRange range = {own, own};
   if (const std::optional<float> other = other_widths_[code < kSimpleCodeCount ? code : 0])
@@ -326,6 +328,8 @@ WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
 std::optional<ReaderWidths> VUZE_SimpleFont::WidthsByReader(uint32_t code) const {
   const uint32_t index = code < kSimpleCodeCount ? code : 0;
   const float own = ExactCharWidth(code);
+  if (const std::optional<ReaderWidths> undefined = UndefinedCodeWidths(code))
+    return undefined;
   if (width_sources_.size() > 1) {
     // Known only for an embedded font without widths, which one viewer measures by its program, as the layout does,
     // and the other by one standard font. (Type 3 without widths is measured by Times in both, by other codes.)
@@ -357,6 +361,8 @@ std::optional<ReaderWidths> VUZE_SimpleFont::WidthsByReader(uint32_t code) const
 // space's code by the space's width. At another code one advances by nothing and the other by the width of the glyph
 // that the standard encoding gives the code, or of the space when it gives none.
 void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences) {
+  if (!has_widths_ && IsEmbedded())
+    MeasureUndefinedCodesOfProgram(differences);
   if (has_widths_ || IsEmbedded() || TakesSymbolWidthsByCode())
     return;
   const auto width_of = [&](CQX_ByteStringView name) -> float {
@@ -401,6 +407,44 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
     other_glyph_[code] = true;
     has_disputed_widths_ |= *other_widths_[code] != 0;
   }
+}
+
+// An embedded Type 1 font without widths, at a code that the Differences call .notdef: one viewer takes the program's
+// glyph of the space at the space's code, and elsewhere that of the code's name in the standard encoding, which it
+// draws, and advances by it; the other measures the space's code by its standard font's space and another by nothing,
+// drawing nothing. The layout finds no glyph there, and takes the first viewer's width at the space's code.
+void VUZE_SimpleFont::MeasureUndefinedCodesOfProgram(const GlyphDifferences& differences) {
+  if (GetKind() != FontKind::Type1 || width_sources_.size() != 2 || width_sources_.front() != kNoStandardFont)
+    return;
+  for (uint32_t code = 0; code < std::min<size_t>(differences.size(), kSimpleCodeCount); ++code) {
+    if (differences[code].AsView() != ".notdef")
+      continue;
+    const CQX_ByteStringView name = code == ' ' ? "space" : PDF_EncodingGlyphName(BaseEncoding::Standard, code);
+    const uint32_t glyph = name.empty() ? 0 : font::GlyphOfName(face_.GetHandle(), name);
+    const std::optional<font::GlyphMetrics> metrics =
+        glyph ? font::LoadFittedGlyphMetrics(face_, glyph, 0) : std::nullopt;
+    // That viewer cuts the program's advance down to whole thousandths.
+    const float advance = metrics ? std::trunc(static_cast<float>(metrics->advance)) : 0.0f;
+    undefined_in_program_.emplace_back(code, advance);
+    // The layout advances the space's code as that viewer does, drawing nothing there.
+    if (code == ' ')
+      widths_[code] = advance;
+  }
+}
+
+std::optional<ReaderWidths> VUZE_SimpleFont::UndefinedCodeWidths(uint32_t code) const {
+  const auto found =
+      std::ranges::find_if(undefined_in_program_, [&](const auto& entry) { return entry.first == code; });
+  if (found == undefined_in_program_.end())
+    return std::nullopt;
+  const float program = found->second;
+  if (code != ' ')
+    return ReaderWidths{0, program, ReaderGlyph::None, program != 0 ? ReaderGlyph::Other : ReaderGlyph::None};
+  const std::shared_ptr<VUZE_Font> standard = VUZE_FontRegistry::Get().GetStockFont(document_, width_sources_[1]);
+  const uint32_t space = standard ? standard->CodeFromUnicode(' ') : kNoCode;
+  if (space == kNoCode)
+    return std::nullopt;
+  return ReaderWidths{standard->ExactCharWidth(space), program};
 }
 
 // Symbol and ZapfDingbats, neither embedded nor with widths: one viewer reads a code by the Differences or else by the

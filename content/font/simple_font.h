@@ -99,6 +99,9 @@ class VUZE_SimpleFont : public VUZE_Font {
   void LoadSubstitute();
   bool TakesSymbolWidthsByCode() const;
   void MeasureUndefinedCodes(const GlyphDifferences& differences);
+  void MeasureUndefinedCodesOfProgram(const GlyphDifferences& differences);
+  // The widths that viewers give a code of `undefined_in_program_`, where they are known.
+  std::optional<ReaderWidths> UndefinedCodeWidths(uint32_t code) const;
   void MeasureSymbolCodes(const GlyphDifferences& differences);
   void ApplyEncodingName(CQX_ByteStringView name, bool has_sfnt_face);
   void ShowLowerCaseAsCapitals();
@@ -107,6 +110,9 @@ class VUZE_SimpleFont : public VUZE_Font {
   CharMetrics LoadCharMetrics(uint32_t code) const;
 
   bool has_widths_ = false;
+  // Of an embedded Type 1 font without widths, the codes that the Differences call .notdef, each with the advance of
+  // the program's glyph that one viewer takes there.
+  std::vector<std::pair<uint32_t, float>> undefined_in_program_;
   // For a font that is neither embedded nor states widths: the standard fonts that viewers may measure it by, the one
   // that it is measured by first.
   std::vector<int> width_sources_;

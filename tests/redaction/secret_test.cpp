@@ -1533,6 +1533,38 @@ TEST(Redaction, TextOfAnEmbeddedFontWithoutWidthsGoesWhereEitherViewerShowsItUnd
   EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
 }
 
+// An embedded font without widths whose Differences call a code .notdef: at the space's code both viewers advance by
+// a space, the program's or the standard font's, where the layout finds no glyph, so that the word after six of them
+// stands beside the area in both and stays; at the code of `x` one viewer draws the program's `x` and advances by it,
+// putting the digits under the area, and the other draws nothing there and shows the digits before the area.
+TEST(Redaction, TextOfAnEmbeddedFontWithoutWidthsPastCodesCalledNotdefStaysWhereBothViewersShowItBesideAnArea) {
+  struct Case {
+    const char* notdef;
+    const char* text;
+    const char* kept;
+    const char* gone;
+  };
+  const Case cases[] = {{"32", "100 108 Td (314159      wxyz)", "wxyz", "314159"},
+                        {"120", "60 108 Td (xxxxxx314159)", "", "14159"}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.text);
+    const Redacted result(
+        Sample{{"BT /U 12 Tf " + std::string(row.text) + " Tj ET" + kWitness + kMarker},
+               "/Font << /F 4 0 R /U 5 0 R >>",
+               {"<< /Type /Font /Subtype /Type1 /BaseFont /Embedded /Encoding << /Differences [" +
+                    std::string(row.notdef) + " /.notdef] >> /FontDescriptor << /Flags 32 /FontFile3 6 0 R >> >>",
+                StreamObject("/Subtype /Type1C", test::AsText(QxGetBuiltinFontData(kHelveticaFont)))}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    for (const std::string& text : {result.Text(), result.DrawnText()}) {
+      EXPECT_THAT(text, AllOf(HasSubstr("witness"), HasSubstr(row.kept)));
+      for (const char* digit = row.gone; *digit; ++digit)
+        EXPECT_THAT(text, Not(HasSubstr(std::string(1, *digit))));
+    }
+    EXPECT_EQ(ChangesOutsideInBothViewers(result).at(0), 0u);
+  }
+}
+
 // Symbol and ZapfDingbats under WinAnsiEncoding: one viewer advances the letters by their own encoding's glyphs, the
 // other by nothing, since the fonts lack their names, and draws none of them. The secret is under the area in the
 // first, and every word beside it stays where that viewer shows it, also after the letters whose widths they dispute.
@@ -1629,12 +1661,16 @@ TEST(Redaction, AGlyphThatMutoolDrawsByTheCidsIndexGoesWhereThatGlyphIsUnderTheA
 // MissingWidth at the codes that the array leaves out, or by Times' widths of the names where Widths is no array. And a
 // glyph whose centre lies a little past the area, whose procedure states its box, so that poppler draws it with its
 // origin on the corner of its pixel, up to a point to the left at 72 dpi: at 159.75 by Widths, and at 159.575 without
-// them under horizontal scaling, where both viewers advance the digits by Times' widths.
+// them under horizontal scaling, where both viewers advance the digits by Times' widths. The same on turned lines, also
+// of a turned page: the glyphs that poppler spreads up into the area go, and those that mutool stacks at the line's
+// start go where that start is under the area, though poppler spreads them beside it; of the Courier word after them,
+// which mutool starts there too, what it shows up to the area's edge goes, and the rest stays in both.
 TEST(Redaction, Type3TextGoesWhereTheViewerThatSpreadsItShowsItUnderAnArea) {
   struct Case {
     std::string widths, kept, secret;
     std::string text = "/T 12 Tf 40 108 Td (xxxxxxx314159) Tj";
     std::string procedure = "0 0 d0 0 0 500 700 re f";
+    std::string page = "";
   };
   const std::string boxed = "500 0 0 0 500 700 d1 0 0 500 700 re f";
   const Case cases[] = {
@@ -1643,16 +1679,22 @@ TEST(Redaction, Type3TextGoesWhereTheViewerThatSpreadsItShowsItUnderAnArea) {
       {"/FirstChar 49 /LastChar 53 /Widths [500 500 500 500 500]", "after", "15",
        "/T 11 Tf 151.9 108 Td (15) Tj /F 11 Tf (after) Tj", boxed},
       {"", "after", "15", "130 Tz /T 11 Tf 149.775 108 Td (15) Tj /F 11 Tf (after) Tj", boxed},
+      {"/Widths (600)", "xxxxxxx314", "59", "/T 12 Tf 0 1 -1 0 136 40 Tm (xxxxxxx314159) Tj"},
+      {"/Widths (600)", "xxxxxxx314", "59", "/T 12 Tf 0 1 -1 0 136 40 Tm (xxxxxxx314159) Tj", boxed, "/Rotate 90"},
+      {"/Widths (600)", "er", "x3149aft", "/T 12 Tf 0 1 -1 0 136 105 Tm (xxxxxxx314159) Tj /F 12 Tf (after) Tj", boxed,
+       "/Rotate 270"},
   };
   for (const Case& row : cases) {
-    SCOPED_TRACE(row.widths);
+    SCOPED_TRACE(row.widths + " " + row.text + " " + row.page);
     const std::string font =
         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] " + row.widths +
         " /Encoding << /Differences [48 /zero /one /two /three /four /five /six /seven /eight "
         "/nine 120 /x] >> /CharProcs << /one 6 0 R /three 6 0 R /four 6 0 R /five 6 0 R /nine 6 "
         "0 R /x 6 0 R >> >>";
-    const Redacted result(Sample{
-        {"BT " + row.text + " ET" + kMarker}, "/Font << /F 4 0 R /T 5 0 R >>", {font, StreamObject("", row.procedure)}}
+    const Redacted result(Sample{{"BT " + row.text + " ET" + kMarker},
+                                 "/Font << /F 4 0 R /T 5 0 R >>",
+                                 {font, StreamObject("", row.procedure)},
+                                 row.page}
                               .Build());
     ASSERT_TRUE(result.ok());
     // mutool's text gives a glyph stacked on its like once.
