@@ -91,7 +91,7 @@ std::string BytesOf(const VUZE_CIDFont& font, std::span<const TextItem> items) {
 std::vector<CutGlyph> ReadByMappings(const VUZE_CIDFont& font, const VUZE_TextStateData& state,
                                      const std::string& bytes, size_t offset, double start,
                                      size_t until = std::numeric_limits<size_t>::max()) {
-  const double scale = state.font_size / kThousandths;
+  const double scale = double(state.font_size) / kThousandths;
   std::vector<CutGlyph> glyphs;
   size_t at = 0;
   for (const auto& [length, width, cid] : font.CodesByMappings(bytes)) {

@@ -419,9 +419,11 @@ ReaderShift VUZE_TextObject::ShiftPastItem(const TextItem& item, float scale) co
   ReaderShift shift = ShiftPastCode(item.code, scale);
   if (!item.IsCutApart())
     return shift;
-  // Spacing after each of poppler's codes in place of the layout's.
-  shift.as_double = (item.cut_width - font()->ExactCharWidth(item.code)) * scale - text_state->char_spacing -
-                    (TakesWordSpacingIn(*font(), item.code) ? text_state->word_spacing : 0) +
+  // Spacing after each of poppler's codes in place of the layout's; in double, as poppler sums, which a float scale
+  // would take off by a unit of its last place.
+  const double exact_scale = double(text_state->font_size) / kUnitsPerEm;
+  shift.as_double = (double(item.cut_width) - font()->ExactCharWidth(item.code)) * exact_scale -
+                    text_state->char_spacing - (TakesWordSpacingIn(*font(), item.code) ? text_state->word_spacing : 0) +
                     item.cut_codes * text_state->char_spacing + item.cut_spaces * text_state->word_spacing;
   return shift;
 }
