@@ -455,14 +455,14 @@ std::optional<CQX_RectF> VUZE_CIDFont::SingleReaderGlyphBox(uint32_t code) const
                    float(box.bottom), float(box.top));
 }
 
-std::vector<std::pair<size_t, float>> VUZE_CIDFont::CodesByMappings(CQX_ByteStringView bytes) const {
-  std::vector<std::pair<size_t, float>> codes;
+std::vector<VUZE_CIDFont::MappedCodeWidth> VUZE_CIDFont::CodesByMappings(CQX_ByteStringView bytes) const {
+  std::vector<MappedCodeWidth> codes;
   if (has_narrow_ascii_ || cmap_->CutsByRanges())
     return codes;
   for (size_t offset = 0; offset < bytes.size();) {
     const VUZE_CMap::MappedCode code = cmap_->NextMappedCode(bytes, offset);
     const std::optional<WidthSpan> other = metrics_.OtherWidth(code.cid);
-    codes.emplace_back(code.length, other ? other->least : metrics_.Width(code.cid));
+    codes.push_back({code.length, other ? other->least : metrics_.Width(code.cid), code.cid});
     offset += code.length;
   }
   return codes;

@@ -55,9 +55,14 @@ class VUZE_CIDFont final : public VUZE_Font {
   WidthRange PlausibleWidths(uint32_t code) const override;
   std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
   // Where the reader of double precision cuts the string into codes by the bytes of the CMap's mappings, not by its
-  // code-space ranges: the length of each of its codes and the width by which it advances over it. Empty where it
-  // cuts every string as the layout does.
-  std::vector<std::pair<size_t, float>> CodesByMappings(CQX_ByteStringView bytes) const;
+  // code-space ranges: the length of each of its codes, the width by which it advances over it and the CID that it
+  // shows. Empty where it cuts every string as the layout does.
+  struct MappedCodeWidth {
+    size_t length;
+    float width;
+    uint16_t cid;
+  };
+  std::vector<MappedCodeWidth> CodesByMappings(CQX_ByteStringView bytes) const;
   // After how many codes the reader of single precision adds the character spacing over the code, and after how many
   // of those the word spacing: none over a code that it neither draws nor advances past.
   std::pair<int, int> SingleReaderSpacing(uint32_t code) const;

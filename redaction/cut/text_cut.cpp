@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <ranges>
+#include <set>
 #include <string>
 
 #include "content/font/cid_font.h"
@@ -25,6 +27,8 @@ constexpr float kThousandths = 1000;
 constexpr double kWholeWithin = 1e-6;
 // Where a glyph may paint anything, as far as a rectangle can tell.
 constexpr float kEverywhere = 1e15f;
+// poppler shows a code where it did within this many font sizes.
+constexpr double kPlacedWithin = 1e-4;
 
 // In text space. A space, or a glyph whose font tells no box, is placed by its advance and the font size.
 CQX_RectF GlyphBox(const VUZE_TextObject& text, const TextItem& item) {
@@ -47,14 +51,69 @@ bool IsBlankText(const CQX_WideString& text) {
          std::ranges::all_of(text.AsView(), [&](QxWChar unit) { return kSpaces.find(unit) != kSpaces.npos; });
 }
 
+// A code that poppler reads in a span that it cuts otherwise than the layout, by the bytes of the CMap's mappings.
+struct CutGlyph {
+  // Of its bytes, from the span's first.
+  size_t offset = 0;
+  size_t length = 0;
+  uint16_t cid = 0;
+  // Where poppler puts its advance along the line, in text space.
+  double start = 0;
+  double end = 0;
+  // Where it puts the next code, past the spacing.
+  double next = 0;
+
+  bool IsSameCode(const CutGlyph& other) const {
+    return offset == other.offset && length == other.length && cid == other.cid;
+  }
+  CQX_RectF Box(float font_size) const {
+    CQX_RectF box(float(std::min(start, end)), float(std::max(start, end)), 0, font_size * kNominalHeight);
+    box.Normalize();
+    return box;
+  }
+};
+
+// The bytes of characters as the string gave them.
+std::string BytesOf(const VUZE_CIDFont& font, std::span<const TextItem> items) {
+  std::string bytes;
+  for (const TextItem& item : items) {
+    std::array<uint8_t, kMaxCodeLength> encoded;
+    if (item.code == kStrayCode)
+      bytes += static_cast<char>(item.stray);
+    else
+      bytes.append(reinterpret_cast<const char*>(encoded.data()), font.EncodeCode(item.code, encoded));
+  }
+  return bytes;
+}
+
+// poppler's codes of `bytes`, a string of their own, from `start` on; their offsets count from `offset`. With `until`,
+// the reading stops at the first code that ends there or beyond.
+std::vector<CutGlyph> ReadByMappings(const VUZE_CIDFont& font, const VUZE_TextStateData& state,
+                                     const std::string& bytes, size_t offset, double start,
+                                     size_t until = std::numeric_limits<size_t>::max()) {
+  const double scale = double(state.font_size) / kThousandths;
+  std::vector<CutGlyph> glyphs;
+  size_t at = 0;
+  for (const auto& [length, width, cid] : font.CodesByMappings(bytes)) {
+    if (offset + at >= until)
+      break;
+    const double end = start + width * scale;
+    const double next = end + state.char_spacing + (length == 1 && bytes[at] == ' ' ? state.word_spacing : 0);
+    glyphs.push_back({offset + at, length, cid, start, end, next});
+    start = next;
+    at += length;
+  }
+  return glyphs;
+}
+
 // Where a character's glyph may paint, in text space.
 struct GlyphExtent {
   // The glyph's box, united with all that it paints.
   CQX_RectF box;
   // The boxes of what a Type 3 glyph paints.
   std::vector<CQX_RectF> parts;
-  // On the last character of a span that poppler cuts into other codes, where it puts the advance of each of them.
-  std::vector<CQX_RectF> cut_glyphs;
+  // On the last character of a span that poppler cuts into other codes, each of them where poppler puts it.
+  std::vector<CutGlyph> cut_glyphs;
   bool unbounded = false;
   // Of a Type 3 glyph, whose procedure a viewer may draw a part of a pixel from its place (PixelSteps).
   bool snapped = false;
@@ -87,31 +146,10 @@ struct GlyphExtent {
   }
 };
 
-// Where poppler puts the advance of each of its codes of a span that it cuts otherwise, from `start` on.
-std::vector<CQX_RectF> PlaceCutGlyphs(const VUZE_TextObject& text, std::span<const TextItem> span, float start) {
+// Where poppler puts each of its codes of a span that it cuts otherwise, from `start` on.
+std::vector<CutGlyph> PlaceCutGlyphs(const VUZE_TextObject& text, std::span<const TextItem> span, double start) {
   const VUZE_CIDFont* font = text.font()->AsCIDFont();
-  if (!font)
-    return {};
-  std::string bytes;
-  for (const TextItem& item : span) {
-    std::array<uint8_t, kMaxCodeLength> encoded;
-    const size_t length = item.code == kStrayCode ? 0 : font->EncodeCode(item.code, encoded);
-    if (item.code == kStrayCode)
-      bytes += static_cast<char>(item.stray);
-    bytes.append(reinterpret_cast<const char*>(encoded.data()), length);
-  }
-  const VUZE_TextStateData& state = *text.text_state;
-  const float scale = state.font_size / kThousandths;
-  std::vector<CQX_RectF> glyphs;
-  size_t offset = 0;
-  for (const auto& [length, width] : font->CodesByMappings(bytes)) {
-    const float end = start + width * scale;
-    glyphs.push_back({std::min(start, end), std::max(start, end), 0, state.font_size * kNominalHeight});
-    glyphs.back().Normalize();
-    start = end + state.char_spacing + (length == 1 && bytes[offset] == ' ' ? state.word_spacing : 0);
-    offset += length;
-  }
-  return glyphs;
+  return font ? ReadByMappings(*font, *text.text_state, BytesOf(*font, span), 0, start) : std::vector<CutGlyph>();
 }
 
 // One for each item; those of kerning items are empty. Fonts without vertical writing are the only ones whose widths
@@ -125,7 +163,7 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
   const bool skipped = text.IsSkippedByPoppler();
   ReaderShift shift = text.shift_before;
   // The first character of the span that poppler cuts otherwise, and where poppler starts it.
-  std::pair<size_t, float> span;
+  std::pair<size_t, double> span;
   for (size_t i = 0; i < items.size(); ++i) {
     if (items[i].IsKerning())
       continue;
@@ -326,9 +364,6 @@ bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_A
                PointF pixel_left, PointF pixel_up) {
   if (glyph.unbounded)
     return true;
-  if (std::ranges::any_of(glyph.cut_glyphs,
-                          [&](const CQX_RectF& box) { return IsCoveredAt(box, {}, 0, area, to_frame, false); }))
-    return true;
   const auto snap = [&](bool poppler) {
     return glyph.snapped ? std::optional(PixelSteps::Of(pixel_left, pixel_up, poppler && !glyph.colored))
                          : std::nullopt;
@@ -350,14 +385,238 @@ bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_A
   });
 }
 
-// One flag for each item; kerning items are never set.
-std::vector<bool> FindCoveredItems(const VUZE_TextObject& text, const AreasAt& at) {
+// What goes of a run: one flag for each item, kerning items never set; and for an item that starts a piece within a
+// span that poppler cuts otherwise, where poppler is to start that piece, from the layout's place.
+struct CoveredItems {
+  std::vector<bool> covered;
+  std::vector<std::optional<double>> poppler_shift;
+};
+
+// Each area with the map of the run's text space into its frame.
+struct FramedArea {
+  const CRedactionArea* area;
+  CQX_AffineMatrix to_frame;
+};
+
+// poppler reads a piece of a span, written as a string of its own, from its first byte, so the codes that it shows
+// there may differ from those that it showed in the span until its cut meets one of those again. A refined cut of a
+// span keeps the layout's characters beside the areas, and it holds where poppler shows each of its own codes that
+// stay, wherever a piece begins, at its place, and everything else that it reads in the pieces under an area.
+class SpanRefiner {
+ public:
+  SpanRefiner(const VUZE_TextObject& text, std::span<const FramedArea> areas, size_t from, size_t last,
+              std::span<const CutGlyph> original)
+      : text_(text),
+        font_(*text.font()->AsCIDFont()),
+        areas_(areas),
+        items_(text.items().subspan(from, last + 1 - from)),
+        from_(from),
+        original_(original) {
+    size_t at = 0;
+    for (const TextItem& item : items_) {
+      offsets_.push_back(at);
+      at += BytesOf(font_, {&item, 1}).size();
+    }
+    offsets_.push_back(at);
+    bytes_ = BytesOf(font_, items_);
+    for (size_t i = last + 1; i < text.items().size() && !text.items()[i].IsKerning(); ++i)
+      following_ += BytesOf(font_, text.items().subspan(i, 1));
+    for (const CutGlyph& glyph : original_) {
+      original_covered_.push_back(UnderAnArea(glyph));
+      if (original_covered_.back())
+        covered_cids_.insert(glyph.cid);
+    }
+    by_start_.resize(original_.size());
+    for (size_t i = 0; i < by_start_.size(); ++i)
+      by_start_[i] = i;
+    std::ranges::sort(by_start_, {}, [&](size_t i) { return original_[i].start; });
+  }
+
+  bool CoversAny() const { return !covered_cids_.empty(); }
+
+  bool UnderAnArea(const CutGlyph& glyph) const {
+    const CQX_RectF box = glyph.Box(text_.text_state->font_size);
+    return std::ranges::any_of(
+        areas_, [&](const FramedArea& at) { return IsCoveredAt(box, {}, 0, *at.area, at.to_frame, false); });
+  }
+
+  // A code that poppler did not read there shows nothing beside the areas: its advance lies in one, along the middle
+  // of its glyph's height.
+  bool HiddenByAnArea(const CutGlyph& glyph) const {
+    const CQX_RectF box = glyph.Box(text_.text_state->font_size);
+    const float middle = (box.bottom + box.top) / 2;
+    return std::ranges::any_of(areas_, [&](const FramedArea& at) {
+      const PointF left = at.to_frame.Transform({box.left, middle}), right = at.to_frame.Transform({box.right, middle});
+      return at.area->box.Contains(left.x, left.y) && at.area->box.Contains(right.x, right.y);
+    });
+  }
+
+  // Takes out, besides the characters `gone`, as few more as it must; false where the whole span must go.
+  bool Refine(std::vector<bool>& gone, std::vector<std::optional<double>>& starts) {
+    constexpr size_t kMostRounds = 64;
+    std::vector<bool> splits(items_.size());
+    for (size_t round = 0; round < kMostRounds; ++round) {
+      bool holds = true;
+      for (size_t first = 0; first < items_.size();) {
+        if (gone[first]) {
+          ++first;
+          continue;
+        }
+        size_t end = first + 1;
+        while (end < items_.size() && !gone[end] && !splits[end])
+          ++end;
+        if (const std::optional<Fix> fix = Judge(first, end, starts)) {
+          (fix->split ? splits : gone)[fix->item] = true;
+          holds = false;
+        }
+        first = end;
+      }
+      if (holds)
+        return true;
+      if (std::ranges::all_of(gone, [](bool is) { return is; }))
+        return false;
+    }
+    return false;
+  }
+
+ private:
+  // What must change where poppler cannot read characters as they stay: one more goes, or a string of their own
+  // starts at one.
+  struct Fix {
+    size_t item;
+    bool split = false;
+  };
+
+  // The characters from `first` to before `end` stay, written as a string of their own, one that goes on from the
+  // text before the span or on past it: what must change where they cannot, or none.
+  std::optional<Fix> Judge(size_t first, size_t end, std::vector<std::optional<double>>& starts) const {
+    const bool after_start = first == 0, to_end = end == items_.size();
+    const size_t begin = offsets_[first];
+    std::string bytes = bytes_.substr(begin, offsets_[end] - begin);
+    if (to_end)
+      bytes += following_;
+    const std::vector<CutGlyph> read =
+        ReadByMappings(font_, *text_.text_state, bytes, begin, 0, to_end ? bytes_.size() : SIZE_MAX);
+    if (read.empty())
+      return Fix{first};
+    // Where it goes on past the span, it must meet a code of its own there.
+    if (to_end && read.back().offset + read.back().length != bytes_.size())
+      return Fix{first};
+    // Where poppler starts it: on from the text before; or so that the first of its own codes stands where it did, or
+    // so that what it reads starts or ends where the code that held its first or last byte did.
+    std::vector<double> places;
+    if (after_start) {
+      places.push_back(original_.front().start);
+    } else {
+      for (const CutGlyph& glyph : read) {
+        const auto own = std::ranges::lower_bound(original_, glyph.offset, {}, &CutGlyph::offset);
+        if (own != original_.end() && own->IsSameCode(glyph)) {
+          places.push_back(own->start - glyph.start);
+          break;
+        }
+      }
+      const auto holding = [&](size_t offset) {
+        return std::ranges::find_if(original_, [&](const CutGlyph& own) { return own.offset + own.length > offset; });
+      };
+      if (const auto own = holding(begin); own != original_.end())
+        places.push_back(own->start);
+      if (const auto own = holding(offsets_[end] - 1); own != original_.end())
+        places.push_back(own->end - read.back().end);
+    }
+    std::optional<Fix> fix = Fix{first};
+    for (size_t i = 0; i < places.size(); ++i) {
+      std::optional<Fix> at = JudgeAt(read, places[i], first, end);
+      if (!at) {
+        if (!after_start)
+          starts[from_ + first] = places[i] - items_[first].position;
+        return std::nullopt;
+      }
+      if (i == 0)
+        fix = at;
+    }
+    return fix;
+  }
+
+  // The same where poppler starts the characters at `place`: each of the codes that it reads there must show as one
+  // of its own beside the areas did, or within an area.
+  std::optional<Fix> JudgeAt(std::span<const CutGlyph> read, double place, size_t first, size_t end) const {
+    const double within = kPlacedWithin * std::max(1.0f, std::fabs(text_.text_state->font_size));
+    bool known_before = false;
+    for (const CutGlyph& at : read) {
+      CutGlyph glyph = at;
+      glyph.start += place;
+      glyph.end += place;
+      glyph.next += place;
+      if (const std::optional<size_t> own = DrawnAlike(glyph, within)) {
+        known_before = true;
+        // One of poppler's glyphs under an area shows again.
+        if (original_covered_[*own])
+          return Within(glyph, first, end);
+        continue;
+      }
+      // Another code that poppler reads of the bytes that stay may show within an area, but not a glyph that it showed
+      // under one.
+      if (!HiddenByAnArea(glyph) || (glyph.cid != 0 && covered_cids_.contains(glyph.cid)))
+        return Fix{known_before ? end - 1 : first};
+    }
+    // poppler goes on past the span from where it did.
+    if (end == items_.size() && std::fabs(read.back().next + place - original_.back().next) > within)
+      return Fix{first};
+    return std::nullopt;
+  }
+
+  // Of poppler's codes in the span, one that shows the same CID at the same place.
+  std::optional<size_t> DrawnAlike(const CutGlyph& glyph, double within) const {
+    auto at =
+        std::ranges::lower_bound(by_start_, glyph.start - within, {}, [&](size_t i) { return original_[i].start; });
+    for (; at != by_start_.end() && original_[*at].start <= glyph.start + within; ++at) {
+      const CutGlyph& other = original_[*at];
+      if (other.cid == glyph.cid && std::fabs(other.end - glyph.end) <= within)
+        return *at;
+    }
+    return std::nullopt;
+  }
+
+  // Where poppler's code must not be read so: a string starts at a character that begins within it or that holds its
+  // first byte, or else that character goes, among those from `first` to before `end`.
+  Fix Within(const CutGlyph& glyph, size_t first, size_t end) const {
+    for (size_t i = first + 1; i < end; ++i) {
+      if (offsets_[i] > glyph.offset && offsets_[i] < glyph.offset + glyph.length)
+        return {i, true};
+    }
+    for (size_t i = first; i < end; ++i) {
+      if (offsets_[i + 1] > glyph.offset)
+        return i > first ? Fix{i, true} : Fix{i};
+    }
+    return {end - 1};
+  }
+
+  const VUZE_TextObject& text_;
+  const VUZE_CIDFont& font_;
+  std::span<const FramedArea> areas_;
+  std::span<const TextItem> items_;
+  size_t from_;
+  std::span<const CutGlyph> original_;
+  std::vector<size_t> offsets_;
+  std::string bytes_;
+  // The bytes of the string after the span.
+  std::string following_;
+  // Of poppler's codes in the span: which show under an area, and their CIDs; their order by where they start.
+  std::vector<bool> original_covered_;
+  std::set<uint16_t> covered_cids_;
+  std::vector<size_t> by_start_;
+};
+
+CoveredItems FindCoveredItems(const VUZE_TextObject& text, const AreasAt& at) {
   const std::span<const TextItem> items = text.items();
   const std::vector<GlyphExtent> extents = MeasureGlyphs(text);
-  std::vector<bool> covered(items.size());
+  CoveredItems found{std::vector<bool>(items.size()), {}};
+  std::vector<bool>& covered = found.covered;
+  std::vector<FramedArea> areas;
   for (const CRedactionArea* area : at.areas) {
     const CQX_AffineMatrix to_frame = text.TextMatrix() * at.ToFrame(*area);
     RequireFinite(to_frame);
+    areas.push_back({area, to_frame});
     const CQX_AffineMatrix page_to_frame(area->matrix.a, area->matrix.b, area->matrix.c, area->matrix.d, 0, 0);
     const PointF pixel_left = page_to_frame.Transform(at.pixel_left), pixel_up = page_to_frame.Transform(at.pixel_up);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -365,8 +624,9 @@ std::vector<bool> FindCoveredItems(const VUZE_TextObject& text, const AreasAt& a
         covered[i] = true;
     }
   }
-  // A span that poppler cuts into other codes than the layout goes whole, since poppler would cut what is left of it
-  // otherwise again.
+  // In a span that poppler cuts into other codes than the layout, what either shows under an area goes, and as much
+  // more as keeps poppler from showing anything else beside it; in vertical text, where poppler's places are not
+  // followed, the span goes whole.
   for (size_t from = 0, i = 0; i < items.size(); ++i) {
     if (!items[i].IsCutApart()) {
       from = i + 1;
@@ -374,11 +634,32 @@ std::vector<bool> FindCoveredItems(const VUZE_TextObject& text, const AreasAt& a
     }
     if (!items[i].EndsCutSpan())
       continue;
-    if (std::any_of(covered.begin() + from, covered.begin() + i + 1, [](bool is) { return is; }))
-      std::fill(covered.begin() + from, covered.begin() + i + 1, true);
+    const std::span<const CutGlyph> original = extents[i].cut_glyphs;
+    const size_t first = from;
+    const auto begin = covered.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = covered.begin() + static_cast<std::ptrdiff_t>(i + 1);
     from = i + 1;
+    if (original.empty()) {
+      if (std::any_of(begin, end, [](bool is) { return is; }))
+        std::fill(begin, end, true);
+      continue;
+    }
+    SpanRefiner refiner(text, areas, first, i, original);
+    if (!refiner.CoversAny() && std::none_of(begin, end, [](bool is) { return is; }))
+      continue;
+    std::vector<bool> gone(begin, end);
+    if (found.poppler_shift.empty())
+      found.poppler_shift.resize(items.size());
+    // Such a span of text that clips, whose pieces the writer does not place for each viewer, or that mutool reads in
+    // another font, goes whole too.
+    const bool whole = text.IsVertical() || ModeClips(text.text_state->mode) || text.text_state->font_borrowed_instead;
+    if (whole || !refiner.Refine(gone, found.poppler_shift)) {
+      std::fill(begin, end, true);
+      continue;
+    }
+    std::copy(gone.begin(), gone.end(), begin);
   }
-  return covered;
+  return found;
 }
 
 // Null when the items hold no character. Kerning at the ends goes, as it tells of the glyph that stood next to it,
@@ -398,6 +679,8 @@ std::unique_ptr<VUZE_TextObject> MakePiece(const VUZE_TextObject& blank, std::sp
   std::unique_ptr<VUZE_TextObject> piece = CloneKind(blank);
   const PointF along = blank.IsVertical() ? PointF{0, offset} : PointF{offset, 0};
   piece->SetItems(items, blank.ContentMatrix().Transform(along));
+  if (piece->HasCutApartSpans())
+    piece->MarkCutApartSpansAgain();
   piece->summed_start = summed;
   if (offset != 0) {
     // Where the content put it, in double as the run's own origin.
@@ -480,7 +763,8 @@ bool LetsItsClipGo(const VUZE_TextObject& text) {
 }
 
 Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const AreasAt& at) {
-  const std::vector<bool> covered = FindCoveredItems(text, at);
+  const CoveredItems found = FindCoveredItems(text, at);
+  const std::vector<bool>& covered = found.covered;
   if (std::find(covered.begin(), covered.end(), true) == covered.end())
     return std::nullopt;
 
@@ -501,6 +785,10 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
       // A piece after glyphs whose widths viewers dispute follows on from the text before it, where each has it, also
       // where the layout gives them no width.
       made->shift_before = shifts[piece_from];
+      // poppler reads a piece that starts within a span that it cuts otherwise from there, placed where its own
+      // codes stand as they stood.
+      if (!found.poppler_shift.empty() && found.poppler_shift[piece_from])
+        made->shift_before.as_double = *found.poppler_shift[piece_from];
       if (piece_from > 0 && !made->starts_within_line && !made->shift_before.IsNone()) {
         made->starts_within_line = true;
         made->adjustment_before = 0;
@@ -536,6 +824,9 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
   };
   for (size_t start = 0; start < items.size();) {
     if (!covered[start]) {
+      // poppler reads a string anew from there.
+      if (!found.poppler_shift.empty() && found.poppler_shift[start] && !piece.empty())
+        end_piece(start);
       piece.push_back(items[start++]);
       continue;
     }
@@ -548,9 +839,15 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
     const ReaderShift& to = shifts[end];
     const bool disputed = from.as_double != to.as_double || from.as_single != to.as_single || from.least != to.least ||
                           from.most != to.most;
-    const bool fixed_pitch = !disputed && shared && !piece.empty() && !piece.back().IsKerning() && end < items.size() &&
-                             !items[end].IsKerning();
-    if (!fixed_pitch && !disputed) {
+    // A cut within a span that poppler cuts otherwise ends a piece there: poppler reads the rest anew.
+    const auto within_span = [&](size_t at) {
+      return at > 0 && at < items.size() && items[at].IsCutApart() && items[at - 1].IsCutApart() &&
+             !items[at - 1].EndsCutSpan();
+    };
+    const bool apart = within_span(start) || within_span(end);
+    const bool fixed_pitch = !disputed && !apart && shared && !piece.empty() && !piece.back().IsKerning() &&
+                             end < items.size() && !items[end].IsKerning();
+    if (!fixed_pitch && !disputed && !apart) {
       if (const std::optional<size_t> after = bridge_exactly(start)) {
         start = *after;
         continue;

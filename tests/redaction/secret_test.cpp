@@ -1335,6 +1335,57 @@ TEST(Redaction, CidTextThatPopplerShowsUnderAnAreaPastAStringThatItCutsOtherwise
   EXPECT_EQ(CountChangesOutside(before.at(0), after.at(0), kArea, 1, 40), 0u);
 }
 
+// poppler reads <E000> under UniJIS-UCS2-H, and under an embedded CMap of two bytes whose mappings begin with none of
+// its bytes, as a byte of CID 0, and the string after it a byte off, until its cut meets the layout's again under
+// UniJIS-UCS2-H and to the end under the other; mutool reads it as the layout does. What either shows under the area
+// goes, and the letters that mutool shows before it in the same span stay; under UniJIS-UCS2-H the rest of the line
+// too, and poppler's text after the area where it was.
+TEST(Redaction, CidTextBesideAnAreaInAStringThatPopplerCutsOtherwiseStays) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <0000> <FFFF> "
+      "endcodespacerange 2 begincidrange <0020> <007E> 1 <2000> <5AFF> 100 endcidrange endcmap CMapName currentdict "
+      "/CMap defineresource pop end end";
+  const std::string descendant =
+      " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) "
+      "/Ordering (Japan1) /Supplement 2 >> /W [1 95 500] /FontDescriptor << /Type /FontDescriptor /FontName /Absent "
+      "/Flags 4 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>] "
+      ">>";
+  struct Case {
+    const char* encoding;
+    const char* spacing;
+    // Where the line starts, and where the secret ends in the layout, from 100.
+    int start;
+    int secret_end;
+    bool rest_stays = true;
+  };
+  for (const Case& row : {Case{"/UniJIS-UCS2-H", "", 52, 124}, Case{"/UniJIS-UCS2-H", "1 Tc 2 Tw ", 44, 128},
+                          Case{"6 0 R", "", 52, 124, false}}) {
+    SCOPED_TRACE(std::string(row.encoding) + row.spacing);
+    const Redacted result(Sample{
+        {"BT /U 12 Tf " + std::string(row.spacing) + std::to_string(row.start) +
+         " 108 Td <E000004100420043002000440045004600200033003100340031002000580059005A> Tj ET q 0.6 g 100 100 " +
+         std::to_string(row.secret_end - 100) + " 30 re f Q"},
+        "/Font << /F 4 0 R /U 5 0 R >>",
+        {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding " + std::string(row.encoding) + descendant,
+         StreamObject("/Type /CMap",
+                      cmap)}}.Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Dump(), Not(HasSubstr("0033003100340031")));
+    EXPECT_THAT(result.DrawnText(), AllOf(HasSubstr("ABC"), Not(HasSubstr("3141"))));
+    EXPECT_THAT(result.Text(), Not(HasSubstr("3141")));
+    if (!row.rest_stays)
+      continue;
+    EXPECT_THAT(result.DrawnText(), HasSubstr("XYZ"));
+    const auto last_word = [](const std::string& path) {
+      const std::string listing = test::ToolOutput({"pdftotext", "-q", "-bbox", path, "-"});
+      std::smatch word;
+      EXPECT_TRUE(std::regex_search(listing, word, std::regex(R"re(xMin="([0-9.]+)"[^>]*>XYZ<)re")));
+      return std::stod(word.str(1));
+    };
+    EXPECT_NEAR(last_word(result.Output()), last_word(result.Input()), 1e-3);
+  }
+}
+
 // Under an embedded CMap of two bytes whose mappings are of one, poppler reads each byte as a code and shows a digit
 // for it, where the layout and mutool read half as many codes, which the CMap does not map: the digits that poppler
 // shows under the area go, and those before it stay.

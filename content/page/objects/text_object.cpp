@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
 
 #include "content/font/cid_font.h"
 #include "content/font/type3_font.h"
@@ -140,16 +141,42 @@ void VUZE_TextObject::SetSegments(std::span<const TextSegment> segments) {
       items_.push_back({code});
     }
     if (has_stray_bytes)
-      MarkCutApartSpans(segment.bytes, first);
+      MarkCutApartSpans(segment.bytes, first, items_.size());
     if (&segment != &segments.back())
       items_.push_back({TextItem::kKerning, segment.kerning});
   }
 }
 
+void VUZE_TextObject::MarkCutApartSpansAgain() {
+  has_cut_apart_spans_ = false;
+  const VUZE_CIDFont* reader = font() ? font()->AsCIDFont() : nullptr;
+  for (TextItem& item : items_) {
+    item.cut_width = std::numeric_limits<float>::quiet_NaN();
+    item.cut_codes = item.cut_spaces = 0;
+  }
+  if (!reader)
+    return;
+  // Each string between adjustments is cut anew.
+  for (size_t first = 0; first < items_.size();) {
+    size_t end = first;
+    std::string bytes;
+    for (; end < items_.size() && !items_[end].IsKerning(); ++end) {
+      std::array<uint8_t, kMaxCodeLength> encoded;
+      if (items_[end].code == kStrayCode)
+        bytes += static_cast<char>(items_[end].stray);
+      else
+        bytes.append(reinterpret_cast<const char*>(encoded.data()), reader->EncodeCode(items_[end].code, encoded));
+    }
+    if (end > first)
+      MarkCutApartSpans(bytes, first, end);
+    first = end + 1;
+  }
+}
+
 // Both cuts are walked by the byte where each next ends a code; where they end one at the same byte, a span ends.
-void VUZE_TextObject::MarkCutApartSpans(CQX_ByteStringView bytes, size_t first) {
+void VUZE_TextObject::MarkCutApartSpans(CQX_ByteStringView bytes, size_t first, size_t end) {
   const VUZE_CIDFont* reader = font()->AsCIDFont();
-  const std::vector<std::pair<size_t, float>> codes = reader ? reader->CodesByMappings(bytes) : decltype(codes)();
+  const std::vector<VUZE_CIDFont::MappedCodeWidth> codes = reader ? reader->CodesByMappings(bytes) : decltype(codes)();
   if (codes.empty())
     return;
   const auto length_of = [&](const TextItem& item) {
@@ -158,12 +185,12 @@ void VUZE_TextObject::MarkCutApartSpans(CQX_ByteStringView bytes, size_t first) 
   };
   size_t own_end = 0, other_end = 0, next = 0, span_from = first, other_count = 0, other_spaces = 0;
   float width = 0;
-  for (size_t i = first; i < items_.size(); ++i) {
+  for (size_t i = first; i < end; ++i) {
     own_end += length_of(items_[i]);
     for (; next < codes.size() && other_end < own_end; ++next, ++other_count) {
-      other_spaces += codes[next].first == 1 && static_cast<uint8_t>(bytes[other_end]) == kSpaceCode;
-      other_end += codes[next].first;
-      width += codes[next].second;
+      other_spaces += codes[next].length == 1 && static_cast<uint8_t>(bytes[other_end]) == kSpaceCode;
+      other_end += codes[next].length;
+      width += codes[next].width;
     }
     if (other_end != own_end)
       continue;
@@ -392,9 +419,11 @@ ReaderShift VUZE_TextObject::ShiftPastItem(const TextItem& item, float scale) co
   ReaderShift shift = ShiftPastCode(item.code, scale);
   if (!item.IsCutApart())
     return shift;
-  // Spacing after each of poppler's codes in place of the layout's.
-  shift.as_double = (item.cut_width - font()->ExactCharWidth(item.code)) * scale - text_state->char_spacing -
-                    (TakesWordSpacingIn(*font(), item.code) ? text_state->word_spacing : 0) +
+  // Spacing after each of poppler's codes in place of the layout's; in double, as poppler sums, which a float scale
+  // would take off by a unit of its last place.
+  const double exact_scale = double(text_state->font_size) / kUnitsPerEm;
+  shift.as_double = (double(item.cut_width) - font()->ExactCharWidth(item.code)) * exact_scale -
+                    text_state->char_spacing - (TakesWordSpacingIn(*font(), item.code) ? text_state->word_spacing : 0) +
                     item.cut_codes * text_state->char_spacing + item.cut_spaces * text_state->word_spacing;
   return shift;
 }

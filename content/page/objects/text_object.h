@@ -141,6 +141,9 @@ class VUZE_TextObject final : public VUZE_TextStateObject {
   ReaderShift ShiftPastItem(const TextItem& item, float scale) const;
   // Some characters lie in spans that poppler cuts into other codes (TextItem::cut_width).
   bool HasCutApartSpans() const { return has_cut_apart_spans_; }
+  // Marks those spans again as poppler cuts the items' own strings, each from the one before an adjustment or the
+  // start: a piece of a run cut within such a span is read otherwise than the run.
+  void MarkCutApartSpansAgain();
   std::optional<ReaderWidths> WidthsOfCode(uint32_t code) const;
   // Whether viewers may put any of the run's glyphs elsewhere than the layout does.
   bool HasUncertainPlacement() const;
@@ -215,8 +218,8 @@ class VUZE_TextObject final : public VUZE_TextStateObject {
   // Places the characters and answers the box of their glyphs in text space.
   CQX_RectF ComputeLayout();
 
-  // Marks the spans of the items of `bytes`, from `first`, that poppler cuts otherwise.
-  void MarkCutApartSpans(CQX_ByteStringView bytes, size_t first);
+  // Marks the spans of the items of `bytes`, from `first` to before `end`, that poppler cuts otherwise.
+  void MarkCutApartSpans(CQX_ByteStringView bytes, size_t first, size_t end);
 
   std::vector<TextItem> items_;
   bool has_cut_apart_spans_ = false;
