@@ -371,9 +371,8 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     std::ranges::transform(start, block.begin(), [](double value) { return static_cast<int>(std::lround(value)); });
     double misses = misses_of(block);
     int pair_searches = 0;
-    for (int step = 0; misses >= kMissWeight && step < kMostSteps && transforms < kMostTransforms; ++step) {
-      double best = misses;
-      int best_coefficient = -1, best_change = 0;
+    // The step of one coefficient by one that misses fewest, where one misses fewer than `best`.
+    const auto best_step = [&](double& best, int& best_coefficient, int& best_change) {
       for (int k = 0; k < kCoefficients; ++k) {
         for (const int change : {-1, 1}) {
           block[k] += change;
@@ -386,6 +385,11 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
           }
         }
       }
+    };
+    for (int step = 0; misses >= kMissWeight && step < kMostSteps && transforms < kMostTransforms; ++step) {
+      double best = misses;
+      int best_coefficient = -1, best_change = 0;
+      best_step(best, best_coefficient, best_change);
       // Where no single step helps, the best pair of steps, and else one at random.
       int best_second = -1, best_second_change = 0;
       const bool searches_pairs = best_coefficient < 0 && pair_searches++ < kMostPairSearches;
@@ -427,18 +431,7 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     for (int step = 0; misses > 0 && step < kMostSteps && transforms < kMostTransforms; ++step) {
       double best = misses;
       int best_coefficient = -1, best_change = 0;
-      for (int k = 0; k < kCoefficients; ++k) {
-        for (const int change : {-1, 1}) {
-          block[k] += change;
-          const double now = misses_of(block);
-          block[k] -= change;
-          if (now < best) {
-            best = now;
-            best_coefficient = k;
-            best_change = change;
-          }
-        }
-      }
+      best_step(best, best_coefficient, best_change);
       if (best_coefficient < 0)
         break;
       block[best_coefficient] += best_change;
@@ -455,7 +448,6 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
       return std::nullopt;
   }
   return data;
-  return std::nullopt;
 }
 
 }  // namespace jpeg

@@ -134,6 +134,16 @@ constexpr double kLayoutMargin = 0.1;
 // Halvings of the span between the piece's side and the whole's: a double's 53 bits and some to spare.
 constexpr int kHalvings = 60;
 
+// Of a side that meets the copies at `meeting` and not at `missing`, the place nearest `missing` where it still does.
+template <class Meets>
+double LastMeeting(const Meets& meets, double meeting, double missing) {
+  for (int i = 0; i < kHalvings; ++i) {
+    const double middle = (meeting + missing) / 2;
+    (meets(middle) ? meeting : missing) = middle;
+  }
+  return meeting;
+}
+
 // The smallest box between the piece's and the whole's that meets the copies that the whole met, side by side.
 Box LeastBoxMeeting(const CellGrid& grid, const Box& piece, const Box& whole) {
   const Copies copies = grid.Over(whole);
@@ -145,19 +155,16 @@ Box LeastBoxMeeting(const CellGrid& grid, const Box& piece, const Box& whole) {
       tried.sides[side] = at;
       return grid.Over(tried) == copies;
     };
-    double short_of = piece.sides[side];
-    double far = whole.sides[side];
+    const double short_of = piece.sides[side];
+    const double far = whole.sides[side];
     if (!(outwards * (far - short_of) > 0))
       continue;
     if (meets(short_of)) {
       least.sides[side] = short_of;
       continue;
     }
-    for (int i = 0; i < kHalvings; ++i) {
-      const double middle = (short_of + far) / 2;
-      (meets(middle) ? far : short_of) = middle;
-    }
-    least.sides[side] = far + outwards * std::min(kLayoutMargin, std::abs(whole.sides[side] - far));
+    const double met = LastMeeting(meets, far, short_of);
+    least.sides[side] = met + outwards * std::min(kLayoutMargin, std::abs(whole.sides[side] - met));
   }
   return least;
 }
@@ -177,17 +184,14 @@ Box MostBoxMeeting(const CellGrid& grid, const Box& whole) {
       tried.sides[side] = at;
       return grid.Over(tried) == copies;
     };
-    double within = whole.sides[side];
-    double beyond = within + outwards * kClipReach;
+    const double within = whole.sides[side];
+    const double beyond = within + outwards * kClipReach;
     if (meets(beyond)) {
       most.sides[side] = beyond;
       continue;
     }
-    for (int i = 0; i < kHalvings; ++i) {
-      const double middle = (within + beyond) / 2;
-      (meets(middle) ? within : beyond) = middle;
-    }
-    most.sides[side] = within - outwards * std::min(kLayoutMargin, std::abs(within - whole.sides[side]));
+    const double met = LastMeeting(meets, within, beyond);
+    most.sides[side] = met - outwards * std::min(kLayoutMargin, std::abs(met - whole.sides[side]));
   }
   return most;
 }

@@ -230,6 +230,26 @@ std::string Grid(int columns, int rows, const std::string& under_each = "") {
   return words + " .6 g " + markers;
 }
 
+// The areas of the markers of a page, every path after its first, as the cut of that first path takes them.
+class MarkedAreas {
+ public:
+  explicit MarkedAreas(TestPage& page, const CQX_AffineMatrix& to_page = {}) {
+    for (size_t i = 1; i < page.page.objects().size(); ++i)
+      areas_.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
+    at_.to_page = to_page;
+    for (const redaction::CRedactionArea& area : areas_)
+      at_.areas.push_back(&area);
+  }
+  MarkedAreas(const MarkedAreas&) = delete;
+  MarkedAreas& operator=(const MarkedAreas&) = delete;
+
+  const redaction::AreasAt& at() const { return at_; }
+
+ private:
+  std::vector<redaction::CRedactionArea> areas_;
+  redaction::AreasAt at_;
+};
+
 // Each area costs what lies near it, and not the whole outline again.
 TEST(CutAtManyAreas, CutsALongOutlineUnderManyMarkers) {
   const Redacted redacted(
@@ -241,12 +261,8 @@ TEST(CutAtManyAreas, CutsALongOutlineUnderManyMarkers) {
 // A piece of a long dashed stroke, an object of its own, holds its own points only, not room for the whole outline's.
 TEST(CutAtManyAreas, APieceOfALongStrokeHoldsOnlyItsOwnPoints) {
   TestPage page("0 G [3 2] 0 d " + Coast(25000, "S") + Grid(12, 10));
-  std::vector<redaction::CRedactionArea> areas;
-  for (size_t i = 1; i < page.page.objects().size(); ++i)
-    areas.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
-  redaction::AreasAt at = {{}, {}};
-  for (const redaction::CRedactionArea& area : areas)
-    at.areas.push_back(&area);
+  const MarkedAreas marked(page);
+  const redaction::AreasAt& at = marked.at();
   test::FailingHeap heap;
   redaction::Remains<VUZE_PathObject> pieces =
       redaction::RedactPathObject(page.At<VUZE_PathObject>(0), at, [](uint64_t) {});
@@ -282,12 +298,8 @@ TEST(CutAtManyAreas, LeavesOfAFillWhatCuttingAtEachAreaInTurnLeaves) {
       SCOPED_TRACE(std::string(name) + ", " + paint);
       // A wide line, whose miters at the turns reach out of an area from corners deep inside it.
       TestPage page(std::string(*paint == 'S' ? "0 G 6 w " : "0 g ") + Coast(1500, paint) + markers);
-      std::vector<redaction::CRedactionArea> areas;
-      for (size_t i = 1; i < page.page.objects().size(); ++i)
-        areas.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
-      redaction::AreasAt at = {{}, to_page};
-      for (const redaction::CRedactionArea& area : areas)
-        at.areas.push_back(&area);
+      const MarkedAreas marked(page, to_page);
+      const redaction::AreasAt& at = marked.at();
       const VUZE_PathObject& coast = page.At<VUZE_PathObject>(0);
       const std::optional<std::vector<Points>> all = PointsOf(redaction::RedactPathObject(coast, at, [](uint64_t) {}));
       const std::optional<std::vector<Points>> in_turn = PointsOf(CutInTurn(coast, at));
@@ -386,12 +398,8 @@ TEST(CutAtManyAreas, LeavesOfAStrokeOfManySubpathsWhatCuttingAtEachAreaInTurnLea
   for (const auto& [name, pen, to_page, stroke] : kCases) {
     SCOPED_TRACE(name);
     TestPage page(pen + (stroke.empty() ? Scribbles(400, "S") : stroke) + Grid(12, 10));
-    std::vector<redaction::CRedactionArea> areas;
-    for (size_t i = 1; i < page.page.objects().size(); ++i)
-      areas.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
-    redaction::AreasAt at = {{}, to_page};
-    for (const redaction::CRedactionArea& area : areas)
-      at.areas.push_back(&area);
+    const MarkedAreas marked(page, to_page);
+    const redaction::AreasAt& at = marked.at();
     const VUZE_PathObject& scribbles = page.At<VUZE_PathObject>(0);
     const std::vector<std::string> all = Described(redaction::RedactPathObject(scribbles, at, [](uint64_t) {}));
     const std::vector<std::string> in_turn = Described(CutInTurn(scribbles, at));
@@ -419,12 +427,8 @@ TEST(CutAtManyAreas, CutsALongStrokeWithoutCopyingItAtEachArea) {
   for (const auto& [name, stroke, copies] : kCases) {
     SCOPED_TRACE(name);
     TestPage page(stroke + Grid(12, 10));
-    std::vector<redaction::CRedactionArea> areas;
-    for (size_t i = 1; i < page.page.objects().size(); ++i)
-      areas.push_back(redaction::MakeArea(page.At<VUZE_PathObject>(i)).value());
-    redaction::AreasAt at = {{}, {}};
-    for (const redaction::CRedactionArea& area : areas)
-      at.areas.push_back(&area);
+    const MarkedAreas marked(page);
+    const redaction::AreasAt& at = marked.at();
     const VUZE_PathObject& path = page.At<VUZE_PathObject>(0);
     const size_t stroke_bytes = path.path.GetPointCount() * sizeof(CQX_PathPoint);
     test::FailingHeap heap;
