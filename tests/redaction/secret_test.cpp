@@ -774,6 +774,18 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
+    // mutool draws the cell once for the pattern and scale, where the form's fill laid it out, and moves that drawing
+    // to the fill in the other cell: the copy there is first drawn where the form's fill was.
+    {"WordOfACellThatAFarCellShowsNowhere",
+     [](S s) {
+       Sample sample = FarFill(s, "q /Pattern cs /Q scn 0 0 260 230 re f Q");
+       sample.resources = "/Pattern << /T 5 0 R /Q 8 0 R >> /XObject << /X 6 0 R /Y 7 0 R >>";
+       sample.more.push_back(Cell("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 0 150 260 50 re f"));
+       return sample;
+     },
+     {"witness"},
+     kArea,
+     true},
     // The form fills with the pattern that it inherits for strokes: its fill is its own, and is judged in the form.
     {"WordOfACellThatAFormFillsWithThePatternThatItInheritsForStrokes",
      [](S s) {
