@@ -195,6 +195,41 @@ class HolderCutter {
     return changed;
   }
 
+  // Refuses the page where a cell that the holder, its forms or the groups of their soft masks paint with, at any
+  // depth, paints with one of the patterns that `copies` lists: the uses in a cell are not judged nor repainted, and
+  // would keep the pattern, and what it holds that shows only under the areas, in the file and in mutool's text.
+  void RefuseCellsThatPaintWith(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
+                                std::set<const VUZE_Stream*>& seen, bool in_cell = false) {
+    if (depth_ > kMaxFormDepth)
+      return;
+    for (const VUZE_GraphicsObject& object : holder_.objects()) {
+      if (const auto* form = object.As<VUZE_FormObject>(); form && form->form)
+        HolderCutter(page_, *form->form, to_page_, depth_ + 1).RefuseCellsThatPaintWith(copies, seen, in_cell);
+      if (VUZE_Stream* group = MaskGroup(object); group && seen.insert(group).second) {
+        VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
+        mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        HolderCutter(page_, mask, to_page_, depth_ + 1).RefuseCellsThatPaintWith(copies, seen, in_cell);
+      }
+      for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
+        const VUZE_Pattern* pattern = object.color_state ? (*object.color_state)[target].value.GetPattern() : nullptr;
+        auto* stream =
+            pattern && pattern->type() == PatternType::Tiling ? ObjectCast<VUZE_Stream>(pattern->object()) : nullptr;
+        if (!stream)
+          continue;
+        if (in_cell && copies.contains(stream))
+          throw Refusal(
+              "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and "
+              "is not cut",
+              StreamNumber(holder_));
+        if (!seen.insert(stream).second)
+          continue;
+        VUZE_FormXObject cell(*holder_.document(), holder_.page_resources(), *stream, holder_.resources());
+        cell.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        HolderCutter(page_, cell, to_page_, depth_ + 1).RefuseCellsThatPaintWith(copies, seen, true);
+      }
+    }
+  }
+
   // Has an annotation's appearance, the holder, paint with the copies of the patterns, and gives it a stream of its
   // own when that changes it. Answers whether it did.
   bool RepaintAppearance(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies) {
@@ -1081,6 +1116,10 @@ void KeepTakenOutOfOtherUses(const PageCut& cut, const TilePhases& phases) {
     appearance.names->SetAtReference(appearance.key.AsView(), page.document()->GetStore(),
                                      parsed[i]->form_stream()->GetObjNum());
   }
+  std::set<const VUZE_Stream*> seen;
+  HolderCutter(cut, page, {}, 0).RefuseCellsThatPaintWith(copies, seen);
+  for (size_t i = 0; i < appearances.size(); ++i)
+    HolderCutter(cut, *parsed[i], appearances[i].to_page, 1).RefuseCellsThatPaintWith(copies, seen);
 }
 
 }  // namespace
