@@ -195,6 +195,11 @@ class HolderCutter {
     return changed;
   }
 
+  static bool IsCopyOf(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
+                       const VUZE_Stream* stream) {
+    return std::ranges::any_of(copies, [stream](const auto& entry) { return entry.second->object() == stream; });
+  }
+
   // Refuses the page where a cell that the holder, its forms or the groups of their soft masks paint with, at any
   // depth, paints with one of the patterns that `copies` lists: the uses in a cell are not judged nor repainted, and
   // would keep the pattern, and what it holds that shows only under the areas, in the file and in mutool's text.
@@ -221,7 +226,9 @@ class HolderCutter {
               "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and "
               "is not cut",
               StreamNumber(holder_));
-        if (!seen.insert(stream).second)
+        // The cut judged what paints in the cells that it laid out, and in its own copies of them, at every depth.
+        if (!seen.insert(stream).second || page_.patterns.laid_out.contains(stream) ||
+            (page_.patterns.copied_from.contains(stream) && !IsCopyOf(copies, stream)))
           continue;
         VUZE_FormXObject cell(*holder_.document(), holder_.page_resources(), *stream, holder_.resources());
         cell.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
