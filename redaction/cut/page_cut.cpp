@@ -129,22 +129,24 @@ class HolderCutter {
     }
   }
 
-  // Takes out of `secret` what the holder and its forms show, of each pattern's cell, where they paint with it.
-  void JudgeOtherUses(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base) {
+  // Takes out of `secret` what the holder and its forms show beside `areas`, of each pattern's cell, where they paint
+  // with it.
+  void JudgeOtherUses(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base,
+                      std::span<const CRedactionArea> areas) {
     if (depth_ > kMaxFormDepth)
       return;
-    DropShownElsewhere({holder_, to_page_}, page_.marked.areas, page_.patterns, secret, first_base);
+    DropShownElsewhere({holder_, to_page_}, areas, page_.patterns, secret, first_base);
     std::set<const VUZE_Dictionary*> masks;
     for (const VUZE_GraphicsObject& object : holder_.objects()) {
       const auto* form = object.As<VUZE_FormObject>();
       if (form && form->form)
         HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1)
-            .JudgeOtherUses(secret, first_base);
+            .JudgeOtherUses(secret, first_base, areas);
       // What a soft mask's group paints with a pattern is in the file, and in mutool's text, as the page's content is.
       if (VUZE_Stream* group = MaskGroup(object); group && masks.insert(object.ext_state()->soft_mask).second) {
         VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
         mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
-        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1).JudgeOtherUses(secret, first_base);
+        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1).JudgeOtherUses(secret, first_base, areas);
       }
     }
   }
@@ -191,6 +193,58 @@ class HolderCutter {
       }
     }
     return changed;
+  }
+
+  static bool IsCopyOf(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
+                       const VUZE_Stream* stream) {
+    return std::ranges::any_of(copies, [stream](const auto& entry) { return entry.second->object() == stream; });
+  }
+
+  // Refuses the page where a cell that the holder, its forms or the groups of their soft masks paint with, at any
+  // depth, paints with one of the patterns that `copies` lists: the uses in a cell are not judged nor repainted, and
+  // would keep the pattern, and what it holds that shows only under the areas, in the file and in mutool's text.
+  void RefuseCellsThatPaintWith(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
+                                std::set<const VUZE_Stream*>& seen, bool in_cell = false) {
+    if (depth_ > kMaxFormDepth)
+      return;
+    for (const VUZE_GraphicsObject& object : holder_.objects()) {
+      if (const auto* form = object.As<VUZE_FormObject>(); form && form->form)
+        HolderCutter(page_, *form->form, to_page_, depth_ + 1).RefuseCellsThatPaintWith(copies, seen, in_cell);
+      if (VUZE_Stream* group = MaskGroup(object); group && seen.insert(group).second) {
+        VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
+        mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        HolderCutter(page_, mask, to_page_, depth_ + 1).RefuseCellsThatPaintWith(copies, seen, in_cell);
+      }
+      for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
+        const VUZE_Pattern* pattern = object.color_state ? (*object.color_state)[target].value.GetPattern() : nullptr;
+        auto* stream =
+            pattern && pattern->type() == PatternType::Tiling ? ObjectCast<VUZE_Stream>(pattern->object()) : nullptr;
+        if (!stream)
+          continue;
+        if (in_cell && copies.contains(stream))
+          throw Refusal(
+              "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and "
+              "is not cut",
+              StreamNumber(holder_));
+        // The cut judged what paints in the cells that it laid out, and in its own copies of them, at every depth.
+        if (!seen.insert(stream).second || page_.patterns.laid_out.contains(stream) ||
+            (page_.patterns.copied_from.contains(stream) && !IsCopyOf(copies, stream)))
+          continue;
+        VUZE_FormXObject cell(*holder_.document(), holder_.page_resources(), *stream, holder_.resources());
+        cell.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        HolderCutter(page_, cell, to_page_, depth_ + 1).RefuseCellsThatPaintWith(copies, seen, true);
+      }
+    }
+  }
+
+  // Has an annotation's appearance, the holder, paint with the copies of the patterns, and gives it a stream of its
+  // own when that changes it. Answers whether it did.
+  bool RepaintAppearance(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies) {
+    auto& form = static_cast<VUZE_FormXObject&>(holder_);
+    if (!RepaintOtherUses(copies))
+      return false;
+    WriteCopy(form, to_page_, nullptr, false);
+    return true;
   }
 
   CutResult RedactObjects() {
@@ -1035,20 +1089,44 @@ std::shared_ptr<VUZE_Pattern> CopyWithout(const PageCut& cut, VUZE_Stream& patte
 // that the page's other content paints with, and so in the file and in mutool's text, which takes a cell's text from
 // every fill. Where none of that content shows it either, it goes: all of that content paints with one copy of the
 // pattern without it, so that mutool, which draws a cell once for each pattern, lays those fills' cells out as before.
+// The annotations' appearances count as such content too: they are drawn over the boxes, so all that they paint shows,
+// and each that paints with such a pattern takes a stream of its own that paints with the copy.
 void KeepTakenOutOfOtherUses(const PageCut& cut, const TilePhases& phases) {
   VUZE_Page& page = *cut.marked.page;
   std::map<VUZE_Stream*, std::set<size_t>, std::less<>> secret = cut.patterns.taken_out;
-  HolderCutter(cut, page, {}, 0)
-      .JudgeOtherUses(secret, [&phases](const VUZE_Stream* pattern, const CQX_AffineMatrix& to_page) {
-        return phases.FirstBase(pattern, to_page);
-      });
+  const FirstBase first_base = [&phases](const VUZE_Stream* pattern, const CQX_AffineMatrix& to_page) {
+    return phases.FirstBase(pattern, to_page);
+  };
+  HolderCutter(cut, page, {}, 0).JudgeOtherUses(secret, first_base, cut.marked.areas);
+  const std::vector<Appearance> appearances = Appearances(page);
+  std::vector<std::unique_ptr<VUZE_FormXObject>> parsed;
+  for (const Appearance& appearance : appearances) {
+    auto form = std::make_unique<VUZE_FormXObject>(*page.document(), page.page_resources(), *appearance.stream);
+    form->ParseAll({.level = 1, .session = &cut.patterns.session});
+    if (!form->IsComplete())
+      RefuseIncomplete(*form);
+    HolderCutter(cut, *form, appearance.to_page, 1).JudgeOtherUses(secret, first_base, {});
+    parsed.push_back(std::move(form));
+  }
   std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>> copies;
   for (const auto& [pattern, places] : secret) {
     if (!places.empty())
       copies.emplace(pattern, CopyWithout(cut, *pattern, places));
   }
-  if (!copies.empty())
-    static_cast<void>(HolderCutter(cut, page, {}, 0).RepaintOtherUses(copies));
+  if (copies.empty())
+    return;
+  static_cast<void>(HolderCutter(cut, page, {}, 0).RepaintOtherUses(copies));
+  for (size_t i = 0; i < appearances.size(); ++i) {
+    const Appearance& appearance = appearances[i];
+    if (!HolderCutter(cut, *parsed[i], appearance.to_page, 1).RepaintAppearance(copies))
+      continue;
+    appearance.names->SetAtReference(appearance.key.AsView(), page.document()->GetStore(),
+                                     parsed[i]->form_stream()->GetObjNum());
+  }
+  std::set<const VUZE_Stream*> seen;
+  HolderCutter(cut, page, {}, 0).RefuseCellsThatPaintWith(copies, seen);
+  for (size_t i = 0; i < appearances.size(); ++i)
+    HolderCutter(cut, *parsed[i], appearances[i].to_page, 1).RefuseCellsThatPaintWith(copies, seen);
 }
 
 }  // namespace

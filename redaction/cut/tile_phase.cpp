@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "content/page/form_xobject.h"
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/path_object.h"
 #include "content/page/objects/text_object.h"
@@ -30,6 +31,12 @@ constexpr float kClipReach = 1.0f / 8;
 // at a fill that is wider or taller there than a step, tested by the box of the fill and not of its clip, and three
 // steps across are more than one wherever the middle lies among the cells.
 constexpr float kFillReachInSteps = 1.5f;
+// Cells that fill with others at several scales each make as many more at each depth: beyond this many cells walked
+// for a page, the fills in further ones are not followed, and their phases may move.
+constexpr size_t kMaxCellsWalked = 4096;
+// ISO 32000-1, table 165: annotations that viewers do not draw on the screen.
+constexpr int kHiddenAnnotation = 2;
+constexpr int kNoViewAnnotation = 32;
 
 VUZE_Stream* TiledStream(const PaintColor& color) {
   const VUZE_Pattern* pattern = color.value.GetPattern();
@@ -63,9 +70,18 @@ struct TiledFill {
   bool beyond_a_step;
 };
 
-// Every fill with a tiling pattern of the holder and its forms, in the order in which they are drawn.
+// A pattern with the scale and turn of its cells on the page.
+using CellKey = std::tuple<const VUZE_Stream*, float, float, float, float>;
+
+CellKey KeyOf(const VUZE_Stream* stream, const CQX_AffineMatrix& to_page) {
+  return {stream, to_page.a, to_page.b, to_page.c, to_page.d};
+}
+
+// Every fill with a tiling pattern of the holder, its forms and the cells that they fill with, in the order in which
+// they are drawn. mutool draws a cell once for each pattern and scale, so the fills of a cell's own content are walked
+// once for each, at the first fill, which lays them out; `walked` holds those.
 void ForEachTiledFill(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& to_page, int depth,
-                      const std::function<void(const TiledFill&)>& visit) {
+                      std::set<CellKey>& walked, const std::function<void(const TiledFill&)>& visit) {
   if (depth > kMaxDepth)
     return;
   // ISO 32000-1, 8.7.3.1: a pattern maps to the default space of the content that names it; the objects of a form
@@ -75,13 +91,13 @@ void ForEachTiledFill(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& 
   for (const VUZE_GraphicsObject& object : holder.objects()) {
     if (const auto* form = object.As<VUZE_FormObject>()) {
       if (form->form)
-        ForEachTiledFill(*form->form, form->matrix * to_page, depth + 1, visit);
+        ForEachTiledFill(*form->form, form->matrix * to_page, depth + 1, walked, visit);
       continue;
     }
     if (!object.color_state)
       continue;
     for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
-      const VUZE_Stream* stream = TiledStream((*object.color_state)[target]);
+      VUZE_Stream* stream = TiledStream((*object.color_state)[target]);
       if (!stream || !Paints(object, target))
         continue;
       const VUZE_Dictionary& dict = *stream->GetDict();
@@ -92,8 +108,30 @@ void ForEachTiledFill(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& 
       const CQX_RectF in_pattern = to_holder.Inverse().MapRect(object.bbox);
       const bool beyond = in_pattern.Width() > std::fabs(dict.GetNumber("XStep")) ||
                           in_pattern.Height() > std::fabs(dict.GetNumber("YStep"));
-      visit({stream, base, dict.GetMatrix("Matrix") * base, beyond});
+      const CQX_AffineMatrix cell_to_page = dict.GetMatrix("Matrix") * base;
+      visit({stream, base, cell_to_page, beyond});
+      if (walked.size() >= kMaxCellsWalked || !walked.insert(KeyOf(stream, cell_to_page)).second || !holder.document())
+        continue;
+      // The cell's objects lie in the space that the pattern's matrix maps to.
+      VUZE_FormXObject cell(*holder.document(), holder.page_resources(), *stream, holder.resources());
+      cell.ParseAll();
+      ForEachTiledFill(cell, base, depth + 1, walked, visit);
     }
+  }
+}
+
+// Every fill with a tiling pattern that viewers draw on the page: its content's, then its annotations'.
+void ForEachTiledFill(const VUZE_Page& page, const std::function<void(const TiledFill&)>& visit) {
+  std::set<CellKey> walked;
+  ForEachTiledFill(page, {}, 0, walked, visit);
+  if (!page.document())
+    return;
+  for (const Appearance& appearance : Appearances(page)) {
+    if (!appearance.drawn)
+      continue;
+    VUZE_FormXObject form(*page.document(), page.page_resources(), *appearance.stream);
+    form.ParseAll();
+    ForEachTiledFill(form, appearance.to_page, 1, walked, visit);
   }
 }
 
@@ -164,9 +202,53 @@ std::unique_ptr<VUZE_FormObject> MakeFirstFill(VUZE_Page& page, const VUZE_Strea
 
 }  // namespace
 
+std::vector<Appearance> Appearances(const VUZE_Page& page) {
+  std::vector<Appearance> found;
+  const VUZE_Array* annotations = page.dict() ? page.dict()->GetArray("Annots") : nullptr;
+  for (size_t i = 0; annotations && i < annotations->size(); ++i) {
+    const VUZE_Dictionary* annotation = annotations->GetDictAt(i);
+    VUZE_Dictionary* kinds = annotation ? annotation->GetDict("AP") : nullptr;
+    if (!kinds)
+      continue;
+    CQX_RectF rect = annotation->GetRect("Rect");
+    rect.Normalize();
+    const bool hidden = (annotation->GetInteger("F") & (kHiddenAnnotation | kNoViewAnnotation)) != 0;
+    const CQX_ByteString state = annotation->GetString("AS");
+    const auto add = [&](VUZE_Dictionary& names, const CQX_ByteString& key, bool normal) {
+      VUZE_Stream* stream = names.GetStream(key);
+      if (!stream)
+        return;
+      const VUZE_Dictionary& dict = *stream->GetDict();
+      CQX_RectF box = dict.GetMatrix("Matrix").MapRect(dict.GetRect("BBox"));
+      box.Normalize();
+      // A box of no area is drawn at no size; its objects are judged where they lie.
+      CQX_AffineMatrix fit;
+      if (box.Width() > 0 && box.Height() > 0) {
+        const float sx = rect.Width() / box.Width();
+        const float sy = rect.Height() / box.Height();
+        fit = CQX_AffineMatrix(sx, 0, 0, sy, rect.left - box.left * sx, rect.bottom - box.bottom * sy);
+      }
+      found.push_back({&names, key, stream, fit, normal && !hidden});
+    };
+    for (const auto [kind, value] : *kinds) {
+      const bool normal = kind == "N";
+      if (ObjectCast<VUZE_Stream>(value->GetDirect())) {
+        add(*kinds, kind, normal);
+        continue;
+      }
+      auto* states = ObjectCast<VUZE_Dictionary>(value->GetDirect());
+      if (!states)
+        continue;
+      for (const auto [name, unused] : *states)
+        add(*states, name, normal && name == state);
+    }
+  }
+  return found;
+}
+
 TilePhases TilePhases::Of(const VUZE_Page& page) {
   TilePhases phases;
-  ForEachTiledFill(page, {}, 0, [&](const TiledFill& fill) {
+  ForEachTiledFill(page, [&](const TiledFill& fill) {
     if (fill.beyond_a_step)
       phases.firsts_.try_emplace({fill.stream, fill.to_page.a, fill.to_page.b, fill.to_page.c, fill.to_page.d},
                                  First{fill.base, fill.to_page});
@@ -186,7 +268,7 @@ bool TilePhases::Keep(VUZE_Page& page, std::span<const CRedactionArea> areas,
     return true;
   std::map<Key, const First*> kept;
   std::set<Key> seen;
-  ForEachTiledFill(page, {}, 0, [&](const TiledFill& fill) {
+  ForEachTiledFill(page, [&](const TiledFill& fill) {
     const Key key{fill.stream, fill.to_page.a, fill.to_page.b, fill.to_page.c, fill.to_page.d};
     if (!fill.beyond_a_step || !seen.insert(key).second)
       return;

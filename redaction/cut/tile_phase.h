@@ -4,11 +4,28 @@
 #include <optional>
 #include <span>
 #include <tuple>
+#include <vector>
 
 #include "content/page/page.h"
 #include "redaction/area.h"
 
 namespace redaction {
+
+// An appearance stream of one of the page's annotations, drawn over the page: `names` names it under `key`, and
+// `to_page` fits its box, under its own matrix, to the annotation's rectangle (ISO 32000-1, 12.5.5). Its objects hold
+// its own matrix, as a form's do.
+struct Appearance {
+  VUZE_Dictionary* names;
+  CQX_ByteString key;
+  VUZE_Stream* stream;
+  CQX_AffineMatrix to_page;
+  // Whether viewers draw it: the normal appearance of an annotation that is not hidden.
+  bool drawn;
+};
+
+// Every appearance stream of the page's annotations, in their order, of each kind and state: a pattern that any of
+// them paints with stays in the file with its cell.
+std::vector<Appearance> Appearances(const VUZE_Page& page);
 
 // mutool draws the cell of a tiling pattern once for each pattern and scale, where the first content that fills more
 // than a step with it lies, and moves that drawing by whole pixels to every later fill: the fraction of a pixel at
@@ -18,7 +35,8 @@ namespace redaction {
 // the first was.
 class TilePhases {
  public:
-  // Where the page's first fills with each tiling pattern lay out its cells, before the cut.
+  // Where the page's first fills with each tiling pattern lay out its cells, before the cut: on the page, in its forms,
+  // in the cells that they fill with, as mutool draws each once, and in the annotations drawn over the page.
   static TilePhases Of(const VUZE_Page& page);
 
   // Draws, first on the cut page, each pattern or copy whose first fill now lies otherwise where the first fill of

@@ -499,6 +499,21 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
                             "0 0 1 rg 0 0 100 100 re f 0 g BT /F 10 Tf 1 1 Td (secret) Tj ET")}}
            .Build(),
        "a pattern cell near a marker is seen through more than 4096 copies of the cells around it (page 1, object 6)"},
+      // The form's copy of the cell lacks the word, which it shows only under the marker; so would the pattern, but for
+      // the cell of another pattern, far from the marker, that paints with it and is not cut.
+      {"a far cell that paints with a pattern whose word shows only under a marker",
+       Sample{{"q 1 0 0 1 0.4 0.3 cm /X Do Q q /Pattern cs /Q scn 0 150 260 50 re f Q" + kMarker},
+              "/Pattern << /T 5 0 R /Q 7 0 R >> /XObject << /X 6 0 R >>",
+              {StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << /Font << /F 4 0 R "
+                                          ">> >>",
+                            "0 0 1 rg 60 0 10 100 re f 0 g BT /F 10 Tf 5 10 Td (secret) Tj ET"),
+               StreamObject("/Subtype /Form /BBox [-500 -500 500 500] /Resources << /Pattern << /T 5 0 R >> >>",
+                            "/Pattern cs /T scn 60 100 110 25 re f"),
+               StreamObject(kTiling + "/XStep 260 /YStep 230 /Resources << /Pattern << /T 5 0 R >> >>",
+                            "/Pattern cs /T scn 0 0 260 230 re f")}}
+           .Build(),
+       "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and is not cut "
+       "(page 1, object 7)"},
       // The inner cell paints with a shading pattern whose ExtGState's soft mask holds a word.
       {"a shading's soft mask in a nested cell",
        Sample{

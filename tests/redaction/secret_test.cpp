@@ -400,6 +400,14 @@ Sample FarFill(const std::string& secret, const std::string& far, const std::str
        Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 0 150 260 50 re f")}};
 }
 
+// FarFill without a far fill on the page: the annotation with `entries`, object 8, draws form 7 over it.
+Sample FarFillInAnnotation(const std::string& secret, const std::string& entries) {
+  Sample sample = FarFill(secret, "");
+  sample.more.push_back("<< /Type /Annot /F 4 " + entries + " >>");
+  sample.page_entries = "/Annots [8 0 R]";
+  return sample;
+}
+
 // The line in the form X, drawn after a square of the page, past `before` in the form.
 Sample LineOfAFormPast(const std::string& before, S s) {
   return Sample{
@@ -769,6 +777,40 @@ const SecretCase kCases[] = {
      [](S s) {
        Sample sample = FarFill(s, "q /M gs 1 0 0 rg 0 150 260 50 re f Q");
        sample.resources += " /ExtGState << /M << /SMask << /S /Luminosity /G 7 0 R >> >> >>";
+       return sample;
+     },
+     {"witness"},
+     kArea,
+     true},
+    // An annotation is drawn over the box, so all that its appearance paints shows, and mutool reads the cell's text
+    // from its fills too: each appearance, of every kind and state, that paints with the pattern far from the area
+    // gets a stream of its own that paints with the copy without the word, also at another scale.
+    {"WordOfACellThatAFarAnnotationShowsNowhere",
+     [](S s) { return FarFillInAnnotation(s, "/Subtype /Stamp /Rect [-500 -500 500 500] /AP << /N 7 0 R >>"); },
+     {"witness"},
+     kArea,
+     true},
+    {"WordOfACellThatAFarAnnotationShowsNowhereAtHalfTheScale",
+     [](S s) { return FarFillInAnnotation(s, "/Subtype /Square /Rect [-250 -250 250 250] /AP << /N 7 0 R >>"); },
+     {"witness"},
+     kArea,
+     true},
+    {"WordOfACellThatAFarWidgetShowsNowhereInEachState",
+     [](S s) {
+       return FarFillInAnnotation(
+           s, "/Subtype /Widget /FT /Btn /T (b) /Rect [-500 -500 500 500] /AS /On /AP << /N << /On 7 0 R /Off 7 0 R "
+              ">> /D 7 0 R >>");
+     },
+     {"witness"},
+     kArea,
+     true},
+    // mutool draws the cell once for the pattern and scale, where the form's fill laid it out, and moves that drawing
+    // to the fill in the other cell: the copy there is first drawn where the form's fill was.
+    {"WordOfACellThatAFarCellShowsNowhere",
+     [](S s) {
+       Sample sample = FarFill(s, "q /Pattern cs /Q scn 0 0 260 230 re f Q");
+       sample.resources = "/Pattern << /T 5 0 R /Q 8 0 R >> /XObject << /X 6 0 R /Y 7 0 R >>";
+       sample.more.push_back(Cell("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 0 150 260 50 re f"));
        return sample;
      },
      {"witness"},
