@@ -123,8 +123,13 @@ void ForEachTiledFill(const VUZE_ContentHolder& holder, const CQX_AffineMatrix& 
 // Every fill with a tiling pattern that viewers draw on the page: its content's, then its annotations'.
 void ForEachTiledFill(const VUZE_Page& page, const std::function<void(const TiledFill&)>& visit) {
   std::set<CellKey> walked;
-  ForEachTiledFill(page, {}, 0, walked, visit);
-  if (!page.document())
+  bool fills = false;
+  ForEachTiledFill(page, {}, 0, walked, [&](const TiledFill& fill) {
+    fills = true;
+    visit(fill);
+  });
+  // Without a fill of the content's, the cut copies no pattern, and the appearances' fills lay out nothing of its.
+  if (!fills || !page.document())
     return;
   for (const Appearance& appearance : Appearances(page)) {
     if (!appearance.drawn)
