@@ -32,8 +32,10 @@ void VUZE_TrueTypeFont::LoadGlyphMap(const GlyphDifferences& differences) {
 
 // The viewer that measures the program draws, at a code that the Differences call .notdef, the program's glyph of the
 // replacement character U+FFFD: by its name, or for a font that is not only symbolic through a Unicode charmap too. A
-// font that is only symbolic and has a Microsoft Symbol charmap shows the code's own glyph there instead. Without any
-// of these that viewer takes a glyph that is not known here.
+// font that is only symbolic and has a Microsoft Symbol charmap shows the code's own glyph instead. Without any of
+// these it shows the code's own glyph through the Microsoft Unicode charmap, by the code where the font is only
+// symbolic and else by the base encoding's character, or through the Macintosh Roman one by the code. Where none of
+// these leads anywhere it takes a glyph that is not known here.
 std::optional<uint32_t> VUZE_TrueTypeFont::GlyphAtUndefinedCode(uint32_t code) const {
   constexpr char32_t kReplacementCharacter = 0xFFFD;
   const FT_Face face = face_.GetHandle();
@@ -45,6 +47,13 @@ std::optional<uint32_t> VUZE_TrueTypeFont::GlyphAtUndefinedCode(uint32_t code) c
   else if (glyph = font::GlyphOfName(face, "uniFFFD");
            glyph == 0 && !only_symbolic && PDF_SelectCharmap(face, font::kMicrosoftUnicodeCharmap))
     glyph = FT_Get_Char_Index(face, kReplacementCharacter);
+  if (glyph == 0 && PDF_SelectCharmap(face, font::kMicrosoftUnicodeCharmap)) {
+    const std::span<const uint16_t> table = PDF_PredefinedEncodingTable(BaseEncoding::WinAnsi);
+    const char32_t own = only_symbolic || base_encoding_ != BaseEncoding::WinAnsi || table.empty() ? code : table[code];
+    glyph = FT_Get_Char_Index(face, own);
+  }
+  if (glyph == 0 && PDF_SelectCharmap(face, font::kMacRomanCharmap))
+    glyph = FT_Get_Char_Index(face, code);
   if (selected)
     FT_Set_Charmap(face, selected);
   return glyph != 0 ? std::optional(glyph) : std::nullopt;
