@@ -139,6 +139,8 @@ class VUZE_Font : public CQX_Object {
   // Where the reader of single precision draws a glyph of its own in place of the layout's (`WidthsByReader`), that
   // glyph's box at the width that it gives the code; none where it is not known.
   virtual std::optional<CQX_RectF> SingleReaderGlyphBox(uint32_t /*code*/) const { return std::nullopt; }
+  // So too for the reader of double precision.
+  virtual std::optional<CQX_RectF> DoubleReaderGlyphBox(uint32_t /*code*/) const { return std::nullopt; }
   // From 0 to the advance and from the descender to the ascender, widened to the glyph's height.
   virtual CQX_RectI CharCellBox(uint32_t code) const = 0;
   // Works out the font box, the ascent and the descent where the dictionary left them out.

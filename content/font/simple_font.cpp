@@ -306,6 +306,9 @@ std::optional<float> VUZE_SimpleFont::NarrowWidth(uint32_t code) const {
 WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
   if (const std::optional<ReaderWidths> undefined = UndefinedCodeWidths(code))
     return {std::min(undefined->as_double, undefined->as_single), std::max(undefined->as_double, undefined->as_single)};
+  if (const auto found = std::ranges::find(undefined_in_program_, code, &UndefinedCode::code);
+      found != undefined_in_program_.end())
+    return {0, found->most};
   const float own = ExactCharWidth(code);
   WidthRange range = {own, own};
   if (const std::optional<float> other = other_widths_[code < kSimpleCodeCount ? code : 0])
@@ -409,42 +412,92 @@ void VUZE_SimpleFont::MeasureUndefinedCodes(const GlyphDifferences& differences)
   }
 }
 
-// An embedded Type 1 font without widths, at a code that the Differences call .notdef: one viewer takes the program's
-// glyph of the space at the space's code, and elsewhere that of the code's name in the standard encoding, which it
-// draws, and advances by it; the other measures the space's code by its standard font's space and another by nothing,
-// drawing nothing. The layout finds no glyph there, and takes the first viewer's width at the space's code.
+namespace {
+
+CQX_RectF GlyphBox(const font::GlyphMetrics& metrics) {
+  const CQX_RectI& box = metrics.box;
+  return {float(box.left), float(box.right), float(box.bottom), float(box.top)};
+}
+
+}  // namespace
+
+// An embedded font without widths, at a code that the Differences call .notdef: one viewer measures the code by the
+// program's glyph that it draws there (`GlyphAtUndefinedCode`), cut down to whole thousandths, and the other by its
+// standard font's space at the space's code and by nothing elsewhere. That other draws nothing for a Type 1 font, and
+// for a TrueType font a glyph of the program (the first, or the code's own through a symbol charmap). The layout finds
+// no glyph there, and takes the first viewer's width at the space's code.
 void VUZE_SimpleFont::MeasureUndefinedCodesOfProgram(const GlyphDifferences& differences) {
-  if (GetKind() != FontKind::Type1 || width_sources_.size() != 2 || width_sources_.front() != kNoStandardFont)
+  if ((GetKind() != FontKind::Type1 && GetKind() != FontKind::TrueType) || width_sources_.size() != 2 ||
+      width_sources_.front() != kNoStandardFont)
     return;
+  // Where the glyph is not known, the code may take the widest advance of the program, or an em.
+  constexpr float kEm = 1000;
+  const FT_Face face = face_.GetHandle();
+  const float widest =
+      face->units_per_EM != 0 ? std::max(kEm, face->max_advance_width * kEm / face->units_per_EM) : kEm;
   for (uint32_t code = 0; code < std::min<size_t>(differences.size(), kSimpleCodeCount); ++code) {
     if (differences[code].AsView() != ".notdef")
       continue;
-    const CQX_ByteStringView name = code == ' ' ? "space" : PDF_EncodingGlyphName(BaseEncoding::Standard, code);
-    const uint32_t glyph = name.empty() ? 0 : font::GlyphOfName(face_.GetHandle(), name);
+    UndefinedCode undefined;
+    undefined.code = code;
+    undefined.most = widest;
+    const std::optional<uint32_t> other = OtherGlyphAtUndefinedCode(code);
+    const std::optional<font::GlyphMetrics> other_metrics =
+        other ? font::LoadFittedGlyphMetrics(face_, *other, 0) : std::nullopt;
+    // A glyph that paints nothing, as the space's does, shows nothing.
+    if (other_metrics && other_metrics->box.right > other_metrics->box.left) {
+      undefined.double_glyph = ReaderGlyph::Other;
+      undefined.double_box = GlyphBox(*other_metrics);
+    }
+    const std::optional<uint32_t> glyph = GlyphAtUndefinedCode(code);
     const std::optional<font::GlyphMetrics> metrics =
-        glyph ? font::LoadFittedGlyphMetrics(face_, glyph, 0) : std::nullopt;
-    // That viewer cuts the program's advance down to whole thousandths.
-    const float advance = metrics ? std::trunc(static_cast<float>(metrics->advance)) : 0.0f;
-    undefined_in_program_.emplace_back(code, advance);
+        glyph && *glyph ? font::LoadFittedGlyphMetrics(face_, *glyph, 0) : std::nullopt;
+    if (glyph)
+      undefined.single = metrics ? std::trunc(static_cast<float>(metrics->advance)) : 0.0f;
+    if (metrics)
+      undefined.single_box = GlyphBox(*metrics);
     // The layout advances the space's code as that viewer does, drawing nothing there.
-    if (code == ' ')
-      widths_[code] = advance;
+    if (code == ' ' && undefined.single)
+      widths_[code] = *undefined.single;
+    undefined_in_program_.push_back(undefined);
   }
 }
 
+std::optional<uint32_t> VUZE_SimpleFont::GlyphAtUndefinedCode(uint32_t code) const {
+  const CQX_ByteStringView name = code == ' ' ? "space" : PDF_EncodingGlyphName(BaseEncoding::Standard, code);
+  return name.empty() ? 0 : font::GlyphOfName(face_.GetHandle(), name);
+}
+
 std::optional<ReaderWidths> VUZE_SimpleFont::UndefinedCodeWidths(uint32_t code) const {
-  const auto found =
-      std::ranges::find_if(undefined_in_program_, [&](const auto& entry) { return entry.first == code; });
-  if (found == undefined_in_program_.end())
+  const auto found = std::ranges::find(undefined_in_program_, code, &UndefinedCode::code);
+  if (found == undefined_in_program_.end() || !found->single)
     return std::nullopt;
-  const float program = found->second;
+  const float program = *found->single;
+  const bool is_type1 = GetKind() == FontKind::Type1;
+  const bool single_paints = is_type1 ? program != 0 : found->single_box && found->single_box->Width() > 0;
+  const ReaderGlyph single_glyph = single_paints ? ReaderGlyph::Other : ReaderGlyph::None;
   if (code != ' ')
-    return ReaderWidths{0, program, ReaderGlyph::None, program != 0 ? ReaderGlyph::Other : ReaderGlyph::None};
+    return ReaderWidths{0, program, found->double_glyph, single_glyph};
   const std::shared_ptr<VUZE_Font> standard = VUZE_FontRegistry::Get().GetStockFont(document_, width_sources_[1]);
   const uint32_t space = standard ? standard->CodeFromUnicode(' ') : kNoCode;
   if (space == kNoCode)
     return std::nullopt;
-  return ReaderWidths{standard->ExactCharWidth(space), program};
+  // Of a Type 1 font both draw nothing there, as the layout does.
+  if (is_type1)
+    return ReaderWidths{standard->ExactCharWidth(space), program};
+  return ReaderWidths{standard->ExactCharWidth(space), program, found->double_glyph, single_glyph};
+}
+
+std::optional<CQX_RectF> VUZE_SimpleFont::SingleReaderGlyphBox(uint32_t code) const {
+  const auto found = std::ranges::find(undefined_in_program_, code, &UndefinedCode::code);
+  if (found == undefined_in_program_.end() || GetKind() != FontKind::TrueType || !found->single)
+    return std::nullopt;
+  return found->single_box;
+}
+
+std::optional<CQX_RectF> VUZE_SimpleFont::DoubleReaderGlyphBox(uint32_t code) const {
+  const auto found = std::ranges::find(undefined_in_program_, code, &UndefinedCode::code);
+  return found != undefined_in_program_.end() && found->single ? found->double_box : std::nullopt;
 }
 
 // Symbol and ZapfDingbats, neither embedded nor with widths: one viewer reads a code by the Differences or else by the

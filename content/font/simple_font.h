@@ -37,6 +37,8 @@ class VUZE_SimpleFont : public VUZE_Font {
   WidthRange PlausibleWidths(uint32_t code) const override;
   std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
   std::optional<float> NarrowWidth(uint32_t code) const override;
+  std::optional<CQX_RectF> SingleReaderGlyphBox(uint32_t code) const override;
+  std::optional<CQX_RectF> DoubleReaderGlyphBox(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
   uint32_t CodeFromUnicode(char32_t unicode) const override;
 
@@ -50,6 +52,11 @@ class VUZE_SimpleFont : public VUZE_Font {
   GlyphDifferences LoadEncoding(bool has_sfnt_face);
   // Fills the glyphs and the Unicode values. Runs under both locks, and only when there is a face.
   virtual void LoadGlyphMap(const GlyphDifferences& differences) = 0;
+  // The program's glyph that the viewer which measures an embedded font without widths by its program draws at a code
+  // that the Differences call .notdef, 0 for none; nothing where that is not known. Runs under both locks.
+  virtual std::optional<uint32_t> GlyphAtUndefinedCode(uint32_t code) const;
+  // The glyph that the viewer which measures it by a standard font draws there; nothing where it draws none.
+  virtual std::optional<uint32_t> OtherGlyphAtUndefinedCode(uint32_t /*code*/) const { return std::nullopt; }
 
   void SetUnicode(uint32_t code, char32_t unicode, bool reliable);
   void SetUnicodeFromName(uint32_t code, CQX_ByteStringView name);
@@ -110,9 +117,18 @@ class VUZE_SimpleFont : public VUZE_Font {
   CharMetrics LoadCharMetrics(uint32_t code) const;
 
   bool has_widths_ = false;
-  // Of an embedded Type 1 font without widths, the codes that the Differences call .notdef, each with the advance of
-  // the program's glyph that one viewer takes there.
-  std::vector<std::pair<uint32_t, float>> undefined_in_program_;
+  // Of an embedded font without widths, a code that the Differences call .notdef: the advance and box of the program's
+  // glyph that one viewer takes there (none where it is not known, and then any up to `most`), and what the other
+  // draws.
+  struct UndefinedCode {
+    uint32_t code = 0;
+    std::optional<float> single;
+    float most = 0;
+    std::optional<CQX_RectF> single_box;
+    ReaderGlyph double_glyph = ReaderGlyph::None;
+    std::optional<CQX_RectF> double_box;
+  };
+  std::vector<UndefinedCode> undefined_in_program_;
   // For a font that is neither embedded nor states widths: the standard fonts that viewers may measure it by, the one
   // that it is measured by first.
   std::vector<int> width_sources_;

@@ -30,6 +30,58 @@ void VUZE_TrueTypeFont::LoadGlyphMap(const GlyphDifferences& differences) {
     std::iota(glyphs_.begin(), glyphs_.end(), uint16_t{0});
 }
 
+// The viewer that measures the program draws, at a code that the Differences call .notdef, the program's glyph of the
+// replacement character U+FFFD: by its name, or for a font that is not only symbolic through a Unicode charmap too. A
+// font that is only symbolic and has a Microsoft Symbol charmap shows the code's own glyph instead. Without any of
+// these it shows the code's own glyph through the Microsoft Unicode charmap, by the code where the font is only
+// symbolic and else by the base encoding's character, or through the Macintosh Roman one by the code. Where none of
+// these leads anywhere it takes a glyph that is not known here.
+std::optional<uint32_t> VUZE_TrueTypeFont::GlyphAtUndefinedCode(uint32_t code) const {
+  constexpr char32_t kReplacementCharacter = 0xFFFD;
+  const FT_Face face = face_.GetHandle();
+  const bool only_symbolic = (flags_ & font_flag::kSymbolic) && !(flags_ & font_flag::kNonsymbolic);
+  const FT_CharMap selected = face->charmap;
+  uint32_t glyph = 0;
+  if (only_symbolic && PDF_SelectCharmap(face, font::kMicrosoftSymbolCharmap))
+    glyph = font::GlyphOfSymbolCode(face, code);
+  else if (glyph = font::GlyphOfName(face, "uniFFFD");
+           glyph == 0 && !only_symbolic && PDF_SelectCharmap(face, font::kMicrosoftUnicodeCharmap))
+    glyph = FT_Get_Char_Index(face, kReplacementCharacter);
+  if (glyph == 0 && PDF_SelectCharmap(face, font::kMicrosoftUnicodeCharmap)) {
+    const std::span<const uint16_t> table = PDF_PredefinedEncodingTable(BaseEncoding::WinAnsi);
+    const char32_t own = only_symbolic || base_encoding_ != BaseEncoding::WinAnsi || table.empty() ? code : table[code];
+    glyph = FT_Get_Char_Index(face, own);
+  }
+  if (glyph == 0 && PDF_SelectCharmap(face, font::kMacRomanCharmap))
+    glyph = FT_Get_Char_Index(face, code);
+  if (selected)
+    FT_Set_Charmap(face, selected);
+  return glyph != 0 ? std::optional(glyph) : std::nullopt;
+}
+
+// The viewer that measures such a code by a standard font draws the code's own glyph there through a Microsoft Symbol
+// charmap, or for a font flagged symbolic through a Macintosh Roman charmap where there is no Microsoft Unicode one,
+// and the program's first glyph otherwise.
+std::optional<uint32_t> VUZE_TrueTypeFont::OtherGlyphAtUndefinedCode(uint32_t code) const {
+  const FT_Face face = face_.GetHandle();
+  const FT_CharMap selected = face->charmap;
+  const std::span<FT_CharMap> charmaps = font::Charmaps(face);
+  const auto has = [&](font::CharmapId id) {
+    return std::ranges::any_of(charmaps, [&](FT_CharMap charmap) {
+      return font::CharmapId{charmap->platform_id, charmap->encoding_id} == id;
+    });
+  };
+  uint32_t glyph = 0;
+  if (has(font::kMicrosoftSymbolCharmap) && PDF_SelectCharmap(face, font::kMicrosoftSymbolCharmap))
+    glyph = font::GlyphOfSymbolCode(face, code);
+  else if ((flags_ & font_flag::kSymbolic) && !has(font::kMicrosoftUnicodeCharmap) &&
+           PDF_SelectCharmap(face, font::kMacRomanCharmap))
+    glyph = FT_Get_Char_Index(face, code);
+  if (selected)
+    FT_Set_Charmap(face, selected);
+  return glyph;
+}
+
 BaseEncoding VUZE_TrueTypeFont::EncodingThatTheProgramServes() const {
   const std::span<FT_CharMap> charmaps = font::Charmaps(face_.GetHandle());
   if (!IsEmbedded() || charmaps.empty() || !(flags_ & font_flag::kSymbolic))

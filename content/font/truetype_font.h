@@ -17,6 +17,8 @@ class VUZE_TrueTypeFont final : public VUZE_SimpleFont {
 
   bool Load() override;
   void LoadGlyphMap(const GlyphDifferences& differences) override;
+  std::optional<uint32_t> GlyphAtUndefinedCode(uint32_t code) const override;
+  std::optional<uint32_t> OtherGlyphAtUndefinedCode(uint32_t code) const override;
   BaseEncoding EncodingThatTheProgramServes() const;
 
   void MapEncodedCodes(BaseEncoding base, const GlyphDifferences& differences);

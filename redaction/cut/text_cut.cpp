@@ -199,9 +199,11 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
     const ReaderShift past = disputes ? text.ShiftPastItem(items[i], scale) : ReaderShift{};
     const bool borrowed = text.text_state->font_borrowed_instead != nullptr;
     const std::optional<CQX_RectF> single_box = borrowed ? std::nullopt : font->SingleReaderGlyphBox(items[i].code);
-    if (past.IsNone() && shift.IsNone() && !(disputes && borrowed) && !single_box)
+    const std::optional<CQX_RectF> double_box = font->DoubleReaderGlyphBox(items[i].code);
+    if (past.IsNone() && shift.IsNone() && !(disputes && borrowed) && !single_box && !double_box)
       continue;
-    const std::optional<ReaderWidths> widths = disputes || single_box ? text.WidthsOfCode(items[i].code) : std::nullopt;
+    const std::optional<ReaderWidths> widths =
+        disputes || single_box || double_box ? text.WidthsOfCode(items[i].code) : std::nullopt;
     const float advance = text.ItemAdvance(items[i]), size = text.text_state->font_size;
     // A viewer that draws the layout's glyph of a space shows nothing there, where the other draws a glyph of its own
     // for the code, which may stand beside the area (mutool's `question` for the space of a CID font that is not
@@ -229,7 +231,7 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       return place;
     };
     extent.uncertain = true;
-    extent.readings = {reading(shift.as_double, past.as_double, double_glyph, std::nullopt),
+    extent.readings = {reading(shift.as_double, past.as_double, double_glyph, double_box),
                        reading(shift.as_single, past.as_single, single_glyph, single_box)};
     // poppler draws other glyphs over a span that it cuts into other codes: the span's last character stands for all
     // of them, each at poppler's place.

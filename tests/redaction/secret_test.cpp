@@ -1658,6 +1658,40 @@ TEST(Redaction, TextOfAnEmbeddedFontWithoutWidthsPastCodesCalledNotdefStaysWhere
   }
 }
 
+// So too for an embedded TrueType font, whose program has 2048 units to the em: one viewer draws the program's glyph
+// of U+FFFD at such a code and advances by it, about an em; the other draws the program's first glyph there and
+// advances by its standard font's space at the space's code and by nothing elsewhere. After five spaces the word
+// stands beside the area in both and stays; after six codes of `x` the digits are under the area in the first viewer
+// and go, while the second shows them before the area. (Glyphs drawn at the spaces that one viewer shows under the
+// area go, though the other shows them beside it.)
+TEST(Redaction, TextOfAnEmbeddedTrueTypeFontWithoutWidthsPastCodesCalledNotdefGoesOrStaysAsViewersShowIt) {
+  struct Case {
+    const char* notdef;
+    const char* text;
+    const char* kept;
+    const char* gone;
+  };
+  const Case cases[] = {{"32", "105 108 Td (314159     wxyz)", "wxyz", "314159"},
+                        {"120", "40 108 Td (xxxxxx314159)", "", "314159"}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.text);
+    const Redacted result(
+        Sample{{"BT /U 12 Tf " + std::string(row.text) + " Tj ET" + kWitness + kMarker},
+               "/Font << /F 4 0 R /U 5 0 R >>",
+               {"<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding << /BaseEncoding /WinAnsiEncoding "
+                "/Differences [" +
+                    std::string(row.notdef) + " /.notdef] >> /FontDescriptor << /Flags 32 /FontFile2 6 0 R >> >>",
+                StreamObject("", test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    for (const std::string& text : {result.Text(), result.DrawnText()}) {
+      EXPECT_THAT(text, AllOf(HasSubstr("witness"), HasSubstr(row.kept)));
+      for (const char* digit = row.gone; *digit; ++digit)
+        EXPECT_THAT(text, Not(HasSubstr(std::string(1, *digit))));
+    }
+  }
+}
+
 // Symbol and ZapfDingbats under WinAnsiEncoding: one viewer advances the letters by their own encoding's glyphs, the
 // other by nothing, since the fonts lack their names, and draws none of them. The secret is under the area in the
 // first, and every word beside it stays where that viewer shows it, also after the letters whose widths they dispute.

@@ -295,6 +295,28 @@ TEST_F(SimpleFontTest, TheViewerThatMeasuresByTheProgramCutsItsAdvancesDown) {
   EXPECT_EQ(widths->as_single, 400);
 }
 
+// At codes that the Differences call .notdef, the viewer that measures the program draws its glyph of U+FFFD, 2100
+// units wide, and the other the program's first glyph, advancing by Helvetica's space at the space's code and by
+// nothing elsewhere; each glyph's box is known.
+TEST_F(SimpleFontTest, ViewersMeasureAnEmbeddedTrueTypeFontAtCodesCalledNotdefByGlyphsOfTheirOwn) {
+  Open({StreamObject("", test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))});
+  const VUZE_Font& font = *Load(
+      "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [32 /.notdef "
+      "98 /.notdef] >> /FontDescriptor << /Flags 32 /FontFile2 5 0 R >>");
+  for (const auto& [code, as_double] : {std::pair{uint32_t{' '}, 278.0f}, {uint32_t{'b'}, 0.0f}}) {
+    SCOPED_TRACE(code);
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(code);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->as_double, as_double);
+    EXPECT_EQ(widths->as_single, 1025);
+    EXPECT_EQ(widths->double_glyph, ReaderGlyph::Other);
+    EXPECT_EQ(widths->single_glyph, ReaderGlyph::Other);
+    EXPECT_TRUE(font.SingleReaderGlyphBox(code));
+    EXPECT_TRUE(font.DoubleReaderGlyphBox(code));
+    EXPECT_EQ(font.PlausibleWidths(code).most, 1025);
+  }
+}
+
 // Each viewer's width of a disputed code, and what it draws there: the one of double precision advances by nothing and
 // draws nothing at a name that the standard font lacks, where the other draws the glyph that the code's own encoding
 // gives it.
