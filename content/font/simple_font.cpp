@@ -304,11 +304,15 @@ std::optional<float> VUZE_SimpleFont::NarrowWidth(uint32_t code) const {
 }
 
 WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
-  if (const std::optional<ReaderWidths> undefined = UndefinedCodeWidths(code))
-    return {std::min(undefined->as_double, undefined->as_single), std::max(undefined->as_double, undefined->as_single)};
-  if (const auto found = std::ranges::find(undefined_in_program_, code, &UndefinedCode::code);
-      found != undefined_in_program_.end())
-    return {0, found->most};
+  // Asked of every glyph laid out, and most fonts have no such codes.
+  if (!undefined_in_program_.empty()) {
+    if (const std::optional<ReaderWidths> undefined = UndefinedCodeWidths(code))
+      return {std::min(undefined->as_double, undefined->as_single),
+              std::max(undefined->as_double, undefined->as_single)};
+    if (const auto found = std::ranges::find(undefined_in_program_, code, &UndefinedCode::code);
+        found != undefined_in_program_.end())
+      return {0, found->most};
+  }
   const float own = ExactCharWidth(code);
   WidthRange range = {own, own};
   if (const std::optional<float> other = other_widths_[code < kSimpleCodeCount ? code : 0])
@@ -331,7 +335,8 @@ WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
 std::optional<ReaderWidths> VUZE_SimpleFont::WidthsByReader(uint32_t code) const {
   const uint32_t index = code < kSimpleCodeCount ? code : 0;
   const float own = ExactCharWidth(code);
-  if (const std::optional<ReaderWidths> undefined = UndefinedCodeWidths(code))
+  if (const std::optional<ReaderWidths> undefined =
+          undefined_in_program_.empty() ? std::nullopt : UndefinedCodeWidths(code))
     return undefined;
   if (width_sources_.size() > 1) {
     // Known only for an embedded font without widths, which one viewer measures by its program, as the layout does,
