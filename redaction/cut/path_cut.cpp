@@ -1136,6 +1136,109 @@ std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, cons
   return result;
 }
 
+// Whether the points are those that the re operator makes: a move, three lines and a closing line to the start.
+bool IsRectangleAsDrawn(std::span<const CQX_PathPoint> points) {
+  constexpr size_t kRectanglePoints = 5;
+  if (points.size() != kRectanglePoints || !UprightRectangle(points))
+    return false;
+  const CQX_PathPoint& first = points[0];
+  const CQX_PathPoint& opposite = points[2];
+  return first.flags == kPathMoveTo && opposite.flags == kPathLineTo &&
+         points[1] == CQX_PathPoint{opposite.x, first.y, kPathLineTo} &&
+         points[3] == CQX_PathPoint{first.x, opposite.y, kPathLineTo} &&
+         points[4] == CQX_PathPoint{first.x, first.y, kPathLineTo | kPathClose};
+}
+
+// The stroke of an upright rectangle made by re stays one rectangle, clipped to all but the areas near it, where each
+// of its sides shows beside the areas, or lies deep in one: a side from the rectangle's far corner that does is moved
+// to the middle of that area, where nothing of it shows. poppler reckons the corners of re from its operands, in
+// double, otherwise than the same corners written out, and draws a line along a pixel's edge a pixel off; the operands
+// of the sides that show are written as they were. None where a side that shows nowhere is another, or the rectangle
+// is dashed and a side would move, and for any other stroke.
+std::optional<PathObjects> KeepRectangleStroke(const VUZE_PathObject& path, const AreasAt& at) {
+  const std::span<const CQX_PathPoint> points = path.path.GetPoints();
+  if (!path.stroke || path.fill_type != FillType::None || !IsRectangleAsDrawn(points))
+    return std::nullopt;
+  constexpr size_t kCorners = 4;
+  constexpr size_t kNone = std::numeric_limits<size_t>::max();
+  std::array<bool, kCorners> shown;
+  shown.fill(true);
+  // Of each corner, the first area deep in which it lies.
+  std::array<size_t, kCorners> deep_in;
+  deep_in.fill(kNone);
+  std::vector<CQX_RectF> deeps;
+  for (size_t k = 0; k < at.areas.size(); ++k) {
+    const CRedactionArea& area = *at.areas[k];
+    const CQX_AffineMatrix to_frame = *path.matrix * at.ToFrame(area);
+    RequireFinite(to_frame);
+    if (!IsUpright(to_frame))
+      return std::nullopt;
+    constexpr float kThinnestPainted = 1;
+    const CQX_RectF deep = Grown(area.box, -std::max(Reach(path, to_frame), kThinnestPainted));
+    deeps.push_back(deep);
+    for (size_t i = 0; i < kCorners; ++i) {
+      const PointF at_corner = to_frame.Transform(points[i].Position());
+      shown[i] = shown[i] && !area.box.Contains(at_corner.x, at_corner.y);
+      if (deep_in[i] == kNone && deep.Width() > 0 && deep.Height() > 0 && deep.Contains(at_corner.x, at_corner.y))
+        deep_in[i] = k;
+    }
+  }
+  // The sides by their corners: re draws the first corner's, then the far corner's.
+  if (!(shown[0] || shown[3]) || !(shown[0] || shown[1]))
+    return std::nullopt;
+  const bool move_x = !(shown[1] || shown[2]), move_y = !(shown[2] || shown[3]);
+  std::vector<CQX_PathPoint> kept(points.begin(), points.end());
+  if (move_x || move_y) {
+    const size_t area = deep_in[2];
+    if (area == kNone || (move_x && deep_in[1] != area) || (move_y && deep_in[3] != area) || DashPeriod(path) > 0)
+      return std::nullopt;
+    const CQX_AffineMatrix to_frame = *path.matrix * at.ToFrame(*at.areas[area]);
+    const PointF middle = to_frame.Inverse().Transform(
+        {(deeps[area].left + deeps[area].right) / 2, (deeps[area].bottom + deeps[area].top) / 2});
+    if (move_x)
+      kept[1].x = kept[2].x = middle.x;
+    if (move_y)
+      kept[2].y = kept[3].y = middle.y;
+    for (size_t i = 1; i < kCorners; ++i) {
+      const PointF moved = to_frame.Transform(kept[i].Position());
+      if (kept[i] != points[i] && !deeps[area].Contains(moved.x, moved.y))
+        return std::nullopt;
+    }
+  }
+  PathObjects pieces;
+  VUZE_PathObject& piece = *AddPiece(path, PaintTarget::Stroke, kept, pieces);
+  for (const CRedactionArea* area : at.areas) {
+    const CQX_RectF bounds = at.ToFrame(*area).MapRect(piece.bbox);
+    CQX_RectF common = bounds;
+    common.Intersect(area->box);
+    if (common.IsEmpty())
+      continue;
+    piece.WritableContext().clip_path.AppendPath(OutsideOf(*area, at, bounds), FillType::EvenOdd);
+  }
+  return pieces;
+}
+
+// A filled and stroked upright rectangle is cut as its fill and then its stroke: the fill as CutUprightRectangle cuts
+// one, so that poppler draws the edges beside the areas on pixels' edges as it drew the whole, and the stroke as
+// RedactPathObject cuts one. None where the areas do not change the fill, or it is turned off the upright, and for
+// any other path.
+std::optional<PathObjects> CutFilledAndStrokedRectangle(const VUZE_PathObject& path, const AreasAt& at,
+                                                        const SpendWork& spend) {
+  const std::span<const CQX_PathPoint> points = path.path.GetPoints();
+  if (!path.stroke || path.fill_type == FillType::None || !UprightRectangle(points))
+    return std::nullopt;
+  PathObjects fill, stroke;
+  AddPiece(path, PaintTarget::Fill, points, fill);
+  AddPiece(path, PaintTarget::Stroke, points, stroke);
+  std::optional<PathObjects> pieces = CutUprightRectangle(*fill.front(), at);
+  if (!pieces)
+    return std::nullopt;
+  spend(at.areas.size() * kFillPieceWork);
+  Remains<VUZE_PathObject> stroke_pieces = RedactPathObject(*stroke.front(), at, spend);
+  std::ranges::move(stroke_pieces ? *stroke_pieces : stroke, std::back_inserter(*pieces));
+  return pieces;
+}
+
 }  // namespace
 
 bool SpendsAsItCuts(const VUZE_PathObject& path) {
@@ -1143,6 +1246,8 @@ bool SpendsAsItCuts(const VUZE_PathObject& path) {
 }
 
 Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend) {
+  if (std::optional<PathObjects> pieces = CutFilledAndStrokedRectangle(path, at, spend))
+    return pieces;
   if (std::optional<PathObjects> pieces = CutUprightRectangle(path, at)) {
     spend(at.areas.size() * kFillPieceWork);
     return pieces;
@@ -1160,9 +1265,14 @@ Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const Are
     return remains;
   }
   // At one area, the stroke is walked once whatever holds it.
+  Remains<VUZE_PathObject> remains;
   if (std::optional<SubpathStroke> stroke = at.areas.size() > 1 ? SubpathStroke::For(path) : std::nullopt)
-    return CutSubpathsAtAreas(path, std::move(*stroke), at, spend);
-  return CutStrokeAtAreas(path, at, 0, std::nullopt, {}, spend);
+    remains = CutSubpathsAtAreas(path, std::move(*stroke), at, spend);
+  else
+    remains = CutStrokeAtAreas(path, at, 0, std::nullopt, {}, spend);
+  if (std::optional<PathObjects> kept = remains ? KeepRectangleStroke(path, at) : std::nullopt)
+    return kept;
+  return remains;
 }
 
 }  // namespace redaction
