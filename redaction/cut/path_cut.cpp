@@ -136,14 +136,23 @@ class StrokeOutliner {
 
   // None when the outline would be too large.
   std::optional<CQX_Path> Outline(std::span<const CQX_PathPoint> points) {
-    CQX_Path path;
-    if (!path.AppendPoints(points))
-      throw std::bad_alloc();
-    std::optional<CQX_Path> outline = QxStrokeOutline(path, pen_, scale_, points_left_);
+    std::optional<CQX_Path> outline = OutlineWithin(points, points_left_);
     if (outline)
       points_left_ -= outline->GetPointCount();
     return outline;
   }
+
+  // How many points the outline of these points has alone; more than the outlines of a stroke may have together where
+  // it cannot be made.
+  size_t PointsOf(std::span<const CQX_PathPoint> points) const {
+    const std::optional<CQX_Path> outline = OutlineWithin(points, kMostPoints);
+    return outline ? outline->GetPointCount() : kMostPoints + 1;
+  }
+
+  // Whether outlines of figures of these many points in all can be made one after another.
+  static bool Holds(size_t points) { return points <= kMostPoints; }
+
+  float scale() const { return scale_; }
 
  private:
   // A line narrower than a device pixel is drawn a pixel wide, and its outline would be thinner than that; at 72 dpi,
@@ -154,6 +163,13 @@ class StrokeOutliner {
   static constexpr size_t kMostPoints = size_t{1} << 20;
 
   StrokeOutliner(const CQX_StrokeState& pen, double scale) : pen_(pen), scale_(static_cast<float>(scale)) {}
+
+  std::optional<CQX_Path> OutlineWithin(std::span<const CQX_PathPoint> points, size_t most_points) const {
+    CQX_Path path;
+    if (!path.AppendPoints(points))
+      throw std::bad_alloc();
+    return QxStrokeOutline(path, pen_, scale_, most_points);
+  }
 
   const CQX_StrokeState& pen_;
   float scale_;
@@ -454,57 +470,32 @@ class SubpathStroke {
   }
 
   // Cuts the stroke at the area. The pieces drawn before the rest, dashed runs that begin within their subpath, are
-  // appended to `before`. CutWhole, with nothing changed, where the area cuts the stroke's outline instead.
-  Outcome CutAt(const CRedactionArea& area, const AreasAt& at, PathObjects& before) {
+  // appended to `before`, and the fill of the outlines that the area cuts, drawn after the rest, to `after`. CutWhole,
+  // with nothing changed, where the area would cut the outline of the stroke as one figure.
+  Outcome CutAt(const CRedactionArea& area, const AreasAt& at, PathObjects& before, PathObjects& after) {
     const CQX_AffineMatrix to_frame = *original_.matrix * at.ToFrame(area);
     RequireFinite(to_frame);
     const CQX_RectF bounds = at.ToFrame(area).MapRect(bbox_);
     if (area.box.Contains(bounds))
       return Outcome::Gone;
-    const VUZE_PathObject& pen_of = holder_ ? *holder_ : original_;
-    const float reach = Reach(pen_of, to_frame);
-    constexpr float kThinnestPainted = 1;
-    const float kept = std::max(reach, kThinnestPainted);
-    const CQX_RectF near = Grown(area.box, reach);
-    const std::vector<size_t> close = Near(to_frame, near);
+    const Reaches reaches(Pen(), to_frame, area.box);
+    const std::vector<size_t> close = Near(to_frame, reaches.near);
     if (!PathTouchesArea(bounds, area.box) && !AllInside(close, to_frame, area.box))
       return Outcome::Untouched;
-    const CRedactClipper near_clipper(near, to_frame);
-    const bool meets = AllInside(close, to_frame, near) || std::ranges::any_of(close, [&](size_t i) {
-                         return near_clipper.CutStrokeOutsideRect(subpaths_[i].points, false).has_value();
-                       });
-    // A stroke too thin to be outlined keeps its line, miters and all.
-    if (meets && StrokeOutliner::For(pen_of, to_frame) && std::ranges::any_of(close, [&](size_t i) {
-          return HasMiterOutside(PenOf(pen_of), subpaths_[i].points, to_frame, area.box, kept);
-        }))
-      return Outcome::CutWhole;
-    if (!meets)
+    if (!Meets(close, to_frame, reaches.near))
       return Outcome::Untouched;
-    const CQX_RectF deep = Grown(area.box, -kept);
-    const bool has_deep = deep.Width() > 0 && deep.Height() > 0;
-    if (has_deep && AllInside(close, to_frame, deep))
+    if (HasMiterOutside(close, to_frame, area.box, reaches.kept)) {
+      if (const std::optional<Outcome> outlined = CutOutlines(area, to_frame, after))
+        return *outlined;
+    }
+    if (reaches.deep && AllInside(close, to_frame, *reaches.deep))
       return Outcome::Gone;
-    std::vector<std::pair<size_t, std::vector<StrokeRun>>> cuts;
-    if (has_deep) {
-      const CRedactClipper clipper(deep, to_frame);
-      for (const size_t i : close) {
-        if (auto runs = clipper.CutStrokeOutsideRect(subpaths_[i].points, DashPeriod(pen_of) > 0))
-          cuts.emplace_back(i, std::move(*runs));
-      }
-    }
-    if (!holder_) {
-      holder_ = original_.CloneWithPoints({});
-      holder_->fill_type = FillType::None;
-      // The stroke that the first cut leaves whole is its points again, whose box is computed anew.
-      bbox_ = BoxOf(Points());
-    }
+    const std::vector<Cut> cuts = reaches.deep ? CutLines(close, to_frame, *reaches.deep) : std::vector<Cut>();
+    Hold();
     const size_t first = before.size();
     if (!cuts.empty())
       Rewrite(cuts, before);
-    const VUZE_PathRef outside = OutsideOf(area, at, bounds);
-    for (size_t i = first; i < before.size(); ++i)
-      before[i]->WritableContext().clip_path.AppendPath(outside, FillType::EvenOdd);
-    holder_->WritableContext().clip_path.AppendPath(outside, FillType::EvenOdd);
+    ClipToOutside(OutsideOf(area, at, bounds), std::span(before).subspan(first));
     return Outcome::Changed;
   }
 
@@ -536,9 +527,165 @@ class SubpathStroke {
     // Of a subpath as a cut writes it, what it adds to the path's bounding box; none where the box of the whole path
     // depends on the next subpath too.
     std::optional<CQX_RectF> box = std::nullopt;
+    // Whether `box` is known.
+    bool boxed = false;
+    // How many points its outline has at the scale it was last made at; none made at a scale of 0.
+    size_t outline_points = 0;
+    float outline_scale = 0;
   };
 
   explicit SubpathStroke(const VUZE_PathObject& path) : original_(path), bbox_(path.bbox) {}
+
+  // The lines of a subpath that an area leaves, in figures.
+  using Cut = std::pair<size_t, std::vector<StrokeRun>>;
+
+  // How far the stroke reaches about its line in an area's frame, and the parts of the area that this bounds.
+  struct Reaches {
+    Reaches(const VUZE_PathObject& pen, const CQX_AffineMatrix& to_frame, const CQX_RectF& area)
+        : reach(Reach(pen, to_frame)), kept(std::max(reach, kThinnestPainted)), near(Grown(area, reach)) {
+      const CQX_RectF inner = Grown(area, -kept);
+      if (inner.Width() > 0 && inner.Height() > 0)
+        deep = inner;
+    }
+
+    // Viewers paint a line at least a pixel wide, and a pixel may be a point.
+    static constexpr float kThinnestPainted = 1;
+    float reach;
+    // How far inside the area a line may lie and still paint outside it.
+    float kept;
+    // Where a line paints within the area.
+    CQX_RectF near;
+    // Where a line paints only within the area; none where the area is too narrow to hold such lines.
+    std::optional<CQX_RectF> deep;
+  };
+
+  // The path that gives the rest of the stroke its pen and paint.
+  const VUZE_PathObject& Pen() const { return holder_ ? *holder_ : original_; }
+
+  // Whether the stroke's line, of which `close` holds the subpaths near the rectangle, lies in it or crosses it.
+  bool Meets(std::span<const size_t> close, const CQX_AffineMatrix& to_frame, const CQX_RectF& rect) const {
+    if (AllInside(close, to_frame, rect))
+      return true;
+    const CRedactClipper clipper(rect, to_frame);
+    return std::ranges::any_of(
+        close, [&](size_t i) { return clipper.CutStrokeOutsideRect(subpaths_[i].points, false).has_value(); });
+  }
+
+  // Whether a miter of a join deeper in the area than `kept` shows outside it. A stroke too thin to be outlined keeps
+  // its line, miters and all.
+  bool HasMiterOutside(std::span<const size_t> close, const CQX_AffineMatrix& to_frame, const CQX_RectF& area,
+                       float kept) const {
+    return StrokeOutliner::For(Pen(), to_frame) && std::ranges::any_of(close, [&](size_t i) {
+             return redaction::HasMiterOutside(PenOf(Pen()), subpaths_[i].points, to_frame, area, kept);
+           });
+  }
+
+  // Cuts the outline of each subpath near the area in place of its line, as CutStrokeOutline cuts each figure of the
+  // whole stroke, and takes the subpaths whose outline the area cuts out of the rest. None where the outlines of all
+  // subpaths would be too large, and the line is cut instead, as CutStroke does; CutWhole where the outline is cut as
+  // one figure, or dashed.
+  std::optional<Outcome> CutOutlines(const CRedactionArea& area, const CQX_AffineMatrix& to_frame, PathObjects& after) {
+    if (!RepaintsAlike(Pen()) || DashPeriod(Pen()) > 0)
+      return Outcome::CutWhole;
+    std::optional<StrokeOutliner> outliner = StrokeOutliner::For(Pen(), to_frame);
+    if (!OutlinesFit(*outliner))
+      return std::nullopt;
+    const CRedactClipper clipper(area.box, to_frame);
+    std::vector<CQX_PathPoint> filled;
+    std::vector<bool> outlined(subpaths_.size(), false);
+    bool changed = false;
+    for (const size_t i : Near(to_frame, Grown(area.box, OutlineReach(to_frame)))) {
+      const std::optional<CQX_Path> outline = outliner->Outline(subpaths_[i].points);
+      if (!outline)
+        return std::nullopt;
+      const auto kept = clipper.ClipFillOutsideRect(outline->GetPoints(), false);
+      if (!kept)
+        continue;
+      changed = outlined[i] = true;
+      for (const Figure& part : *kept)
+        part.AppendTo(filled);
+    }
+    if (!changed)
+      return Outcome::Untouched;
+    Hold();
+    AddOutlinePiece(*holder_, filled, after);
+    std::vector<Subpath>& stroked = spare_;
+    stroked.clear();
+    for (size_t i = 0; i < subpaths_.size(); ++i) {
+      if (!outlined[i])
+        stroked.push_back(std::move(subpaths_[i]));
+    }
+    std::swap(subpaths_, stroked);
+    stroked.clear();
+    BoxEach();
+    bbox_ = JoinedBox();
+    return Outcome::Changed;
+  }
+
+  // Gives each subpath that adds its own box to the whole its box, as a cut gives those it writes.
+  void BoxEach() {
+    for (Subpath& subpath : subpaths_) {
+      if (!subpath.box && !subpath.boxed && AddsItsOwnBox(subpath.points))
+        subpath.box = OwnBox(subpath.points);
+      subpath.boxed = true;
+    }
+  }
+
+  // Whether the outlines of all subpaths together are small enough to be made, as CutStrokeOutline makes them. Each
+  // subpath keeps the size of its outline at the scale it was made at.
+  bool OutlinesFit(const StrokeOutliner& outliner) {
+    size_t points = 0;
+    for (Subpath& subpath : subpaths_) {
+      if (subpath.outline_scale != outliner.scale()) {
+        subpath.outline_points = outliner.PointsOf(subpath.points);
+        subpath.outline_scale = outliner.scale();
+      }
+      points += subpath.outline_points;
+      if (!StrokeOutliner::Holds(points))
+        return false;
+    }
+    return true;
+  }
+
+  // How far from its line, in the area's frame, the outline of the stroke reaches at most: miters and square caps
+  // reach further aside than the line's half width, and the outline follows the line to a pixel.
+  float OutlineReach(const CQX_AffineMatrix& to_frame) const {
+    const CQX_StrokeState& pen = PenOf(Pen());
+    const double joins = pen.line_join == LineJoin::Miter ? std::max(double{pen.miter_limit}, 1.0) : 1;
+    const double reach =
+        std::abs(pen.line_width) / 2 * StretchOf(to_frame).most * std::max(joins, std::numbers::sqrt2) + 1;
+    return std::isfinite(reach) ? static_cast<float>(reach) : std::numeric_limits<float>::max();
+  }
+
+  // The runs of each subpath near the area that the deep part of it leaves, of those that it cuts.
+  std::vector<Cut> CutLines(std::span<const size_t> close, const CQX_AffineMatrix& to_frame,
+                            const CQX_RectF& deep) const {
+    std::vector<Cut> cuts;
+    const CRedactClipper clipper(deep, to_frame);
+    const bool dashed = DashPeriod(Pen()) > 0;
+    for (const size_t i : close) {
+      if (auto runs = clipper.CutStrokeOutsideRect(subpaths_[i].points, dashed))
+        cuts.emplace_back(i, std::move(*runs));
+    }
+    return cuts;
+  }
+
+  // Makes the holder of the rest at the first cut that changes the stroke.
+  void Hold() {
+    if (holder_)
+      return;
+    holder_ = original_.CloneWithPoints({});
+    holder_->fill_type = FillType::None;
+    // The stroke that the first cut leaves whole is its points again, whose box is computed anew.
+    bbox_ = BoxOf(Points());
+  }
+
+  // Clips the rest and the pieces that the cut added before it to `outside`, where they are drawn as before.
+  void ClipToOutside(const VUZE_PathRef& outside, std::span<std::unique_ptr<VUZE_PathObject>> added) {
+    for (const std::unique_ptr<VUZE_PathObject>& piece : added)
+      piece->WritableContext().clip_path.AppendPath(outside, FillType::EvenOdd);
+    holder_->WritableContext().clip_path.AppendPath(outside, FillType::EvenOdd);
+  }
 
   // The subpaths whose points may lie within the rectangle of the frame, or within as much of it as rounding reaches.
   std::vector<size_t> Near(const CQX_AffineMatrix& to_frame, const CQX_RectF& rect) const {
@@ -562,7 +709,7 @@ class SubpathStroke {
   }
 
   // Puts in place of each cut subpath the figures that stay in phase, and the runs that begin within it into `before`.
-  void Rewrite(std::span<std::pair<size_t, std::vector<StrokeRun>>> cuts, PathObjects& before) {
+  void Rewrite(std::span<const Cut> cuts, PathObjects& before) {
     // The vector of the cut before is kept, so that the subpaths of a long stroke are not placed in new memory at each.
     std::vector<Subpath>& rewritten = spare_;
     rewritten.clear();
@@ -662,8 +809,6 @@ class SubpathStroke {
 
   std::vector<CQX_PathPoint> Points() const {
     std::vector<CQX_PathPoint> points;
-    if (!written_)
-      return {original_.path.GetPoints().begin(), original_.path.GetPoints().end()};
     for (const Subpath& subpath : subpaths_)
       points.insert(points.end(), subpath.points.begin(), subpath.points.end());
     return points;
@@ -744,45 +889,88 @@ Remains<VUZE_PathObject> CutStrokeAtAreas(const VUZE_PathObject& path, const Are
   return remains;
 }
 
+// Pieces in the order they are drawn, each with whether it is cut at every area already.
+struct CutPieces {
+  PathObjects pieces;
+  std::vector<bool> finished;
+
+  void Add(std::unique_ptr<VUZE_PathObject> piece, bool is_finished) {
+    pieces.push_back(std::move(piece));
+    finished.push_back(is_finished);
+  }
+  void Add(CutPieces&& other) {
+    for (size_t i = 0; i < other.pieces.size(); ++i)
+      Add(std::move(other.pieces[i]), other.finished[i]);
+  }
+};
+
+// Cuts each piece that is not cut at every area already at the area, in place, as CutStrokeAtAreas does.
+CutPieces CutEachUnfinishedAtArea(CutPieces held, const CRedactionArea& area, const AreasAt& at) {
+  CutPieces result;
+  for (size_t i = 0; i < held.pieces.size(); ++i) {
+    Remains<VUZE_PathObject> pieces = held.finished[i] ? std::nullopt : CutAtArea(*held.pieces[i], area, at);
+    if (!pieces) {
+      result.Add(std::move(held.pieces[i]), held.finished[i]);
+      continue;
+    }
+    for (std::unique_ptr<VUZE_PathObject>& piece : *pieces)
+      result.Add(std::move(piece), false);
+  }
+  return result;
+}
+
+// Cuts the pieces that only fill at the areas after `next` all at once, as CutStrokeAtAreas does.
+CutPieces CutFillsAfter(CutPieces held, const AreasAt& at, size_t next, const SpendWork& spend) {
+  CutPieces result;
+  CutFillsAtAreasLeft(held.pieces, held.finished, AreasAfter(at, next), spend, result.pieces, result.finished);
+  return result;
+}
+
 // A stroke of many subpaths is cut at one area after another as CutStrokeAtAreas cuts it, and to the same pieces, but
-// each area walks only the subpaths near it. Where an area would cut a stroke's outline, or a piece only fills after
-// a cut, the pieces are cut as CutStrokeAtAreas cuts them from there on.
+// each area walks only the subpaths near it. The pieces drawn before the rest of the stroke are cut at each area as
+// CutStrokeAtAreas cuts them, and the fills of cut outlines, drawn after it, at all areas after theirs at once. Where
+// an area would cut the outline of the stroke as one figure, or leaves nothing of the rest, the pieces are cut as
+// CutStrokeAtAreas cuts them from there on.
 Remains<VUZE_PathObject> CutSubpathsAtAreas(const VUZE_PathObject& path, SubpathStroke stroke, const AreasAt& at,
                                             const SpendWork& spend) {
-  PathObjects before;  // The pieces drawn before the rest of the stroke.
-  const auto with_rest = [&stroke](PathObjects pieces) {
-    if (std::unique_ptr<VUZE_PathObject> rest = stroke.Rest())
-      pieces.push_back(std::move(rest));
+  CutPieces before;
+  // Those that an area made last come first.
+  CutPieces after;
+  const auto all = [&stroke, &before, &after](bool with_rest) {
+    CutPieces pieces = std::move(before);
+    if (std::unique_ptr<VUZE_PathObject> rest = with_rest ? stroke.Rest() : nullptr)
+      pieces.Add(std::move(rest), false);
+    pieces.Add(std::move(after));
     return pieces;
   };
   for (size_t next = 0; next < at.areas.size(); ++next) {
     const CRedactionArea& area = *at.areas[next];
-    PathObjects from_rest;
-    const SubpathStroke::Outcome outcome = stroke.CutAt(area, at, from_rest);
+    PathObjects from_rest, outlined;
+    const SubpathStroke::Outcome outcome = stroke.CutAt(area, at, from_rest, outlined);
     if (outcome == SubpathStroke::Outcome::CutWhole) {
-      Remains<VUZE_PathObject> remains = stroke.changed() ? std::optional(with_rest(std::move(before))) : std::nullopt;
-      std::vector<bool> finished(remains ? remains->size() : 0, false);
-      return CutStrokeAtAreas(path, at, next, std::move(remains), std::move(finished), spend);
+      if (!stroke.changed())
+        return CutStrokeAtAreas(path, at, next, std::nullopt, {}, spend);
+      CutPieces pieces = all(true);
+      return CutStrokeAtAreas(path, at, next, std::move(pieces.pieces), std::move(pieces.finished), spend);
     }
-    PathObjects result = CutEachAtArea(std::move(before), area, at);
-    const bool fills = std::ranges::any_of(result, [](const auto& piece) { return SpendsAsItCuts(*piece); });
-    std::ranges::move(from_rest, std::back_inserter(result));
-    const bool gone = outcome == SubpathStroke::Outcome::Gone || (stroke.changed() && stroke.empty());
-    if (!gone && !fills) {
-      before = std::move(result);
+    CutPieces result = CutEachUnfinishedAtArea(std::move(before), area, at);
+    for (std::unique_ptr<VUZE_PathObject>& piece : from_rest)
+      result.Add(std::move(piece), false);
+    before = CutFillsAfter(std::move(result), at, next, spend);
+    CutPieces made;
+    for (std::unique_ptr<VUZE_PathObject>& piece : outlined)
+      made.Add(std::move(piece), false);
+    made = CutFillsAfter(std::move(made), at, next, spend);
+    made.Add(std::move(after));
+    after = std::move(made);
+    if (outcome != SubpathStroke::Outcome::Gone && !(stroke.changed() && stroke.empty()))
       continue;
-    }
-    if (!gone)
-      result = with_rest(std::move(result));
-    PathObjects remains;
-    std::vector<bool> finished;
-    CutFillsAtAreasLeft(result, std::vector<bool>(result.size(), false), AreasAfter(at, next), spend, remains,
-                        finished);
-    return CutStrokeAtAreas(path, at, next + 1, std::move(remains), std::move(finished), spend);
+    CutPieces pieces = all(false);
+    return CutStrokeAtAreas(path, at, next + 1, std::move(pieces.pieces), std::move(pieces.finished), spend);
   }
   if (!stroke.changed())
     return std::nullopt;
-  return with_rest(std::move(before));
+  return std::move(all(true).pieces);
 }
 
 // The upright rectangle that a path's points outline as one figure of four corners, a fifth point on the first
@@ -948,6 +1136,109 @@ std::optional<PathObjects> CutUprightRectangle(const VUZE_PathObject& path, cons
   return result;
 }
 
+// Whether the points are those that the re operator makes: a move, three lines and a closing line to the start.
+bool IsRectangleAsDrawn(std::span<const CQX_PathPoint> points) {
+  constexpr size_t kRectanglePoints = 5;
+  if (points.size() != kRectanglePoints || !UprightRectangle(points))
+    return false;
+  const CQX_PathPoint& first = points[0];
+  const CQX_PathPoint& opposite = points[2];
+  return first.flags == kPathMoveTo && opposite.flags == kPathLineTo &&
+         points[1] == CQX_PathPoint{opposite.x, first.y, kPathLineTo} &&
+         points[3] == CQX_PathPoint{first.x, opposite.y, kPathLineTo} &&
+         points[4] == CQX_PathPoint{first.x, first.y, kPathLineTo | kPathClose};
+}
+
+// The stroke of an upright rectangle made by re stays one rectangle, clipped to all but the areas near it, where each
+// of its sides shows beside the areas, or lies deep in one: a side from the rectangle's far corner that does is moved
+// to the middle of that area, where nothing of it shows. poppler reckons the corners of re from its operands, in
+// double, otherwise than the same corners written out, and draws a line along a pixel's edge a pixel off; the operands
+// of the sides that show are written as they were. None where a side that shows nowhere is another, or the rectangle
+// is dashed and a side would move, and for any other stroke.
+std::optional<PathObjects> KeepRectangleStroke(const VUZE_PathObject& path, const AreasAt& at) {
+  const std::span<const CQX_PathPoint> points = path.path.GetPoints();
+  if (!path.stroke || path.fill_type != FillType::None || !IsRectangleAsDrawn(points))
+    return std::nullopt;
+  constexpr size_t kCorners = 4;
+  constexpr size_t kNone = std::numeric_limits<size_t>::max();
+  std::array<bool, kCorners> shown;
+  shown.fill(true);
+  // Of each corner, the first area deep in which it lies.
+  std::array<size_t, kCorners> deep_in;
+  deep_in.fill(kNone);
+  std::vector<CQX_RectF> deeps;
+  for (size_t k = 0; k < at.areas.size(); ++k) {
+    const CRedactionArea& area = *at.areas[k];
+    const CQX_AffineMatrix to_frame = *path.matrix * at.ToFrame(area);
+    RequireFinite(to_frame);
+    if (!IsUpright(to_frame))
+      return std::nullopt;
+    constexpr float kThinnestPainted = 1;
+    const CQX_RectF deep = Grown(area.box, -std::max(Reach(path, to_frame), kThinnestPainted));
+    deeps.push_back(deep);
+    for (size_t i = 0; i < kCorners; ++i) {
+      const PointF at_corner = to_frame.Transform(points[i].Position());
+      shown[i] = shown[i] && !area.box.Contains(at_corner.x, at_corner.y);
+      if (deep_in[i] == kNone && deep.Width() > 0 && deep.Height() > 0 && deep.Contains(at_corner.x, at_corner.y))
+        deep_in[i] = k;
+    }
+  }
+  // The sides by their corners: re draws the first corner's, then the far corner's.
+  if (!(shown[0] || shown[3]) || !(shown[0] || shown[1]))
+    return std::nullopt;
+  const bool move_x = !(shown[1] || shown[2]), move_y = !(shown[2] || shown[3]);
+  std::vector<CQX_PathPoint> kept(points.begin(), points.end());
+  if (move_x || move_y) {
+    const size_t area = deep_in[2];
+    if (area == kNone || (move_x && deep_in[1] != area) || (move_y && deep_in[3] != area) || DashPeriod(path) > 0)
+      return std::nullopt;
+    const CQX_AffineMatrix to_frame = *path.matrix * at.ToFrame(*at.areas[area]);
+    const PointF middle = to_frame.Inverse().Transform(
+        {(deeps[area].left + deeps[area].right) / 2, (deeps[area].bottom + deeps[area].top) / 2});
+    if (move_x)
+      kept[1].x = kept[2].x = middle.x;
+    if (move_y)
+      kept[2].y = kept[3].y = middle.y;
+    for (size_t i = 1; i < kCorners; ++i) {
+      const PointF moved = to_frame.Transform(kept[i].Position());
+      if (kept[i] != points[i] && !deeps[area].Contains(moved.x, moved.y))
+        return std::nullopt;
+    }
+  }
+  PathObjects pieces;
+  VUZE_PathObject& piece = *AddPiece(path, PaintTarget::Stroke, kept, pieces);
+  for (const CRedactionArea* area : at.areas) {
+    const CQX_RectF bounds = at.ToFrame(*area).MapRect(piece.bbox);
+    CQX_RectF common = bounds;
+    common.Intersect(area->box);
+    if (common.IsEmpty())
+      continue;
+    piece.WritableContext().clip_path.AppendPath(OutsideOf(*area, at, bounds), FillType::EvenOdd);
+  }
+  return pieces;
+}
+
+// A filled and stroked upright rectangle is cut as its fill and then its stroke: the fill as CutUprightRectangle cuts
+// one, so that poppler draws the edges beside the areas on pixels' edges as it drew the whole, and the stroke as
+// RedactPathObject cuts one. None where the areas do not change the fill, or it is turned off the upright, and for
+// any other path.
+std::optional<PathObjects> CutFilledAndStrokedRectangle(const VUZE_PathObject& path, const AreasAt& at,
+                                                        const SpendWork& spend) {
+  const std::span<const CQX_PathPoint> points = path.path.GetPoints();
+  if (!path.stroke || path.fill_type == FillType::None || !UprightRectangle(points))
+    return std::nullopt;
+  PathObjects fill, stroke;
+  AddPiece(path, PaintTarget::Fill, points, fill);
+  AddPiece(path, PaintTarget::Stroke, points, stroke);
+  std::optional<PathObjects> pieces = CutUprightRectangle(*fill.front(), at);
+  if (!pieces)
+    return std::nullopt;
+  spend(at.areas.size() * kFillPieceWork);
+  Remains<VUZE_PathObject> stroke_pieces = RedactPathObject(*stroke.front(), at, spend);
+  std::ranges::move(stroke_pieces ? *stroke_pieces : stroke, std::back_inserter(*pieces));
+  return pieces;
+}
+
 }  // namespace
 
 bool SpendsAsItCuts(const VUZE_PathObject& path) {
@@ -955,6 +1246,8 @@ bool SpendsAsItCuts(const VUZE_PathObject& path) {
 }
 
 Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend) {
+  if (std::optional<PathObjects> pieces = CutFilledAndStrokedRectangle(path, at, spend))
+    return pieces;
   if (std::optional<PathObjects> pieces = CutUprightRectangle(path, at)) {
     spend(at.areas.size() * kFillPieceWork);
     return pieces;
@@ -972,9 +1265,14 @@ Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const Are
     return remains;
   }
   // At one area, the stroke is walked once whatever holds it.
+  Remains<VUZE_PathObject> remains;
   if (std::optional<SubpathStroke> stroke = at.areas.size() > 1 ? SubpathStroke::For(path) : std::nullopt)
-    return CutSubpathsAtAreas(path, std::move(*stroke), at, spend);
-  return CutStrokeAtAreas(path, at, 0, std::nullopt, {}, spend);
+    remains = CutSubpathsAtAreas(path, std::move(*stroke), at, spend);
+  else
+    remains = CutStrokeAtAreas(path, at, 0, std::nullopt, {}, spend);
+  if (std::optional<PathObjects> kept = remains ? KeepRectangleStroke(path, at) : std::nullopt)
+    return kept;
+  return remains;
 }
 
 }  // namespace redaction

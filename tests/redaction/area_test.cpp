@@ -412,7 +412,9 @@ TEST(CutAtManyAreas, LeavesOfAStrokeOfManySubpathsWhatCuttingAtEachAreaInTurnLea
 
 // Each area walks the subpaths of a long stroke near it, and the stroke is written out once: a cut at each area in
 // turn asked for a copy of the whole stroke at each, 110 copies here. The first area that cuts a line of one subpath
-// parts it, and each area after rewrites the parts near it, which may reach far beyond it.
+// parts it, and each area after rewrites the parts near it, which may reach far beyond it. Where the areas cut the
+// outlines of a wide stroke's miters, each outlines only the subpaths near it: 1,250 copies here when each outlined the
+// whole stroke.
 TEST(CutAtManyAreas, CutsALongStrokeWithoutCopyingItAtEachArea) {
   struct Case {
     const char* name;
@@ -422,6 +424,8 @@ TEST(CutAtManyAreas, CutsALongStrokeWithoutCopyingItAtEachArea) {
   };
   const Case kCases[] = {
       {"many subpaths", "0 G 1 j " + Scribbles(6000, "S"), 8},
+      // The outlines that the areas cut and fill hold many times the points of the lines.
+      {"many wide subpaths with miters, whose outlines the areas cut", "0 G 6 w " + Scribbles(6000, "S"), 100},
       {"one long line", "0 G 1 j " + Zigzag(60000), 24},
   };
   for (const auto& [name, stroke, copies] : kCases) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +100,42 @@ TEST(Redaction, TheShapesOfALargeDrawingBesideTheAreaAreDrawnAsBefore) {
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(ChangesOutsideInBothViewers(result), (std::vector<size_t>{0, 0}));
+}
+
+// poppler reckons the corners of re from its operands otherwise than the same corners written out, and draws an edge
+// that lies on half a pixel a pixel off: the stroke of a cut rectangle stays re, clipped to all but the area, and a
+// side deep in the area moves into its middle, so that where it lay is gone.
+TEST(Redaction, TheStrokeOfACutRectangleIsDrawnAsTheWholeWas) {
+  const CQX_RectF area(341.84f, 393.73f, 893.25f, 902.64f);
+  struct Case {
+    const char* drawing;
+    // The operand of a side that lies deep in the area.
+    const char* gone = nullptr;
+  };
+  const Case kCases[] = {
+      {"378.2 897.11 37.65 20.04 re B"},  // its corner
+      {"376.72 896.98 26.13 25.17 re B"},        {"344.9 895.66 104.95 18.49 re S"},
+      {"304.15 894.85 74.23 4.3 re B", "74.23"},  // its right side
+      {"350.15 880.85 30.2 18.6 re S", "18.6"},   // its top side
+  };
+  Sample sample;
+  for (const Case& row : kCases)
+    sample.contents.push_back(".9 .9 1 rg 0 0 .4 RG .7 w " + std::string(row.drawing) +
+                              " q 0.6 g 341.84 893.25 51.89 9.39 re f Q");
+  sample.page_entries = "/MediaBox [0 0 842 1191]";
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i)
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), area, 1, 40), 0u) << sample.contents[i];
+  }
+  const std::string dump = result.Dump();
+  for (const Case& row : kCases) {
+    if (row.gone) {
+      EXPECT_THAT(dump, testing::Not(testing::HasSubstr(std::string(" ") + row.gone + " re"))) << row.drawing;
+    }
+  }
 }
 
 TEST(Redaction, ACutStrokeKeepsItsJoinsAndDashes) {
