@@ -38,13 +38,13 @@ constexpr int kMostMissesToStep = 3;
 constexpr unsigned kKeepOdds = 4;
 constexpr unsigned kJitterSteps = 16;
 // Transforms of one block beyond which it is taken never to meet its samples: a block of noisy data with one of its
-// 64 samples loose takes a few thousand.
-constexpr size_t kMostBlockTransforms = size_t{1} << 20;
+// 64 samples loose takes a few thousand, at most some 40,000.
+constexpr size_t kMostBlockTransforms = size_t{1} << 18;
 // What libjpeg may hold of the coefficients, as when decoding.
 constexpr long kMostMemory = 1 << 30;
-// Of all blocks, the transforms tried, which take about 15 seconds (a stencil of A4 at 600 dpi of noisy data under two
-// markers takes 5).
-constexpr size_t kMostTransforms = size_t{1} << 23;
+// Of all blocks, the transforms tried, which take a few seconds (a stencil of A4 at 600 dpi of noisy data, 3,918
+// blocks under two markers, takes under one).
+constexpr size_t kMostTransforms = size_t{1} << 21;
 constexpr int kMissWeight = kCoefficients + 1;
 constexpr double kMostDistance = 256;
 constexpr double kSamples = kCoefficients + 1;
