@@ -31,11 +31,14 @@ constexpr int kMostWalkSteps = 16;
 constexpr int kTabuSteps = 8;
 constexpr unsigned kTabuSpread = 8;
 // Tries of other values of the loose samples, each rounded and then stepped up to 4 times where it misses fewer than
-// 3 samples; of one loose bit in 4 the value is flipped, and each value is moved by one of 16 sixteenths about it.
+// 3 samples. Each value is moved by one of 16 sixteenths about it, and of its loose bits one in 64 is flipped at first,
+// and twice as many every 64 tries, up to one in 2.
 constexpr int kMostTries = 1 << 14;
 constexpr int kTriedSteps = 4;
 constexpr int kMostMissesToStep = 3;
-constexpr unsigned kKeepOdds = 4;
+constexpr unsigned kFirstFlipOdds = 64;
+constexpr unsigned kLastFlipOdds = 2;
+constexpr int kTriesAtOdds = 64;
 constexpr unsigned kJitterSteps = 16;
 // Transforms of one block beyond which it is taken never to meet its samples: a block of noisy data with one of its
 // 64 samples loose takes a few thousand, at most some 40,000.
@@ -467,15 +470,17 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
                           transforms < kMostTransforms && transforms - block_start < kMostBlockTransforms;
          ++attempt) {
       Samples shifted = start;
+      const unsigned flip_odds = std::max(kLastFlipOdds, kFirstFlipOdds >> std::min(attempt / kTriesAtOdds, 31));
       for (const int at : loose) {
         const int y = at / kSide, x = at % kSide;
         const bool is_beyond = row * kSide + y >= height || column * kSide + x >= width;
         const int bits = is_beyond ? 0 : kept[static_cast<size_t>(row * kSide + y) * width + column * kSide + x];
         const int now = static_cast<int>(wanted_samples[at]) + kLevelShift;
-        // Each loose bit keeps its value more often than not, so that more of the area comes out painted.
+        // Each loose bit keeps its value more often than not, and more so in the first tries, so that more of the
+        // area comes out painted.
         int value = now;
         for (int bit = 1; bit <= kAllBits; bit <<= 1) {
-          if (!(bits & bit) && choices() % kKeepOdds == 0)
+          if (!(bits & bit) && choices() % flip_odds == 0)
             value ^= bit;
         }
         const double change = value - now + (static_cast<double>(choices() % kJitterSteps) / kJitterSteps - 0.5);
