@@ -71,22 +71,6 @@ const std::array<std::array<double, kSide>, kSide>& Basis() {
   return basis;
 }
 
-Samples Forward(const Samples& samples);
-
-// The transform of each sample alone at one.
-const std::array<Samples, kCoefficients>& UnitTransforms() {
-  static const auto units = [] {
-    std::array<Samples, kCoefficients> values{};
-    for (int at = 0; at < kCoefficients; ++at) {
-      Samples unit{};
-      unit[at] = 1;
-      values[at] = Forward(unit);
-    }
-    return values;
-  }();
-  return units;
-}
-
 Samples Forward(const Samples& samples) {
   const auto& basis = Basis();
   Samples block{};
@@ -101,6 +85,20 @@ Samples Forward(const Samples& samples) {
     }
   }
   return block;
+}
+
+// The transform of each sample alone at one.
+const std::array<Samples, kCoefficients>& UnitTransforms() {
+  static const auto units = [] {
+    std::array<Samples, kCoefficients> values{};
+    for (int at = 0; at < kCoefficients; ++at) {
+      Samples unit{};
+      unit[at] = 1;
+      values[at] = Forward(unit);
+    }
+    return values;
+  }();
+  return units;
 }
 
 // libjpeg's accurate integer inverse transform, the one that decoders take by default, of coefficients under a
