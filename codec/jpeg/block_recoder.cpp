@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -22,12 +23,30 @@ constexpr int kAllBits = 0xFF;
 // The largest AC coefficient of 8-bit data that baseline coding holds (ISO/IEC 10918-1, F.1.2.2).
 constexpr int kMostAc = 1023;
 constexpr int kMostDc = 2047;
-// Steps of one coefficient beyond which a block is taken never to meet its samples.
+// Steps of one coefficient of the search that paints more samples under the area.
 constexpr int kMostSteps = 256;
-constexpr int kMostPairSearches = 64;
+// Steps of the tabu search, beyond which a block tries other values of its loose samples; a stepped coefficient is
+// not stepped again for 8 to 15 steps.
+constexpr int kMostWalkSteps = 16;
+constexpr int kTabuSteps = 8;
+constexpr unsigned kTabuSpread = 8;
+// Tries of other values of the loose samples, each rounded and then stepped up to 4 times where it misses fewer than
+// 3 samples. Each value is moved by one of 16 sixteenths about it, and of its loose bits one in 64 is flipped at first,
+// and twice as many every 64 tries, up to one in 2.
+constexpr int kMostTries = 1 << 14;
+constexpr int kTriedSteps = 4;
+constexpr int kMostMissesToStep = 3;
+constexpr unsigned kFirstFlipOdds = 64;
+constexpr unsigned kLastFlipOdds = 2;
+constexpr int kTriesAtOdds = 64;
+constexpr unsigned kJitterSteps = 16;
+// Transforms of one block beyond which it is taken never to meet its samples: a block of noisy data with one of its
+// 64 samples loose takes a few thousand, at most some 40,000.
+constexpr size_t kMostBlockTransforms = size_t{1} << 18;
 // What libjpeg may hold of the coefficients, as when decoding.
 constexpr long kMostMemory = 1 << 30;
-// Of all blocks, the transforms tried, which take a few seconds.
+// Of all blocks, the transforms tried, which take a few seconds (a stencil of A4 at 600 dpi of noisy data, 3,918
+// blocks under two markers, takes under one).
 constexpr size_t kMostTransforms = size_t{1} << 21;
 constexpr int kMissWeight = kCoefficients + 1;
 constexpr double kMostDistance = 256;
@@ -66,6 +85,20 @@ Samples Forward(const Samples& samples) {
     }
   }
   return block;
+}
+
+// The transform of each sample alone at one.
+const std::array<Samples, kCoefficients>& UnitTransforms() {
+  static const auto units = [] {
+    std::array<Samples, kCoefficients> values{};
+    for (int at = 0; at < kCoefficients; ++at) {
+      Samples unit{};
+      unit[at] = 1;
+      values[at] = Forward(unit);
+    }
+    return values;
+  }();
+  return units;
 }
 
 // libjpeg's accurate integer inverse transform, the one that decoders take by default, of coefficients under a
@@ -332,8 +365,8 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     }
     return values;
   };
-  // Each touched block starts from the rounded transform of its samples and takes the step of one coefficient by one
-  // that misses fewest of them, or, where none misses fewer, a step chosen at random, until none misses.
+  // Each touched block starts from the rounded transform of its samples and steps one coefficient by one at a time,
+  // and then tries other values of its loose samples, until none misses.
   std::vector<Block> blocks = reader.Blocks();
   std::minstd_rand choices(kChoiceSeed);
   size_t transforms = 0;
@@ -366,13 +399,8 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
       }
       return misses;
     };
-    Block& block = blocks[index];
-    const Samples start = Forward(block_samples(index));
-    std::ranges::transform(start, block.begin(), [](double value) { return static_cast<int>(std::lround(value)); });
-    double misses = misses_of(block);
-    int pair_searches = 0;
-    // The step of one coefficient by one that misses fewest, where one misses fewer than `best`.
-    const auto best_step = [&](double& best, int& best_coefficient, int& best_change) {
+    // The step of one coefficient of `block` by one that misses fewest, where one misses fewer than `best`.
+    const auto best_step = [&](Block& block, double& best, int& best_coefficient, int& best_change) {
       for (int k = 0; k < kCoefficients; ++k) {
         for (const int change : {-1, 1}) {
           block[k] += change;
@@ -386,42 +414,96 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
         }
       }
     };
-    for (int step = 0; misses >= kMissWeight && step < kMostSteps && transforms < kMostTransforms; ++step) {
-      double best = misses;
+    Block& block = blocks[index];
+    const size_t block_start = transforms;
+    const Samples start = Forward(block_samples(index));
+    std::ranges::transform(start, block.begin(), [](double value) { return static_cast<int>(std::lround(value)); });
+    double misses = misses_of(block);
+    // A tabu search: each step takes the step of one coefficient by one that misses fewest, also where it misses
+    // more, among the coefficients not stepped in the last few steps, unless it misses fewer than any block yet, and
+    // the block that missed fewest is kept.
+    std::array<int, kCoefficients> free_at{};
+    Block fewest = block;
+    double fewest_misses = misses;
+    for (int step = 0; misses >= kMissWeight && step < kMostWalkSteps && transforms < kMostTransforms; ++step) {
+      double best = std::numeric_limits<double>::infinity();
       int best_coefficient = -1, best_change = 0;
-      best_step(best, best_coefficient, best_change);
-      // Where no single step helps, the best pair of steps, and else one at random.
-      int best_second = -1, best_second_change = 0;
-      const bool searches_pairs = best_coefficient < 0 && pair_searches++ < kMostPairSearches;
-      for (int k = 0; k < kCoefficients && searches_pairs && best_second < 0; ++k) {
-        for (int j = k + 1; j < kCoefficients; ++j) {
-          for (const int change : {-1, 1}) {
-            for (const int second_change : {-1, 1}) {
-              block[k] += change;
-              block[j] += second_change;
-              const double now = misses_of(block);
-              block[k] -= change;
-              block[j] -= second_change;
-              if (now < best) {
-                best = now;
-                best_coefficient = k;
-                best_change = change;
-                best_second = j;
-                best_second_change = second_change;
-              }
-            }
+      for (int k = 0; k < kCoefficients; ++k) {
+        for (const int change : {-1, 1}) {
+          block[k] += change;
+          const double now = misses_of(block);
+          block[k] -= change;
+          if (now < best && (free_at[k] <= step || now < fewest_misses)) {
+            best = now;
+            best_coefficient = k;
+            best_change = change;
           }
         }
       }
-      if (best_second >= 0)
-        block[best_second] += best_second_change;
-      if (best_coefficient < 0) {
-        block[choices() % kCoefficients] += choices() % 2 ? 1 : -1;
-        misses = misses_of(block);
-        continue;
-      }
+      if (best_coefficient < 0)
+        break;
       block[best_coefficient] += best_change;
       misses = best;
+      free_at[best_coefficient] = step + kTabuSteps + static_cast<int>(choices() % kTabuSpread);
+      if (misses < fewest_misses) {
+        fewest = block;
+        fewest_misses = misses;
+      }
+    }
+    block = fewest;
+    misses = fewest_misses;
+    // Where that found none, the samples whose bits are not all kept take other values that keep their bits, each try
+    // rounding the transform of them all, and then a few single steps: those samples lend the block the freedom that
+    // noisy data, with few coefficients to spare, lacks.
+    std::vector<int> loose;
+    for (int y = 0; y < kSide && misses >= kMissWeight; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const bool is_beyond = row * kSide + y >= height || column * kSide + x >= width;
+        if (is_beyond || kept[static_cast<size_t>(row * kSide + y) * width + column * kSide + x] != kAllBits)
+          loose.push_back(y * kSide + x);
+      }
+    }
+    const Samples wanted_samples = block_samples(index);
+    for (int attempt = 0; misses >= kMissWeight && !loose.empty() && attempt < kMostTries &&
+                          transforms < kMostTransforms && transforms - block_start < kMostBlockTransforms;
+         ++attempt) {
+      Samples shifted = start;
+      const unsigned flip_odds = std::max(kLastFlipOdds, kFirstFlipOdds >> std::min(attempt / kTriesAtOdds, 31));
+      for (const int at : loose) {
+        const int y = at / kSide, x = at % kSide;
+        const bool is_beyond = row * kSide + y >= height || column * kSide + x >= width;
+        const int bits = is_beyond ? 0 : kept[static_cast<size_t>(row * kSide + y) * width + column * kSide + x];
+        const int now = static_cast<int>(wanted_samples[at]) + kLevelShift;
+        // Each loose bit keeps its value more often than not, and more so in the first tries, so that more of the
+        // area comes out painted.
+        int value = now;
+        for (int bit = 1; bit <= kAllBits; bit <<= 1) {
+          if (!(bits & bit) && choices() % flip_odds == 0)
+            value ^= bit;
+        }
+        const double change = value - now + (static_cast<double>(choices() % kJitterSteps) / kJitterSteps - 0.5);
+        const Samples& unit = UnitTransforms()[at];
+        for (int k = 0; k < kCoefficients; ++k)
+          shifted[k] += change * unit[k];
+      }
+      Block tried{};
+      std::ranges::transform(shifted, tried.begin(), [](double value) { return static_cast<int>(std::lround(value)); });
+      double tried_misses = misses_of(tried);
+      for (int step = 0;
+           tried_misses >= kMissWeight && tried_misses < kMissWeight * kMostMissesToStep && step < kTriedSteps;
+           ++step) {
+        double best = tried_misses;
+        int best_coefficient = -1, best_change = 0;
+        best_step(tried, best, best_coefficient, best_change);
+        if (best_coefficient < 0)
+          break;
+        tried[best_coefficient] += best_change;
+        tried_misses = best;
+      }
+      if (tried_misses < misses) {
+        block = tried;
+        misses = tried_misses;
+      }
     }
     if (misses >= kMissWeight)
       return std::nullopt;
@@ -431,7 +513,7 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     for (int step = 0; misses > 0 && step < kMostSteps && transforms < kMostTransforms; ++step) {
       double best = misses;
       int best_coefficient = -1, best_change = 0;
-      best_step(best, best_coefficient, best_change);
+      best_step(block, best, best_coefficient, best_change);
       if (best_coefficient < 0)
         break;
       block[best_coefficient] += best_change;

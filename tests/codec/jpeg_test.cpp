@@ -95,6 +95,43 @@ TEST_F(Jpeg, RecodedBlocksKeepTheOtherBlocksAtEveryScale) {
   }
 }
 
+// Blocks of noisy data, as a stencil's rows of bits hold, are coded again too, though few of their coefficients are to
+// spare: each keeps every bit beside the area, and most of those under it come out as the paint.
+TEST_F(Jpeg, RecodedBlocksOfNoisyDataKeepEveryOtherBit) {
+  constexpr int kWidth = 48, kHeight = 40;
+  constexpr int kLeft = 13, kRight = 30, kTop = 11, kBottom = 29;
+  Picture noise{kWidth, kHeight, 3, {}};
+  uint32_t state = 7;
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    state = state * 1103515245 + 12345;
+    const uint8_t value = std::array<uint8_t, 6>{0x00, 0xFF, 0x55, 0xAA, 0x0F, 0xF0}[(state >> 16) % 6];
+    noise.samples.insert(noise.samples.end(), 3, value);
+  }
+  const std::string original = Cjpeg(noise, {"-grayscale", "-quality", "90"});
+  const std::string decoded = Djpeg(original, {"-grayscale"});
+  // Whole samples of a box painted, and the samples on its left and right edges in part.
+  std::string wanted = decoded, touched(decoded.size(), '\0');
+  for (int y = kTop; y < kBottom; ++y) {
+    for (int x = kLeft; x <= kRight; ++x) {
+      const size_t at = static_cast<size_t>(y) * kWidth + x;
+      touched[at] = x == kLeft ? '\x07' : x == kRight ? '\xE0' : '\xFF';
+      wanted[at] = static_cast<char>(wanted[at] & ~touched[at]);
+    }
+  }
+  const std::optional<HeapBytes> recoded = jpeg::RecodeBlocks(AsBytes(original), AsBytes(wanted), AsBytes(touched));
+  ASSERT_TRUE(recoded);
+  const std::string file = TextOr(recoded);
+  const std::string full = Djpeg(file, {"-grayscale"});
+  ASSERT_EQ(full.size(), wanted.size());
+  int painted = 0;
+  for (size_t at = 0; at < full.size(); ++at) {
+    ASSERT_EQ(full[at] & ~touched[at], wanted[at] & ~touched[at]) << at;
+    painted += touched[at] == '\xFF' && full[at] == wanted[at];
+  }
+  // Most of what lies under the area comes out as the paint.
+  EXPECT_GT(painted, (kRight - kLeft - 1) * (kBottom - kTop) / 2);
+}
+
 TEST_F(Jpeg, CorpusMatchesDjpeg) {
   SKIP_WITHOUT_CORPUS();
   for (const std::string& path : CorpusFiles("images", ".jpg")) {
