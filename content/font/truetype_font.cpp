@@ -26,7 +26,7 @@ void VUZE_TrueTypeFont::LoadGlyphMap(const GlyphDifferences& differences) {
   if (is_plain || (flags_ & font_flag::kNonsymbolic))
     return MapEncodedCodes(base, differences);
   if (!MapThroughMicrosoftUnicode(base, differences) && !MapThroughMicrosoftSymbol(base, differences) &&
-      !MapThroughMacRoman() && !MapThroughAnyUnicode(base, differences))
+      !MapThroughProgramNames(base, differences) && !MapThroughMacRoman() && !MapThroughAnyUnicode(base, differences))
     std::iota(glyphs_.begin(), glyphs_.end(), uint16_t{0});
 }
 
@@ -208,6 +208,39 @@ bool VUZE_TrueTypeFont::MapThroughMacRoman() {
     SetUnicodeFromEncoding(code, BaseEncoding::MacRoman);
   }
   return IsEmbedded() || HasAnyGlyph();
+}
+
+// An embedded font flagged only symbolic whose Differences change a Windows or Macintosh base encoding, without a
+// Microsoft Symbol charmap: both viewers read each code by the name that the encoding gives it, and the one that
+// measures the program draws the glyph of that name where the program names its glyphs, else the code's own through
+// the Microsoft Unicode charmap, else through the Macintosh Roman one. (The Macintosh Roman charmap alone would give
+// `0xCA` the no-break space, where both show and measure Ecircumflex.)
+bool VUZE_TrueTypeFont::MapThroughProgramNames(BaseEncoding base, const GlyphDifferences& differences) {
+  if (!IsEmbedded() || differences.empty() || (base != BaseEncoding::WinAnsi && base != BaseEncoding::MacRoman))
+    return false;
+  const FT_Face face = face_.GetHandle();
+  const bool has_names = FT_HAS_GLYPH_NAMES(face);
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    const CQX_ByteStringView name = PDF_CodeGlyphName(base, differences, code);
+    uint32_t glyph = 0;
+    if (!name.empty()) {
+      SetUnicodeFromName(code, name);
+      if (has_names && name != ".notdef")
+        glyph = font::GlyphOfName(face, name);
+    }
+    glyphs_[code] = static_cast<uint16_t>(glyph);
+  }
+  for (const font::CharmapId by_code : {font::kMicrosoftUnicodeCharmap, font::kMacRomanCharmap}) {
+    if (!PDF_SelectCharmap(face, by_code))
+      continue;
+    for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+      if (glyphs_[code] == 0)
+        glyphs_[code] = static_cast<uint16_t>(FT_Get_Char_Index(face, code));
+    }
+  }
+  // Later look-ups by character go through the Unicode charmap where there is one.
+  PDF_SelectCharmap(face, font::kMicrosoftUnicodeCharmap);
+  return HasAnyGlyph();
 }
 
 bool VUZE_TrueTypeFont::MapThroughAnyUnicode(BaseEncoding base, const GlyphDifferences& differences) {

@@ -317,6 +317,31 @@ TEST_F(SimpleFontTest, ViewersMeasureAnEmbeddedTrueTypeFontAtCodesCalledNotdefBy
   }
 }
 
+// An embedded TrueType font flagged only symbolic whose Differences change WinAnsiEncoding, without a Microsoft Symbol
+// charmap: both viewers read each code by its name, as the one that measures the program draws it (`W` at the code of
+// `a`, 989 thousandths, and Ecircumflex at 0xCA, 632), and the other measures the name in Helvetica (944 and 667). The
+// Macintosh Roman charmap gives 0xCA the no-break space instead, which would read as a space of 318.
+TEST_F(SimpleFontTest, AnEmbeddedTrueTypeFontFlaggedOnlySymbolicReadsCodesByTheNamesOfItsDifferences) {
+  Open({StreamObject("", test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))});
+  const VUZE_Font& font = *Load(
+      "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [97 /W] >> "
+      "/FontDescriptor << /Flags 4 /FontFile2 5 0 R >>");
+  struct Case {
+    uint32_t code;
+    const char* text;
+    float width;
+    float as_double;
+  };
+  for (const Case& row : {Case{'a', "W", 989, 944}, {0xCA, "\xC3\x8A", 632, 667}, {'b', "b", 635, 556}}) {
+    SCOPED_TRACE(row.code);
+    EXPECT_EQ(Utf8(font.UnicodeTextFromCode(row.code)), row.text);
+    EXPECT_EQ(font.ExactCharWidth(row.code), row.width);
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(row.code);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->as_double, row.as_double);
+  }
+}
+
 // Each viewer's width of a disputed code, and what it draws there: the one of double precision advances by nothing and
 // draws nothing at a name that the standard font lacks, where the other draws the glyph that the code's own encoding
 // gives it.
