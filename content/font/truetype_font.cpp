@@ -4,10 +4,35 @@
 #include <numeric>
 
 #include "content/font/face/freetype.h"
+#include "core/io/byte_reader.h"
 #include "core/text/code_point.h"
 #include "document/objects/dictionary.h"
 
 #include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TAGS_H
+
+namespace {
+
+// Whether the program's own cmap table has a subtable of the charmap. FreeType also offers a Unicode charmap that it
+// makes from the glyph names of a program without one, which the viewer that draws a code's own glyph knows nothing
+// of.
+bool HasOwnCharmap(FT_Face face, font::CharmapId id) {
+  constexpr size_t kRecordSize = 8;
+  const std::optional<HeapBytes> table = font::LoadSfntTable(face, TTAG_cmap);
+  if (!table)
+    return false;
+  ByteReader cmap(table->Span());
+  cmap.U16BE();  // The version.
+  for (uint16_t count = cmap.U16BE(); count > 0 && cmap.Remaining() >= kRecordSize; --count) {
+    const int platform = cmap.U16BE(), encoding = cmap.U16BE();
+    cmap.U32BE();  // Where the subtable starts.
+    if (font::CharmapId{platform, encoding} == id)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 uint32_t VUZE_TrueTypeFont::GlyphFromGlyphName(CQX_ByteStringView name) {
   const CQX_ByteStringView digits = name.Mid(1);
@@ -60,8 +85,8 @@ std::optional<uint32_t> VUZE_TrueTypeFont::GlyphAtUndefinedCode(uint32_t code) c
 }
 
 // The viewer that measures such a code by a standard font draws the code's own glyph there through a Microsoft Symbol
-// charmap, or for a font flagged symbolic through a Macintosh Roman charmap where there is no Microsoft Unicode one,
-// and the program's first glyph otherwise.
+// charmap, or for a font flagged symbolic through a Macintosh Roman charmap where the program has no Microsoft Unicode
+// one of its own, and the program's first glyph otherwise.
 std::optional<uint32_t> VUZE_TrueTypeFont::OtherGlyphAtUndefinedCode(uint32_t code) const {
   const FT_Face face = face_.GetHandle();
   const FT_CharMap selected = face->charmap;
@@ -74,7 +99,7 @@ std::optional<uint32_t> VUZE_TrueTypeFont::OtherGlyphAtUndefinedCode(uint32_t co
   uint32_t glyph = 0;
   if (has(font::kMicrosoftSymbolCharmap) && PDF_SelectCharmap(face, font::kMicrosoftSymbolCharmap))
     glyph = font::GlyphOfSymbolCode(face, code);
-  else if ((flags_ & font_flag::kSymbolic) && !has(font::kMicrosoftUnicodeCharmap) &&
+  else if ((flags_ & font_flag::kSymbolic) && !HasOwnCharmap(face, font::kMicrosoftUnicodeCharmap) &&
            PDF_SelectCharmap(face, font::kMacRomanCharmap))
     glyph = FT_Get_Char_Index(face, code);
   if (selected)
