@@ -255,8 +255,9 @@ bool VUZE_TrueTypeFont::MapThroughProgramNames(BaseEncoding base, const GlyphDif
     }
     glyphs_[code] = static_cast<uint16_t>(glyph);
   }
+  // A Unicode charmap that FreeType made of the names would read the code as a character.
   for (const font::CharmapId by_code : {font::kMicrosoftUnicodeCharmap, font::kMacRomanCharmap}) {
-    if (!PDF_SelectCharmap(face, by_code))
+    if (!HasOwnCharmap(face, by_code) || !PDF_SelectCharmap(face, by_code))
       continue;
     for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
       if (glyphs_[code] == 0)
