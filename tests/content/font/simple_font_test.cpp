@@ -356,6 +356,24 @@ TEST_F(SimpleFontTest, AViewerDrawsTheSpaceCalledNotdefOfAnOnlySymbolicFontThrou
   EXPECT_FALSE(font.DoubleReaderGlyphBox(' '));
 }
 
+// Flagged only symbolic, a program whose replacement character's glyph has another name: at a code called `.notdef`
+// the viewer that measures the program draws the code's own glyph, `b`, and cuts its advance of 634.77 thousandths
+// down to 634.
+TEST_F(SimpleFontTest, TheViewerThatDrawsTheCodesOwnGlyphAtACodeCalledNotdefCutsItsAdvanceDown) {
+  std::string program = test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const size_t name = program.find("\7uniFFFD");
+  ASSERT_NE(name, std::string::npos);
+  program.replace(name, 8, "\7uniFFFE");
+  Open({StreamObject("", program)});
+  const VUZE_Font& font = *Load(
+      "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [98 /.notdef] "
+      ">> /FontDescriptor << /Flags 4 /FontFile2 5 0 R >>");
+  const std::optional<ReaderWidths> widths = font.WidthsByReader('b');
+  ASSERT_TRUE(widths);
+  EXPECT_EQ(widths->as_double, 0);
+  EXPECT_EQ(widths->as_single, 634);
+}
+
 // An embedded TrueType font flagged only symbolic whose Differences change WinAnsiEncoding, without a Microsoft Symbol
 // charmap: both viewers read each code by its name, as the one that measures the program draws it (`W` at the code of
 // `a`, 989 thousandths, and Ecircumflex at 0xCA, 632), and the other measures the name in Helvetica (944 and 667). The
