@@ -457,8 +457,12 @@ void VUZE_SimpleFont::MeasureUndefinedCodesOfProgram(const GlyphDifferences& dif
     const std::optional<uint32_t> glyph = GlyphAtUndefinedCode(code);
     const std::optional<font::GlyphMetrics> metrics =
         glyph && *glyph ? font::LoadFittedGlyphMetrics(face_, *glyph, 0) : std::nullopt;
+    // That viewer cuts the program's advance down to whole thousandths, where the metrics round it (317.87 thousandths
+    // by 317, not 318): the unscaled advance is still in the glyph slot.
+    const double advance = metrics ? static_cast<double>(face->glyph->metrics.horiAdvance) : 0;
     if (glyph)
-      undefined.single = metrics ? std::trunc(static_cast<float>(metrics->advance)) : 0.0f;
+      undefined.single = static_cast<float>(face->units_per_EM != 0 ? std::trunc(advance * kEm / face->units_per_EM)
+                                                                    : std::trunc(advance));
     if (metrics)
       undefined.single_box = GlyphBox(*metrics);
     // The layout advances the space's code as that viewer does, drawing nothing there.

@@ -4,10 +4,35 @@
 #include <numeric>
 
 #include "content/font/face/freetype.h"
+#include "core/io/byte_reader.h"
 #include "core/text/code_point.h"
 #include "document/objects/dictionary.h"
 
 #include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TAGS_H
+
+namespace {
+
+// Whether the program's own cmap table has a subtable of the charmap. FreeType also offers a Unicode charmap that it
+// makes from the glyph names of a program without one, which the viewer that draws a code's own glyph knows nothing
+// of.
+bool HasOwnCharmap(FT_Face face, font::CharmapId id) {
+  constexpr size_t kRecordSize = 8;
+  const std::optional<HeapBytes> table = font::LoadSfntTable(face, TTAG_cmap);
+  if (!table)
+    return false;
+  ByteReader cmap(table->Span());
+  cmap.U16BE();  // The version.
+  for (uint16_t count = cmap.U16BE(); count > 0 && cmap.Remaining() >= kRecordSize; --count) {
+    const int platform = cmap.U16BE(), encoding = cmap.U16BE();
+    cmap.U32BE();  // Where the subtable starts.
+    if (font::CharmapId{platform, encoding} == id)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 uint32_t VUZE_TrueTypeFont::GlyphFromGlyphName(CQX_ByteStringView name) {
   const CQX_ByteStringView digits = name.Mid(1);
@@ -26,7 +51,7 @@ void VUZE_TrueTypeFont::LoadGlyphMap(const GlyphDifferences& differences) {
   if (is_plain || (flags_ & font_flag::kNonsymbolic))
     return MapEncodedCodes(base, differences);
   if (!MapThroughMicrosoftUnicode(base, differences) && !MapThroughMicrosoftSymbol(base, differences) &&
-      !MapThroughMacRoman() && !MapThroughAnyUnicode(base, differences))
+      !MapThroughProgramNames(base, differences) && !MapThroughMacRoman() && !MapThroughAnyUnicode(base, differences))
     std::iota(glyphs_.begin(), glyphs_.end(), uint16_t{0});
 }
 
@@ -60,8 +85,8 @@ std::optional<uint32_t> VUZE_TrueTypeFont::GlyphAtUndefinedCode(uint32_t code) c
 }
 
 // The viewer that measures such a code by a standard font draws the code's own glyph there through a Microsoft Symbol
-// charmap, or for a font flagged symbolic through a Macintosh Roman charmap where there is no Microsoft Unicode one,
-// and the program's first glyph otherwise.
+// charmap, or for a font flagged symbolic through a Macintosh Roman charmap where the program has no Microsoft Unicode
+// one of its own, and the program's first glyph otherwise.
 std::optional<uint32_t> VUZE_TrueTypeFont::OtherGlyphAtUndefinedCode(uint32_t code) const {
   const FT_Face face = face_.GetHandle();
   const FT_CharMap selected = face->charmap;
@@ -74,7 +99,7 @@ std::optional<uint32_t> VUZE_TrueTypeFont::OtherGlyphAtUndefinedCode(uint32_t co
   uint32_t glyph = 0;
   if (has(font::kMicrosoftSymbolCharmap) && PDF_SelectCharmap(face, font::kMicrosoftSymbolCharmap))
     glyph = font::GlyphOfSymbolCode(face, code);
-  else if ((flags_ & font_flag::kSymbolic) && !has(font::kMicrosoftUnicodeCharmap) &&
+  else if ((flags_ & font_flag::kSymbolic) && !HasOwnCharmap(face, font::kMicrosoftUnicodeCharmap) &&
            PDF_SelectCharmap(face, font::kMacRomanCharmap))
     glyph = FT_Get_Char_Index(face, code);
   if (selected)
@@ -208,6 +233,40 @@ bool VUZE_TrueTypeFont::MapThroughMacRoman() {
     SetUnicodeFromEncoding(code, BaseEncoding::MacRoman);
   }
   return IsEmbedded() || HasAnyGlyph();
+}
+
+// An embedded font flagged only symbolic whose Differences change a Windows or Macintosh base encoding, without a
+// Microsoft Symbol charmap: both viewers read each code by the name that the encoding gives it, and the one that
+// measures the program draws the glyph of that name where the program names its glyphs, else the code's own through
+// the Microsoft Unicode charmap, else through the Macintosh Roman one. (The Macintosh Roman charmap alone would give
+// `0xCA` the no-break space, where both show and measure Ecircumflex.)
+bool VUZE_TrueTypeFont::MapThroughProgramNames(BaseEncoding base, const GlyphDifferences& differences) {
+  if (!IsEmbedded() || differences.empty() || (base != BaseEncoding::WinAnsi && base != BaseEncoding::MacRoman))
+    return false;
+  const FT_Face face = face_.GetHandle();
+  const bool has_names = FT_HAS_GLYPH_NAMES(face);
+  for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+    const CQX_ByteStringView name = PDF_CodeGlyphName(base, differences, code);
+    uint32_t glyph = 0;
+    if (!name.empty()) {
+      SetUnicodeFromName(code, name);
+      if (has_names && name != ".notdef")
+        glyph = font::GlyphOfName(face, name);
+    }
+    glyphs_[code] = static_cast<uint16_t>(glyph);
+  }
+  // A Unicode charmap that FreeType made of the names would read the code as a character.
+  for (const font::CharmapId by_code : {font::kMicrosoftUnicodeCharmap, font::kMacRomanCharmap}) {
+    if (!HasOwnCharmap(face, by_code) || !PDF_SelectCharmap(face, by_code))
+      continue;
+    for (uint32_t code = 0; code < kSimpleCodeCount; ++code) {
+      if (glyphs_[code] == 0)
+        glyphs_[code] = static_cast<uint16_t>(FT_Get_Char_Index(face, code));
+    }
+  }
+  // Later look-ups by character go through the Unicode charmap where there is one.
+  PDF_SelectCharmap(face, font::kMicrosoftUnicodeCharmap);
+  return HasAnyGlyph();
 }
 
 bool VUZE_TrueTypeFont::MapThroughAnyUnicode(BaseEncoding base, const GlyphDifferences& differences) {

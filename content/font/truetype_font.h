@@ -31,6 +31,7 @@ class VUZE_TrueTypeFont final : public VUZE_SimpleFont {
   bool MapThroughMicrosoftUnicode(BaseEncoding base, const GlyphDifferences& differences);
   bool MapThroughMicrosoftSymbol(BaseEncoding base, const GlyphDifferences& differences);
   bool MapThroughMacRoman();
+  bool MapThroughProgramNames(BaseEncoding base, const GlyphDifferences& differences);
   bool MapThroughAnyUnicode(BaseEncoding base, const GlyphDifferences& differences);
   void SetUnicodeFromEncoding(uint32_t code, BaseEncoding encoding);
 };

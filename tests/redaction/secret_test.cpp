@@ -1692,6 +1692,43 @@ TEST(Redaction, TextOfAnEmbeddedTrueTypeFontWithoutWidthsPastCodesCalledNotdefGo
   }
 }
 
+// Such a font flagged only symbolic, whose codes both viewers read by the names of its encoding: the cut's way past the
+// digits, which they advance by other spaces, is written with a code whose widths they dispute as the layout knows.
+// 0xCA, which the Macintosh Roman charmap would make a no-break space, is Ecircumflex to both, and the word after the
+// spaces, written past it, went off the page; it stays where each viewer put it, also after a word before the digits.
+TEST(Redaction, WordsPastSpacesCalledNotdefInAnOnlySymbolicTrueTypeFontStayWhereViewersPutThem) {
+  for (const char* text : {"105 108 Td (314159     wxyz)", "40 108 Td (ab) Tj 65 0 Td (314159     wxyz)"}) {
+    SCOPED_TRACE(text);
+    const Redacted result(
+        Sample{{"BT /U 12 Tf " + std::string(text) + " Tj ET" + kWitness + kMarker},
+               "/Font << /F 4 0 R /U 5 0 R >>",
+               {"<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding << /BaseEncoding /WinAnsiEncoding "
+                "/Differences [32 /.notdef] >> /FontDescriptor << /Flags 4 /FontFile2 6 0 R >> >>",
+                StreamObject("", test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    for (const std::string& shown : {result.Text(), result.DrawnText()}) {
+      EXPECT_THAT(shown, AllOf(HasSubstr("witness"), HasSubstr("wxyz")));
+      EXPECT_FALSE(std::regex_search(shown, std::regex("[0-9]"))) << shown;
+    }
+    // Where each viewer starts the word; the glyphs that they draw at the spaces beside the digits may go, as one of
+    // them shows those under the area.
+    const auto starts = [](const std::string& path) {
+      std::smatch poppler, mutool;
+      const std::string words = test::ToolOutput({"pdftotext", "-q", "-bbox", path, "-"});
+      const std::string chars = test::ToolOutput({"mutool", "draw", "-q", "-F", "stext", "-o", "-", path, "1"});
+      EXPECT_TRUE(std::regex_search(words, poppler, std::regex(R"re(xMin="([0-9.]+)"[^>]*>wxyz<)re")));
+      EXPECT_TRUE(std::regex_search(chars, mutool, std::regex(R"re(x="([0-9.]+)"[^>]*c="w")re")));
+      return std::pair{poppler.empty() ? 0.0 : std::stod(poppler.str(1)),
+                       mutool.empty() ? 0.0 : std::stod(mutool.str(1))};
+    };
+    const auto [poppler_before, mutool_before] = starts(result.Input());
+    const auto [poppler_after, mutool_after] = starts(result.Output());
+    EXPECT_NEAR(poppler_after, poppler_before, 1e-3);
+    EXPECT_NEAR(mutool_after, mutool_before, 1e-3);
+  }
+}
+
 // Symbol and ZapfDingbats under WinAnsiEncoding: one viewer advances the letters by their own encoding's glyphs, the
 // other by nothing, since the fonts lack their names, and draws none of them. The secret is under the area in the
 // first, and every word beside it stays where that viewer shows it, also after the letters whose widths they dispute.

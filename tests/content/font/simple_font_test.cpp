@@ -317,6 +317,88 @@ TEST_F(SimpleFontTest, ViewersMeasureAnEmbeddedTrueTypeFontAtCodesCalledNotdefBy
   }
 }
 
+// DejaVu Sans whose cmap table lists its Macintosh Roman subtable alone. FreeType makes a Unicode charmap of its glyph
+// names all the same.
+std::string DejaVuWithOnlyItsMacRomanCharmap() {
+  std::string font = test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const auto u16 = [&](size_t at) { return static_cast<size_t>(uint8_t(font.at(at)) << 8 | uint8_t(font.at(at + 1))); };
+  const auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  constexpr size_t kDirectory = 12, kTableRecord = 16, kCharmapRecord = 8;
+  for (size_t table = kDirectory; table < kDirectory + kTableRecord * u16(4); table += kTableRecord) {
+    if (font.compare(table, 4, "cmap") != 0)
+      continue;
+    const size_t cmap = u32(table + 8);
+    for (size_t record = cmap + 4; record < cmap + 4 + kCharmapRecord * u16(cmap + 2); record += kCharmapRecord) {
+      if (u16(record) == 1 && u16(record + 2) == 0) {
+        font.replace(cmap + 4, kCharmapRecord, font.substr(record, kCharmapRecord));
+        font.replace(cmap + 2, 2, std::string("\0\1", 2));
+        return font;
+      }
+    }
+  }
+  ADD_FAILURE() << "no Macintosh Roman charmap";
+  return font;
+}
+
+// Such a font flagged only symbolic, whose program has no Unicode charmap of its own: at the space's code called
+// `.notdef` the viewer that measures it by a standard font draws the program's space through that charmap, which paints
+// nothing. (The Unicode charmap that FreeType makes had it draw the first glyph.)
+TEST_F(SimpleFontTest, AViewerDrawsTheSpaceCalledNotdefOfAnOnlySymbolicFontThroughItsOwnMacintoshRomanCharmap) {
+  Open({StreamObject("", DejaVuWithOnlyItsMacRomanCharmap())});
+  const VUZE_Font& font = *Load(
+      "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [32 /.notdef] "
+      ">> /FontDescriptor << /Flags 4 /FontFile2 5 0 R >>");
+  const std::optional<ReaderWidths> widths = font.WidthsByReader(' ');
+  ASSERT_TRUE(widths);
+  EXPECT_EQ(widths->as_double, 278);
+  EXPECT_EQ(widths->as_single, 1025);
+  EXPECT_EQ(widths->double_glyph, ReaderGlyph::None);
+  EXPECT_FALSE(font.DoubleReaderGlyphBox(' '));
+}
+
+// Flagged only symbolic, a program whose replacement character's glyph has another name: at a code called `.notdef`
+// the viewer that measures the program draws the code's own glyph, `b`, and cuts its advance of 634.77 thousandths
+// down to 634.
+TEST_F(SimpleFontTest, TheViewerThatDrawsTheCodesOwnGlyphAtACodeCalledNotdefCutsItsAdvanceDown) {
+  std::string program = test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const size_t name = program.find("\7uniFFFD");
+  ASSERT_NE(name, std::string::npos);
+  program.replace(name, 8, "\7uniFFFE");
+  Open({StreamObject("", program)});
+  const VUZE_Font& font = *Load(
+      "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [98 /.notdef] "
+      ">> /FontDescriptor << /Flags 4 /FontFile2 5 0 R >>");
+  const std::optional<ReaderWidths> widths = font.WidthsByReader('b');
+  ASSERT_TRUE(widths);
+  EXPECT_EQ(widths->as_double, 0);
+  EXPECT_EQ(widths->as_single, 634);
+}
+
+// An embedded TrueType font flagged only symbolic whose Differences change WinAnsiEncoding, without a Microsoft Symbol
+// charmap: both viewers read each code by its name, as the one that measures the program draws it (`W` at the code of
+// `a`, 989 thousandths, and Ecircumflex at 0xCA, 632), and the other measures the name in Helvetica (944 and 667). The
+// Macintosh Roman charmap gives 0xCA the no-break space instead, which would read as a space of 318.
+TEST_F(SimpleFontTest, AnEmbeddedTrueTypeFontFlaggedOnlySymbolicReadsCodesByTheNamesOfItsDifferences) {
+  Open({StreamObject("", test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))});
+  const VUZE_Font& font = *Load(
+      "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [97 /W] >> "
+      "/FontDescriptor << /Flags 4 /FontFile2 5 0 R >>");
+  struct Case {
+    uint32_t code;
+    const char* text;
+    float width;
+    float as_double;
+  };
+  for (const Case& row : {Case{'a', "W", 989, 944}, {0xCA, "\xC3\x8A", 632, 667}, {'b', "b", 635, 556}}) {
+    SCOPED_TRACE(row.code);
+    EXPECT_EQ(Utf8(font.UnicodeTextFromCode(row.code)), row.text);
+    EXPECT_EQ(font.ExactCharWidth(row.code), row.width);
+    const std::optional<ReaderWidths> widths = font.WidthsByReader(row.code);
+    ASSERT_TRUE(widths);
+    EXPECT_EQ(widths->as_double, row.as_double);
+  }
+}
+
 // Each viewer's width of a disputed code, and what it draws there: the one of double precision advances by nothing and
 // draws nothing at a name that the standard font lacks, where the other draws the glyph that the code's own encoding
 // gives it.
