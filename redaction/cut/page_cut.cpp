@@ -82,6 +82,9 @@ constexpr const char* kVerticalCut =
 constexpr const char* kDrawnInForm =
     "a marker is near text of a block that one viewer draws under the matrix of a form drawn after it";
 constexpr const char* kAtFormPlace = "a marker is near text of a block in which a form moves later text in one viewer";
+constexpr const char* kFromBlockPlace =
+    "a form cut at a marker shows text from the place of the text block that draws it, which one viewer draws "
+    "there and the other at the corner of the form's box";
 
 constexpr const char* kVerticalSpacing =
     "a marker is near vertical text whose spacing one viewer takes from a \" in a font that the page lacks, and the "
@@ -639,9 +642,29 @@ class HolderCutter {
   // A form of a cell that shows at several positions keeps what it shows there, and its objects are cut as listed.
   CutResult RedactFormInside(VUZE_FormObject& object) {
     const CutResult result = RedactForm(*object.form, RoundedProduct(object.matrix, to_page_), placements_);
-    if (result == CutResult::Changed)
+    if (result == CutResult::Changed) {
+      RequireKeptIfFromBlockPlace(object, to_page_);
       NoteCut(object);
+    }
     return result;
+  }
+
+  // Written again, the content would show what is left of that text, shown in no block of the form's, in blocks of its
+  // own, at one place for both viewers. Where all of it went, the text after the form is placed anew.
+  void RequireKeptIfFromBlockPlace(const VUZE_FormObject& object, const CQX_AffineMatrix& to_page) const {
+    if (!object.block_place || !object.form)
+      return;
+    bool keeps = false;
+    for (const VUZE_GraphicsObject& kept : object.form->objects()) {
+      const auto* text = kept.As<VUZE_TextObject>();
+      keeps |= text && text->block_number == VUZE_TextObject::kNoBlock;
+    }
+    if (!keeps)
+      return;
+    const VUZE_FormObject::BlockPlace& place = *object.block_place;
+    const PointF start =
+        RoundedProduct(object.matrix, to_page).Transform(place.line_matrix.Transform(place.along).Rounded());
+    throw Refusal(kFromBlockPlace, StreamNumber(holder_)).At(start.x, start.y);
   }
 
   // The form's own box is no reason to skip it: text that its BBox hides can still be extracted.
@@ -651,6 +674,7 @@ class HolderCutter {
     const VUZE_Stream& original = *object.form->form_stream();
     const CutResult result = RedactForm(*object.form, RoundedProduct(object.matrix, at_.to_page), nullptr);
     if (result == CutResult::Changed) {
+      RequireKeptIfFromBlockPlace(object, at_.to_page);
       NoteCut(object);
       // A copy of a form that this one borrows is borrowed too, so that mutool still draws nothing for it.
       PDF_LendLikeBorrowed(holder_, original, *object.form->form_stream(), ResourceType::XObject);

@@ -391,6 +391,15 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"text before such a form in its block",
        WithDotForm("BT /F 10 Tf 105 110 Td (secret) Tj /X Do (far) Tj ET", "BT 20 200 Td ET"),
        AtFormPlaceNear("at 105 110")},
+      // Text that a form shows before a BT of its own stands where the block left the text in mutool, at the box's
+      // corner in poppler: written again, it would stand in a block of its own.
+      {"a form cut at the marker that shows text from its block's place",
+       Sample{{"BT /F 10 Tf 20 200 Td (ab) Tj /X Do (cd) Tj ET" + kMarker},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [-500 -500 500 500]", "(ef) Tj 110 110 20 10 re f")}}
+           .Build(),
+       "a form cut at a marker shows text from the place of the text block that draws it, which one viewer draws there "
+       "and the other at the corner of the form's box (page 1, at 32 200)"},
       // mutool draws the text gathered in a block since the last cm or Q within a form drawn there, here under the
       // marker, and poppler where it was shown.
       {"text before a form in its block that one viewer draws under the form's matrix",

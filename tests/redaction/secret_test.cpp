@@ -561,6 +561,16 @@ const SecretCase kCases[] = {
                      {Form("/Matrix [2 0 0 2 0 0]", "1.5 0 0 1.5 0 0 cm BT 0 1 -.8 0 220 20 Tm ET")}};
      },
      {"ab", "cd", "ef"}},
+    // A form there that shows text before a BT of its own shows it from the block's place in mutool, and from its box's
+    // corner in poppler; mutool goes on from where it left the text, and poppler from the block's place.
+    {"LineBesideTextThatAFormShowsFromItsBlocksPlace",
+     [](S s) {
+       return Sample{{"BT /F 10 Tf 20 200 Td (ab) Tj 1 0 0 1 0 0 cm /A Do (cd) Tj 0 -12 Td (ef) Tj ET" + Line(s) +
+                      kMarker},
+                     "/XObject << /A 5 0 R >>",
+                     {Form("/Matrix [1.5 0 0 1 5 5]", "(gh) Tj [-300 (ij)] TJ 2 Tc (kl) Tj")}};
+     },
+     {"ab", "cd", "ef"}},
     // mutool draws the text of a block within a form drawn there, under the form's matrix and box.
     {"LineBesideTextThatAFormDrawsUnderItsMatrix",
      [](S s) {

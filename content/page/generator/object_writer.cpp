@@ -11,6 +11,7 @@
 #include "content/page/objects/form_object.h"
 #include "content/page/objects/path_object.h"
 #include "content/page/objects/shading_object.h"
+#include "content/page/objects/summed_position.h"
 #include "content/page/pattern/pattern.h"
 #include "document/objects/objects.h"
 
@@ -54,6 +55,9 @@ void WriteLineParameters(Output& out, const VUZE_TextStateData& current, const V
   if (next.rise != current.rise)
     AppendNumber(out, next.rise) << " Ts ";
 }
+
+// TJ adjustments are in thousandths of the font size.
+constexpr double kThousandthsOfText = 1000;
 
 constexpr int kTilingPattern = 1;
 constexpr int kUncolouredPaintType = 2;
@@ -295,7 +299,50 @@ void ObjectWriter::WriteFormObject(const VUZE_FormObject& object) {
   OpenMatrix(object.matrix);
   if (object.text_state)
     WriteLineParameters(out_, {}, *object.text_state);
-  out_.AppendResource(*object.form->form_stream(), ResourceType::XObject) << " Do Q\n";
+  if (object.block_place)
+    WriteBlockPlace(object);
+  out_.AppendResource(*object.form->form_stream(), ResourceType::XObject)
+      << (object.block_place ? " Do ET Q\n" : " Do Q\n");
+}
+
+CQX_ByteTextBuffer ObjectWriter::MutoolPlace(const VUZE_FormObject& object) {
+  const VUZE_FormObject::BlockPlace& place = *object.block_place;
+  const VUZE_TextStateData* state = object.text_state.Get();
+  const bool vertical = state && state->font && state->font->IsVertical();
+  const double along = vertical ? place.along.y : place.along.x;
+  const double across = vertical ? place.along.x : place.along.y;
+  const double scale = vertical || !state ? 1.0 : Decimal(state->horizontal_scale);
+  const double unit = state ? double(state->font_size) * scale / kThousandthsOfText : 0;
+  const bool adjusts = along != 0 && across == 0 && unit != 0 && std::isfinite(unit) && state->font;
+  PreciseMatrix matrix = place.line_matrix;
+  if (!adjusts) {
+    const PrecisePoint at = matrix.Transform(place.along);
+    matrix.e = at.x;
+    matrix.f = at.y;
+  }
+  CQX_ByteTextBuffer mutool;
+  AppendMatrix(mutool, matrix) << " Tm";
+  if (adjusts) {
+    const double adjustment = -along / unit;
+    AppendFixed(mutool << " [", adjustment, AdjustmentDigits(adjustment)) << "]TJ";
+  }
+  return mutool;
+}
+
+// mutool runs a form drawn in a text block on the block's text matrix, line and position, and poppler on its own line,
+// from the corner of the form's box: the form is drawn in a block of its own that takes mutool there again, by a Tm at
+// the line's start and an adjustment along it, which only moves the text position; where poppler's line lies
+// elsewhere, a Tm sets poppler's and a form that paints nothing sets mutool's.
+void ObjectWriter::WriteBlockPlace(const VUZE_FormObject& object) {
+  const VUZE_FormObject::BlockPlace& place = *object.block_place;
+  const CQX_ByteTextBuffer mutool = MutoolPlace(object);
+  out_ << "BT ";
+  if (place.poppler_line_matrix == place.line_matrix) {
+    out_ << mutool.GetByteStringView() << ' ';
+    return;
+  }
+  AppendMatrix(out_, place.poppler_line_matrix) << " Tm ";
+  out_.AppendResource(texts_.FormOfTextPlace(mutool), ResourceType::XObject) << " Do ";
 }
 
 // mutool draws the text that it gathered in a block within a form drawn there, under the form's matrix and box, and

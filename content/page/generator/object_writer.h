@@ -32,6 +32,9 @@ class ObjectWriter {
   void WriteShadingObject(const VUZE_ShadingObject& object);
   void WriteFormObject(const VUZE_FormObject& object);
   void WriteFormInTextBlock(const VUZE_FormObject& object);
+  // The Tm and adjustment that take mutool to the place that the form is drawn from.
+  static CQX_ByteTextBuffer MutoolPlace(const VUZE_FormObject& object);
+  void WriteBlockPlace(const VUZE_FormObject& object);
   void WritePaintStates(const VUZE_GraphicsObject& object);
   // Opens a q level under the object's matrix, in the form's own space where the form is written so.
   void OpenMatrix(const CQX_AffineMatrix& matrix);

@@ -1123,24 +1123,29 @@ void TextWriter::WritePopplerTextMatrix(const VUZE_TextObject& text) {
   const PreciseMatrix& poppler = *text.poppler_text_matrix;
   CQX_ByteTextBuffer mutool;
   AppendMatrix(mutool, LineMatrix(text)) << " Tm";
-  const CQX_ByteStringView content = mutool.GetByteStringView();
-  auto [entry, is_new] = matrix_forms_.try_emplace(std::string(content.data(), content.size()));
-  if (is_new) {
-    entry->second = std::make_unique<VUZE_Stream>();
-    VUZE_Dictionary& form = *entry->second->GetDict();
-    form.SetAtName("Type", "XObject");
-    form.SetAtName("Subtype", "Form");
-    form.SetAtRect("BBox", {});
-    if (!mutool.Ok() || !entry->second->SetData(mutool.Span()))
-      throw std::bad_alloc();
-  }
+  VUZE_Stream& form = FormOfTextPlace(mutool);
   // Where poppler's content matrix has the run, lifted by the rise as at mutool's.
   const PrecisePoint lift = poppler.Transform({0, static_cast<double>(text.text_state->rise)});
   PreciseMatrix at = poppler;
   at.e = text.poppler_start->x + lift.x;
   at.f = text.poppler_start->y + lift.y;
   AppendMatrix(out_, LineMatrix(text, at)) << " Tm ";
-  out_.AppendResource(*entry->second, ResourceType::XObject) << " Do ";
+  out_.AppendResource(form, ResourceType::XObject) << " Do ";
+}
+
+VUZE_Stream& TextWriter::FormOfTextPlace(const CQX_ByteTextBuffer& content) {
+  const CQX_ByteStringView bytes = content.GetByteStringView();
+  auto [entry, is_new] = matrix_forms_.try_emplace(std::string(bytes.data(), bytes.size()));
+  if (is_new) {
+    entry->second = std::make_unique<VUZE_Stream>();
+    VUZE_Dictionary& form = *entry->second->GetDict();
+    form.SetAtName("Type", "XObject");
+    form.SetAtName("Subtype", "Form");
+    form.SetAtRect("BBox", {});
+    if (!content.Ok() || !entry->second->SetData(content.Span()))
+      throw std::bad_alloc();
+  }
+  return *entry->second;
 }
 
 // Under their own size, with the font's size back after them.

@@ -48,6 +48,9 @@ class TextWriter {
   void WriteClipTexts(const ClipTextGroup& texts);
   // Does nothing when no block is open.
   void EndText();
+  // A form that paints nothing and runs `content`, which sets mutool's text matrix, the line's start or the text
+  // position where the form is drawn in a text block; poppler takes them back after it. One for each content.
+  VUZE_Stream& FormOfTextPlace(const CQX_ByteTextBuffer& content);
   // Writes each CTM as the content of a form gave it, in the form's own space, which `to_form` takes the holder's to.
   void WriteInFormSpace(const PreciseMatrix& to_form) { to_form_ = to_form; }
 

@@ -15,4 +15,5 @@ void VUZE_FormObject::CopyKindData(const VUZE_GraphicsObject& source, bool copy_
   form = other.form ? other.form->Clone(copy_marks) : nullptr;
   matrix = other.matrix;
   draws_text_of_block = other.draws_text_of_block;
+  block_place = other.block_place;
 }

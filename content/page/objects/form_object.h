@@ -6,6 +6,7 @@
 
 #include "content/page/form_xobject.h"
 #include "content/page/objects/graphics_object.h"
+#include "core/geometry/precise_matrix.h"
 
 // One use of a form XObject, with objects of its own that were parsed in the state of this use.
 class VUZE_FormObject final : public VUZE_TextStateObject {
@@ -27,6 +28,16 @@ class VUZE_FormObject final : public VUZE_TextStateObject {
     int32_t first_run = 0;
   };
   std::optional<BlockText> draws_text_of_block;
+  // Drawn in a text block from whose place its content shows text or moves, before a BT or Tm of its own: mutool's
+  // text matrix at the line's start there, in the space of the CTM that the form is drawn under, and the text
+  // position's offset from the line's start in text space; and poppler's at its own line's start, from which the
+  // form's moves go in poppler.
+  struct BlockPlace {
+    PreciseMatrix line_matrix;
+    PrecisePoint along;
+    PreciseMatrix poppler_line_matrix;
+  };
+  std::optional<BlockPlace> block_place;
 
  private:
   friend class VUZE_GraphicsObject;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/page/form_xobject.h"
+#include "content/page/objects/form_object.h"
 #include "content/page/objects/path_object.h"
 #include "content/page/objects/text_object.h"
 #include "content/page/parser/content_tokenizer.h"
@@ -217,6 +218,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void ProcessForm(VUZE_Stream& stream);
   // Both answer whether the form sets or moves the text matrix.
   bool AddFormObject(VUZE_Stream& stream, VUZE_TextPlace* text_place);
+  // Where the content draws from the place that the text block drawing it left.
+  void NoteUseOfBlockPlace();
+  VUZE_FormObject::BlockPlace PlaceOfBlock() const;
   bool InterpretFormInPlace(VUZE_Stream& stream, VUZE_TextPlace* text_place);
   void GoOnFromForm(VUZE_TextPlace mutool);
   void GoOnFromFormOfOtherMatrix(VUZE_TextPlace mutool);
@@ -289,6 +293,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   // The numbers of a TJ array since its last string.
   std::vector<double> numbers_after_string_;
   bool text_matrix_is_new_ = false;
+  // The content began a text block or set a text matrix of its own.
+  bool has_own_text_place_ = false;
   // In thousandths of the font size: what TJ adjustments moved the text position by since text was last shown on the
   // line, and where they moved it from.
   double adjustment_since_text_ = 0;

@@ -50,6 +50,9 @@ struct VUZE_TextPlace {
   // Where that matrix turns or scales otherwise than poppler's, poppler's, the block's own: both offsets are then in
   // the space of text, poppler's from mutool's, as both viewers move and advance by the same numbers each in its own.
   std::optional<PreciseMatrix> poppler_form_matrix;
+  // The content of a form drawn in a text block showed text or moved from the place that the block left, before a BT
+  // or Tm of its own: mutool draws it there.
+  bool uses_place_of_block = false;
 
   // At a new line, both viewers start from the text position again.
   void StartLineShift() {

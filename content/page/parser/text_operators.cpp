@@ -11,7 +11,7 @@
 #include "document/objects/objects.h"
 
 void VUZE_ContentInterpreter::BeginText() {
-  in_text_block_ = moves_text_ = true;
+  in_text_block_ = moves_text_ = has_own_text_place_ = true;
   FlushText();
   states_.mutool_matrix_of_form = false;
   states_.poppler_form_offset = states_.poppler_form_line_offset = std::nullopt;
@@ -43,6 +43,11 @@ void VUZE_ContentInterpreter::EndText() {
     has_unused_text_clip_ |= only_clips && !options_.text_only;
   else
     holder_.issues.NoteLoss(ContentLoss::Other);
+}
+
+void VUZE_ContentInterpreter::NoteUseOfBlockPlace() {
+  if (drawn_in_text_block_ && !has_own_text_place_)
+    states_.uses_place_of_block = true;
 }
 
 void VUZE_ContentInterpreter::FlushText() {
@@ -167,6 +172,7 @@ bool VUZE_ContentInterpreter::UseFont(VUZE_Dictionary* font_dict) {
 
 void VUZE_ContentInterpreter::MoveLine(double dx, double dy) {
   moves_text_ = true;
+  NoteUseOfBlockPlace();
   states_.text_position = states_.line_start = {states_.line_start.x + dx, states_.line_start.y + dy};
   KeepLineMove({dx, dy});
   ++states_.moves_since_matrix;
@@ -199,7 +205,7 @@ void VUZE_ContentInterpreter::MoveTextAndSetLeading() {
 }
 
 void VUZE_ContentInterpreter::SetTextMatrix() {
-  text_matrix_is_new_ = moves_text_ = true;
+  text_matrix_is_new_ = moves_text_ = has_own_text_place_ = true;
   states_.mutool_matrix_of_form = false;
   states_.poppler_form_offset = states_.poppler_form_line_offset = std::nullopt;
   states_.poppler_form_matrix.reset();
@@ -317,6 +323,7 @@ void VUZE_ContentInterpreter::ApplyAdjustment(double thousandths) {
   const VUZE_TextStateData& text = *states_.text_state;
   if (!adjusted_from_)
     adjusted_from_ = states_.text_position;
+  NoteUseOfBlockPlace();
   adjustment_since_text_ += thousandths;
   const double distance = thousandths * text.font_size / 1000;
   const bool vertical = text.font && text.font->IsVertical();
@@ -358,6 +365,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
     return;
   UpdateTextMatrix();
   moves_text_ = true;
+  NoteUseOfBlockPlace();
   holder_.issues.text_at_form_matrix |= states_.mutool_matrix_of_form;
   if (in_text_block_ && !std::exchange(shows_unflushed_text_, true)) {
     unflushed_text_at_ = (states_.text_matrix * ToHolder()).Transform(states_.text_position).Rounded();

@@ -165,13 +165,17 @@ void VUZE_ContentInterpreter::ProcessForm(VUZE_Stream& stream) {
   std::optional<VUZE_TextPlace> mutool;
   if (in_text_block_ || drawn_in_text_block_)
     mutool.emplace();
+  const bool uses_place_of_block = states_.uses_place_of_block;
   const bool moves_text = options_.forms_as_objects ? AddFormObject(stream, mutool ? &*mutool : nullptr)
                                                     : InterpretFormInPlace(stream, mutool ? &*mutool : nullptr);
   session_.forms_in_progress.erase(&stream);
   text_drawn_in_form_.reset();
   moves_text_ |= moves_text;
+  const bool uses_place = mutool && mutool->uses_place_of_block;
   if (moves_text && mutool)
     GoOnFromForm(std::move(*mutool));
+  // Drawn from this content's place, the form drew from what this content was given where that is a block's.
+  states_.uses_place_of_block = uses_place_of_block || (uses_place && drawn_in_text_block_ && !has_own_text_place_);
 }
 
 // Where both viewers' text matrices have the same linear part, and poppler is where the block put it, poppler's text
@@ -182,6 +186,11 @@ void VUZE_ContentInterpreter::GoOnFromForm(VUZE_TextPlace mutool) {
     static_cast<VUZE_TextPlace&>(states_) = std::move(mutool);
     return;
   }
+  // poppler takes back its whole text state after the form, and with it where the form's content put its own text
+  // position (at the box's corner, before a move of its own): that is no part of mutool's place.
+  mutool.poppler_point.reset();
+  mutool.poppler_offset = mutool.poppler_line_offset = {};
+  mutool.skipped_line_move = false;
   const auto plain = [](const VUZE_TextPlace& place) {
     return !place.mutool_matrix_of_form && !place.poppler_point && !place.skipped_line_move &&
            place.poppler_offset == PrecisePoint{} && place.poppler_line_offset == PrecisePoint{};
@@ -250,6 +259,31 @@ void VUZE_ContentInterpreter::InheritTextPlace(VUZE_ParserStates& inherited) {
   inherited.poppler_form_offset = inherited.poppler_form_line_offset = std::nullopt;
   inherited.poppler_form_matrix.reset();
   inherited.poppler_point.reset();
+  inherited.uses_place_of_block = false;
+}
+
+// Where each viewer has the line's start as the form is drawn: poppler's lies by its own offsets from mutool's, or in
+// its own text space where a form before left mutool's turning otherwise.
+VUZE_FormObject::BlockPlace VUZE_ContentInterpreter::PlaceOfBlock() const {
+  const auto at = [](PreciseMatrix matrix, PrecisePoint start) {
+    const PrecisePoint point = matrix.Transform(start);
+    matrix.e = point.x;
+    matrix.f = point.y;
+    return matrix;
+  };
+  const PrecisePoint& start = states_.line_start;
+  const PrecisePoint skipped{start.x + states_.poppler_line_offset.x, start.y + states_.poppler_line_offset.y};
+  const PrecisePoint offset = states_.poppler_form_line_offset.value_or(PrecisePoint());
+  PreciseMatrix poppler;
+  if (states_.poppler_form_matrix) {
+    poppler = at(*states_.poppler_form_matrix, {skipped.x + offset.x, skipped.y + offset.y});
+  } else {
+    poppler = at(states_.text_matrix, skipped);
+    poppler.e += offset.x;
+    poppler.f += offset.y;
+  }
+  return {
+      at(states_.text_matrix, start), {states_.text_position.x - start.x, states_.text_position.y - start.y}, poppler};
 }
 
 bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace* text_place) {
@@ -286,6 +320,8 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace*
                  .level = level_ + 1,
                  .session = &session_});
 
+  if (text_place && text_place->uses_place_of_block && !states_.mutool_matrix_of_form)
+    object->block_place = PlaceOfBlock();
   holder_.content_flags.Merge(form.content_flags);
   holder_.content_flags.has_transparency |= form.group().is_group;
   holder_.issues.missing_resource |= form.issues.missing_resource;

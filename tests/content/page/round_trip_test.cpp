@@ -341,6 +341,27 @@ TEST_P(StreamRoundTrip, LooksAndReadsTheSame) {
 INSTANTIATE_TEST_SUITE_P(Faults, StreamRoundTrip, testing::ValuesIn(kStreams),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// mutool shows the text of a form drawn in a text block before a BT or Tm of its own from the block's place, and goes
+// on from where the form left it; poppler shows it from the corner of the form's box, moves from its own line and goes
+// on from where the block was. The form is kept as it is; the page is written again.
+TEST(PageRoundTrip, TextThatAFormShowsFromItsBlocksPlaceLooksTheSame) {
+  const Stream streams[] = {
+      {"",
+       kText + "1 0 0 1 0 0 cm /Fm Do (AB) Tj 1 0 0 1 0 0 cm /Fm Do (CD) Tj 0 -45 Td 150 Tz 2 Tc 1 0 0 1 0 0 cm /Fm "
+               "Do (EF) Tj ET",
+       "(xy) Tj [-500 (z)] TJ 0 -45 Td (w) Tj"},
+      {"", "BT /F1 30 Tf 0 1 -1 0 300 200 Tm (AB) Tj /Fm Do (CD) Tj ET", "3 Ts (xy) Tj"},
+  };
+  const std::string probe = test::ProgramPath("halvane-probe");
+  for (const Stream& stream : streams) {
+    SCOPED_TRACE(stream.content);
+    const test::ScratchFolder folder;
+    const std::string original = folder.Write("original.pdf", FileOf(stream));
+    test::ToolOutput({probe, "regenerate", original, folder.Path("regenerated.pdf")});
+    ExpectSameDocuments(original, {folder.Path("regenerated.pdf")});
+  }
+}
+
 // poppler draws nothing of a page whose /Contents lists what is no stream, and mutool passes over that entry.
 TEST(PageRoundTrip, APageWhoseContentsListWhatIsNoStreamStaysBlankInPoppler) {
   for (const char* entry : {"null", "<< /A 1 >>", "9 0 R"}) {
