@@ -1,7 +1,10 @@
 #include "content/page/objects/summed_position.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <string>
 
 #include "content/font/cid_font.h"
 #include "content/font/font.h"
@@ -202,6 +205,58 @@ SummedPosition AfterGlyphIn(const VUZE_TextObject& text, bool vertical, const Ad
   return sum.AfterGlyph(wide_width, narrow_width, text.TakesWordSpacing(item), numbers);
 }
 
+// The bytes of characters as the string gave them.
+std::string BytesOfItems(const VUZE_CIDFont& font, std::span<const TextItem> items) {
+  std::string bytes;
+  for (const TextItem& item : items) {
+    std::array<uint8_t, kMaxCodeLength> encoded;
+    if (item.code == kStrayCode)
+      bytes += static_cast<char>(item.stray);
+    else
+      bytes.append(reinterpret_cast<const char*>(encoded.data()), font.EncodeCode(item.code, encoded));
+  }
+  return bytes;
+}
+
+// Past `items` from `sum`, with `visit` called after each. Over a span that poppler cuts into other codes than the
+// layout, the double sums are poppler's: they stay where the span starts over its characters but the last, and past
+// that take each code that poppler reads of the span's bytes, with its spacing; the single sums follow the layout.
+template <typename Visit>
+SummedPosition SumItems(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
+                        std::span<const TextItem> items, Visit&& visit) {
+  const bool vertical = text.IsVertical();
+  const VUZE_CIDFont* cid_font = text.font()->AsCIDFont();
+  size_t span_from = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TextItem& item = items[i];
+    if (item.IsKerning()) {
+      sum = sum.AfterAdjustment(item.position, numbers);
+    } else if (!item.IsCutApart() || !cid_font) {
+      sum = AfterGlyphIn(text, vertical, numbers, sum, item);
+    } else {
+      if (i == 0 || !items[i - 1].IsCutApart() || items[i - 1].EndsCutSpan())
+        span_from = i;
+      const SummedPosition layout = AfterGlyphIn(text, vertical, numbers, sum, item);
+      sum.single_x = layout.single_x;
+      sum.single_y = layout.single_y;
+      if (item.EndsCutSpan()) {
+        const std::string bytes = BytesOfItems(*cid_font, items.subspan(span_from, i + 1 - span_from));
+        SummedPosition poppler = sum;
+        size_t at = 0;
+        for (const VUZE_CIDFont::MappedCodeWidth& code : cid_font->CodesByMappings(bytes)) {
+          const bool spaced = code.length == 1 && bytes[at] == ' ';
+          poppler = poppler.AfterGlyph(Read(code.width) * kThousandth, 0, spaced, numbers);
+          at += code.length;
+        }
+        sum.x = poppler.x;
+        sum.y = poppler.y;
+      }
+    }
+    visit(sum);
+  }
+  return sum;
+}
+
 }  // namespace
 
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
@@ -211,8 +266,9 @@ SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& n
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   VUZE_Font* font = text.font();
-  // One viewer advances by the widths of a font of its own, or cuts strings into other codes.
-  if (!font || text.text_state->font_borrowed_instead || text.HasCutApartSpans())
+  // One viewer advances by the widths of a font of its own, or cuts strings of vertical text into other codes, whose
+  // advances are not summed here.
+  if (!font || text.text_state->font_borrowed_instead || (text.HasCutApartSpans() && text.IsVertical()))
     return false;
   const VUZE_Type3Font* type3 = font->AsType3();
   if (type3 && type3->GetFontMatrix().b != 0)
@@ -224,10 +280,17 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
       state.horizontal_scale == 0 ||
       (!vertical && !content::IsWrittenExactly(content::Percentage(state.horizontal_scale))))
     return false;
+  // mutool spaces only the codes of a CID font that it reads and the CMap maps, which a code's bytes may hold several
+  // or none of: such spacing is not summed here.
+  const VUZE_CIDFont* cid_font = font->AsCIDFont();
+  const bool spaced = state.char_spacing != 0 || state.word_spacing != 0;
   // Codes of widths that viewers are known to dispute too, though the layout has one for them.
   for (const TextItem& item : text.items()) {
     if (item.IsKerning())
       continue;
+    if (cid_font && spaced &&
+        cid_font->SingleReaderSpacing(item.code) != std::pair{1, text.TakesWordSpacing(item) ? 1 : 0})
+      return false;
     // Each kind of reader by its own whole thousandths, or by the number that Type 3 gives in Widths.
     if (const std::optional<ReaderWidths> widths =
             MayDispute(text, item, vertical) ? DisputedWidths(text, item, vertical) : std::nullopt) {
@@ -258,19 +321,18 @@ template <typename Visit>
 bool VisitSums(const VUZE_TextObject& text, Visit&& visit) {
   if (!text.summed_start || !SumsAdvancesExactly(text))
     return false;
-  const AdvanceNumbers numbers = AdvanceNumbers::Of(*text.text_state);
-  const bool vertical = text.IsVertical();
-  SummedPosition sum = *text.summed_start;
+  const SummedPosition& sum = *text.summed_start;
   visit(sum);
-  for (const TextItem& item : text.items()) {
-    sum = item.IsKerning() ? sum.AfterAdjustment(item.position, numbers)
-                           : AfterGlyphIn(text, vertical, numbers, sum, item);
-    visit(sum);
-  }
+  SumItems(text, AdvanceNumbers::Of(*text.text_state), sum, text.items(), visit);
   return true;
 }
 
 }  // namespace
+
+SummedPosition AfterItemsOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
+                            std::span<const TextItem> items) {
+  return SumItems(text, numbers, sum, items, [](const SummedPosition&) {});
+}
 
 std::optional<std::vector<SummedPosition>> SumAdvances(const VUZE_TextObject& text) {
   std::vector<SummedPosition> sums;

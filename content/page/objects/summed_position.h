@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/geometry/precise_matrix.h"
@@ -90,6 +91,10 @@ std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, c
 // Where readers sum the run's glyph `item` to from `sum`.
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
                             const TextItem& item);
+// Where readers sum the run's `items` to from `sum`, adjustments among them; over a span that poppler cuts into other
+// codes, the double sums are poppler's past the span's last character and stay at its start before that.
+SummedPosition AfterItemsOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
+                            std::span<const TextItem> items);
 // Whether readers sum the run's advances as SummedPosition does and agree on each: a font whose widths are whole
 // thousandths, with spacing and scaling that its numbers tell exactly; in Type 3, widths that its Widths array gives
 // under a font matrix that does not slant them. A code whose widths the readers dispute, or of Type 3 without Widths,
