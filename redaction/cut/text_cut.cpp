@@ -538,8 +538,8 @@ class SpanRefiner {
       std::optional<Fix> at = JudgeAt(read, places[i], first, end);
       if (!at) {
         if (!after_start)
-          starts[from_ + first] = PopplerStart{places[i] - items_[first].position, from_,
-                                               places[i] - original_.front().start};
+          starts[from_ + first] =
+              PopplerStart{places[i] - items_[first].position, from_, places[i] - original_.front().start};
         return std::nullopt;
       }
       if (i == 0)
