@@ -682,7 +682,7 @@ std::optional<SummedPosition> SummedStartOf(const VUZE_TextObject& text,
     return std::nullopt;
   const std::span<const TextItem> items = text.items();
   SummedPosition sum = (*sums)[at];
-  const std::optional<PopplerStart> start = found.poppler_shift.empty() ? std::nullopt : found.poppler_shift[at];
+  const std::optional<PopplerStart> start = at < found.poppler_shift.size() ? found.poppler_shift[at] : std::nullopt;
   if (!start) {
     const bool within_span = at > 0 && at < items.size() && items[at].IsCutApart() && items[at - 1].IsCutApart() &&
                              !items[at - 1].EndsCutSpan();
