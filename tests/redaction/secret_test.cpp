@@ -1440,8 +1440,9 @@ TEST(Redaction, CidTextPastASpanThatPopplerCutsOtherwiseStaysWherePopplerSummedI
   };
   for (const Case& row :
        {Case{556, "36 108 Td", "57.28 104.64 28.24 15.37"}, Case{722, "36 108 Td", "57.28 104.64 28.24 15.37"},
-        Case{556, "90 Tz 36 108 Td", "55 104.64 26 15.37"},
-        Case{556, "0.9 0 0 1.1 36.5 108 Tm", "55 104.64 26 15.37"}}) {
+        Case{556, "90 Tz 36 108 Td", "55 104.64 26 15.37"}, Case{556, "0.9 0 0 1.1 36.5 108 Tm", "55 104.64 26 15.37"},
+        // mutool spaces <E000>, which the CMap does not map, by nothing.
+        Case{556, "0.5 Tc 36 108 Td", "58 104.64 30 15.37"}, Case{722, "1 Tc 2 Tw 36 108 Td", "58 104.64 36 15.37"}}) {
     SCOPED_TRACE(std::to_string(row.width) + " " + row.start);
     const Redacted result(Sample{
         {"BT /U 10 Tf " + std::string(row.start) +

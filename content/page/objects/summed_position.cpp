@@ -99,20 +99,29 @@ SummedPosition SummedPosition::Along(double wide_step, float narrow_step, const 
 
 SummedPosition SummedPosition::AfterGlyph(double wide_width, float narrow_thousandths, bool takes_word_spacing,
                                           const AdvanceNumbers& numbers) const {
+  return AfterGlyph(wide_width, narrow_thousandths, takes_word_spacing, numbers, {1, takes_word_spacing ? 1 : 0});
+}
+
+SummedPosition SummedPosition::AfterGlyph(double wide_width, float narrow_thousandths, bool takes_word_spacing,
+                                          const AdvanceNumbers& numbers, std::pair<int, int> narrow_spacing) const {
   const double wide_sized = wide_width * numbers.size;
   const double wide_spaced = wide_sized + numbers.char_spacing;
   const double wide_unscaled = takes_word_spacing ? wide_spaced + numbers.word_spacing : wide_spaced;
   const double wide_step = wide_unscaled * numbers.scale;
   const float narrow_width = narrow_thousandths * kSingleThousandth;
   const float narrow_sized = narrow_width * numbers.narrow_size;
-  const float narrow_spaced = narrow_sized + numbers.narrow_char_spacing;
+  float narrow_spaced = narrow_sized;
+  for (int i = 0; i < narrow_spacing.first; ++i)
+    narrow_spaced += numbers.narrow_char_spacing;
   const float narrow_step = narrow_spaced * numbers.narrow_scale;
-  const SummedPosition glyph = Along(wide_step, narrow_step, numbers);
-  if (!takes_word_spacing)
-    return glyph;
+  SummedPosition glyph = Along(wide_step, narrow_step, numbers);
   const float narrow_word = numbers.narrow_word_spacing * numbers.narrow_scale;
-  const SummedPosition word = glyph.Along(0, narrow_word, numbers);
-  return {glyph.x, glyph.y, word.single_x, word.single_y};
+  for (int i = 0; i < narrow_spacing.second; ++i) {
+    const SummedPosition word = glyph.Along(0, narrow_word, numbers);
+    glyph.single_x = word.single_x;
+    glyph.single_y = word.single_y;
+  }
+  return glyph;
 }
 
 SummedPosition SummedPosition::AfterAdjustment(double thousandths, float single, const AdvanceNumbers& numbers) const {
@@ -202,7 +211,12 @@ SummedPosition AfterGlyphIn(const VUZE_TextObject& text, bool vertical, const Ad
   if (type3 && (!disputed || (type3->NarrowWidth(item.code) && disputed->as_double == width)))
     wide_width = Read(type3->DeclaredWidth(item.code).value_or(0)) * Read(type3->GetFontMatrix().a);
   const float narrow_width = disputed ? disputed->as_single : NarrowAdvance(text, item, vertical).value_or(width);
-  return sum.AfterGlyph(wide_width, narrow_width, text.TakesWordSpacing(item), numbers);
+  const bool takes_word_spacing = text.TakesWordSpacing(item);
+  std::pair<int, int> narrow_spacing{1, takes_word_spacing ? 1 : 0};
+  const VUZE_TextStateData& state = *text.text_state;
+  if (const VUZE_CIDFont* cid_font = font.AsCIDFont(); cid_font && (state.char_spacing != 0 || state.word_spacing != 0))
+    narrow_spacing = cid_font->SingleReaderSpacing(item.code);
+  return sum.AfterGlyph(wide_width, narrow_width, takes_word_spacing, numbers, narrow_spacing);
 }
 
 // The bytes of characters as the string gave them.
@@ -280,17 +294,10 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
       state.horizontal_scale == 0 ||
       (!vertical && !content::IsWrittenExactly(content::Percentage(state.horizontal_scale))))
     return false;
-  // mutool spaces only the codes of a CID font that it reads and the CMap maps, which a code's bytes may hold several
-  // or none of: such spacing is not summed here.
-  const VUZE_CIDFont* cid_font = font->AsCIDFont();
-  const bool spaced = state.char_spacing != 0 || state.word_spacing != 0;
   // Codes of widths that viewers are known to dispute too, though the layout has one for them.
   for (const TextItem& item : text.items()) {
     if (item.IsKerning())
       continue;
-    if (cid_font && spaced &&
-        cid_font->SingleReaderSpacing(item.code) != std::pair{1, text.TakesWordSpacing(item) ? 1 : 0})
-      return false;
     // Each kind of reader by its own whole thousandths, or by the number that Type 3 gives in Widths.
     if (const std::optional<ReaderWidths> widths =
             MayDispute(text, item, vertical) ? DisputedWidths(text, item, vertical) : std::nullopt) {

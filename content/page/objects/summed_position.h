@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/precise_matrix.h"
@@ -41,6 +42,11 @@ struct SummedPosition {
   // as one of single precision does, and whether it takes the word spacing.
   SummedPosition AfterGlyph(double wide_width, float narrow_thousandths, bool takes_word_spacing,
                             const AdvanceNumbers& numbers) const;
+  // The same where the reader of single precision adds the character spacing `narrow_spacing.first` times over the
+  // glyph and the word spacing `narrow_spacing.second` times (mutool over a code of a CID font whose bytes hold several
+  // codes or none that the CMap maps).
+  SummedPosition AfterGlyph(double wide_width, float narrow_thousandths, bool takes_word_spacing,
+                            const AdvanceNumbers& numbers, std::pair<int, int> narrow_spacing) const;
   // For a TJ adjustment, in thousandths of the font size, as a reader of double precision reads it and as one of single
   // precision does.
   SummedPosition AfterAdjustment(double thousandths, float single, const AdvanceNumbers& numbers) const;
