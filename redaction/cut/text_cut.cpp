@@ -387,11 +387,19 @@ bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_A
   });
 }
 
+// Where poppler is to start a piece within a span that it cuts otherwise: from the layout's place of the piece's first
+// item, and from where poppler started the span, whose first item is `span_first`, in double as poppler sums.
+struct PopplerStart {
+  double shift = 0;
+  size_t span_first = 0;
+  double along_span = 0;
+};
+
 // What goes of a run: one flag for each item, kerning items never set; and for an item that starts a piece within a
-// span that poppler cuts otherwise, where poppler is to start that piece, from the layout's place.
+// span that poppler cuts otherwise, where poppler is to start that piece.
 struct CoveredItems {
   std::vector<bool> covered;
-  std::vector<std::optional<double>> poppler_shift;
+  std::vector<std::optional<PopplerStart>> poppler_shift;
 };
 
 // Each area with the map of the run's text space into its frame.
@@ -454,7 +462,7 @@ class SpanRefiner {
   }
 
   // Takes out, besides the characters `gone`, as few more as it must; false where the whole span must go.
-  bool Refine(std::vector<bool>& gone, std::vector<std::optional<double>>& starts) {
+  bool Refine(std::vector<bool>& gone, std::vector<std::optional<PopplerStart>>& starts) {
     constexpr size_t kMostRounds = 64;
     std::vector<bool> splits(items_.size());
     for (size_t round = 0; round < kMostRounds; ++round) {
@@ -491,7 +499,7 @@ class SpanRefiner {
 
   // The characters from `first` to before `end` stay, written as a string of their own, one that goes on from the
   // text before the span or on past it: what must change where they cannot, or none.
-  std::optional<Fix> Judge(size_t first, size_t end, std::vector<std::optional<double>>& starts) const {
+  std::optional<Fix> Judge(size_t first, size_t end, std::vector<std::optional<PopplerStart>>& starts) const {
     const bool after_start = first == 0, to_end = end == items_.size();
     const size_t begin = offsets_[first];
     std::string bytes = bytes_.substr(begin, offsets_[end] - begin);
@@ -530,7 +538,8 @@ class SpanRefiner {
       std::optional<Fix> at = JudgeAt(read, places[i], first, end);
       if (!at) {
         if (!after_start)
-          starts[from_ + first] = places[i] - items_[first].position;
+          starts[from_ + first] =
+              PopplerStart{places[i] - items_[first].position, from_, places[i] - original_.front().start};
         return std::nullopt;
       }
       if (i == 0)
@@ -664,6 +673,29 @@ CoveredItems FindCoveredItems(const VUZE_TextObject& text, const AreasAt& at) {
   return found;
 }
 
+// Where readers summed the run's item `at` to, as the piece that starts there is to be summed: within a span that
+// poppler cuts otherwise, poppler's sum is where the cut has it start the piece, from where it summed the span's start.
+std::optional<SummedPosition> SummedStartOf(const VUZE_TextObject& text,
+                                            const std::optional<std::vector<SummedPosition>>& sums,
+                                            const CoveredItems& found, size_t at) {
+  if (!sums)
+    return std::nullopt;
+  const std::span<const TextItem> items = text.items();
+  SummedPosition sum = (*sums)[at];
+  const std::optional<PopplerStart> start = at < found.poppler_shift.size() ? found.poppler_shift[at] : std::nullopt;
+  if (!start) {
+    const bool within_span = at > 0 && at < items.size() && items[at].IsCutApart() && items[at - 1].IsCutApart() &&
+                             !items[at - 1].EndsCutSpan();
+    return within_span ? std::nullopt : std::optional(sum);
+  }
+  const AdvanceNumbers numbers = AdvanceNumbers::Of(*text.text_state);
+  const SummedPosition& span = (*sums)[start->span_first];
+  const double step = start->along_span * numbers.scale;
+  sum.x = span.x + numbers.along_x * step;
+  sum.y = span.y + numbers.along_y * step;
+  return sum;
+}
+
 // Null when the items hold no character. Kerning at the ends goes, as it tells of the glyph that stood next to it,
 // unless the piece keeps the run's start and what stood there was written as adjustments of the same width. `summed`
 // is where readers summed the first item to, when known.
@@ -782,7 +814,7 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
   size_t piece_from = 0;
   bool keeps_start = false;
   const auto end_piece = [&](size_t next) {
-    const std::optional<SummedPosition> summed = sums ? std::optional((*sums)[piece_from]) : std::nullopt;
+    const std::optional<SummedPosition> summed = SummedStartOf(text, sums, found, piece_from);
     if (std::unique_ptr<VUZE_TextObject> made = MakePiece(*blank, piece, summed, keeps_start)) {
       // A piece after glyphs whose widths viewers dispute follows on from the text before it, where each has it, also
       // where the layout gives them no width.
@@ -790,7 +822,7 @@ Remains<VUZE_TextObject> RedactTextObject(const VUZE_TextObject& text, const Are
       // poppler reads a piece that starts within a span that it cuts otherwise from there, placed where its own
       // codes stand as they stood.
       if (!found.poppler_shift.empty() && found.poppler_shift[piece_from])
-        made->shift_before.as_double = *found.poppler_shift[piece_from];
+        made->shift_before.as_double = found.poppler_shift[piece_from]->shift;
       if (piece_from > 0 && !made->starts_within_line && !made->shift_before.IsNone()) {
         made->starts_within_line = true;
         made->adjustment_before = 0;

@@ -1438,6 +1438,50 @@ TEST(Redaction, CidTextBesideAnAreaInAStringThatPopplerCutsOtherwiseStays) {
   }
 }
 
+// poppler reads <E000> under UniJIS-UCS2-H as a byte of CID 0 and the string after it a byte off, past the secret to
+// the next space; mutool as the layout does. The words after the secret stay where poppler summed them, to the
+// millionth of a point that it reports at this resolution: the way there is summed by poppler's codes, not by a float
+// of the layout's places, which took them a unit of its last place off.
+TEST(Redaction, CidTextPastASpanThatPopplerCutsOtherwiseStaysWherePopplerSummedIt) {
+  struct Case {
+    int width;
+    const char* start;
+    const char* marker;
+  };
+  for (const Case& row :
+       {Case{556, "36 108 Td", "57.28 104.64 28.24 15.37"}, Case{722, "36 108 Td", "57.28 104.64 28.24 15.37"},
+        Case{556, "90 Tz 36 108 Td", "55 104.64 26 15.37"}, Case{556, "0.9 0 0 1.1 36.5 108 Tm", "55 104.64 26 15.37"},
+        // mutool spaces <E000>, which the CMap does not map, by nothing.
+        Case{556, "0.5 Tc 36 108 Td", "58 104.64 30 15.37"}, Case{722, "1 Tc 2 Tw 36 108 Td", "58 104.64 36 15.37"}}) {
+    SCOPED_TRACE(std::to_string(row.width) + " " + row.start);
+    const Redacted result(Sample{
+        {"BT /U 10 Tf " + std::string(row.start) +
+         " <00620068E000007500200033003100340031003500200058005900200041004200430044> Tj ET q 0.6 0.6 0.6 rg " +
+         row.marker + " re f Q"},
+        "/Font << /F 4 0 R /U 5 0 R >>",
+        {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /UniJIS-UCS2-H /DescendantFonts [<< /Type /Font "
+         "/Subtype /CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) "
+         "/Supplement 2 >> /W [1 95 " +
+         std::to_string(row.width) +
+         "] /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 /FontBBox [0 -200 1000 900] "
+         "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>] >>"}}
+                              .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), Not(HasSubstr("3141")));
+    const auto places = [](const std::string& path) {
+      const std::string listing = test::ToolOutput({"pdftotext", "-q", "-r", "72000000", "-bbox", path, "-"});
+      std::map<std::string, std::string> found;
+      const std::regex word(R"re(xMin="([0-9.]+)"[^>]*xMax="([0-9.]+)"[^>]*>(XY|ABCD)<)re");
+      for (auto at = std::sregex_iterator(listing.begin(), listing.end(), word); at != std::sregex_iterator(); ++at)
+        found[(*at)[3]] = (*at)[1].str() + " " + (*at)[2].str();
+      return found;
+    };
+    const std::map<std::string, std::string> before = places(result.Input());
+    EXPECT_EQ(before.size(), 2u);
+    EXPECT_EQ(places(result.Output()), before);
+  }
+}
+
 // Under an embedded CMap of two bytes whose mappings are of one, poppler reads each byte as a code and shows a digit
 // for it, where the layout and mutool read half as many codes, which the CMap does not map: the digits that poppler
 // shows under the area go, and those before it stay.

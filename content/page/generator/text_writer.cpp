@@ -1231,13 +1231,10 @@ void TextWriter::SumWritten(const VUZE_TextObject& text) {
       summed_position_ = summed_position_->AfterAdjustment(adjustment, numbers);
     for (const double adjustment : exact_leading_)
       summed_position_ = summed_position_->AfterAdjustment(adjustment, static_cast<float>(adjustment), numbers);
-    const std::span<const TextItem> items = text.items();
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (!items[i].IsKerning())
-        summed_position_ = AfterGlyphOf(text, numbers, *summed_position_, items[i]);
-      else if (i + 1 < items.size())
-        summed_position_ = summed_position_->AfterAdjustment(items[i].position, numbers);
-    }
+    std::span<const TextItem> items = text.items();
+    if (!items.empty() && items.back().IsKerning())
+      items = items.first(items.size() - 1);
+    summed_position_ = AfterItemsOf(text, numbers, *summed_position_, items);
   }
   leading_adjustments_.clear();
   exact_leading_.clear();

@@ -1,7 +1,10 @@
 #include "content/page/objects/summed_position.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <string>
 
 #include "content/font/cid_font.h"
 #include "content/font/font.h"
@@ -96,20 +99,29 @@ SummedPosition SummedPosition::Along(double wide_step, float narrow_step, const 
 
 SummedPosition SummedPosition::AfterGlyph(double wide_width, float narrow_thousandths, bool takes_word_spacing,
                                           const AdvanceNumbers& numbers) const {
+  return AfterGlyph(wide_width, narrow_thousandths, takes_word_spacing, numbers, {1, takes_word_spacing ? 1 : 0});
+}
+
+SummedPosition SummedPosition::AfterGlyph(double wide_width, float narrow_thousandths, bool takes_word_spacing,
+                                          const AdvanceNumbers& numbers, std::pair<int, int> narrow_spacing) const {
   const double wide_sized = wide_width * numbers.size;
   const double wide_spaced = wide_sized + numbers.char_spacing;
   const double wide_unscaled = takes_word_spacing ? wide_spaced + numbers.word_spacing : wide_spaced;
   const double wide_step = wide_unscaled * numbers.scale;
   const float narrow_width = narrow_thousandths * kSingleThousandth;
   const float narrow_sized = narrow_width * numbers.narrow_size;
-  const float narrow_spaced = narrow_sized + numbers.narrow_char_spacing;
+  float narrow_spaced = narrow_sized;
+  for (int i = 0; i < narrow_spacing.first; ++i)
+    narrow_spaced += numbers.narrow_char_spacing;
   const float narrow_step = narrow_spaced * numbers.narrow_scale;
-  const SummedPosition glyph = Along(wide_step, narrow_step, numbers);
-  if (!takes_word_spacing)
-    return glyph;
+  SummedPosition glyph = Along(wide_step, narrow_step, numbers);
   const float narrow_word = numbers.narrow_word_spacing * numbers.narrow_scale;
-  const SummedPosition word = glyph.Along(0, narrow_word, numbers);
-  return {glyph.x, glyph.y, word.single_x, word.single_y};
+  for (int i = 0; i < narrow_spacing.second; ++i) {
+    const SummedPosition word = glyph.Along(0, narrow_word, numbers);
+    glyph.single_x = word.single_x;
+    glyph.single_y = word.single_y;
+  }
+  return glyph;
 }
 
 SummedPosition SummedPosition::AfterAdjustment(double thousandths, float single, const AdvanceNumbers& numbers) const {
@@ -199,7 +211,64 @@ SummedPosition AfterGlyphIn(const VUZE_TextObject& text, bool vertical, const Ad
   if (type3 && (!disputed || (type3->NarrowWidth(item.code) && disputed->as_double == width)))
     wide_width = Read(type3->DeclaredWidth(item.code).value_or(0)) * Read(type3->GetFontMatrix().a);
   const float narrow_width = disputed ? disputed->as_single : NarrowAdvance(text, item, vertical).value_or(width);
-  return sum.AfterGlyph(wide_width, narrow_width, text.TakesWordSpacing(item), numbers);
+  const bool takes_word_spacing = text.TakesWordSpacing(item);
+  std::pair<int, int> narrow_spacing{1, takes_word_spacing ? 1 : 0};
+  const VUZE_TextStateData& state = *text.text_state;
+  if (const VUZE_CIDFont* cid_font = font.AsCIDFont(); cid_font && (state.char_spacing != 0 || state.word_spacing != 0))
+    narrow_spacing = cid_font->SingleReaderSpacing(item.code);
+  return sum.AfterGlyph(wide_width, narrow_width, takes_word_spacing, numbers, narrow_spacing);
+}
+
+// The bytes of characters as the string gave them.
+std::string BytesOfItems(const VUZE_CIDFont& font, std::span<const TextItem> items) {
+  std::string bytes;
+  for (const TextItem& item : items) {
+    std::array<uint8_t, kMaxCodeLength> encoded;
+    if (item.code == kStrayCode)
+      bytes += static_cast<char>(item.stray);
+    else
+      bytes.append(reinterpret_cast<const char*>(encoded.data()), font.EncodeCode(item.code, encoded));
+  }
+  return bytes;
+}
+
+// Past `items` from `sum`, with `visit` called after each. Over a span that poppler cuts into other codes than the
+// layout, the double sums are poppler's: they stay where the span starts over its characters but the last, and past
+// that take each code that poppler reads of the span's bytes, with its spacing; the single sums follow the layout.
+template <typename Visit>
+SummedPosition SumItems(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
+                        std::span<const TextItem> items, Visit&& visit) {
+  const bool vertical = text.IsVertical();
+  const VUZE_CIDFont* cid_font = text.font()->AsCIDFont();
+  size_t span_from = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TextItem& item = items[i];
+    if (item.IsKerning()) {
+      sum = sum.AfterAdjustment(item.position, numbers);
+    } else if (!item.IsCutApart() || !cid_font) {
+      sum = AfterGlyphIn(text, vertical, numbers, sum, item);
+    } else {
+      if (i == 0 || !items[i - 1].IsCutApart() || items[i - 1].EndsCutSpan())
+        span_from = i;
+      const SummedPosition layout = AfterGlyphIn(text, vertical, numbers, sum, item);
+      sum.single_x = layout.single_x;
+      sum.single_y = layout.single_y;
+      if (item.EndsCutSpan()) {
+        const std::string bytes = BytesOfItems(*cid_font, items.subspan(span_from, i + 1 - span_from));
+        SummedPosition poppler = sum;
+        size_t at = 0;
+        for (const VUZE_CIDFont::MappedCodeWidth& code : cid_font->CodesByMappings(bytes)) {
+          const bool spaced = code.length == 1 && bytes[at] == ' ';
+          poppler = poppler.AfterGlyph(Read(code.width) * kThousandth, 0, spaced, numbers);
+          at += code.length;
+        }
+        sum.x = poppler.x;
+        sum.y = poppler.y;
+      }
+    }
+    visit(sum);
+  }
+  return sum;
 }
 
 }  // namespace
@@ -211,8 +280,9 @@ SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& n
 
 bool SumsAdvancesExactly(const VUZE_TextObject& text) {
   VUZE_Font* font = text.font();
-  // One viewer advances by the widths of a font of its own, or cuts strings into other codes.
-  if (!font || text.text_state->font_borrowed_instead || text.HasCutApartSpans())
+  // One viewer advances by the widths of a font of its own, or cuts strings of vertical text into other codes, whose
+  // advances are not summed here.
+  if (!font || text.text_state->font_borrowed_instead || (text.HasCutApartSpans() && text.IsVertical()))
     return false;
   const VUZE_Type3Font* type3 = font->AsType3();
   if (type3 && type3->GetFontMatrix().b != 0)
@@ -258,19 +328,18 @@ template <typename Visit>
 bool VisitSums(const VUZE_TextObject& text, Visit&& visit) {
   if (!text.summed_start || !SumsAdvancesExactly(text))
     return false;
-  const AdvanceNumbers numbers = AdvanceNumbers::Of(*text.text_state);
-  const bool vertical = text.IsVertical();
-  SummedPosition sum = *text.summed_start;
+  const SummedPosition& sum = *text.summed_start;
   visit(sum);
-  for (const TextItem& item : text.items()) {
-    sum = item.IsKerning() ? sum.AfterAdjustment(item.position, numbers)
-                           : AfterGlyphIn(text, vertical, numbers, sum, item);
-    visit(sum);
-  }
+  SumItems(text, AdvanceNumbers::Of(*text.text_state), sum, text.items(), visit);
   return true;
 }
 
 }  // namespace
+
+SummedPosition AfterItemsOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
+                            std::span<const TextItem> items) {
+  return SumItems(text, numbers, sum, items, [](const SummedPosition&) {});
+}
 
 std::optional<std::vector<SummedPosition>> SumAdvances(const VUZE_TextObject& text) {
   std::vector<SummedPosition> sums;

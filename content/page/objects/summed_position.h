@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/precise_matrix.h"
@@ -40,6 +42,11 @@ struct SummedPosition {
   // as one of single precision does, and whether it takes the word spacing.
   SummedPosition AfterGlyph(double wide_width, float narrow_thousandths, bool takes_word_spacing,
                             const AdvanceNumbers& numbers) const;
+  // The same where the reader of single precision adds the character spacing `narrow_spacing.first` times over the
+  // glyph and the word spacing `narrow_spacing.second` times (mutool over a code of a CID font whose bytes hold several
+  // codes or none that the CMap maps).
+  SummedPosition AfterGlyph(double wide_width, float narrow_thousandths, bool takes_word_spacing,
+                            const AdvanceNumbers& numbers, std::pair<int, int> narrow_spacing) const;
   // For a TJ adjustment, in thousandths of the font size, as a reader of double precision reads it and as one of single
   // precision does.
   SummedPosition AfterAdjustment(double thousandths, float single, const AdvanceNumbers& numbers) const;
@@ -90,6 +97,10 @@ std::optional<std::vector<TextMove>> MovesReachingLine(const SummedLine& from, c
 // Where readers sum the run's glyph `item` to from `sum`.
 SummedPosition AfterGlyphOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
                             const TextItem& item);
+// Where readers sum the run's `items` to from `sum`, adjustments among them; over a span that poppler cuts into other
+// codes, the double sums are poppler's past the span's last character and stay at its start before that.
+SummedPosition AfterItemsOf(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
+                            std::span<const TextItem> items);
 // Whether readers sum the run's advances as SummedPosition does and agree on each: a font whose widths are whole
 // thousandths, with spacing and scaling that its numbers tell exactly; in Type 3, widths that its Widths array gives
 // under a font matrix that does not slant them. A code whose widths the readers dispute, or of Type 3 without Widths,
