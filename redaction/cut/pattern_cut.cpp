@@ -429,14 +429,11 @@ std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::opti
   static const CQX_StrokeState kDefaultPen;
   const CQX_StrokeState& pen = path && path->stroke_state ? *path->stroke_state : kDefaultPen;
   const StrokeReach reach(pen);
-  // A path that paints with the colour neither by filling nor by stroking counts by its box within every clip, as
-  // mutool reads it.
-  if (path && paint && !fills && !strokes) {
-    CQX_RectF box = object.bbox;
-    if (object.clip_path())
-      box.Intersect(object.clip_path().ComputeBox());
-    return {box};
-  }
+  // A path that paints with the colour neither by filling nor by stroking paints nothing with it, in either viewer,
+  // and mutool reads no text of the cell for it. Counted by its box, a fill whose stroke colour is the pattern kept
+  // the words of the copies in that box, which its subpaths pass by.
+  if (path && paint && !fills && !strokes)
+    return {};
   if ((!fills && !strokes) || !reach.IsBounded())
     return {ShownBox(object)};
   const std::span<const CQX_PathPoint> points = path->path.GetPoints();
