@@ -2469,14 +2469,16 @@ TEST(Redaction, AWordThatClippingTextInAPatternShowsOnlyUnderTheAreaGoes) {
   EXPECT_THAT(result.Dump(), Not(HasSubstr("SECRETWORD")));
 }
 
-// A path that only fills, with the pattern as its stroke colour, or only strokes, with it as its fill colour, paints
-// nothing with it by that colour: the word of the copy under the area, which the path paints with its other colour only
-// there, goes, though the copies that the path's box spans beside the area hold it too.
-TEST(Redaction, APathKeepsNoWordOfAPatternThatItsOtherColourPaintsNowhere) {
+// A path or text that only fills, with the pattern as its stroke colour, or only strokes, with it as its fill colour,
+// paints nothing with it by that colour: the word of the copy under the area, which the page paints with the pattern
+// only there, goes, though the copies that the path's box or the text spans beside the area hold it too.
+TEST(Redaction, WhatPaintsWithTheOtherColourAloneKeepsNoWordOfAPatternThatShowsOnlyUnderTheArea) {
   const char* const paths[] = {"/Pattern cs /T scn /Pattern CS /T SCN 105 105 50 20 re 105 245 m 155 245 l f",
                                "/Pattern cs /T scn /Pattern CS /T SCN 105 105 50 20 re 20 240 30 10 re f",
                                "/Pattern cs /T scn /Pattern CS /T SCN 1 w 105 105 50 20 re 105 245 m 155 245 l S",
-                               "0 0 1 rg /Pattern CS /T SCN 1 w 105 105 50 20 re 105 245 m 155 245 l S"};
+                               "0 0 1 rg /Pattern CS /T SCN 1 w 105 105 50 20 re 105 245 m 155 245 l S",
+                               "/Pattern CS /T SCN 1 w 105 105 50 20 re S BT /F 10 Tf 0 g 5 10 Td (a line) Tj ET",
+                               "/Pattern cs /T scn 105 105 50 20 re f BT /F 10 Tf 1 Tr 0 G 5 10 Td (a line) Tj ET"};
   for (const char* const path : paths) {
     const Redacted result(
         Sample{{std::string(path) + kMarker}, "/Pattern << /T 5 0 R >>", {WordCell("public")}}.Build());
