@@ -108,11 +108,7 @@ TEST(Redaction, TheRestOfAFillOfSeveralFiguresLeftAsOneRectangleIsDrawnAsTheWhol
       for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
         const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
         ASSERT_EQ(after.size(), 1u);
-        // mutool smooths the edge of a tiling pattern's fill a little otherwise under the clips that lay its cells
-        // out (29 pixels change by 40 to 48 levels along the far box): that is measured as elsewhere on the page.
-        const bool tiling = std::string_view(paint).find("/T ") != std::string_view::npos;
-        EXPECT_EQ(CountChangesOutside(before[0], after[0], kArea, tiling ? 3 : 1, tiling ? 48 : 40), 0u)
-            << sample.contents[0];
+        EXPECT_EQ(CountChangesOutside(before[0], after[0], kArea, 1, 40), 0u) << sample.contents[0];
       }
     }
   }
