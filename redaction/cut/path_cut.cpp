@@ -1239,13 +1239,74 @@ std::optional<PathObjects> CutFilledAndStrokedRectangle(const VUZE_PathObject& p
   return pieces;
 }
 
+// The side of the speck that keeps a cut fill a path of several figures, in the area's frame: a quarter of a pixel at
+// 72 dpi, as a speck of a hundredth, which mutool's smoothing samples nowhere, leaves it drawn as one rectangle.
+constexpr float kSpeckSide = 0.25f;
+
+// poppler moves the edges of a fill of one upright rectangle to pixels' edges, and mutool draws a shading's fill of it
+// otherwise too, where both smooth a path of more figures: a fill of several figures that a cut leaves as one upright
+// rectangle, as where a figure lay under the area, would be drawn up to a row of pixels otherwise along each edge. So
+// each such piece gets a speck of a triangle in a corner of the whole's box under the area, which the redaction box
+// paints over.
+void KeepSeveralFigures(const VUZE_PathObject& path, const AreasAt& at, PathObjects& pieces) {
+  if (path.fill_type == FillType::None || UprightRectangle(path.path.GetPoints()) ||
+      !IsUpright(*path.matrix * at.to_page))
+    return;
+  for (const std::unique_ptr<VUZE_PathObject>& piece : pieces) {
+    if (piece->stroke || piece->fill_type == FillType::None || !UprightRectangle(piece->path.GetPoints()))
+      continue;
+    for (const CRedactionArea* area : at.areas) {
+      const CQX_AffineMatrix to_frame = *path.matrix * at.ToFrame(*area);
+      CQX_RectF common = at.ToFrame(*area).MapRect(path.bbox);
+      common.Intersect(area->box);
+      if (common.IsEmpty() || double{to_frame.a} * to_frame.d - double{to_frame.b} * to_frame.c == 0)
+        continue;
+      const float side = std::min({kSpeckSide, common.Width() / 4, common.Height() / 4});
+      // At the corner of the part of the whole's box under the area that takes the piece's box furthest towards the
+      // whole's, pointing inwards: poppler lays out a pattern's cells by the box of what fills with it.
+      const CQX_RectF piece_box = to_frame.MapRect(piece->path.GetBoundingBox());
+      PointF corner = {common.left, common.bottom};
+      double widest = -1;
+      for (const float x : {common.left, common.right}) {
+        for (const float y : {common.bottom, common.top}) {
+          CQX_RectF united = piece_box;
+          united.UpdateRect(x, y);
+          const double reach = double{united.Width()} * united.Height();
+          if (reach > widest) {
+            widest = reach;
+            corner = {x, y};
+          }
+        }
+      }
+      const float inward_x = corner.x == common.left ? side : -side;
+      const float inward_y = corner.y == common.bottom ? side : -side;
+      const CQX_AffineMatrix back = to_frame.Inverse();
+      CQX_Path with_speck;
+      if (!with_speck.AppendPoints(piece->path.GetPoints()))
+        throw std::bad_alloc();
+      for (const auto& [point, flags] : {std::pair{corner, kPathMoveTo},
+                                         {PointF{corner.x + inward_x, corner.y}, kPathLineTo},
+                                         {PointF{corner.x, corner.y + inward_y}, kPathLineTo | kPathClose}}) {
+        const PointF on_path = back.Transform(point);
+        if (!with_speck.AppendPoint(on_path.x, on_path.y, flags))
+          throw std::bad_alloc();
+      }
+      piece->path = std::move(with_speck);
+      piece->ComputeBBox();
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 bool SpendsAsItCuts(const VUZE_PathObject& path) {
   return !path.stroke && path.fill_type != FillType::None;
 }
 
-Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend) {
+namespace {
+
+Remains<VUZE_PathObject> CutPathAtAreas(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend) {
   if (std::optional<PathObjects> pieces = CutFilledAndStrokedRectangle(path, at, spend))
     return pieces;
   if (std::optional<PathObjects> pieces = CutUprightRectangle(path, at)) {
@@ -1272,6 +1333,15 @@ Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const Are
     remains = CutStrokeAtAreas(path, at, 0, std::nullopt, {}, spend);
   if (std::optional<PathObjects> kept = remains ? KeepRectangleStroke(path, at) : std::nullopt)
     return kept;
+  return remains;
+}
+
+}  // namespace
+
+Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend) {
+  Remains<VUZE_PathObject> remains = CutPathAtAreas(path, at, spend);
+  if (remains)
+    KeepSeveralFigures(path, at, *remains);
   return remains;
 }
 

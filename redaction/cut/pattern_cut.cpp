@@ -421,22 +421,27 @@ std::vector<CQX_RectF> GlyphBoxes(const VUZE_TextObject& text) {
 // or, without one, with both. A path counts by each subpath's fill, and by each piece of its stroke, or each dash,
 // grown by how far the stroke reaches, and text by its glyphs; anything else by its box.
 std::vector<CQX_RectF> PaintedBoxes(const VUZE_GraphicsObject& object, std::optional<PaintTarget> paint = {}) {
-  if (const auto* text = object.As<VUZE_TextObject>())
+  if (const auto* text = object.As<VUZE_TextObject>()) {
+    // Text that only fills paints nothing with its stroke colour, nor text that only strokes with its fill colour, and
+    // mutool reads no text of the cell for it: a line after a stroke in a pattern kept the words of the copies under
+    // it. Text that clips too is left as it is, whose clip poppler may let go.
+    const TextRenderMode mode = text->text_state ? text->text_state->mode : TextRenderMode::Fill;
+    if ((paint == PaintTarget::Stroke && mode == TextRenderMode::Fill) ||
+        (paint == PaintTarget::Fill && mode == TextRenderMode::Stroke))
+      return {};
     return GlyphBoxes(*text);
+  }
   const auto* path = object.As<VUZE_PathObject>();
   const bool fills = path && path->fill_type != FillType::None && paint != PaintTarget::Stroke;
   const bool strokes = path && path->stroke && paint != PaintTarget::Fill;
   static const CQX_StrokeState kDefaultPen;
   const CQX_StrokeState& pen = path && path->stroke_state ? *path->stroke_state : kDefaultPen;
   const StrokeReach reach(pen);
-  // A path that paints with the colour neither by filling nor by stroking counts by its box within every clip, as
-  // mutool reads it.
-  if (path && paint && !fills && !strokes) {
-    CQX_RectF box = object.bbox;
-    if (object.clip_path())
-      box.Intersect(object.clip_path().ComputeBox());
-    return {box};
-  }
+  // A path that paints with the colour neither by filling nor by stroking paints nothing with it, in either viewer,
+  // and mutool reads no text of the cell for it. Counted by its box, a fill whose stroke colour is the pattern kept
+  // the words of the copies in that box, which its subpaths pass by.
+  if (path && paint && !fills && !strokes)
+    return {};
   if ((!fills && !strokes) || !reach.IsBounded())
     return {ShownBox(object)};
   const std::span<const CQX_PathPoint> points = path->path.GetPoints();

@@ -87,6 +87,34 @@ TEST(Redaction, TheRestOfACutRectangleIsDrawnAsTheWholeWas) {
   }
 }
 
+// A fill of several figures whose figures under the area go would be left as one upright rectangle, whose edges poppler
+// moves to pixels' edges, and whose fill with a pattern mutool draws otherwise too (up to 130 pixels along the strip
+// below the area in each): the piece keeps a speck under the area and is drawn as the whole was.
+TEST(Redaction, TheRestOfAFillOfSeveralFiguresLeftAsOneRectangleIsDrawnAsTheWholeWas) {
+  for (const char* paint : {"0 0 1 rg", "/Pattern cs /S scn", "/Pattern cs /T scn"}) {
+    for (const char* drawing : {
+             "105 105 50 20 re 105.3 60.3 50.4 5.4 re f",  // a strip below the area
+             "105 105 50 20 re 20.6 20.3 30 7.3 re f*",    // a box far off, by the even-odd rule
+             "105.5 124.5 m 154.5 105.5 l 154.5 124.5 l h 40.4 150.2 m 80.6 150.2 l 80.6 160.7 l 40.4 160.7 l h f",
+         }) {
+      // A file of its own for each, since mutool draws a cell once for all pages.
+      Sample sample{{std::string(paint) + " " + drawing + kMarker}};
+      sample.resources =
+          "/Pattern << /S << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 260 230]"
+          " /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> /T 5 0 R >>";
+      sample.more = {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10",
+                                  "1 0 0 rg 0 0 5 10 re f 0 0 1 rg 5 0 5 10 re f")};
+      const Redacted result(sample.Build());
+      ASSERT_TRUE(result.ok());
+      for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+        const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(CountChangesOutside(before[0], after[0], kArea, 1, 40), 0u) << sample.contents[0];
+      }
+    }
+  }
+}
+
 // The boxes and lines of a large drawing are drawn as before beside the area. Many of their edges lie on half a pixel,
 // where poppler moved them to the next pixel when each path was written behind a translation to its first point.
 TEST(Redaction, TheShapesOfALargeDrawingBesideTheAreaAreDrawnAsBefore) {

@@ -2521,10 +2521,11 @@ TEST(Redaction, OtherUsesOfAPatternKeepWhatTheyShow) {
 
 // A stroke paints the cell's word beside the area only through a square cap, the tip of a miter, a later dash or the
 // bulge of a curve: what it shows there stays, and everything beside the area looks as before. Letters that it shows
-// beside the area nowhere, and in the area at another copy of the cell, go.
+// beside the area nowhere, and in the area at another copy of the cell, go. The marker paints nothing with the pattern,
+// its stroke colour, so the letters after the cap's, which no copy shows, neither beside the area nor in it, may stay.
 TEST(Redaction, APatternKeepsWhatItsStrokesPaintBesideTheArea) {
   const std::pair<std::string, std::string> strokes[] = {
-      {"20 w 2 J 143 63 m 193 113 l S", "p"},
+      {"20 w 2 J 143 63 m 193 113 l S", "pub"},
       {"6 w 110 100 m 190 113 l 110 126 l S", "p"},
       {"10 w [40 50] 0 d 110 113 m 260 113 l S", "public"},
       {"4 w 110 113 m 150 113 l 250 113 250 113 180 113 c S", "publi"}};
@@ -2557,6 +2558,31 @@ TEST(Redaction, AWordThatClippingTextInAPatternShowsOnlyUnderTheAreaGoes) {
   const Redacted result(sample.Build());
   ASSERT_TRUE(result.ok());
   EXPECT_THAT(result.Dump(), Not(HasSubstr("SECRETWORD")));
+}
+
+// A path or text that only fills, with the pattern as its stroke colour, or only strokes, with it as its fill colour,
+// paints nothing with it by that colour: the word of the copy under the area, which the page paints with the pattern
+// only there, goes, though the copies that the path's box or the text spans beside the area hold it too.
+TEST(Redaction, WhatPaintsWithTheOtherColourAloneKeepsNoWordOfAPatternThatShowsOnlyUnderTheArea) {
+  const char* const paths[] = {"/Pattern cs /T scn /Pattern CS /T SCN 105 105 50 20 re 105 245 m 155 245 l f",
+                               "/Pattern cs /T scn /Pattern CS /T SCN 105 105 50 20 re 20 240 30 10 re f",
+                               "/Pattern cs /T scn /Pattern CS /T SCN 1 w 105 105 50 20 re 105 245 m 155 245 l S",
+                               "0 0 1 rg /Pattern CS /T SCN 1 w 105 105 50 20 re 105 245 m 155 245 l S",
+                               "/Pattern CS /T SCN 1 w 105 105 50 20 re S BT /F 10 Tf 0 g 5 10 Td (a line) Tj ET",
+                               "/Pattern cs /T scn 105 105 50 20 re f BT /F 10 Tf 1 Tr 0 G 5 10 Td (a line) Tj ET"};
+  for (const char* const path : paths) {
+    const Redacted result(
+        Sample{{std::string(path) + kMarker}, "/Pattern << /T 5 0 R >>", {WordCell("public")}}.Build());
+    ASSERT_TRUE(result.ok()) << path;
+    EXPECT_THAT(result.Dump(), Not(HasSubstr("public"))) << path;
+    EXPECT_THAT(result.DrawnText(), Not(HasSubstr("public"))) << path;
+    for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+      const std::vector<test::Picture> before = render(result.Input(), 72);
+      const std::vector<test::Picture> after = render(result.Output(), 72);
+      ASSERT_EQ(after.size(), 1u);
+      EXPECT_EQ(CountChangesOutside(before[0], after[0], kArea, 1, 40), 0u) << path;
+    }
+  }
 }
 
 // What paints with a pattern far from a marker on a page of 400 by 400, and the marker's box.
