@@ -451,9 +451,9 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
                StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 105 110 Td ET")}}
            .Build(),
        "text of a marked page follows a form drawn in its text block, so viewers show it in different places (page 1)"},
-      // mutool takes such a word whole, and poppler splits it: a path read from one would change in the other.
-      {"a word that begins like a number among the operands of a path",
-       Sample{{"q 0 0 1 rg 20-5 10 50 50 re f Q" + kSecretPage}}.Build(), kOtherOperands},
+      // mutool takes such a word whole, and poppler splits it: a clip read from one would change in the other.
+      {"a word that begins like a number among the operands of a clip",
+       Sample{{"q 20-5 10 200 200 re W n 0 0 1 rg 0 0 50 50 re f Q " + kSecretPage}}.Build(), kOtherOperands},
       {"a word that begins like a number in an array",
        Sample{{"BT /F 10 Tf 20 20 Td [(ab) 20-5 (cd)] TJ ET" + kSecretPage}}.Build(),
        "a word of a marked page begins like a number and is none, which viewers read otherwise (page 1)"},
@@ -470,10 +470,10 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"more operands of a text operator", Sample{{"BT /F 10 Tf 10 20 30 60 Td (ab) Tj ET" + kSecretPage}}.Build(),
        kOtherOperands},
       {"two names of a form", Sample{{"q /X /Y Do Q" + kSecretPage}}.Build(), kOtherOperands},
-      {"more operands of a state operator", Sample{{"20 2 w 10 10 m 150 150 l S" + kSecretPage}}.Build(),
-       kOtherOperands},
+      {"more operands of a state operator before stroked text",
+       Sample{{"20 2 w BT /F 10 Tf 1 Tr 10 10 Td (ab) Tj ET" + kSecretPage}}.Build(), kOtherOperands},
       {"more operands in a form under a marker",
-       WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1]", "0 0 .5 .5 .5 .5 re f")),
+       WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1]", "0 0 .5 .5 .5 .5 re W n 0 0 1 1 re f")),
        "an operator of a marked page has other operands than it takes, which viewers read otherwise (page 1, object "
        "5)"},
       {"a page beyond the count", miscounted, "a page is hidden by a wrong page count (object 22)"},

@@ -989,6 +989,16 @@ const SecretCase kCases[] = {
      {},
      kArea,
      true},
+    // Paths whose operators, or line width, viewers read otherwise, each drawn in its own reading by one viewer: beside
+    // the area and across it, where each reading is cut as the viewer draws it.
+    {"LineBesidePathsThatViewersReadOtherwise",
+     [](S s) {
+       return Sample{{"1 0 0 1 /X 20 30 m 200 40 l S 0 0 1 rg 20 20 30 30 60 180 30 30 re f 2 (s) 6 w 30 200 m 200 "
+                      "210 l S 2 3 null w 0 1 0 RG 20 90 m 240 130 l S 1 0 0 RG 5w 20 140 m 240 95 l S 4 w 40 40 5-5 50 "
+                      "re f 20 60 70 12re f" +
+                      Line(s) + kMarker}};
+     },
+     kAround, kArea, true},
     // mutool takes the numbers after the last null or boolean in turn, past names, strings and arrays: here those that
     // poppler takes last, a move by nothing at the line's start that poppler skips, and a colour of each reading.
     {"LineAfterOperandsThatViewersReadAlike",

@@ -155,6 +155,10 @@ void ObjectWriter::BeginForm(const VUZE_FormXObject& form) {
 }
 
 void ObjectWriter::WriteObject(const VUZE_GraphicsObject& object) {
+  if (written_with_previous_ == &object) {
+    written_with_previous_ = nullptr;
+    return;
+  }
   // poppler stops at an operator short of operands, here one that mutool passes over, and draws nothing after it.
   if (object.after_poppler_stop && !std::exchange(has_stopped_poppler_, true))
     out_ << " ri ";
@@ -249,17 +253,57 @@ void ObjectWriter::WritePaintStates(const VUZE_GraphicsObject& object) {
   states_.WriteGeneralState(object.ext_state());
 }
 
+namespace {
+
+bool AlikeButForTheWidth(const CQX_StrokeState& one, const CQX_StrokeState& other) {
+  return one.line_cap == other.line_cap && one.line_join == other.line_join && one.dashes == other.dashes &&
+         one.dash_phase == other.dash_phase && one.miter_limit == other.miter_limit;
+}
+
+}  // namespace
+
+// mutool's reading of a path that poppler draws otherwise, drawn alike but for its points or its width.
+const VUZE_PathObject* ObjectWriter::MutoolReadingAfter(const VUZE_PathObject& poppler) {
+  if (poppler.drawn_by != VUZE_GraphicsObject::DrawnBy::Poppler)
+    return nullptr;
+  const VUZE_GraphicsObject* next = PageObjectList::Next(&poppler);
+  const VUZE_PathObject* mutool = next ? next->As<VUZE_PathObject>() : nullptr;
+  const bool alike =
+      mutool && mutool->drawn_by == VUZE_GraphicsObject::DrawnBy::Mutool && mutool->fill_type == poppler.fill_type &&
+      mutool->stroke == poppler.stroke && mutool->after_poppler_stop == poppler.after_poppler_stop &&
+      mutool->color_state == poppler.color_state && AlikeButForTheWidth(*mutool->stroke_state, *poppler.stroke_state) &&
+      mutool->clip_path() == poppler.clip_path() && mutool->ext_state() == poppler.ext_state() &&
+      mutool->marks() == poppler.marks() && *mutool->matrix == *poppler.matrix &&
+      SoftMaskMatrix(*mutool) == SoftMaskMatrix(poppler);
+  return alike ? mutool : nullptr;
+}
+
 void ObjectWriter::WritePathObject(const VUZE_PathObject& object) {
   if (object.path.IsEmpty())
     return;
   WritePaintStates(object);
+  const float scale = std::max(object.matrix->GetXUnit(), object.matrix->GetYUnit());
+  CQX_ByteTextBuffer both;
+  const VUZE_PathObject* mutool = MutoolReadingAfter(object);
+  if (mutool && WriteTwoReadings(both, object.path, mutool->path, scale)) {
+    written_with_previous_ = mutool;
+    if (mutool->stroke_state->line_width != object.stroke_state->line_width)
+      states_.WriteLineWidths(mutool->stroke_state->line_width, object.stroke_state->line_width);
+  }
+  // mutool clips to a lone move that poppler skips, and so draws nothing till the Q.
+  const bool poppler_alone = object.drawn_by == VUZE_GraphicsObject::DrawnBy::Poppler && !written_with_previous_;
+  if (poppler_alone)
+    out_ << "q 0 0 /P m W n ";
   const bool has_matrix = !object.matrix->IsIdentity() || to_form_;
   if (has_matrix)
     OpenMatrix(object.matrix);
   // In the coordinates that it was drawn in: poppler reckons a path behind a translation a few units of the last place
   // elsewhere, and so moves an edge that lies on half a pixel, of a stroke or a fill, to the next pixel.
-  WritePath(out_, object.path, PointF(), std::max(object.matrix->GetXUnit(), object.matrix->GetYUnit()));
-  out_ << PaintOperator(object.fill_type, object.stroke) << (has_matrix ? "Q " : "");
+  if (written_with_previous_)
+    out_ << both.GetByteStringView();
+  else
+    WritePath(out_, object.path, PointF(), scale, poppler_alone ? VUZE_GraphicsObject::DrawnBy::Both : object.drawn_by);
+  out_ << PaintOperator(object.fill_type, object.stroke) << (has_matrix ? "Q " : "") << (poppler_alone ? "Q " : "");
 }
 
 void ObjectWriter::WriteImageObject(const VUZE_ImageObject& object) {

@@ -27,6 +27,7 @@ class ObjectWriter {
   void CloseOwnLevel();
   void BeginClippingBlock(const VUZE_TextObject& first);
   void WriteByKind(const VUZE_GraphicsObject& object);
+  static const VUZE_PathObject* MutoolReadingAfter(const VUZE_PathObject& poppler);
   void WritePathObject(const VUZE_PathObject& object);
   void WriteImageObject(const VUZE_ImageObject& object);
   void WriteShadingObject(const VUZE_ShadingObject& object);
@@ -47,6 +48,8 @@ class ObjectWriter {
   const VUZE_GraphicsObject* level_opener_ = nullptr;
   bool undoes_form_matrix_ = false;
   bool has_stopped_poppler_ = false;
+  // mutool's reading of a path, written in one with poppler's before it.
+  const VUZE_GraphicsObject* written_with_previous_ = nullptr;
   // From the holder's space to the form's, where the form's content is written in its own space.
   std::optional<PreciseMatrix> to_form_;
   // A form's inherited colours when one is a pattern. Selecting that inside the form would fix it to another space, so

@@ -30,8 +30,9 @@ bool BeginsWithRectangle(Points points) {
 
 class PathWriter {
  public:
-  PathWriter(CQX_ByteTextBuffer& out, PointF origin, float scale)
+  PathWriter(CQX_ByteTextBuffer& out, PointF origin, float scale, VUZE_GraphicsObject::DrawnBy drawn_by)
       : out_(out),
+        drawn_by_(drawn_by),
         origin_(Exact(origin)),
         digits_(std::max(kLeastFractionDigits, kFractionDigitsOnPage + DecimalExponent(scale))) {}
 
@@ -52,13 +53,20 @@ class PathWriter {
   }
   void WritePoint(const CQX_PathPoint& point) { WriteOffset(origin_, point.Position()); }
 
+  // poppler skips an operator whose last operand is a name, and mutool takes the numbers before it.
+  void WriteOperator(CQX_ByteStringView name) {
+    if (drawn_by_ == VUZE_GraphicsObject::DrawnBy::Mutool)
+      out_ << "/P ";
+    out_ << name << ' ';
+  }
+
   // Answers the number of points used.
   size_t WriteSegment(Points points) {
     const CQX_PathPoint& point = points.front();
     if (BeginsWithRectangle(points)) {
       WritePoint(point);
       WriteOffset(Exact(point.Position()), points[2].Position());
-      out_ << "re ";
+      WriteOperator("re");
       subpath_start_.reset();
       return kRectanglePoints;
     }
@@ -68,11 +76,11 @@ class PathWriter {
     }
     if (point.IsMove() || !previous_) {
       WritePoint(point);
-      out_ << "m ";
+      WriteOperator("m");
       subpath_start_ = point.Position();
     } else if (!point.Closes() || point.Position() != subpath_start_) {
       WritePoint(point);
-      out_ << "l ";
+      WriteOperator("l");
     }
     CloseIf(point);
     return 1;
@@ -86,7 +94,7 @@ class PathWriter {
     if (!omits_second)
       WritePoint(second);
     WritePoint(end);
-    out_ << (omits_first ? "v " : omits_second ? "y " : "c ");
+    WriteOperator(omits_first ? "v" : omits_second ? "y" : "c");
     CloseIf(end);
   }
 
@@ -98,16 +106,97 @@ class PathWriter {
   }
 
   CQX_ByteTextBuffer& out_;
+  const VUZE_GraphicsObject::DrawnBy drawn_by_;
   const PrecisePoint origin_;
   const int digits_;
   std::optional<PointF> previous_;
   std::optional<PointF> subpath_start_;
 };
 
+// Both readings of a path built by the same operators, each operator given mutool's operands and then poppler's: mutool
+// takes the first numbers and poppler the last. Curves are written whole, as each reading's current point may differ.
+class TwoReadingsWriter {
+ public:
+  TwoReadingsWriter(CQX_ByteTextBuffer& out, float scale)
+      : out_(out), digits_(std::max(kLeastFractionDigits, kFractionDigitsOnPage + DecimalExponent(scale))) {}
+
+  bool Write(Points poppler, Points mutool) {
+    if (poppler.size() != mutool.size())
+      return false;
+    for (size_t i = 0; i < poppler.size();) {
+      const size_t written = WriteSegment(poppler.subspan(i), mutool.subspan(i), i == 0);
+      if (!written)
+        return false;
+      i += written;
+    }
+    return true;
+  }
+
+ private:
+  void WriteNumber(double value) { AppendFixed(out_, value, digits_) << ' '; }
+  void WritePoint(const CQX_PathPoint& point) {
+    WriteNumber(Decimal(point.x));
+    WriteNumber(Decimal(point.y));
+  }
+  void WriteRectangle(Points points) {
+    WritePoint(points[0]);
+    WriteNumber(Decimal(points[2].x) - Decimal(points[0].x));
+    WriteNumber(Decimal(points[2].y) - Decimal(points[0].y));
+  }
+
+  // Answers the number of points used, or 0 where the readings are built otherwise.
+  size_t WriteSegment(Points poppler, Points mutool, bool first) {
+    const CQX_PathPoint& point = poppler.front();
+    if (point.flags != mutool.front().flags)
+      return 0;
+    const bool rectangle = BeginsWithRectangle(poppler);
+    if (rectangle != BeginsWithRectangle(mutool))
+      return 0;
+    if (rectangle) {
+      WriteRectangle(mutool);
+      WriteRectangle(poppler);
+      out_ << "re ";
+      return kRectanglePoints;
+    }
+    if (point.IsBezier() && !first) {
+      if (poppler.size() < kCurvePoints || poppler[1].flags != mutool[1].flags || poppler[2].flags != mutool[2].flags)
+        return 0;
+      for (const Points reading : {mutool, poppler}) {
+        for (size_t i = 0; i < kCurvePoints; ++i)
+          WritePoint(reading[i]);
+      }
+      out_ << "c ";
+      return CloseIf(poppler[2]) + kCurvePoints;
+    }
+    WritePoint(mutool.front());
+    WritePoint(point);
+    out_ << (point.IsMove() || first ? "m " : "l ");
+    return CloseIf(point) + 1;
+  }
+
+  size_t CloseIf(const CQX_PathPoint& point) {
+    if (point.Closes())
+      out_ << "h ";
+    return 0;
+  }
+
+  CQX_ByteTextBuffer& out_;
+  const int digits_;
+};
+
 }  // namespace
 
-void WritePath(CQX_ByteTextBuffer& out, const CQX_Path& path, PointF origin, float scale) {
-  PathWriter(out, origin, scale).Write(path.GetPoints());
+bool WriteTwoReadings(CQX_ByteTextBuffer& out, const CQX_Path& poppler, const CQX_Path& mutool, float scale) {
+  CQX_ByteTextBuffer written;
+  if (!TwoReadingsWriter(written, scale).Write(poppler.GetPoints(), mutool.GetPoints()))
+    return false;
+  out << written.GetByteStringView();
+  return true;
+}
+
+void WritePath(CQX_ByteTextBuffer& out, const CQX_Path& path, PointF origin, float scale,
+               VUZE_GraphicsObject::DrawnBy drawn_by) {
+  PathWriter(out, origin, scale, drawn_by).Write(path.GetPoints());
 }
 
 }  // namespace content

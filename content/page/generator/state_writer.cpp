@@ -1,5 +1,7 @@
 #include "content/page/generator/state_writer.h"
 
+#include <limits>
+
 #include <algorithm>
 
 #include "content/font/font.h"
@@ -69,6 +71,14 @@ void StateWriter::WriteStrokeState(const VUZE_StrokeStateRef& stroke) {
   if (differs(&CQX_StrokeState::miter_limit))
     AppendNumber(out_, stroke->miter_limit) << " M ";
   current_.stroke = stroke;
+}
+
+void StateWriter::WriteLineWidths(float mutool, float poppler) {
+  AppendNumber(out_, mutool) << ' ';
+  AppendNumber(out_, poppler) << " w ";
+  CQX_StrokeState unknown = current_.stroke ? *current_.stroke : CQX_StrokeState();
+  unknown.line_width = std::numeric_limits<float>::quiet_NaN();
+  current_.stroke.Emplace(std::move(unknown));
 }
 
 void StateWriter::WriteComponents(std::span<const float> components) {

@@ -26,6 +26,8 @@ class StateWriter {
   void PopState();
 
   void WriteStrokeState(const VUZE_StrokeStateRef& stroke);
+  // Widths that mutool and poppler read apart, mutool's first; the next stroke state writes its width again.
+  void WriteLineWidths(float mutool, float poppler);
   void WriteColorState(const VUZE_ColorStateRef& colors);
   // With a soft mask it changes the CTM for a moment, which a text block does not allow.
   void WriteGeneralState(const VUZE_ExtStateRef& general);

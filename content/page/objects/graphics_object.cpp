@@ -91,6 +91,7 @@ void VUZE_GraphicsObject::CopyCommonData(const VUZE_GraphicsObject& source, bool
   }
   bbox = source.bbox;
   after_poppler_stop = source.after_poppler_stop;
+  drawn_by = source.drawn_by;
 }
 
 std::unique_ptr<VUZE_GraphicsObject> VUZE_GraphicsObject::Clone(bool copy_marks) const {

@@ -93,6 +93,10 @@ class VUZE_GraphicsObject : public VUZE_PaintStates {
   // poppler stopped drawing the page or form before this object, at an operator with too few operands or at a
   // /Contents that lists what is no stream; mutool draws it. Beside the type, where it takes no room.
   bool after_poppler_stop = false;
+  // A path that one viewer alone draws, where viewers read the operands of its operators otherwise: each reading is an
+  // object of its own, which a writer writes so that the other viewer reads no path.
+  enum class DrawnBy : uint8_t { Both, Poppler, Mutool };
+  DrawnBy drawn_by = DrawnBy::Both;
 };
 
 // An object that holds a text state beside its paint states: text, and a form, which may be drawn in a text block.

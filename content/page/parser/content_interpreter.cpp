@@ -363,6 +363,19 @@ void VUZE_ContentInterpreter::RunPopplerOnly(const Operator& found, CQX_ByteStri
     poppler_stopped_ = true;
     return;
   }
+  if (keyword == "w") {
+    const float before = states_.mutool_line_width.value_or(states_.stroke_state->line_width);
+    if (PopplerReads(shape))
+      SetLineWidth();
+    return KeepMutoolLineWidth(before);
+  }
+  // mutool reads the path on without it.
+  if (BuildsPath(keyword)) {
+    StartMutoolPath();
+    if (PopplerReads(shape) && operands_.OperandCount() >= found.least_operands)
+      (this->*found.handler)();
+    return;
+  }
   if (!CarriesBothReadings(keyword)) {
     holder_.issues.disputed_operands = true;
     if (PopplerReads(shape) && operands_.OperandCount() >= found.least_operands)
@@ -404,6 +417,35 @@ void VUZE_ContentInterpreter::RunPopplerOnly(const Operator& found, CQX_ByteStri
   const PaintColor& after = (*states_.color_state)[target];
   if (!std::ranges::equal(after.value.components(), std::span(mutool.components).first(takes)))
     states_.color_state.SetMutoolColor(target, mutool);
+}
+
+// poppler takes the last operands, or skips the operator where one of those is no number; mutool takes the numbers in
+// turn. Each builds its own path from then on.
+void VUZE_ContentInterpreter::RunBothReadingsOfPath(const Operator& found, CQX_ByteStringView shape) {
+  StartMutoolPath();
+  if (PopplerReads(shape) && operands_.OperandCount() >= found.least_operands)
+    (this->*found.handler)();
+  if (mutool_reading_)
+    tokenizer_.TakeMutoolOperands();
+  if (!ReadAsMutool(shape)) {
+    holder_.issues.disputed_operands = true;
+    return;
+  }
+  RunOnMutoolPath(found.handler);
+}
+
+// The stroke state holds poppler's width, and mutool's is kept beside it, which paths stroked then are drawn in.
+void VUZE_ContentInterpreter::RunBothReadingsOfLineWidth(CQX_ByteStringView shape) {
+  const float before = states_.mutool_line_width.value_or(states_.stroke_state->line_width);
+  if (PopplerReads(shape) && operands_.OperandCount() > 0)
+    SetLineWidth();
+  if (mutool_reading_)
+    tokenizer_.TakeMutoolOperands();
+  if (!ReadAsMutool(shape)) {
+    holder_.issues.disputed_operands = true;
+    return KeepMutoolLineWidth(before);
+  }
+  KeepMutoolLineWidth(Float(0));
 }
 
 bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
@@ -476,6 +518,14 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
     } else if (!readings_agree && (!ReadAlike(shape) || mutool_reading_) && !CarriesBothReadings(keyword) &&
                !ShowsNothingEither(keyword)) {
       runs = PopplerReads(shape);
+      if ((BuildsPath(keyword) || keyword == "w") && !operands_.HasOpenContainer() && runs_in_array && Wants(*found)) {
+        if (keyword == "w")
+          RunBothReadingsOfLineWidth(shape);
+        else
+          RunBothReadingsOfPath(*found, shape);
+        mutool_reading_ = nullptr;
+        return !session_.IsAborted();
+      }
       // A ' or " without a string that poppler skips moves mutool to the next line, as in a font that the page lacks.
       if (!runs && (keyword == "'" || keyword == "\"") && ReadsNoStringInMutool(shape)) {
         ReadAsMutool(shape);
@@ -488,8 +538,11 @@ bool VUZE_ContentInterpreter::RunOperator(CQX_ByteStringView keyword) {
     const size_t count = operands_.OperandCount();
     // The earlier members of an array that was left open are no operands of the operator.
     const bool fits = count >= found->least_operands && (count <= found->most_operands || operands_.HasOpenContainer());
-    if (runs && fits && runs_in_array && Wants(*found))
+    if (runs && fits && runs_in_array && Wants(*found)) {
       (this->*found->handler)();
+      if (mutool_path_ && BuildsPath(keyword))
+        RunOnMutoolPath(found->handler);
+    }
     poppler_skips_quote_ = false;
   }
   mutool_reading_ = nullptr;
@@ -593,6 +646,15 @@ void VUZE_ContentInterpreter::AppendObject(std::unique_ptr<VUZE_GraphicsObject> 
   session_.Spend(kObjectCost + data_bytes);
   has_unused_text_clip_ = false;
   object->after_poppler_stop = poppler_stopped_;
+  // Only paths are drawn by poppler alone, or in mutool's line width beside poppler's.
+  holder_.issues.disputed_operands |= states_.mutool_clips_everything && object->type() != PageObjectType::Path;
+  if (states_.mutool_line_width && (object->type() == PageObjectType::Form || object->type() == PageObjectType::Text)) {
+    const VUZE_TextStateRef& text = static_cast<const VUZE_TextStateObject&>(*object).text_state;
+    const TextRenderMode mode = text ? text->mode : TextRenderMode::Fill;
+    holder_.issues.disputed_operands |= object->type() == PageObjectType::Form || mode == TextRenderMode::Stroke ||
+                                        mode == TextRenderMode::FillStroke || mode == TextRenderMode::StrokeClip ||
+                                        mode == TextRenderMode::FillStrokeClip;
+  }
   holder_.Append(std::move(object));
 }
 

@@ -114,6 +114,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void RestoreState();
   void ConcatMatrix();
   void SetLineWidth();
+  void KeepMutoolLineWidth(float width);
+  void RunBothReadingsOfLineWidth(CQX_ByteStringView shape);
   void SetLineCap();
   void SetLineJoin();
   void SetMiterLimit();
@@ -150,9 +152,17 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void Paint() {
     if (kStroking == Stroking::Closed)
       ClosePath();
+    if (kStroking == Stroking::Closed && mutool_path_)
+      RunOnMutoolPath(&VUZE_ContentInterpreter::ClosePath);
     PaintPath(kFill, kStroking != Stroking::None);
   }
   void PaintPath(FillType fill_type, bool stroke);
+  void AppendPathObject(FillType fill_type, bool stroke, VUZE_GraphicsObject::DrawnBy drawn_by);
+  // The operators that construct a path, which build mutool's reading beside poppler's where the two differ.
+  static bool BuildsPath(CQX_ByteStringView keyword);
+  void StartMutoolPath();
+  void RunOnMutoolPath(Handler handler);
+  void RunBothReadingsOfPath(const Operator& found, CQX_ByteStringView shape);
   VUZE_PathRef MakePath();
   void ClipToPath(FillType rule);
 
@@ -285,6 +295,14 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   PointF subpath_start_;
   PointF current_point_;
   FillType pending_clip_ = FillType::None;
+  // mutool's reading of the path under construction, from the first operator whose operands viewers read otherwise.
+  struct OtherPath {
+    std::vector<CQX_PathPoint> points;
+    PointF subpath_start;
+    PointF current_point;
+  };
+  std::optional<OtherPath> mutool_path_;
+  bool building_mutool_path_ = false;
 
   std::array<float, OperandStack::kMaxOperands> components_{};
   Type3GlyphMetrics glyph_metrics_;

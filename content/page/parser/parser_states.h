@@ -75,4 +75,8 @@ struct VUZE_ParserStates : VUZE_GraphicStates, VUZE_TextPlace {
   double horizontal_scale = 1;
   // The spacing as poppler has it, which a " that it skips does not set.
   float poppler_char_spacing = 0, poppler_word_spacing = 0;
+  // mutool's line width, where it read a w otherwise than poppler, whose width the stroke state holds.
+  std::optional<float> mutool_line_width;
+  // mutool clipped to a lone move, where poppler read no path: it draws nothing more till a Q.
+  bool mutool_clips_everything = false;
 };

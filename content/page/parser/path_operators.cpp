@@ -15,6 +15,8 @@ void VUZE_ContentInterpreter::AddPathPoint(PointF point, uint32_t flags) {
   }
   session_.Spend(sizeof(CQX_PathPoint));
   points_.push_back({point.x, point.y, flags});
+  if (building_mutool_path_)
+    return;
   // poppler keeps one current point for paths and text, which only a move of the text's line sets again.
   states_.poppler_point = PrecisePoint{point.x, point.y};
   states_.position_at_poppler_point = states_.text_matrix.Transform(states_.text_position);
@@ -46,30 +48,97 @@ void VUZE_ContentInterpreter::ClosePath() {
 }
 
 void VUZE_ContentInterpreter::PaintPath(FillType fill_type, bool stroke) {
+  using DrawnBy = VUZE_GraphicsObject::DrawnBy;
   const FillType clip_rule = std::exchange(pending_clip_, FillType::None);
-  if (points_.empty())
-    return;
-  // A lone move-to thus leaves an empty path, which paints nothing and clips everything away.
-  if (points_.back().IsMove())
-    points_.pop_back();
-  if (!points_.empty() && (fill_type != FillType::None || stroke)) {
-    auto object = VUZE_PathObject::CreateWithRoom(points_.size());
-    SetGraphicStates(*object);
-    object->color_state = states_.color_state;
-    object->stroke_state = states_.stroke_state;
-    object->fill_type = fill_type;
-    object->stroke = stroke;
-    if (!object->path.AppendPoints(points_))
-      session_.Abort();
-    if (const CQX_AffineMatrix matrix = Rounded(ToHolder()); matrix != *path_matrix_)
-      path_matrix_ = matrix;
-    object->matrix = path_matrix_;
-    object->ComputeBBox();
-    AppendObject(std::move(object), states_.stroke_state->dashes.size() * sizeof(float));
+  std::optional<OtherPath> mutool = std::exchange(mutool_path_, std::nullopt);
+  // Past poppler's stop mutool's reading alone counts.
+  if (mutool && poppler_stopped_) {
+    std::swap(points_, mutool->points);
+    mutool.reset();
   }
-  if (clip_rule != FillType::None)
+  // A lone move-to thus leaves an empty path, which paints nothing and clips everything away.
+  const auto without_lone_move = [](std::vector<CQX_PathPoint>& points) {
+    if (!points.empty() && points.back().IsMove())
+      points.pop_back();
+  };
+  if (mutool && clip_rule != FillType::None && points_.empty() && mutool->points.size() == 1 &&
+      mutool->points.front().IsMove()) {
+    states_.mutool_clips_everything = true;
+    return;
+  }
+  const bool has_path = !points_.empty();
+  if (mutool)
+    without_lone_move(mutool->points);
+  without_lone_move(points_);
+  const bool widths_differ = stroke && states_.mutool_line_width;
+  if ((mutool && mutool->points != points_) || widths_differ) {
+    // Each viewer draws its own reading, which the other one does not; a clip of two readings is not kept.
+    holder_.issues.disputed_operands |= clip_rule != FillType::None && mutool && mutool->points != points_;
+    std::vector<CQX_PathPoint> mutool_points = mutool ? std::move(mutool->points) : points_;
+    AppendPathObject(fill_type, stroke, DrawnBy::Poppler);
+    std::swap(points_, mutool_points);
+    const VUZE_StrokeStateRef poppler_stroke = states_.stroke_state;
+    if (widths_differ)
+      Update(states_.stroke_state, &CQX_StrokeState::line_width, *states_.mutool_line_width);
+    AppendPathObject(fill_type, stroke, DrawnBy::Mutool);
+    states_.stroke_state = poppler_stroke;
+    std::swap(points_, mutool_points);
+  } else if (!has_path) {
+    return;
+  } else {
+    AppendPathObject(fill_type, stroke, DrawnBy::Both);
+  }
+  if (clip_rule != FillType::None && has_path)
     ClipToPath(clip_rule);
   points_.clear();
+}
+
+void VUZE_ContentInterpreter::AppendPathObject(FillType fill_type, bool stroke, VUZE_GraphicsObject::DrawnBy drawn_by) {
+  using DrawnBy = VUZE_GraphicsObject::DrawnBy;
+  if (points_.empty() || (fill_type == FillType::None && !stroke))
+    return;
+  if (states_.mutool_clips_everything) {
+    if (drawn_by == DrawnBy::Mutool)
+      return;
+    drawn_by = DrawnBy::Poppler;
+  }
+  auto object = VUZE_PathObject::CreateWithRoom(points_.size());
+  SetGraphicStates(*object);
+  object->color_state = states_.color_state;
+  object->stroke_state = states_.stroke_state;
+  object->fill_type = fill_type;
+  object->stroke = stroke;
+  object->drawn_by = drawn_by;
+  if (!object->path.AppendPoints(points_))
+    session_.Abort();
+  if (const CQX_AffineMatrix matrix = Rounded(ToHolder()); matrix != *path_matrix_)
+    path_matrix_ = matrix;
+  object->matrix = path_matrix_;
+  object->ComputeBBox();
+  AppendObject(std::move(object), states_.stroke_state->dashes.size() * sizeof(float));
+}
+
+bool VUZE_ContentInterpreter::BuildsPath(CQX_ByteStringView keyword) {
+  return keyword == "m" || keyword == "l" || keyword == "c" || keyword == "v" || keyword == "y" || keyword == "re" ||
+         keyword == "h";
+}
+
+// Till then mutool has read the path as poppler has.
+void VUZE_ContentInterpreter::StartMutoolPath() {
+  if (!mutool_path_)
+    mutool_path_ = OtherPath{points_, subpath_start_, current_point_};
+}
+
+void VUZE_ContentInterpreter::RunOnMutoolPath(Handler handler) {
+  std::swap(points_, mutool_path_->points);
+  std::swap(subpath_start_, mutool_path_->subpath_start);
+  std::swap(current_point_, mutool_path_->current_point);
+  building_mutool_path_ = true;
+  (this->*handler)();
+  building_mutool_path_ = false;
+  std::swap(points_, mutool_path_->points);
+  std::swap(subpath_start_, mutool_path_->subpath_start);
+  std::swap(current_point_, mutool_path_->current_point);
 }
 
 VUZE_PathRef VUZE_ContentInterpreter::MakePath() {

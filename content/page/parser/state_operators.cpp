@@ -51,6 +51,13 @@ void VUZE_ContentInterpreter::ConcatMatrix() {
 
 void VUZE_ContentInterpreter::SetLineWidth() {
   Update(states_.stroke_state, &CQX_StrokeState::line_width, Float(0));
+  states_.mutool_line_width.reset();
+}
+
+void VUZE_ContentInterpreter::KeepMutoolLineWidth(float width) {
+  states_.mutool_line_width.reset();
+  if (width != states_.stroke_state->line_width)
+    states_.mutool_line_width = width;
 }
 
 void VUZE_ContentInterpreter::SetLineCap() {
@@ -115,6 +122,7 @@ void VUZE_ContentInterpreter::ApplyStrokeOrFontEntry(CQX_ByteStringView key, con
   const VUZE_Array* pair = value.AsArray();
   if (key == "LW") {
     Update(states_.stroke_state, &CQX_StrokeState::line_width, value.GetNumber());
+    states_.mutool_line_width.reset();
   } else if (key == "LC") {
     Update(states_.stroke_state, &CQX_StrokeState::line_cap, LineCap(value.GetInteger()));
   } else if (key == "LJ") {

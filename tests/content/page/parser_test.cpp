@@ -89,13 +89,16 @@ TEST(ContentParser, ReadsOperatorsWithWrongOperandCountsAsMutoolPastPopplersStop
 TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
   for (const char* content :
        {"1 0 0 1 20 20 2 0 0 2 0 0 cm", "1 0 0 1 20 /X cm", "BT 10 20 30 60 Td ET",
-        "BT 1 0 0 1 10 20 1 0 0 1 30 60 Tm ET", "10 10 30 30 60 60 20 20 re f", "20 2 w", "[10 5] 3 [2 2] 0 d",
-        "BT /F 20 /F 40 Tf ET", "BT 200 100 Tz ET", "1 0 J", "10 10 m 150 20 30 180 l S", "BT 20 null 30 Td ET",
-        "BT /F1 /F2 20 Tf ET", "BT /F1 20 Tf (a) Tj 20 150 null Td ET", "2 3 null w", "1 (x) 2 3 4 re f",
+        "BT 1 0 0 1 10 20 1 0 0 1 30 60 Tm ET", "[10 5] 3 [2 2] 0 d", "BT /F 20 /F 40 Tf ET", "BT 200 100 Tz ET",
+        "1 0 J", "BT 20 null 30 Td ET", "BT /F1 /F2 20 Tf ET", "BT /F1 20 Tf (a) Tj 20 150 null Td ET",
+        // A clip of two readings, and what else draws in a width of two readings.
+        "10 10 30 30 60 60 20 20 re W n", "20 2 w BT /F1 10 Tf 1 Tr 20 20 Td (a) Tj ET",
         // mutool takes the first name, as of a Tf.
         "/X /Y Do", "/X 5 Do", "/X (s) Do", "/A /B gs", "/DeviceRGB /DeviceGray cs", "/P /Q CS", "/S /T sh"}) {
     EXPECT_TRUE(TestPage(content).page.issues.disputed_operands) << content;
   }
+  EXPECT_TRUE(
+      TestPage("20 2 w /Fm Do", "/XObject <</Fm 5 0 R>>", {Form("0 0 m 5 5 l S")}).page.issues.disputed_operands);
   // Past the stop at "1 0 0 1 20 cm" only mutool's reading counts; device colours carry both readings; neither viewer
   // shows the flatness, or d0 outside a glyph. Where mutool's numbers after names, strings, arrays, a null or a boolean
   // are poppler's last operands, both read them alike, and a move by nothing that poppler skips at its line's start
@@ -132,6 +135,55 @@ TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
   EXPECT_FALSE(text.page.issues.disputed_operands);
 }
 
+// Where viewers read the operands of a path's operators or of w otherwise, each reading is a path of its own, which the
+// other viewer does not draw: poppler's first. A path drawn alike is one, whatever the width where it only fills.
+TEST(ContentParser, DrawsEachViewersReadingOfAPathWhereTheyReadItsOperandsOtherwise) {
+  using DrawnBy = VUZE_GraphicsObject::DrawnBy;
+  struct Path {
+    DrawnBy drawn_by;
+    CQX_RectF box;
+    float width = 1;
+  };
+  const struct {
+    const char* content;
+    std::vector<Path> paths;
+  } kCases[] = {
+      {"10 10 30 30 60 60 20 20 re f",
+       {{DrawnBy::Poppler, CQX_RectF(60, 80, 60, 80)}, {DrawnBy::Mutool, CQX_RectF(10, 40, 10, 40)}}},
+      {"10 10 m 150 20 30 180 l 0 90 l f",
+       {{DrawnBy::Poppler, CQX_RectF(0, 30, 10, 180)}, {DrawnBy::Mutool, CQX_RectF(0, 150, 10, 90)}}},
+      {"1 (x) 2 3 4 re f", {{DrawnBy::Mutool, CQX_RectF(1, 4, 2, 6)}}},
+      {"0 0 m 1 0 0 1 /X 20 30 l 0 30 l h f",
+       {{DrawnBy::Poppler, CQX_RectF(0, 20, 0, 30)}, {DrawnBy::Mutool, CQX_RectF(0, 1, 0, 30)}}},
+      {"20 50 60 20re f", {{DrawnBy::Poppler, CQX_RectF(20, 80, 50, 70)}}},
+      {"20 50 m 60 true 70 80 90 l 20 70 l f",
+       {{DrawnBy::Poppler, CQX_RectF(20, 80, 50, 90)}, {DrawnBy::Mutool, CQX_RectF(20, 70, 50, 80)}}},
+      {"0 0 m 9 (s) 9 0 0 9 9 9 c f",
+       {{DrawnBy::Poppler, CQX_RectF(0, 9, 0, 9)}, {DrawnBy::Mutool, CQX_RectF(0, 9, 0, 9)}}},
+      {"20 2 w 0 0 10 10 re S",
+       {{DrawnBy::Poppler, CQX_RectF(0, 10, 0, 10), 2}, {DrawnBy::Mutool, CQX_RectF(0, 10, 0, 10), 20}}},
+      {"3 w 2 3 null w 0 0 10 10 re S",
+       {{DrawnBy::Poppler, CQX_RectF(0, 10, 0, 10), 3}, {DrawnBy::Mutool, CQX_RectF(0, 10, 0, 10), 0}}},
+      {"3 w 5w 0 0 10 10 re S",
+       {{DrawnBy::Poppler, CQX_RectF(0, 10, 0, 10), 5}, {DrawnBy::Mutool, CQX_RectF(0, 10, 0, 10), 3}}},
+      {"q 20 2 w Q 0 0 10 10 re S", {{DrawnBy::Both, CQX_RectF(0, 10, 0, 10)}}},
+      {"20 2 w 0 0 10 10 re f", {{DrawnBy::Both, CQX_RectF(0, 10, 0, 10), 2}}},
+      {"20 2 w 4 w 0 0 10 10 re S", {{DrawnBy::Both, CQX_RectF(0, 10, 0, 10), 4}}},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.content);
+    TestPage test(row.content);
+    ASSERT_EQ(test.page.ObjectCount(), row.paths.size());
+    EXPECT_FALSE(test.page.issues.disputed_operands);
+    for (size_t i = 0; i < row.paths.size(); ++i) {
+      const auto& path = test.At<VUZE_PathObject>(i);
+      EXPECT_EQ(path.drawn_by, row.paths[i].drawn_by) << i;
+      EXPECT_EQ(path.path.GetBoundingBox(), row.paths[i].box) << i;
+      EXPECT_EQ(path.stroke_state->line_width, row.paths[i].width) << i;
+    }
+  }
+}
+
 // mutool takes a word that begins like a number whole, as one number or an unknown operator; poppler ends a number at
 // a sign after its start, at a second point and at a letter, and passes over minus signs after the point. Where the
 // operator then reads otherwise in mutool, the page notes it; `--20` is -20 in both.
@@ -152,9 +204,14 @@ TEST(ContentParser, ReadsWordsThatBeginLikeNumbersAsPopplerAndNotesThoseThatMuto
   };
   for (const auto& [content, left, disputed] : cases) {
     TestPage test(content);
-    ASSERT_EQ(test.page.ObjectCount(), 1u) << content;
-    EXPECT_NEAR(test.At<VUZE_PathObject>(0).bbox.left, left, 1e-5) << content;
-    EXPECT_EQ(test.page.issues.disputed_operands || test.page.issues.disputed_words, disputed) << content;
+    ASSERT_GE(test.page.ObjectCount(), 1u) << content;
+    const auto& poppler = test.At<VUZE_PathObject>(0);
+    EXPECT_NEAR(poppler.bbox.left, left, 1e-5) << content;
+    // mutool's reading of the operator is a path of its own, or none where mutool drops its operands.
+    const bool too_long = content.size() > 255;
+    EXPECT_EQ(poppler.drawn_by != VUZE_GraphicsObject::DrawnBy::Both, disputed && !too_long) << content;
+    EXPECT_EQ(test.page.issues.disputed_words, too_long) << content;
+    EXPECT_FALSE(test.page.issues.disputed_operands) << content;
   }
 }
 
@@ -319,16 +376,16 @@ TEST(ContentParser, TextAfterAPathIsWrittenAtItsPointOnce) {
 }
 
 // Before poppler's stop, the objects hold its reading of operators given more operands, the last, and skip those of
-// which one of the last is of another type.
+// which one of the last is of another type; a path holds mutool's reading in an object of its own after it.
 TEST(ContentParser, HoldsPopplersReadingBeforeItsStop) {
   for (const auto& [content, box] :
        {std::pair{"10 10 50 50 m 150 20 30 180 l 100 150 l f", CQX_RectF(30, 100, 50, 180)},
         {"1 0 0 1 20 /X cm 0 0 5 5 re f", CQX_RectF(0, 5, 0, 5)}}) {
     SCOPED_TRACE(content);
     TestPage test(content);
-    ASSERT_EQ(test.page.ObjectCount(), 1u);
+    ASSERT_GE(test.page.ObjectCount(), 1u);
     EXPECT_EQ(test.At<VUZE_PathObject>(0).bbox, box);
-    EXPECT_TRUE(test.page.issues.disputed_operands);
+    EXPECT_EQ(test.page.issues.disputed_operands, test.page.ObjectCount() == 1);
   }
   EXPECT_EQ(TestPage("3 w 9 (x) w 0 0 m 5 5 l S").At<VUZE_PathObject>(0).stroke_state->line_width, 3);
 }

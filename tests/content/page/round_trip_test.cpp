@@ -263,6 +263,11 @@ const Stream kStreams[] = {
                                               " 300 500 50 50 re f /DeviceRGB cs 0 0 1 sc 1 (x) 0 1 sc 300 300 50 50 "
                                               "re f 1 null 1 0 sc 400 300 50 50 re f " +
                                               kText + "20 150 null Td (AB) Tj (x) /F2 30 Tf (CD) Tj ET"},
+    // Paths whose operators or width viewers read otherwise, alike but for their points or width, or built otherwise.
+    {"PathsThatViewersReadOtherwise",
+     "1 0 0 RG 6 w 1 0 0 1 /X 50 500 m 400 520 l S 0 0 1 rg 50 50 80 80 300 300 90 90 re f 2 (s) 12 w 50 450 m 400 "
+     "400 l S 2 3 null w 0 1 0 RG 60 200 m 500 250 l S 5w 60 150 m 500 100 l S 4 w 100 600 m 150 650 200 /X 600 v 300 "
+     "600 l s 1 (s) 50 700 60 60 re f 300 700 60 60re f"},
     {"QuotesWithoutAString", kText + "45 TL (AB) Tj /N ' (CD) Tj 2 1 /N \" (E F) Tj [(G)] ' (H) Tj ET"},
     {"OtherOperandsPastPopplersStop",
      "1 0 0 rg" + kSquare + "j (x) 50 /N 60 [1] 200 100 re f 1 2 true 300 400 m null 500 600 l 9 w S " + kText +
