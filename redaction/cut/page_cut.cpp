@@ -151,11 +151,46 @@ class HolderCutter {
     }
   }
 
-  // Has what paints with the patterns that `copies` lists, here and in the forms drawn, paint with their copies, and
-  // writes back each form that changes. Answers whether the holder changed.
-  bool RepaintOtherUses(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies) {
+  // Refuses the page where a cell that the holder, its forms or their masks' groups paint with, at any depth, may show
+  // what `secret` lists. Each copy of a cell shows what it paints there, wherever the fills of its own painters reach,
+  // which is not followed: the cell is judged in its own space, as though every copy showed all of it. What `secret`
+  // lists then shows in no such cell, whose copies can all paint with the patterns' copies. `cells` lists the cells
+  // judged.
+  void RequireCellsShowNone(const std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret,
+                            const FirstBase& first_base, std::set<const VUZE_Stream*>& cells) {
+    if (depth_ > kMaxFormDepth)
+      return;
+    ForEachCell(cells, [&](const VUZE_Stream& stream, VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page) {
+      HolderCutter inner(page_, cell, to_page, depth_ + 1);
+      std::map<VUZE_Stream*, std::set<size_t>, std::less<>> judged = secret;
+      inner.JudgeOtherUses(judged, first_base, {});
+      if (judged != secret)
+        throw Refusal(
+            "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and "
+            "is not cut",
+            stream.GetObjNum());
+      inner.RequireCellsShowNone(secret, first_base, cells);
+    });
+    for (const VUZE_GraphicsObject& object : holder_.objects()) {
+      if (const auto* form = object.As<VUZE_FormObject>(); form && form->form)
+        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1)
+            .RequireCellsShowNone(secret, first_base, cells);
+      if (VUZE_Stream* group = MaskGroup(object); group && cells.insert(group).second) {
+        VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
+        mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1).RequireCellsShowNone(secret, first_base, cells);
+      }
+    }
+  }
+
+  // Has what paints with the patterns that `copies` lists, here, in the forms drawn and in the cells painted with, at
+  // any depth, paint with their copies, and writes back each form that changes. Each cell that changes gets a copy,
+  // which `copies` then lists. `cells` lists the cells visited. Answers whether the holder changed.
+  bool RepaintOtherUses(std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
+                        std::set<const VUZE_Stream*>& cells) {
     if (depth_ > kMaxFormDepth)
       return false;
+    RepaintCells(copies, cells);
     bool changed = RepaintWithCopies({holder_, to_page_}, copies);
     // Objects that share a soft mask share its repainted copy; none where its group paints with none of the patterns.
     std::map<const VUZE_Dictionary*, VUZE_Dictionary*> masks;
@@ -167,7 +202,7 @@ class HolderCutter {
           VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
           mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
           const CQX_AffineMatrix to_page = MaskPlace(object);
-          if (HolderCutter(page_, mask, to_page, depth_ + 1).RepaintOtherUses(copies)) {
+          if (HolderCutter(page_, mask, to_page, depth_ + 1).RepaintOtherUses(copies, cells)) {
             WriteCopy(mask, to_page, nullptr, true);
             known->second = WithGroup(*object.ext_state()->soft_mask, mask, group->GetObjNum());
           }
@@ -182,7 +217,7 @@ class HolderCutter {
         continue;
       const VUZE_Stream& original = *form->form->form_stream();
       const CQX_AffineMatrix to_page = RoundedProduct(form->matrix, to_page_);
-      if (!HolderCutter(page_, *form->form, to_page, depth_ + 1).RepaintOtherUses(copies))
+      if (!HolderCutter(page_, *form->form, to_page, depth_ + 1).RepaintOtherUses(copies, cells))
         continue;
       changed = true;
       if (!page_.written.contains(form->form.get())) {
@@ -195,14 +230,64 @@ class HolderCutter {
     return changed;
   }
 
-  static bool IsCopyOf(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
-                       const VUZE_Stream* stream) {
-    return std::ranges::any_of(copies, [stream](const auto& entry) { return entry.second->object() == stream; });
+  // Hands each tiling pattern's cell that the holder's objects fill or stroke with and `seen` does not list yet to
+  // `use`, parsed and placed at its first copy, and lists it. One that cannot be read wholly is left to the refusal
+  // of cells that still paint with a copied pattern.
+  template <class Use>
+  void ForEachCell(std::set<const VUZE_Stream*>& seen, const Use& use) {
+    for (const VUZE_GraphicsObject& object : holder_.objects()) {
+      for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
+        const VUZE_Pattern* pattern = object.color_state ? (*object.color_state)[target].value.GetPattern() : nullptr;
+        auto* stream =
+            pattern && pattern->type() == PatternType::Tiling ? ObjectCast<VUZE_Stream>(pattern->object()) : nullptr;
+        if (!stream || !seen.insert(stream).second)
+          continue;
+        VUZE_FormXObject cell(*holder_.document(), holder_.page_resources(), *stream, holder_.resources());
+        cell.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        if (!cell.IsComplete())
+          continue;
+        use(*stream, cell, CellToPage(holder_, *stream, to_page_).value_or(to_page_));
+      }
+    }
+  }
+
+  // Gives each cell that the holder's objects paint with, and that paints with one of the patterns that `copies`
+  // lists at any depth, a copy that paints with their copies instead, which `copies` then lists. A pattern that
+  // `copies` lists already is visited as its copy, which takes the place of that copy where it changes.
+  void RepaintCells(std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
+                    std::set<const VUZE_Stream*>& cells) {
+    ForEachCell(cells, [&](const VUZE_Stream& stream, VUZE_FormXObject& parsed, const CQX_AffineMatrix& to_page) {
+      const auto listed = copies.find(&stream);
+      std::optional<VUZE_FormXObject> of_copy;
+      VUZE_FormXObject* cell = &parsed;
+      if (listed != copies.end()) {
+        auto* copy = ObjectCast<VUZE_Stream>(listed->second->object());
+        if (!copy || !cells.insert(copy).second)
+          return;
+        of_copy.emplace(*holder_.document(), holder_.page_resources(), *copy, holder_.resources());
+        of_copy->ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        if (!of_copy->IsComplete())
+          return;
+        cell = &*of_copy;
+      }
+      if (!HolderCutter(page_, *cell, to_page, depth_ + 1).RepaintOtherUses(copies, cells))
+        return;
+      RequireOperandsReadAlike(*cell, stream.GetObjNum());
+      const VUZE_Stream& old_stream = *cell->form_stream();
+      if (!cell->DetachStream() || !WriteBack(*cell, page_.resources))
+        throw Refusal("a tiling pattern's cell that paints with a cut pattern cannot be copied", stream.GetObjNum());
+      page_.log.NoteReplacement(old_stream, cell->form_stream());
+      std::shared_ptr<VUZE_Pattern> copy = holder_.document()->LoadPattern(cell->form_stream(), false);
+      if (!copy)
+        throw Refusal("a tiling pattern's cell that paints with a cut pattern cannot be copied", stream.GetObjNum());
+      page_.patterns.copied_from[cell->form_stream()] = &stream;
+      copies[&stream] = std::move(copy);
+    });
   }
 
   // Refuses the page where a cell that the holder, its forms or the groups of their soft masks paint with, at any
-  // depth, paints with one of the patterns that `copies` lists: the uses in a cell are not judged nor repainted, and
-  // would keep the pattern, and what it holds that shows only under the areas, in the file and in mutool's text.
+  // depth, still paints with one of the patterns that `copies` lists, as one that could not be read would: it would
+  // keep the pattern, and what it holds that shows only under the areas, in the file and in mutool's text.
   void RefuseCellsThatPaintWith(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
                                 std::set<const VUZE_Stream*>& seen, bool in_cell = false) {
     if (depth_ > kMaxFormDepth)
@@ -226,9 +311,7 @@ class HolderCutter {
               "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and "
               "is not cut",
               StreamNumber(holder_));
-        // The cut judged what paints in the cells that it laid out, and in its own copies of them, at every depth.
-        if (!seen.insert(stream).second || page_.patterns.laid_out.contains(stream) ||
-            (page_.patterns.copied_from.contains(stream) && !IsCopyOf(copies, stream)))
+        if (!seen.insert(stream).second)
           continue;
         VUZE_FormXObject cell(*holder_.document(), holder_.page_resources(), *stream, holder_.resources());
         cell.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
@@ -239,9 +322,10 @@ class HolderCutter {
 
   // Has an annotation's appearance, the holder, paint with the copies of the patterns, and gives it a stream of its
   // own when that changes it. Answers whether it did.
-  bool RepaintAppearance(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies) {
+  bool RepaintAppearance(std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
+                         std::set<const VUZE_Stream*>& cells) {
     auto& form = static_cast<VUZE_FormXObject&>(holder_);
-    if (!RepaintOtherUses(copies))
+    if (!RepaintOtherUses(copies, cells))
       return false;
     WriteCopy(form, to_page_, nullptr, false);
     return true;
@@ -1108,6 +1192,12 @@ void KeepTakenOutOfOtherUses(const PageCut& cut, const TilePhases& phases) {
     HolderCutter(cut, *form, appearance.to_page, 1).JudgeOtherUses(secret, first_base, {});
     parsed.push_back(std::move(form));
   }
+  if (std::ranges::all_of(secret, [](const auto& entry) { return entry.second.empty(); }))
+    return;
+  std::set<const VUZE_Stream*> judged;
+  HolderCutter(cut, page, {}, 0).RequireCellsShowNone(secret, first_base, judged);
+  for (size_t i = 0; i < appearances.size(); ++i)
+    HolderCutter(cut, *parsed[i], appearances[i].to_page, 1).RequireCellsShowNone(secret, first_base, judged);
   std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>> copies;
   for (const auto& [pattern, places] : secret) {
     if (!places.empty())
@@ -1115,10 +1205,11 @@ void KeepTakenOutOfOtherUses(const PageCut& cut, const TilePhases& phases) {
   }
   if (copies.empty())
     return;
-  static_cast<void>(HolderCutter(cut, page, {}, 0).RepaintOtherUses(copies));
+  std::set<const VUZE_Stream*> repainted;
+  static_cast<void>(HolderCutter(cut, page, {}, 0).RepaintOtherUses(copies, repainted));
   for (size_t i = 0; i < appearances.size(); ++i) {
     const Appearance& appearance = appearances[i];
-    if (!HolderCutter(cut, *parsed[i], appearance.to_page, 1).RepaintAppearance(copies))
+    if (!HolderCutter(cut, *parsed[i], appearance.to_page, 1).RepaintAppearance(copies, repainted))
       continue;
     appearance.names->SetAtReference(appearance.key.AsView(), page.document()->GetStore(),
                                      parsed[i]->form_stream()->GetObjNum());

@@ -1694,6 +1694,14 @@ void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedact
   }
 }
 
+std::optional<CQX_AffineMatrix> CellToPage(const VUZE_ContentHolder& holder, const VUZE_Stream& pattern,
+                                           const CQX_AffineMatrix& to_page) {
+  const std::optional<Lattice> lattice = Lattice::Of(*pattern.GetDict(), ParentToHolder(holder), to_page);
+  if (!lattice)
+    return std::nullopt;
+  return lattice->ToPage({});
+}
+
 bool RepaintWithCopies(const PatternPainters& painters,
                        const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies) {
   const auto listed = [&](const VUZE_Stream* stream) { return copies.contains(stream); };

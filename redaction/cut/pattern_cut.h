@@ -110,6 +110,11 @@ using FirstBase = std::function<std::optional<CQX_AffineMatrix>(const VUZE_Strea
 void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
                         std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base);
 
+// From the space of the pattern's cell to the page, at the copy that lies at the origin of its lattice, where the
+// holder's objects paint with it and `to_page` places the holder; none for steps or a matrix that lay out no cell.
+std::optional<CQX_AffineMatrix> CellToPage(const VUZE_ContentHolder& holder, const VUZE_Stream& pattern,
+                                           const CQX_AffineMatrix& to_page);
+
 // Has the holder's objects that paint with one of the patterns paint with its copy instead; answers whether any does.
 bool RepaintWithCopies(const PatternPainters& painters,
                        const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies);
