@@ -130,55 +130,59 @@ class HolderCutter {
   }
 
   // Takes out of `secret` what the holder and its forms show beside `areas`, of each pattern's cell, where they paint
-  // with it.
+  // with it. The objects of a cell show only where its placements say.
   void JudgeOtherUses(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base,
                       std::span<const CRedactionArea> areas) {
     if (depth_ > kMaxFormDepth)
       return;
-    DropShownElsewhere({holder_, to_page_}, areas, page_.patterns, secret, first_base);
+    DropShownElsewhere({holder_, to_page_, placements_}, areas, page_.patterns, secret, first_base);
     std::set<const VUZE_Dictionary*> masks;
     for (const VUZE_GraphicsObject& object : holder_.objects()) {
       const auto* form = object.As<VUZE_FormObject>();
       if (form && form->form)
-        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1)
+        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1, placements_)
             .JudgeOtherUses(secret, first_base, areas);
       // What a soft mask's group paints with a pattern is in the file, and in mutool's text, as the page's content is.
       if (VUZE_Stream* group = MaskGroup(object); group && masks.insert(object.ext_state()->soft_mask).second) {
         VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
         mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
-        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1).JudgeOtherUses(secret, first_base, areas);
+        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1, placements_).JudgeOtherUses(secret, first_base, areas);
       }
     }
   }
 
   // Refuses the page where a cell that the holder, its forms or their masks' groups paint with, at any depth, may show
-  // what `secret` lists. Each copy of a cell shows what it paints there, wherever the fills of its own painters reach,
-  // which is not followed: the cell is judged in its own space, as though every copy showed all of it. What `secret`
-  // lists then shows in no such cell, whose copies can all paint with the patterns' copies. `cells` lists the cells
-  // judged.
+  // beside `areas` what `secret` lists, which shows there through no other content. Each cell is laid out over what
+  // paints with it, and judged where its copies show; the judgement, by boxes, may find shown what no viewer draws,
+  // and what stays in the cell then stays in the file and in mutool's text. Where no cell shows any of it, all of
+  // their copies can paint with the patterns' copies.
   void RequireCellsShowNone(const std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret,
-                            const FirstBase& first_base, std::set<const VUZE_Stream*>& cells) {
+                            const FirstBase& first_base, std::span<const CRedactionArea> areas) {
     if (depth_ > kMaxFormDepth)
       return;
-    ForEachCell(cells, [&](const VUZE_Stream& stream, VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page) {
-      HolderCutter inner(page_, cell, to_page, depth_ + 1);
-      std::map<VUZE_Stream*, std::set<size_t>, std::less<>> judged = secret;
-      inner.JudgeOtherUses(judged, first_base, {});
-      if (judged != secret)
-        throw Refusal(
-            "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and "
-            "is not cut",
-            stream.GetObjNum());
-      inner.RequireCellsShowNone(secret, first_base, cells);
-    });
+    JudgeCellsPaintedWith(
+        {holder_, to_page_, placements_}, areas, page_.patterns, first_base,
+        [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements) {
+          HolderCutter inner(page_, cell, to_page, depth_ + 1, placements.empty() ? nullptr : &placements);
+          std::map<VUZE_Stream*, std::set<size_t>, std::less<>> judged = secret;
+          inner.JudgeOtherUses(judged, first_base, areas);
+          if (judged != secret)
+            throw Refusal(
+                "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and "
+                "may show it beside",
+                cell.form_stream()->GetObjNum());
+          inner.RequireCellsShowNone(secret, first_base, areas);
+        });
+    std::set<const VUZE_Dictionary*> masks;
     for (const VUZE_GraphicsObject& object : holder_.objects()) {
       if (const auto* form = object.As<VUZE_FormObject>(); form && form->form)
-        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1)
-            .RequireCellsShowNone(secret, first_base, cells);
-      if (VUZE_Stream* group = MaskGroup(object); group && cells.insert(group).second) {
+        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1, placements_)
+            .RequireCellsShowNone(secret, first_base, areas);
+      if (VUZE_Stream* group = MaskGroup(object); group && masks.insert(object.ext_state()->soft_mask).second) {
         VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
         mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
-        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1).RequireCellsShowNone(secret, first_base, cells);
+        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1, placements_)
+            .RequireCellsShowNone(secret, first_base, areas);
       }
     }
   }
@@ -1194,10 +1198,9 @@ void KeepTakenOutOfOtherUses(const PageCut& cut, const TilePhases& phases) {
   }
   if (std::ranges::all_of(secret, [](const auto& entry) { return entry.second.empty(); }))
     return;
-  std::set<const VUZE_Stream*> judged;
-  HolderCutter(cut, page, {}, 0).RequireCellsShowNone(secret, first_base, judged);
+  HolderCutter(cut, page, {}, 0).RequireCellsShowNone(secret, first_base, cut.marked.areas);
   for (size_t i = 0; i < appearances.size(); ++i)
-    HolderCutter(cut, *parsed[i], appearances[i].to_page, 1).RequireCellsShowNone(secret, first_base, judged);
+    HolderCutter(cut, *parsed[i], appearances[i].to_page, 1).RequireCellsShowNone(secret, first_base, {});
   std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>> copies;
   for (const auto& [pattern, places] : secret) {
     if (!places.empty())

@@ -1694,6 +1694,18 @@ void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedact
   }
 }
 
+void JudgeCellsPaintedWith(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
+                           const FirstBase& first_base, const CellJudge& judge) {
+  for (Painted& painted : FindPainted(painters, {}, first_base)) {
+    static_cast<void>(
+        LayOutCell(painters, painted, areas, work, true,
+                   [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements) {
+                     judge(cell, to_page, placements);
+                     return CutResult::Untouched;
+                   }));
+  }
+}
+
 std::optional<CQX_AffineMatrix> CellToPage(const VUZE_ContentHolder& holder, const VUZE_Stream& pattern,
                                            const CQX_AffineMatrix& to_page) {
   const std::optional<Lattice> lattice = Lattice::Of(*pattern.GetDict(), ParentToHolder(holder), to_page);

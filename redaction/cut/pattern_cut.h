@@ -110,6 +110,15 @@ using FirstBase = std::function<std::optional<CQX_AffineMatrix>(const VUZE_Strea
 void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
                         std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base);
 
+// Lays out each cell that the holder's objects paint with over what paints with it, as DropShownElsewhere does, and
+// hands it, parsed, with its place and the placements of its objects, to `judge`: a cell's copies show what it paints
+// wherever the fills of its painters reach, and what the cell paints with other patterns is judged there in turn.
+// Placements are none where all of the cell shows beside the areas.
+using CellJudge =
+    std::function<void(VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements)>;
+void JudgeCellsPaintedWith(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
+                           const FirstBase& first_base, const CellJudge& judge);
+
 // From the space of the pattern's cell to the page, at the copy that lies at the origin of its lattice, where the
 // holder's objects paint with it and `to_page` places the holder; none for steps or a matrix that lay out no cell.
 std::optional<CQX_AffineMatrix> CellToPage(const VUZE_ContentHolder& holder, const VUZE_Stream& pattern,

@@ -400,6 +400,29 @@ Sample FarFill(const std::string& secret, const std::string& far, const std::str
        Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 0 150 260 50 re f")}};
 }
 
+// FarFill, whose page also fills `far` with the pattern Q, object 8: a cell of `entries` and content `cell` that paints
+// with T, directly or, `deeper`, through the cell R, object 9, that Q lays out.
+SecretCase FarCellBand(const char* name, const std::string& entries, const std::string& cell, const std::string& far,
+                       bool deeper = false) {
+  return {name,
+          [=](S s) {
+            Sample sample = FarFill(s, "q /Pattern cs /Q scn " + far + " Q");
+            sample.resources = "/Pattern << /T 5 0 R /Q 8 0 R >> /XObject << /X 6 0 R /Y 7 0 R >>";
+            if (deeper)
+              sample.more.push_back(
+                  StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 300 300] "
+                               "/XStep 300 /YStep 300 /Matrix [1 0 0 1 -11 5] /Resources << "
+                               "/Pattern << /R 9 0 R >> >>",
+                               "/Pattern cs /R scn 0 0 300 300 re f"));
+            sample.more.push_back(Cell(entries + " /Resources << /Pattern << /T 5 0 R >> >>", cell));
+            return sample;
+          },
+          {"witness"},
+          kArea,
+          true};
+}
+const std::string kFarBand = "0 165 260 50 re f";
+
 // FarFill without a far fill on the page: the annotation with `entries`, object 8, draws form 7 over it.
 Sample FarFillInAnnotation(const std::string& secret, const std::string& entries) {
   Sample sample = FarFill(secret, "");
@@ -816,6 +839,14 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
+    // A far cell that the cut never lays out, as no area is near where it is painted, and that paints with the
+    // pattern, directly or through another cell, where its word does not show: its copy paints with the pattern's copy.
+    FarCellBand("WordOfACellThatAFarCellNeverLaidOutShowsNowhere", "", "/Pattern cs /T scn 0 30 260 60 re f",
+                kFarBand),
+    FarCellBand("WordOfACellThatAFarCellInACellNeverLaidOutShowsNowhere", "/Matrix [2 0 0 2 0 0]",
+                "/Pattern cs /T scn 0 30 260 60 re f", kFarBand, true),
+    FarCellBand("WordOfACellThatAFarCellShowsNowhereWhereItIsPainted", "", "/Pattern cs /T scn 0 0 260 230 re f",
+                "0 150 260 50 re f"),
     // The form fills with the pattern that it inherits for strokes: its fill is its own, and is judged in the form.
     {"WordOfACellThatAFormFillsWithThePatternThatItInheritsForStrokes",
      [](S s) {
