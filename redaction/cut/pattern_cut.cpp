@@ -1623,7 +1623,6 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   const CutResult result = LayOutCell(
       painters, painted, areas, work, false,
       [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements) {
-        work.laid_out.insert(painted.stream);
         if (placements.empty())
           return CutResult::Untouched;
         size_t place = 0;

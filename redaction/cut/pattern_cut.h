@@ -65,8 +65,6 @@ struct PatternWork {
   ParseSession session;
   std::function<void(uint64_t, uint32_t)> spend;
   size_t cells_left = kMaxCells;
-  // The cells that the cut laid out over what paints with them near the areas, whose content it judged at every depth.
-  std::set<const VUZE_Stream*> laid_out;
   // Each copy of a pattern that the cut made, with the pattern it copies.
   std::map<const VUZE_Stream*, const VUZE_Stream*> copied_from;
   // Of each pattern that a copy was made of, the places in its cell's list of the objects that the copy lost because
