@@ -516,9 +516,10 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
            .Build(),
        "a pattern cell near a marker is seen through more than 4096 copies of the cells around it (page 1, object 6)"},
       // The form's copy of the cell lacks the word, which it shows only under the marker; so would the pattern, but for
-      // the cell of another pattern, laid over the page at half scale or less, that paints with it in a band. Its
-      // copies lay the pattern out in poppler from the position at hand, and the boxes of the word may meet the band
-      // at some: the word would stay in that cell, and in the file, though no viewer shows it.
+      // the cell of another pattern, laid over the page at half scale or less, that paints with it in a band between
+      // the rows of the word. Judged by boxes at every copy of that cell and every layout of the pattern in it, the
+      // word may show beside the marker, though no viewer draws it there; it used to stay in that cell, and in the
+      // file.
       {"a cell at half scale that may show a word of a pattern that shows only under a marker", FarCellAtScale("0.5"),
        "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and may show it "
        "beside (page 1, object 7)"},
