@@ -27,6 +27,8 @@ namespace redaction {
 namespace {
 
 constexpr int kMaxFormDepth = 45;
+// The ways that viewers may lay out a pattern in a cell, one for each choice of a Reading's four.
+constexpr unsigned kReadings = 16;
 // How much cutting a page may take beyond its size, in tests of a glyph's centre against an area: the glyphs and
 // stroked path points of each object times the areas that it meets, the areas near it that it does not meet, and what
 // the cut of a fill visits. About a minute, as measured: a glyph test takes 8 ns, a point of a stroke 240 ns for each
@@ -132,21 +134,22 @@ class HolderCutter {
   // Takes out of `secret` what the holder and its forms show beside `areas`, of each pattern's cell, where they paint
   // with it. The objects of a cell show only where its placements say.
   void JudgeOtherUses(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base,
-                      std::span<const CRedactionArea> areas) {
+                      std::span<const CRedactionArea> areas, std::optional<Reading> reading = std::nullopt) {
     if (depth_ > kMaxFormDepth)
       return;
-    DropShownElsewhere({holder_, to_page_, placements_}, areas, page_.patterns, secret, first_base);
+    DropShownElsewhere({holder_, to_page_, placements_}, areas, page_.patterns, secret, first_base, reading);
     std::set<const VUZE_Dictionary*> masks;
     for (const VUZE_GraphicsObject& object : holder_.objects()) {
       const auto* form = object.As<VUZE_FormObject>();
       if (form && form->form)
         HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1, placements_)
-            .JudgeOtherUses(secret, first_base, areas);
+            .JudgeOtherUses(secret, first_base, areas, reading);
       // What a soft mask's group paints with a pattern is in the file, and in mutool's text, as the page's content is.
       if (VUZE_Stream* group = MaskGroup(object); group && masks.insert(object.ext_state()->soft_mask).second) {
         VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
         mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
-        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1, placements_).JudgeOtherUses(secret, first_base, areas);
+        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1, placements_)
+            .JudgeOtherUses(secret, first_base, areas, reading);
       }
     }
   }
@@ -156,8 +159,8 @@ class HolderCutter {
   // paints with it, and judged where its copies show; the judgement, by boxes, may find shown what no viewer draws,
   // and what stays in the cell then stays in the file and in mutool's text. Where no cell shows any of it, all of
   // their copies can paint with the patterns' copies.
-  void RequireCellsShowNone(const std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret,
-                            const FirstBase& first_base, std::span<const CRedactionArea> areas) {
+  void RequireCellsShowNone(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base,
+                            std::span<const CRedactionArea> areas) {
     if (depth_ > kMaxFormDepth)
       return;
     JudgeCellsPaintedWith(
@@ -166,11 +169,24 @@ class HolderCutter {
           HolderCutter inner(page_, cell, to_page, depth_ + 1, placements.empty() ? nullptr : &placements);
           std::map<VUZE_Stream*, std::set<size_t>, std::less<>> judged = secret;
           inner.JudgeOtherUses(judged, first_base, areas);
-          if (judged != secret)
-            throw Refusal(
-                "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and "
-                "may show it beside",
-                cell.form_stream()->GetObjNum());
+          if (judged != secret) {
+            // What the cell shows beside the areas however viewers lay out the patterns in it is seen there: it stays,
+            // in the pattern that the cell keeps. What it may show under some layouts only cannot be told.
+            for (unsigned bits = 0; bits < kReadings; ++bits) {
+              std::map<VUZE_Stream*, std::set<size_t>, std::less<>> read = secret;
+              inner.JudgeOtherUses(read, first_base, areas,
+                                   Reading{.in_form = (bits & 1) != 0,
+                                           .as_first_fill = (bits & 2) != 0,
+                                           .other_matrix = (bits & 4) != 0,
+                                           .from_first_copy = (bits & 8) != 0});
+              if (read != judged)
+                throw Refusal(
+                    "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, "
+                    "and may show it beside",
+                    cell.form_stream()->GetObjNum());
+            }
+            secret = std::move(judged);
+          }
           inner.RequireCellsShowNone(secret, first_base, areas);
         });
     std::set<const VUZE_Dictionary*> masks;

@@ -99,14 +99,26 @@ VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget ta
 [[nodiscard]] CutResult RedactTilingPatterns(const PatternPainters& painters, std::span<const CRedactionArea> areas,
                                              PatternWork& work, const CellCut& cut);
 
+// One way that a viewer lays out a pattern that content in a form or cell paints with, where viewers differ: in the
+// space of the form that inherits it, as at the pattern's first fill at that scale, by the other reading of its matrix,
+// and from the first copy of the cell that paints with it. Each that does not apply leaves the layout at hand.
+struct Reading {
+  bool in_form = false;
+  bool as_first_fill = false;
+  bool other_matrix = false;
+  bool from_first_copy = false;
+};
+
 // Of the objects that `secret` lists for each pattern by their places in its cell, drops those that the holder's other
 // objects that paint with it show beside the areas: what they show nowhere would stay in the file, and in mutool's
-// text, through the pattern that they keep. Throws Refusal as RedactTilingPatterns does.
+// text, through the pattern that they keep. Throws Refusal as RedactTilingPatterns does. Without `reading`, every
+// layout that some viewer takes counts.
 // `first_base` gives, for a pattern and the matrix from its space to the page, the one from the space that its matrix
 // maps to, to the page, of its first fill at that scale, if any: mutool lays out the cells of every later fill there.
 using FirstBase = std::function<std::optional<CQX_AffineMatrix>(const VUZE_Stream*, const CQX_AffineMatrix&)>;
 void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
-                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base);
+                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base,
+                        std::optional<Reading> reading = std::nullopt);
 
 // Lays out each cell that the holder's objects paint with over what paints with it, as DropShownElsewhere does, and
 // hands it, parsed, with its place and the placements of its objects, to `judge`: a cell's copies show what it paints
