@@ -154,11 +154,12 @@ class HolderCutter {
     }
   }
 
-  // Refuses the page where a cell that the holder, its forms or their masks' groups paint with, at any depth, may show
-  // beside `areas` what `secret` lists, which shows there through no other content. Each cell is laid out over what
-  // paints with it, and judged where its copies show; the judgement, by boxes, may find shown what no viewer draws,
-  // and what stays in the cell then stays in the file and in mutool's text. Where no cell shows any of it, all of
-  // their copies can paint with the patterns' copies.
+  // Takes out of `secret` what a cell that the holder, its forms or their masks' groups paint with, at any depth,
+  // shows beside `areas` under every layout that viewers take of the patterns in it, and refuses the page where one
+  // shows there under some of them only what `secret` lists, which shows there through no other content. Each cell is
+  // laid out over what paints with it, and judged where its copies show; the judgement, by boxes, may find shown what
+  // no viewer draws, and what stays in the cell then stays in the file and in mutool's text. Where no cell shows any
+  // of what is left, all of their copies can paint with the patterns' copies.
   void RequireCellsShowNone(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base,
                             std::span<const CRedactionArea> areas) {
     if (depth_ > kMaxFormDepth)
