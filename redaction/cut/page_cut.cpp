@@ -27,8 +27,8 @@ namespace redaction {
 namespace {
 
 constexpr int kMaxFormDepth = 45;
-// The ways that viewers may lay out a pattern in a cell, one for each choice of a Reading's four.
-constexpr unsigned kReadings = 16;
+// The ways that viewers may lay out a pattern in a cell, one for each choice of a Reading's five.
+constexpr unsigned kReadings = 32;
 // How much cutting a page may take beyond its size, in tests of a glyph's centre against an area: the glyphs and
 // stroked path points of each object times the areas that it meets, the areas near it that it does not meet, and what
 // the cut of a fill visits. About a minute, as measured: a glyph test takes 8 ns, a point of a stroke 240 ns for each
@@ -179,7 +179,8 @@ class HolderCutter {
                                    Reading{.in_form = (bits & 1) != 0,
                                            .as_first_fill = (bits & 2) != 0,
                                            .other_matrix = (bits & 4) != 0,
-                                           .from_first_copy = (bits & 8) != 0});
+                                           .from_first_copy = (bits & 8) != 0,
+                                           .in_page_space = (bits & 16) != 0});
               if (read != judged)
                 throw Refusal(
                     "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, "

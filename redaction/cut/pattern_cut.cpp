@@ -1015,6 +1015,11 @@ std::vector<Painted> FindPainted(const PatternPainters& painters,
               // from the position at hand, as ISO 32000-1 does. Both count.
               const bool moves = painters.placements && view.to_page != painters.to_page;
               const CQX_AffineMatrix from_first = Product(layout, Product(painters.to_page, view.to_page.Inverse()));
+              if (reading && reading->in_page_space && painters.placements) {
+                painted->regions.push_back({reach, Product(parent_to_holder.Inverse(), view.to_page.Inverse()), source,
+                                            view.to_page, view.through});
+                continue;
+              }
               if (!reading || !reading->from_first_copy || !moves)
                 painted->regions.push_back({reach, layout, source, view.to_page, view.through});
               if (moves && (!reading || reading->from_first_copy))

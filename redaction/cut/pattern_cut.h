@@ -107,6 +107,8 @@ struct Reading {
   bool as_first_fill = false;
   bool other_matrix = false;
   bool from_first_copy = false;
+  // poppler lays out a pattern that a cell on a page paints with in the page's space.
+  bool in_page_space = false;
 };
 
 // Of the objects that `secret` lists for each pattern by their places in its cell, drops those that the holder's other
