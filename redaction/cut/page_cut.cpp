@@ -27,6 +27,8 @@ namespace redaction {
 namespace {
 
 constexpr int kMaxFormDepth = 45;
+// The ways that viewers may lay out a pattern in a cell, one for each choice of a Reading's five.
+constexpr unsigned kReadings = 32;
 // How much cutting a page may take beyond its size, in tests of a glyph's centre against an area: the glyphs and
 // stroked path points of each object times the areas that it meets, the areas near it that it does not meet, and what
 // the cut of a fill visits. About a minute, as measured: a glyph test takes 8 ns, a point of a stroke 240 ns for each
@@ -133,32 +135,87 @@ class HolderCutter {
   }
 
   // Takes out of `secret` what the holder and its forms show beside `areas`, of each pattern's cell, where they paint
-  // with it.
+  // with it. The objects of a cell show only where its placements say.
   void JudgeOtherUses(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base,
-                      std::span<const CRedactionArea> areas) {
+                      std::span<const CRedactionArea> areas, std::optional<Reading> reading = std::nullopt) {
     if (depth_ > kMaxFormDepth)
       return;
-    DropShownElsewhere({holder_, to_page_}, areas, page_.patterns, secret, first_base);
+    DropShownElsewhere({holder_, to_page_, placements_}, areas, page_.patterns, secret, first_base, reading);
     std::set<const VUZE_Dictionary*> masks;
     for (const VUZE_GraphicsObject& object : holder_.objects()) {
       const auto* form = object.As<VUZE_FormObject>();
       if (form && form->form)
-        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1)
-            .JudgeOtherUses(secret, first_base, areas);
+        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1, placements_)
+            .JudgeOtherUses(secret, first_base, areas, reading);
       // What a soft mask's group paints with a pattern is in the file, and in mutool's text, as the page's content is.
       if (VUZE_Stream* group = MaskGroup(object); group && masks.insert(object.ext_state()->soft_mask).second) {
         VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
         mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
-        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1).JudgeOtherUses(secret, first_base, areas);
+        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1, placements_)
+            .JudgeOtherUses(secret, first_base, areas, reading);
       }
     }
   }
 
-  // Has what paints with the patterns that `copies` lists, here and in the forms drawn, paint with their copies, and
-  // writes back each form that changes. Answers whether the holder changed.
-  bool RepaintOtherUses(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies) {
+  // Takes out of `secret` what a cell that the holder, its forms or their masks' groups paint with, at any depth,
+  // shows beside `areas` under every layout that viewers take of the patterns in it, and refuses the page where one
+  // shows there under some of them only what `secret` lists, which shows there through no other content. Each cell is
+  // laid out over what paints with it, and judged where its copies show; the judgement, by boxes, may find shown what
+  // no viewer draws, and what stays in the cell then stays in the file and in mutool's text. Where no cell shows any
+  // of what is left, all of their copies can paint with the patterns' copies.
+  void RequireCellsShowNone(std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base,
+                            std::span<const CRedactionArea> areas) {
+    if (depth_ > kMaxFormDepth)
+      return;
+    JudgeCellsPaintedWith(
+        {holder_, to_page_, placements_}, areas, page_.patterns, first_base,
+        [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements) {
+          HolderCutter inner(page_, cell, to_page, depth_ + 1, placements.empty() ? nullptr : &placements);
+          std::map<VUZE_Stream*, std::set<size_t>, std::less<>> judged = secret;
+          inner.JudgeOtherUses(judged, first_base, areas);
+          if (judged != secret) {
+            // What the cell shows beside the areas however viewers lay out the patterns in it is seen there: it stays,
+            // in the pattern that the cell keeps. What it may show under some layouts only cannot be told.
+            for (unsigned bits = 0; bits < kReadings; ++bits) {
+              std::map<VUZE_Stream*, std::set<size_t>, std::less<>> read = secret;
+              inner.JudgeOtherUses(read, first_base, areas,
+                                   Reading{.in_form = (bits & 1) != 0,
+                                           .as_first_fill = (bits & 2) != 0,
+                                           .other_matrix = (bits & 4) != 0,
+                                           .from_first_copy = (bits & 8) != 0,
+                                           .in_page_space = (bits & 16) != 0});
+              if (read != judged)
+                throw Refusal(
+                    "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, "
+                    "and may show it beside",
+                    cell.form_stream()->GetObjNum());
+            }
+            secret = std::move(judged);
+          }
+          inner.RequireCellsShowNone(secret, first_base, areas);
+        });
+    std::set<const VUZE_Dictionary*> masks;
+    for (const VUZE_GraphicsObject& object : holder_.objects()) {
+      if (const auto* form = object.As<VUZE_FormObject>(); form && form->form)
+        HolderCutter(page_, *form->form, RoundedProduct(form->matrix, to_page_), depth_ + 1, placements_)
+            .RequireCellsShowNone(secret, first_base, areas);
+      if (VUZE_Stream* group = MaskGroup(object); group && masks.insert(object.ext_state()->soft_mask).second) {
+        VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
+        mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        HolderCutter(page_, mask, MaskPlace(object), depth_ + 1, placements_)
+            .RequireCellsShowNone(secret, first_base, areas);
+      }
+    }
+  }
+
+  // Has what paints with the patterns that `copies` lists, here, in the forms drawn and in the cells painted with, at
+  // any depth, paint with their copies, and writes back each form that changes. Each cell that changes gets a copy,
+  // which `copies` then lists. `cells` lists the cells visited. Answers whether the holder changed.
+  bool RepaintOtherUses(std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
+                        std::set<const VUZE_Stream*>& cells) {
     if (depth_ > kMaxFormDepth)
       return false;
+    RepaintCells(copies, cells);
     bool changed = RepaintWithCopies({holder_, to_page_}, copies);
     // Objects that share a soft mask share its repainted copy; none where its group paints with none of the patterns.
     std::map<const VUZE_Dictionary*, VUZE_Dictionary*> masks;
@@ -170,7 +227,7 @@ class HolderCutter {
           VUZE_FormXObject mask(*holder_.document(), holder_.page_resources(), *group, holder_.resources());
           mask.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
           const CQX_AffineMatrix to_page = MaskPlace(object);
-          if (HolderCutter(page_, mask, to_page, depth_ + 1).RepaintOtherUses(copies)) {
+          if (HolderCutter(page_, mask, to_page, depth_ + 1).RepaintOtherUses(copies, cells)) {
             WriteCopy(mask, to_page, nullptr, true);
             known->second = WithGroup(*object.ext_state()->soft_mask, mask, group->GetObjNum());
           }
@@ -185,7 +242,7 @@ class HolderCutter {
         continue;
       const VUZE_Stream& original = *form->form->form_stream();
       const CQX_AffineMatrix to_page = RoundedProduct(form->matrix, to_page_);
-      if (!HolderCutter(page_, *form->form, to_page, depth_ + 1).RepaintOtherUses(copies))
+      if (!HolderCutter(page_, *form->form, to_page, depth_ + 1).RepaintOtherUses(copies, cells))
         continue;
       changed = true;
       if (!page_.written.contains(form->form.get())) {
@@ -198,14 +255,64 @@ class HolderCutter {
     return changed;
   }
 
-  static bool IsCopyOf(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
-                       const VUZE_Stream* stream) {
-    return std::ranges::any_of(copies, [stream](const auto& entry) { return entry.second->object() == stream; });
+  // Hands each tiling pattern's cell that the holder's objects fill or stroke with and `seen` does not list yet to
+  // `use`, parsed and placed at its first copy, and lists it. One that cannot be read wholly is left to the refusal
+  // of cells that still paint with a copied pattern.
+  template <class Use>
+  void ForEachCell(std::set<const VUZE_Stream*>& seen, const Use& use) {
+    for (const VUZE_GraphicsObject& object : holder_.objects()) {
+      for (const PaintTarget target : {PaintTarget::Fill, PaintTarget::Stroke}) {
+        const VUZE_Pattern* pattern = object.color_state ? (*object.color_state)[target].value.GetPattern() : nullptr;
+        auto* stream =
+            pattern && pattern->type() == PatternType::Tiling ? ObjectCast<VUZE_Stream>(pattern->object()) : nullptr;
+        if (!stream || !seen.insert(stream).second)
+          continue;
+        VUZE_FormXObject cell(*holder_.document(), holder_.page_resources(), *stream, holder_.resources());
+        cell.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        if (!cell.IsComplete())
+          continue;
+        use(*stream, cell, CellToPage(holder_, *stream, to_page_).value_or(to_page_));
+      }
+    }
+  }
+
+  // Gives each cell that the holder's objects paint with, and that paints with one of the patterns that `copies`
+  // lists at any depth, a copy that paints with their copies instead, which `copies` then lists. A pattern that
+  // `copies` lists already is visited as its copy, which takes the place of that copy where it changes.
+  void RepaintCells(std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
+                    std::set<const VUZE_Stream*>& cells) {
+    ForEachCell(cells, [&](const VUZE_Stream& stream, VUZE_FormXObject& parsed, const CQX_AffineMatrix& to_page) {
+      const auto listed = copies.find(&stream);
+      std::optional<VUZE_FormXObject> of_copy;
+      VUZE_FormXObject* cell = &parsed;
+      if (listed != copies.end()) {
+        auto* copy = ObjectCast<VUZE_Stream>(listed->second->object());
+        if (!copy || !cells.insert(copy).second)
+          return;
+        of_copy.emplace(*holder_.document(), holder_.page_resources(), *copy, holder_.resources());
+        of_copy->ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
+        if (!of_copy->IsComplete())
+          return;
+        cell = &*of_copy;
+      }
+      if (!HolderCutter(page_, *cell, to_page, depth_ + 1).RepaintOtherUses(copies, cells))
+        return;
+      RequireOperandsReadAlike(*cell, stream.GetObjNum());
+      const VUZE_Stream& old_stream = *cell->form_stream();
+      if (!cell->DetachStream() || !WriteBack(*cell, page_.resources))
+        throw Refusal("a tiling pattern's cell that paints with a cut pattern cannot be copied", stream.GetObjNum());
+      page_.log.NoteReplacement(old_stream, cell->form_stream());
+      std::shared_ptr<VUZE_Pattern> copy = holder_.document()->LoadPattern(cell->form_stream(), false);
+      if (!copy)
+        throw Refusal("a tiling pattern's cell that paints with a cut pattern cannot be copied", stream.GetObjNum());
+      page_.patterns.copied_from[cell->form_stream()] = &stream;
+      copies[&stream] = std::move(copy);
+    });
   }
 
   // Refuses the page where a cell that the holder, its forms or the groups of their soft masks paint with, at any
-  // depth, paints with one of the patterns that `copies` lists: the uses in a cell are not judged nor repainted, and
-  // would keep the pattern, and what it holds that shows only under the areas, in the file and in mutool's text.
+  // depth, still paints with one of the patterns that `copies` lists, as one that could not be read would: it would
+  // keep the pattern, and what it holds that shows only under the areas, in the file and in mutool's text.
   void RefuseCellsThatPaintWith(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
                                 std::set<const VUZE_Stream*>& seen, bool in_cell = false) {
     if (depth_ > kMaxFormDepth)
@@ -229,9 +336,7 @@ class HolderCutter {
               "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and "
               "is not cut",
               StreamNumber(holder_));
-        // The cut judged what paints in the cells that it laid out, and in its own copies of them, at every depth.
-        if (!seen.insert(stream).second || page_.patterns.laid_out.contains(stream) ||
-            (page_.patterns.copied_from.contains(stream) && !IsCopyOf(copies, stream)))
+        if (!seen.insert(stream).second)
           continue;
         VUZE_FormXObject cell(*holder_.document(), holder_.page_resources(), *stream, holder_.resources());
         cell.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
@@ -242,9 +347,10 @@ class HolderCutter {
 
   // Has an annotation's appearance, the holder, paint with the copies of the patterns, and gives it a stream of its
   // own when that changes it. Answers whether it did.
-  bool RepaintAppearance(const std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies) {
+  bool RepaintAppearance(std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>>& copies,
+                         std::set<const VUZE_Stream*>& cells) {
     auto& form = static_cast<VUZE_FormXObject&>(holder_);
-    if (!RepaintOtherUses(copies))
+    if (!RepaintOtherUses(copies, cells))
       return false;
     WriteCopy(form, to_page_, nullptr, false);
     return true;
@@ -1132,6 +1238,11 @@ void KeepTakenOutOfOtherUses(const PageCut& cut, const TilePhases& phases) {
     HolderCutter(cut, *form, appearance.to_page, 1).JudgeOtherUses(secret, first_base, {});
     parsed.push_back(std::move(form));
   }
+  if (std::ranges::all_of(secret, [](const auto& entry) { return entry.second.empty(); }))
+    return;
+  HolderCutter(cut, page, {}, 0).RequireCellsShowNone(secret, first_base, cut.marked.areas);
+  for (size_t i = 0; i < appearances.size(); ++i)
+    HolderCutter(cut, *parsed[i], appearances[i].to_page, 1).RequireCellsShowNone(secret, first_base, {});
   std::map<const VUZE_Stream*, std::shared_ptr<VUZE_Pattern>> copies;
   for (const auto& [pattern, places] : secret) {
     if (!places.empty())
@@ -1139,10 +1250,11 @@ void KeepTakenOutOfOtherUses(const PageCut& cut, const TilePhases& phases) {
   }
   if (copies.empty())
     return;
-  static_cast<void>(HolderCutter(cut, page, {}, 0).RepaintOtherUses(copies));
+  std::set<const VUZE_Stream*> repainted;
+  static_cast<void>(HolderCutter(cut, page, {}, 0).RepaintOtherUses(copies, repainted));
   for (size_t i = 0; i < appearances.size(); ++i) {
     const Appearance& appearance = appearances[i];
-    if (!HolderCutter(cut, *parsed[i], appearance.to_page, 1).RepaintAppearance(copies))
+    if (!HolderCutter(cut, *parsed[i], appearance.to_page, 1).RepaintAppearance(copies, repainted))
       continue;
     appearance.names->SetAtReference(appearance.key.AsView(), page.document()->GetStore(),
                                      parsed[i]->form_stream()->GetObjNum());

@@ -943,7 +943,7 @@ std::optional<CQX_AffineMatrix> ToPopplerLayout(const VUZE_Stream& pattern, cons
 // Those of the patterns that `only` lists, if given; with `first_base`, laid out also as mutool lays out a later fill.
 std::vector<Painted> FindPainted(const PatternPainters& painters,
                                  const std::function<bool(const VUZE_Stream*)>& only = {},
-                                 const FirstBase& first_base = {}) {
+                                 const FirstBase& first_base = {}, std::optional<Reading> reading = std::nullopt) {
   std::vector<Painted> found;
   const CQX_AffineMatrix parent_to_holder = ParentToHolder(painters.holder);
   for (const VUZE_GraphicsObject& object : painters.holder.objects()) {
@@ -973,17 +973,34 @@ std::vector<Painted> FindPainted(const PatternPainters& painters,
         if (through_form && form_to_holder != parent_to_holder)
           layouts.push_back(Product(parent_to_holder.Inverse(), form_to_holder));
         // mutool moves the drawing of the cell at the pattern's first fill at this scale to every later fill.
+        std::optional<size_t> first_fill;
         if (first_base) {
           const CQX_AffineMatrix base = Product(parent_to_holder, painters.to_page);
           const std::optional<CQX_AffineMatrix> first =
               first_base(stream, Product(stream->GetDict()->GetMatrix("Matrix"), base));
-          if (first && *first != base)
+          if (first && *first != base) {
+            first_fill = layouts.size();
             layouts.push_back(Product(Product(parent_to_holder.Inverse(), *first), painters.to_page.Inverse()));
+          }
+        }
+        // One reading takes one of those: the first fill's, else the form's, else the one at hand.
+        if (reading) {
+          CQX_AffineMatrix one = {};
+          if (reading->in_form && through_form && form_to_holder != parent_to_holder)
+            one = layouts[1];
+          if (reading->as_first_fill && first_fill)
+            one = layouts[*first_fill];
+          layouts = {one};
         }
         // So do the layouts of both readings of a matrix that viewers read otherwise.
         if (const std::optional<CQX_AffineMatrix> to_poppler = ToPopplerLayout(*stream, parent_to_holder)) {
-          for (size_t i = 0, count = layouts.size(); i < count; ++i)
-            layouts.push_back(Product(*to_poppler, layouts[i]));
+          if (reading) {
+            if (reading->other_matrix)
+              layouts = {Product(*to_poppler, layouts[0])};
+          } else {
+            for (size_t i = 0, count = layouts.size(); i < count; ++i)
+              layouts.push_back(Product(*to_poppler, layouts[i]));
+          }
         }
         const size_t source = painted->sources.size();
         painted->sources.push_back({painter, target, views.front().to_page, to_holder,
@@ -999,12 +1016,19 @@ std::vector<Painted> FindPainted(const PatternPainters& painters,
           for (const CellView& view : views) {
             const CQX_RectF reach = ToPixelEdges(box, view.to_page);
             for (const CQX_AffineMatrix& layout : layouts) {
-              painted->regions.push_back({reach, layout, source, view.to_page, view.through});
               // Within a cell that repeats, some viewers lay out a pattern from the cell's first position, and others
               // from the position at hand, as ISO 32000-1 does. Both count.
-              if (painters.placements && view.to_page != painters.to_page)
-                painted->regions.push_back({reach, Product(layout, Product(painters.to_page, view.to_page.Inverse())),
-                                            source, view.to_page, view.through});
+              const bool moves = painters.placements && view.to_page != painters.to_page;
+              const CQX_AffineMatrix from_first = Product(layout, Product(painters.to_page, view.to_page.Inverse()));
+              if (reading && reading->in_page_space && painters.placements) {
+                painted->regions.push_back({reach, Product(parent_to_holder.Inverse(), view.to_page.Inverse()), source,
+                                            view.to_page, view.through});
+                continue;
+              }
+              if (!reading || !reading->from_first_copy || !moves)
+                painted->regions.push_back({reach, layout, source, view.to_page, view.through});
+              if (moves && (!reading || reading->from_first_copy))
+                painted->regions.push_back({reach, from_first, source, view.to_page, view.through});
             }
           }
           painted->beyond_counting |= painted->regions.size() > kMaxRegions;
@@ -1628,7 +1652,6 @@ CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::
   const CutResult result = LayOutCell(
       painters, painted, areas, work, false,
       [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements) {
-        work.laid_out.insert(painted.stream);
         if (placements.empty())
           return CutResult::Untouched;
         size_t place = 0;
@@ -1678,12 +1701,13 @@ VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget ta
 }
 
 void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
-                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base) {
+                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base,
+                        std::optional<Reading> reading) {
   const auto listed = [&](const VUZE_Stream* stream) {
     const auto found = secret.find(stream);
     return found != secret.end() && !found->second.empty();
   };
-  for (Painted& painted : FindPainted(painters, listed, first_base)) {
+  for (Painted& painted : FindPainted(painters, listed, first_base, reading)) {
     std::set<size_t>& places = secret.find(painted.stream)->second;
     static_cast<void>(
         LayOutCell(painters, painted, areas, work, true,
@@ -1697,6 +1721,26 @@ void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedact
                      return CutResult::Untouched;
                    }));
   }
+}
+
+void JudgeCellsPaintedWith(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
+                           const FirstBase& first_base, const CellJudge& judge) {
+  for (Painted& painted : FindPainted(painters, {}, first_base)) {
+    static_cast<void>(
+        LayOutCell(painters, painted, areas, work, true,
+                   [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements) {
+                     judge(cell, to_page, placements);
+                     return CutResult::Untouched;
+                   }));
+  }
+}
+
+std::optional<CQX_AffineMatrix> CellToPage(const VUZE_ContentHolder& holder, const VUZE_Stream& pattern,
+                                           const CQX_AffineMatrix& to_page) {
+  const std::optional<Lattice> lattice = Lattice::Of(*pattern.GetDict(), ParentToHolder(holder), to_page);
+  if (!lattice)
+    return std::nullopt;
+  return lattice->ToPage({});
 }
 
 bool RepaintWithCopies(const PatternPainters& painters,

@@ -65,8 +65,6 @@ struct PatternWork {
   ParseSession session;
   std::function<void(uint64_t, uint32_t)> spend;
   size_t cells_left = kMaxCells;
-  // The cells that the cut laid out over what paints with them near the areas, whose content it judged at every depth.
-  std::set<const VUZE_Stream*> laid_out;
   // Each copy of a pattern that the cut made, with the pattern it copies.
   std::map<const VUZE_Stream*, const VUZE_Stream*> copied_from;
   // Of each pattern that a copy was made of, the places in its cell's list of the objects that the copy lost because
@@ -101,14 +99,42 @@ VUZE_Dictionary* MaskedShading(const VUZE_GraphicsObject& object, PaintTarget ta
 [[nodiscard]] CutResult RedactTilingPatterns(const PatternPainters& painters, std::span<const CRedactionArea> areas,
                                              PatternWork& work, const CellCut& cut);
 
+// One way that a viewer lays out a pattern that content in a form or cell paints with, where viewers differ: in the
+// space of the form that inherits it, as at the pattern's first fill at that scale, by the other reading of its matrix,
+// and from the first copy of the cell that paints with it. Each that does not apply leaves the layout at hand.
+struct Reading {
+  bool in_form = false;
+  bool as_first_fill = false;
+  bool other_matrix = false;
+  bool from_first_copy = false;
+  // poppler lays out a pattern that a cell on a page paints with in the page's space.
+  bool in_page_space = false;
+};
+
 // Of the objects that `secret` lists for each pattern by their places in its cell, drops those that the holder's other
 // objects that paint with it show beside the areas: what they show nowhere would stay in the file, and in mutool's
-// text, through the pattern that they keep. Throws Refusal as RedactTilingPatterns does.
+// text, through the pattern that they keep. Throws Refusal as RedactTilingPatterns does. Without `reading`, every
+// layout that some viewer takes counts.
 // `first_base` gives, for a pattern and the matrix from its space to the page, the one from the space that its matrix
 // maps to, to the page, of its first fill at that scale, if any: mutool lays out the cells of every later fill there.
 using FirstBase = std::function<std::optional<CQX_AffineMatrix>(const VUZE_Stream*, const CQX_AffineMatrix&)>;
 void DropShownElsewhere(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
-                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base);
+                        std::map<VUZE_Stream*, std::set<size_t>, std::less<>>& secret, const FirstBase& first_base,
+                        std::optional<Reading> reading = std::nullopt);
+
+// Lays out each cell that the holder's objects paint with over what paints with it, as DropShownElsewhere does, and
+// hands it, parsed, with its place and the placements of its objects, to `judge`: a cell's copies show what it paints
+// wherever the fills of its painters reach, and what the cell paints with other patterns is judged there in turn.
+// Placements are none where all of the cell shows beside the areas.
+using CellJudge =
+    std::function<void(VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements)>;
+void JudgeCellsPaintedWith(const PatternPainters& painters, std::span<const CRedactionArea> areas, PatternWork& work,
+                           const FirstBase& first_base, const CellJudge& judge);
+
+// From the space of the pattern's cell to the page, at the copy that lies at the origin of its lattice, where the
+// holder's objects paint with it and `to_page` places the holder; none for steps or a matrix that lay out no cell.
+std::optional<CQX_AffineMatrix> CellToPage(const VUZE_ContentHolder& holder, const VUZE_Stream& pattern,
+                                           const CQX_AffineMatrix& to_page);
 
 // Has the holder's objects that paint with one of the patterns paint with its copy instead; answers whether any does.
 bool RepaintWithCopies(const PatternPainters& painters,

@@ -252,6 +252,22 @@ std::string HatchedStencils(int count) {
       .Build();
 }
 
+// The word of the pattern T shows only under the marker, through the form X; the page is also filled with the pattern
+// Q, object 7, at `scale`, whose cell paints with T in a band.
+std::string FarCellAtScale(const std::string& scale) {
+  return Sample{{"q 1 0 0 1 0.4 0.3 cm /X Do Q q /Pattern cs /Q scn 0 0 260 230 re f Q" + kMarker},
+                "/Pattern << /T 5 0 R /Q 7 0 R >> /XObject << /X 6 0 R >>",
+                {StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << /Font << /F 4 0 "
+                                            "R >> >>",
+                              "0 0 1 rg 60 0 10 100 re f 0 g BT /F 10 Tf 5 10 Td (secret) Tj ET"),
+                 StreamObject("/Subtype /Form /BBox [-500 -500 500 500] /Resources << /Pattern << /T 5 0 R >> >>",
+                              "/Pattern cs /T scn 60 100 110 25 re f"),
+                 StreamObject(kTiling + "/XStep 260 /YStep 230 /Matrix [" + scale + " 0 0 " + scale +
+                                  " 0 0] /Resources << /Pattern << /T 5 0 R >> >>",
+                              "/Pattern cs /T scn 0 75 260 25 re f")}}
+      .Build();
+}
+
 TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysWhy) {
   const test::ScratchFolder inputs;
   std::vector<std::string> bad_content = OnePageObjects();
@@ -509,20 +525,16 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
            .Build(),
        "a pattern cell near a marker is seen through more than 4096 copies of the cells around it (page 1, object 6)"},
       // The form's copy of the cell lacks the word, which it shows only under the marker; so would the pattern, but for
-      // the cell of another pattern, far from the marker, that paints with it and is not cut.
-      {"a far cell that paints with a pattern whose word shows only under a marker",
-       Sample{{"q 1 0 0 1 0.4 0.3 cm /X Do Q q /Pattern cs /Q scn 0 150 260 50 re f Q" + kMarker},
-              "/Pattern << /T 5 0 R /Q 7 0 R >> /XObject << /X 6 0 R >>",
-              {StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << /Font << /F 4 0 R "
-                                          ">> >>",
-                            "0 0 1 rg 60 0 10 100 re f 0 g BT /F 10 Tf 5 10 Td (secret) Tj ET"),
-               StreamObject("/Subtype /Form /BBox [-500 -500 500 500] /Resources << /Pattern << /T 5 0 R >> >>",
-                            "/Pattern cs /T scn 60 100 110 25 re f"),
-               StreamObject(kTiling + "/XStep 260 /YStep 230 /Resources << /Pattern << /T 5 0 R >> >>",
-                            "/Pattern cs /T scn 0 0 260 230 re f")}}
-           .Build(),
-       "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and is not cut "
-       "(page 1, object 7)"},
+      // the cell of another pattern, laid over the page at half scale or less, that paints with it in a band between
+      // the rows of the word. Judged by boxes at every copy of that cell and every layout of the pattern in it, the
+      // word may show beside the marker, though no viewer draws it there; it used to stay in that cell, and in the
+      // file.
+      {"a cell at half scale that may show a word of a pattern that shows only under a marker", FarCellAtScale("0.5"),
+       "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and may show it "
+       "beside (page 1, object 7)"},
+      {"one at a quarter", FarCellAtScale("0.25"),
+       "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and may show it "
+       "beside (page 1, object 7)"},
       // The inner cell paints with a shading pattern whose ExtGState's soft mask holds a word.
       {"a shading's soft mask in a nested cell",
        Sample{

@@ -400,6 +400,29 @@ Sample FarFill(const std::string& secret, const std::string& far, const std::str
        Form("/Resources << /Pattern << /T 5 0 R >> >>", "/Pattern cs /T scn 0 150 260 50 re f")}};
 }
 
+// FarFill, whose page also fills `far` with the pattern Q, object 8: a cell of `entries` and content `cell` that paints
+// with T, directly or, `deeper`, through the cell R, object 9, that Q lays out.
+SecretCase FarCellBand(const char* name, const std::string& entries, const std::string& cell, const std::string& far,
+                       bool deeper = false) {
+  return {name,
+          [=](S s) {
+            Sample sample = FarFill(s, "q /Pattern cs /Q scn " + far + " Q");
+            sample.resources = "/Pattern << /T 5 0 R /Q 8 0 R >> /XObject << /X 6 0 R /Y 7 0 R >>";
+            if (deeper)
+              sample.more.push_back(
+                  StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 300 300] "
+                               "/XStep 300 /YStep 300 /Matrix [1 0 0 1 -11 5] /Resources << "
+                               "/Pattern << /R 9 0 R >> >>",
+                               "/Pattern cs /R scn 0 0 300 300 re f"));
+            sample.more.push_back(Cell(entries + " /Resources << /Pattern << /T 5 0 R >> >>", cell));
+            return sample;
+          },
+          {"witness"},
+          kArea,
+          true};
+}
+const std::string kFarBand = "0 165 260 50 re f";
+
 // FarFill without a far fill on the page: the annotation with `entries`, object 8, draws form 7 over it.
 Sample FarFillInAnnotation(const std::string& secret, const std::string& entries) {
   Sample sample = FarFill(secret, "");
@@ -826,6 +849,14 @@ const SecretCase kCases[] = {
      {"witness"},
      kArea,
      true},
+    // A far cell that the cut never lays out, as no area is near where it is painted, and that paints with the
+    // pattern, directly or through another cell, where its word does not show: its copy paints with the pattern's copy.
+    FarCellBand("WordOfACellThatAFarCellNeverLaidOutShowsNowhere", "", "/Pattern cs /T scn 0 30 260 60 re f",
+                kFarBand),
+    FarCellBand("WordOfACellThatAFarCellInACellNeverLaidOutShowsNowhere", "/Matrix [2 0 0 2 0 0]",
+                "/Pattern cs /T scn 0 30 260 60 re f", kFarBand, true),
+    FarCellBand("WordOfACellThatAFarCellShowsNowhereWhereItIsPainted", "", "/Pattern cs /T scn 0 0 260 230 re f",
+                "0 150 260 50 re f"),
     // The form fills with the pattern that it inherits for strokes: its fill is its own, and is judged in the form.
     {"WordOfACellThatAFormFillsWithThePatternThatItInheritsForStrokes",
      [](S s) {
@@ -2636,6 +2667,22 @@ const std::string kFormOfAnLInAPattern = StreamObject(
     "/Pattern cs /T scn 300 299.4 m 600.3 299.4 l 600.3 434.5 l 1170.9 434.5 l 1170.9 449.5 l"
     " 600.3 449.5 l 600.3 599.7 l 300 599.7 l h f");
 
+// The word of the pattern T, object 5, shows only under the marker through the form X; the page is also filled with
+// the pattern Q, object 7, at `matrix`, whose cell paints with T in a band across the word's rows.
+Sample CellOverThePage(const std::string& matrix) {
+  return {{"q 1 0 0 1 0.4 0.3 cm /X Do Q q /Pattern cs /Q scn 0 0 260 230 re f Q" + kMarker},
+          "/Pattern << /T 5 0 R /Q 7 0 R >> /XObject << /X 6 0 R >>",
+          {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 /YStep 100 "
+                        "/Resources << /Font << /F 4 0 R >> >>",
+                        "0 0 1 rg 60 0 10 100 re f 0 g BT /F 10 Tf 5 10 Td (public) Tj ET"),
+           StreamObject("/Subtype /Form /BBox [-500 -500 500 500] /Resources << /Pattern << /T 5 0 R >> >>",
+                        "/Pattern cs /T scn 60 100 110 25 re f"),
+           StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 260 230] /XStep 260 /YStep 230 "
+                        "/Matrix [" +
+                            matrix + "] /Resources << /Pattern << /T 5 0 R >> >>",
+                        "/Pattern cs /T scn 0 0 260 40 re f")}};
+}
+
 const PatternPage kPatternPages[] = {
     // A path that paints with a pattern whose matrix turns its cells is written back in the space that it was drawn
     // in: poppler would lay the cells out a fraction of a pixel elsewhere behind a translation.
@@ -2758,6 +2805,11 @@ const PatternPage kPatternPages[] = {
       "/Pattern << /T 5 0 R >> /Font << /H 6 0 R >>",
       {kWordsCell, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
      kArea},
+    // The cell over the page shows the word of the pattern beside the marker however viewers lay the pattern out in
+    // it, and keeps it, though the form's copy loses it. It used to refuse the page, as a word that it may show.
+    {"WordThatACellShowsBesideAndAFormOnlyUnderTheMarker", CellOverThePage("1 0 0 1 7 3"), kArea},
+    {"WordThatACellAtHalfScaleShowsBeside", CellOverThePage(".5 0 0 .5 7 3"), kArea},
+    {"WordThatATurnedCellShowsBeside", CellOverThePage(".866025 .5 -.5 .866025 7 3"), kArea},
 };
 
 class PatternDrawnAsBefore : public testing::TestWithParam<PatternPage> {};
