@@ -414,6 +414,18 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
         }
       }
     };
+    // Steps of `block` that each miss fewer than `missed`, up to `most_steps` of them while `goes_on` holds.
+    const auto descend = [&](Block& block, double& missed, int most_steps, const auto& goes_on) {
+      for (int step = 0; step < most_steps && goes_on(missed); ++step) {
+        double best = missed;
+        int best_coefficient = -1, best_change = 0;
+        best_step(block, best, best_coefficient, best_change);
+        if (best_coefficient < 0)
+          return;
+        block[best_coefficient] += best_change;
+        missed = best;
+      }
+    };
     Block& block = blocks[index];
     const size_t block_start = transforms;
     const Samples start = Forward(block_samples(index));
@@ -489,17 +501,8 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
       Block tried{};
       std::ranges::transform(shifted, tried.begin(), [](double value) { return static_cast<int>(std::lround(value)); });
       double tried_misses = misses_of(tried);
-      for (int step = 0;
-           tried_misses >= kMissWeight && tried_misses < kMissWeight * kMostMissesToStep && step < kTriedSteps;
-           ++step) {
-        double best = tried_misses;
-        int best_coefficient = -1, best_change = 0;
-        best_step(tried, best, best_coefficient, best_change);
-        if (best_coefficient < 0)
-          break;
-        tried[best_coefficient] += best_change;
-        tried_misses = best;
-      }
+      descend(tried, tried_misses, kTriedSteps,
+              [](double missed) { return missed >= kMissWeight && missed < kMissWeight * kMostMissesToStep; });
       if (tried_misses < misses) {
         block = tried;
         misses = tried_misses;
@@ -510,15 +513,7 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
     // Then single steps that keep every bit and paint more samples under the area.
     counts_paint = true;
     misses = misses_of(block);
-    for (int step = 0; misses > 0 && step < kMostSteps && transforms < kMostTransforms; ++step) {
-      double best = misses;
-      int best_coefficient = -1, best_change = 0;
-      best_step(block, best, best_coefficient, best_change);
-      if (best_coefficient < 0)
-        break;
-      block[best_coefficient] += best_change;
-      misses = best;
-    }
+    descend(block, misses, kMostSteps, [&](double missed) { return missed > 0 && transforms < kMostTransforms; });
   }
   // Decoded as viewers decode it, every sample must keep its bits.
   std::optional<HeapBytes> data = reader.Write(blocks);

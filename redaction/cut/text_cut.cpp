@@ -73,19 +73,6 @@ struct CutGlyph {
   }
 };
 
-// The bytes of characters as the string gave them.
-std::string BytesOf(const VUZE_CIDFont& font, std::span<const TextItem> items) {
-  std::string bytes;
-  for (const TextItem& item : items) {
-    std::array<uint8_t, kMaxCodeLength> encoded;
-    if (item.code == kStrayCode)
-      bytes += static_cast<char>(item.stray);
-    else
-      bytes.append(reinterpret_cast<const char*>(encoded.data()), font.EncodeCode(item.code, encoded));
-  }
-  return bytes;
-}
-
 // poppler's codes of `bytes`, a string of their own, from `start` on; their offsets count from `offset`. With `until`,
 // the reading stops at the first code that ends there or beyond.
 std::vector<CutGlyph> ReadByMappings(const VUZE_CIDFont& font, const VUZE_TextStateData& state,
@@ -149,7 +136,7 @@ struct GlyphExtent {
 // Where poppler puts each of its codes of a span that it cuts otherwise, from `start` on.
 std::vector<CutGlyph> PlaceCutGlyphs(const VUZE_TextObject& text, std::span<const TextItem> span, double start) {
   const VUZE_CIDFont* font = text.font()->AsCIDFont();
-  return font ? ReadByMappings(*font, *text.text_state, BytesOf(*font, span), 0, start) : std::vector<CutGlyph>();
+  return font ? ReadByMappings(*font, *text.text_state, BytesOfItems(*font, span), 0, start) : std::vector<CutGlyph>();
 }
 
 // One for each item; those of kerning items are empty. Fonts without vertical writing are the only ones whose widths
@@ -425,12 +412,12 @@ class SpanRefiner {
     size_t at = 0;
     for (const TextItem& item : items_) {
       offsets_.push_back(at);
-      at += BytesOf(font_, {&item, 1}).size();
+      at += BytesOfItems(font_, {&item, 1}).size();
     }
     offsets_.push_back(at);
-    bytes_ = BytesOf(font_, items_);
+    bytes_ = BytesOfItems(font_, items_);
     for (size_t i = last + 1; i < text.items().size() && !text.items()[i].IsKerning(); ++i)
-      following_ += BytesOf(font_, text.items().subspan(i, 1));
+      following_ += BytesOfItems(font_, text.items().subspan(i, 1));
     for (const CutGlyph& glyph : original_) {
       original_covered_.push_back(UnderAnArea(glyph));
       if (original_covered_.back())

@@ -36,6 +36,19 @@ constexpr float kHundred = 100;
 
 }  // namespace
 
+// The bytes of characters as the string gave them.
+std::string BytesOfItems(const VUZE_CIDFont& font, std::span<const TextItem> items) {
+  std::string bytes;
+  for (const TextItem& item : items) {
+    std::array<uint8_t, kMaxCodeLength> encoded;
+    if (item.code == kStrayCode)
+      bytes += static_cast<char>(item.stray);
+    else
+      bytes.append(reinterpret_cast<const char*>(encoded.data()), font.EncodeCode(item.code, encoded));
+  }
+  return bytes;
+}
+
 AdvanceNumbers AdvanceNumbers::Of(const VUZE_TextStateData& state) {
   // The run's matrix holds the horizontal scale, which the content gave in a Tz.
   const double scale = content::Decimal(state.horizontal_scale);
@@ -217,19 +230,6 @@ SummedPosition AfterGlyphIn(const VUZE_TextObject& text, bool vertical, const Ad
   if (const VUZE_CIDFont* cid_font = font.AsCIDFont(); cid_font && (state.char_spacing != 0 || state.word_spacing != 0))
     narrow_spacing = cid_font->SingleReaderSpacing(item.code);
   return sum.AfterGlyph(wide_width, narrow_width, takes_word_spacing, numbers, narrow_spacing);
-}
-
-// The bytes of characters as the string gave them.
-std::string BytesOfItems(const VUZE_CIDFont& font, std::span<const TextItem> items) {
-  std::string bytes;
-  for (const TextItem& item : items) {
-    std::array<uint8_t, kMaxCodeLength> encoded;
-    if (item.code == kStrayCode)
-      bytes += static_cast<char>(item.stray);
-    else
-      bytes.append(reinterpret_cast<const char*>(encoded.data()), font.EncodeCode(item.code, encoded));
-  }
-  return bytes;
 }
 
 // Past `items` from `sum`, with `visit` called after each. Over a span that poppler cuts into other codes than the

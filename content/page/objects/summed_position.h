@@ -2,11 +2,13 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/geometry/precise_matrix.h"
 
+class VUZE_CIDFont;
 class VUZE_TextObject;
 struct TextItem;
 struct VUZE_TextStateData;
@@ -107,6 +109,8 @@ SummedPosition AfterItemsOf(const VUZE_TextObject& text, const AdvanceNumbers& n
 // counts where each reader's own is known, in whole thousandths or by the number in Widths, and is summed by it.
 // Adjustments within the run count too.
 bool SumsAdvancesExactly(const VUZE_TextObject& text);
+// The bytes of characters as the string gave them.
+std::string BytesOfItems(const VUZE_CIDFont& font, std::span<const TextItem> items);
 // The position before each item and after the last, from the run's start; none unless the run's start is known and its
 // advances are summed exactly.
 std::optional<std::vector<SummedPosition>> SumAdvances(const VUZE_TextObject& text);
