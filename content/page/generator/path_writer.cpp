@@ -53,11 +53,12 @@ class PathWriter {
   }
   void WritePoint(const CQX_PathPoint& point) { WriteOffset(origin_, point.Position()); }
 
-  // poppler skips an operator whose last operand is a name, and mutool takes the numbers before it.
-  void WriteOperator(CQX_ByteStringView name) {
+  // The operator and the space after it. poppler skips an operator whose last operand is a name, and mutool takes
+  // the numbers before it.
+  void WriteOperator(CQX_ByteStringView spaced_name) {
     if (drawn_by_ == VUZE_GraphicsObject::DrawnBy::Mutool)
       out_ << "/P ";
-    out_ << name << ' ';
+    out_ << spaced_name;
   }
 
   // Answers the number of points used.
@@ -66,7 +67,7 @@ class PathWriter {
     if (BeginsWithRectangle(points)) {
       WritePoint(point);
       WriteOffset(Exact(point.Position()), points[2].Position());
-      WriteOperator("re");
+      WriteOperator("re ");
       subpath_start_.reset();
       return kRectanglePoints;
     }
@@ -76,11 +77,11 @@ class PathWriter {
     }
     if (point.IsMove() || !previous_) {
       WritePoint(point);
-      WriteOperator("m");
+      WriteOperator("m ");
       subpath_start_ = point.Position();
     } else if (!point.Closes() || point.Position() != subpath_start_) {
       WritePoint(point);
-      WriteOperator("l");
+      WriteOperator("l ");
     }
     CloseIf(point);
     return 1;
@@ -94,7 +95,7 @@ class PathWriter {
     if (!omits_second)
       WritePoint(second);
     WritePoint(end);
-    WriteOperator(omits_first ? "v" : omits_second ? "y" : "c");
+    WriteOperator(omits_first ? "v " : omits_second ? "y " : "c ");
     CloseIf(end);
   }
 
