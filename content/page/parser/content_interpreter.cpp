@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <utility>
 
 #include "content/resources/doc_resource_cache.h"
 #include "document/parser/parser.h"
@@ -593,6 +594,11 @@ void VUZE_ContentInterpreter::AppendObject(std::unique_ptr<VUZE_GraphicsObject> 
   session_.Spend(kObjectCost + data_bytes);
   has_unused_text_clip_ = false;
   object->after_poppler_stop = poppler_stopped_;
+  const PageObjectType type = object->type();
+  if (in_text_block_ && !pending_clip_texts_.empty() && type != PageObjectType::Text && type != PageObjectType::Empty &&
+      !std::exchange(holder_.issues.drawn_in_clipping_block, true))
+    holder_.issues.drawn_in_clipping_block_at =
+        (states_.text_matrix * ToHolder()).Transform(states_.text_position).Rounded();
   holder_.Append(std::move(object));
 }
 
