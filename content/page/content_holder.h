@@ -81,6 +81,17 @@ struct ParseIssues {
   bool text_under_form_matrix = false;
   // Where the first such text starts, in the holder's space.
   std::optional<PointF> text_under_form_matrix_at;
+  // A form, path, image or shading drawn in a text block after text that clips. mutool clips the drawing by the text
+  // gathered so far, which it then throws away, and gathers the block's clip anew after it; poppler draws it unclipped
+  // and gathers on till the end of the block, or anew after a form that opens a block of its own. The objects hold
+  // poppler's clip, and content written from them changes in mutool. Also set by a form drawn in a text block that
+  // shows text that clips from the block's place (`clips_from_block_place`): the objects hold mutool's clip.
+  bool drawn_in_clipping_block = false;
+  // Where the block's text stands at the first such drawing, in the holder's space.
+  PointF drawn_in_clipping_block_at;
+  // Text that clips, shown by a form drawn in a text block, or a form it draws, outside a block of the form's own:
+  // poppler adds it to the clip of the block that drew the form, mutool does not.
+  bool clips_from_block_place = false;
   // The content, or a form that it draws, sets or moves the text matrix.
   bool moves_text = false;
   // Something that a viewer may draw is not among the objects: a stream or inline image that could not be read, or

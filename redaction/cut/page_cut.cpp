@@ -92,12 +92,28 @@ constexpr const char* kVerticalSpacing =
     "a marker is near vertical text whose spacing one viewer takes from a \" in a font that the page lacks, and the "
     "other not";
 
+constexpr const char* kDrawnInClippingBlock =
+    "a marked page draws a form, path, image or shading inside a text block that clips, whose clip each viewer "
+    "gathers otherwise";
+
 constexpr const char* kUnusableFontNear =
     "a marker is near text of a block that shows text in a font that cannot be loaded, which each viewer shows in a "
     "font of its own";
 
 uint32_t StreamNumber(const VUZE_ContentHolder& holder) {
   return holder.form_stream() ? holder.form_stream()->GetObjNum() : 0;
+}
+
+// Content written again from its objects keeps one viewer's clip of a text block that something was drawn in.
+// `to_page` takes the holder's space to the page's; a cell, laid out at many places, has none.
+void RequireClipsGatheredAlike(const VUZE_ContentHolder& holder, uint32_t stream, const CQX_AffineMatrix* to_page) {
+  if (!holder.issues.drawn_in_clipping_block)
+    return;
+  Refusal refusal(kDrawnInClippingBlock, stream);
+  if (!to_page)
+    throw refusal;
+  const PointF at = to_page->Transform(holder.issues.drawn_in_clipping_block_at);
+  throw refusal.At(at.x, at.y);
 }
 
 // Content written again from its objects keeps poppler's reading of operators that viewers read otherwise.
@@ -802,6 +818,7 @@ class HolderCutter {
                  bool is_soft_mask) {
     const VUZE_Stream& old_stream = *form.form_stream();
     RequireOperandsReadAlike(form, old_stream.GetObjNum());
+    RequireClipsGatheredAlike(form, old_stream.GetObjNum(), &to_page);
     if (!form.DetachStream())
       throw Refusal("a form under a marker cannot be written back", old_stream.GetObjNum());
     // A copy that keeps the form's box clips to it as the form did: in its content the clip would take the pixels of
@@ -1205,6 +1222,7 @@ std::shared_ptr<VUZE_Pattern> CopyWithout(const PageCut& cut, VUZE_Stream& patte
     cell.RemoveAt(object);
   }
   RequireOperandsReadAlike(cell, pattern.GetObjNum());
+  RequireClipsGatheredAlike(cell, pattern.GetObjNum(), nullptr);
   if (!cell.DetachStream() || !WriteBack(cell, cut.resources))
     throw Refusal("a tiling pattern near a marker cannot be copied", pattern.GetObjNum());
   cut.log.NoteReplacement(pattern, cell.form_stream());
@@ -1284,6 +1302,8 @@ bool RedactPage(MarkedPage& marked, const PaintOptions& options, ResourceUse& re
   const TilePhases phases = TilePhases::Of(page);
   if (HolderCutter(cut, page, {}, 0).RedactObjects() == CutResult::Failed)
     return false;
+  const CQX_AffineMatrix identity;
+  RequireClipsGatheredAlike(page, 0, &identity);
   if (!patterns.taken_out.empty())
     KeepTakenOutOfOtherUses(cut, phases);
   if (!phases.Keep(page, marked.areas, patterns.copied_from))

@@ -18,6 +18,9 @@ using testing::ElementsAre;
 const std::string kSecretPage = "BT /F 10 Tf 105 110 Td (secret) Tj ET" + kMarker;
 constexpr const char* kOtherOperands =
     "an operator of a marked page has other operands than it takes, which viewers read otherwise (page 1)";
+constexpr const char* kClipsGatheredOtherwise =
+    "a marked page draws a form, path, image or shading inside a text block that clips, whose clip each viewer "
+    "gathers otherwise ";
 // poppler skips a ' or " in a font that the page lacks, or before any font, and shows the text after it on the line
 // before: a marker near where either viewer shows any text of that block, here at the place given.
 std::string OtherLinesAt(const std::string& place) {
@@ -470,6 +473,17 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       // mutool takes such a word whole, and poppler splits it: a clip read from one would change in the other.
       {"a word that begins like a number among the operands of a clip",
        Sample{{"q 20-5 10 200 200 re W n 0 0 1 rg 0 0 50 50 re f Q " + kSecretPage}}.Build(), kOtherOperands},
+      // mutool clips what is drawn in a text block by the text that clips before it, and gathers the block's clip
+      // anew after it; poppler draws it unclipped and gathers on.
+      {"a form drawn after clipping text in its block",
+       Sample{{"BT 7 Tr /F 10 Tf 20 200 Td (ab) Tj /X Do (cd) Tj ET 0 0 1 rg 0 0 300 300 re f" + kSecretPage},
+              "/XObject << /X 5 0 R >>",
+              {StreamObject("/Subtype /Form /BBox [0 0 300 300]", "0 1 0 rg 0 0 50 50 re f")}}
+           .Build(),
+       std::string(kClipsGatheredOtherwise) + "(page 1, at 32 200)"},
+      {"a path painted after clipping text in its block",
+       Sample{{"BT 5 Tr /F 10 Tf 20 200 Td (ab) Tj 0 0 50 50 re f ET 0 0 1 rg 0 0 300 300 re f" + kSecretPage}}.Build(),
+       std::string(kClipsGatheredOtherwise) + "(page 1, at 32 200)"},
       {"a word that begins like a number in an array",
        Sample{{"BT /F 10 Tf 20 20 Td [(ab) 20-5 (cd)] TJ ET" + kSecretPage}}.Build(),
        "a word of a marked page begins like a number and is none, which viewers read otherwise (page 1)"},

@@ -466,6 +466,7 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
     std::unique_ptr<VUZE_TextObject> shape = CloneKind(*object);
     shape->WritableContext().clip_path = {};
     pending_clip_texts_.push_back(std::move(shape));
+    holder_.issues.clips_from_block_place |= drawn_in_text_block_ && !in_text_block_;
     session_.Spend(2 * sizeof(VUZE_TextObject) + item_bytes);
   }
   if (mode != TextRenderMode::Clip || options_.text_only)

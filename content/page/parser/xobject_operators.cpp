@@ -320,6 +320,11 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace*
                  .level = level_ + 1,
                  .session = &session_});
 
+  if (form.issues.clips_from_block_place && !in_text_block_)
+    holder_.issues.clips_from_block_place |= drawn_in_text_block_;
+  else if (form.issues.clips_from_block_place && !std::exchange(holder_.issues.drawn_in_clipping_block, true))
+    holder_.issues.drawn_in_clipping_block_at =
+        (states_.text_matrix * ToHolder()).Transform(states_.text_position).Rounded();
   if (text_place && text_place->uses_place_of_block && !states_.mutool_matrix_of_form)
     object->block_place = PlaceOfBlock();
   holder_.content_flags.Merge(form.content_flags);

@@ -313,6 +313,30 @@ TEST(ContentParser, NotesTextThatMutoolDrawsUnderTheMatrixOfAFormAfterIt) {
   }
 }
 
+// mutool clips what is drawn in a text block by the text that clips before it, and gathers the block's clip anew after
+// it, and takes no text that clips in a form drawn there into it; poppler gathers the whole block's, and the form's.
+TEST(ContentParser, NotesDrawingInsideATextBlockThatClips) {
+  const struct {
+    const char* content;
+    const char* form;
+    bool noted;
+  } cases[] = {
+      {"BT 7 Tr /F1 10 Tf (a) Tj /Fm Do (b) Tj ET", "0 0 5 5 re f", true},
+      {"BT 4 Tr /F1 10 Tf (a) Tj q /Fm Do Q ET", "", true},
+      {"BT 6 Tr /F1 10 Tf (a) Tj 0 0 5 5 re f ET", "", true},
+      {"BT 7 Tr /F1 10 Tf (a) Tj 0 0 m n (b) Tj ET", "", false},
+      {"BT 7 Tr /F1 10 Tf 0 0 5 5 re f (a) Tj ET", "", false},
+      {"BT 7 Tr /F1 10 Tf /Fm Do (a) Tj ET", "0 0 5 5 re f BT (x) Tj ET", false},
+      {"BT 7 Tr /F1 10 Tf /Fm Do (a) Tj ET", "(x) Tj", true},
+      {"BT 2 Tr /F1 10 Tf (a) Tj /Fm Do ET", "(x) Tj", false},
+      {"BT 7 Tr /F1 10 Tf (a) Tj ET /Fm Do", "0 0 5 5 re f", false},
+  };
+  for (const auto& [content, form, noted] : cases) {
+    TestPage test(content, "/XObject <</Fm 5 0 R>>", {Form(form)});
+    EXPECT_EQ(test.page.issues.drawn_in_clipping_block, noted) << content << " " << form;
+  }
+}
+
 // The text after a form in its block goes on from where the form left mutool's, on its line and on the next; poppler
 // starts it where the block put its own.
 TEST(ContentParser, TextAfterAFormInItsBlockGoesOnFromWhereTheFormLeftIt) {
