@@ -178,10 +178,9 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       extent.colored = procedure && procedure->colored;
     }
     const bool inked = !text.ItemBox(items[i]).IsEmpty();
-    // A glyph of no advance has no place in the text beyond a point, where what it paints counts.
-    if (const float advance = text.ItemAdvance(items[i]);
-        text.font()->AsType3() && !text.IsVertical() && advance != 0) {
-      const float end = items[i].position + advance;
+    // One of no advance has its text at a point, as glyphs spread by character spacing alone do.
+    if (text.font()->AsType3() && !text.IsVertical()) {
+      const float end = items[i].position + text.ItemAdvance(items[i]);
       extent.text_box = CQX_RectF(std::min(items[i].position, end), std::max(items[i].position, end), 0,
                                   text.text_state->font_size * kNominalHeight);
       extent.text_box->Normalize();
