@@ -99,6 +99,9 @@ struct GlyphExtent {
   CQX_RectF box;
   // The boxes of what a Type 3 glyph paints.
   std::vector<CQX_RectF> parts;
+  // Of a Type 3 glyph, the box of its advance at the nominal height, where viewers' text has the character whatever
+  // its procedure paints.
+  std::optional<CQX_RectF> text_box;
   // On the last character of a span that poppler cuts into other codes, each of them where poppler puts it.
   std::vector<CutGlyph> cut_glyphs;
   bool unbounded = false;
@@ -162,6 +165,13 @@ std::vector<GlyphExtent> MeasureGlyphs(const VUZE_TextObject& text) {
       extent.colored = procedure && procedure->colored;
     }
     const bool inked = !text.ItemBox(items[i]).IsEmpty();
+    // One of no advance has its text at a point, as glyphs spread by character spacing alone do.
+    if (text.font()->AsType3() && !text.IsVertical()) {
+      const float end = items[i].position + text.ItemAdvance(items[i]);
+      extent.text_box = CQX_RectF(std::min(items[i].position, end), std::max(items[i].position, end), 0,
+                                  text.text_state->font_size * kNominalHeight);
+      extent.text_box->Normalize();
+    }
     if (const std::optional<std::vector<CQX_RectF>> painted = text.ItemPaint(items[i])) {
       for (CQX_RectF part : *painted) {
         part.Normalize();
@@ -313,9 +323,11 @@ struct PixelSteps {
 };
 
 // A glyph goes by the centre of its whole box, or by the centre of any one thing that it paints, here `shift` along the
-// line from its place in the layout, or, `snap` given, anywhere within its steps from there.
+// line from its place in the layout, or, `snap` given, anywhere within its steps from there; or by the centre of its
+// `text_box` at that place.
 bool IsCoveredAt(const CQX_RectF& box, std::span<const CQX_RectF> parts, float shift, const CRedactionArea& area,
-                 const CQX_AffineMatrix& to_frame, bool alone, const std::optional<PixelSteps>& snap = std::nullopt) {
+                 const CQX_AffineMatrix& to_frame, bool alone, const std::optional<PixelSteps>& snap = std::nullopt,
+                 const std::optional<CQX_RectF>& text_box = std::nullopt) {
   const auto center_inside = [&](const CQX_RectF& part) {
     const PointF center = CharCenter({part.left + shift, part.right + shift, part.bottom, part.top}, to_frame);
     RequireFinite(center);
@@ -324,7 +336,14 @@ bool IsCoveredAt(const CQX_RectF& box, std::span<const CQX_RectF> parts, float s
     const CQX_RectF reach = snap->Reach({center.x, center.x, center.y, center.y});
     return RectsMeet(reach, area.box);
   };
-  return center_inside(box) || std::ranges::any_of(parts, center_inside) ||
+  // Where viewers' text has the character is no matter of pixels.
+  const auto text_inside = [&] {
+    const PointF center =
+        CharCenter({text_box->left + shift, text_box->right + shift, text_box->bottom, text_box->top}, to_frame);
+    RequireFinite(center);
+    return area.box.Contains(center.x, center.y);
+  };
+  return center_inside(box) || std::ranges::any_of(parts, center_inside) || (text_box && text_inside()) ||
          (alone &&
           MoreThanGrazes(to_frame.MapRect({box.left + shift, box.right + shift, box.bottom, box.top}), area.box));
 }
@@ -359,7 +378,7 @@ bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_A
   };
   if (!glyph.uncertain)
     return std::ranges::any_of(std::array{true, false}, [&](bool poppler) {
-      return IsCoveredAt(glyph.box, glyph.parts, 0, area, to_frame, alone, snap(poppler));
+      return IsCoveredAt(glyph.box, glyph.parts, 0, area, to_frame, alone, snap(poppler), glyph.text_box);
     });
   // The first reading is poppler's; a glyph that a viewer draws by another font is not moved so.
   return std::ranges::any_of(glyph.readings, [&](const GlyphExtent::Reading& reading) {
@@ -369,8 +388,10 @@ bool IsCovered(const GlyphExtent& glyph, const CRedactionArea& area, const CQX_A
         reading.glyph == ReaderGlyph::Layout ? std::span(glyph.parts) : std::span<const CQX_RectF>();
     const std::optional<PixelSteps> moved =
         reading.glyph == ReaderGlyph::Layout ? snap(&reading == glyph.readings.data()) : std::nullopt;
+    const std::optional<CQX_RectF> text_box =
+        reading.glyph == ReaderGlyph::Layout ? glyph.text_box : std::optional<CQX_RectF>();
     return glyph.ranged ? SweepMeets(glyph.SweepOf(reading), area, to_frame, moved)
-                        : IsCoveredAt(reading.box, parts, reading.shift, area, to_frame, alone, moved);
+                        : IsCoveredAt(reading.box, parts, reading.shift, area, to_frame, alone, moved, text_box);
   });
 }
 

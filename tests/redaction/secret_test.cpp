@@ -1965,6 +1965,37 @@ TEST(Redaction, Type3TextGoesWhereTheViewerThatSpreadsItShowsItUnderAnArea) {
   }
 }
 
+// A marker drawn over the line where viewers' text has it, as low as a line's letters are, under a font matrix of twice
+// the usual scale: the glyphs paint up to 15.6 above the baseline, so that the centre of what each paints lies just
+// above the marker, while the text of both viewers holds the word inside it. The word goes, by Widths and by
+// MissingWidth, which one viewer advances by and the other not; the word after the marker stays.
+TEST(Redaction, Type3TextGoesWhereViewersTextHasItUnderAnAreaThoughItsGlyphsPaintAboveIt) {
+  struct Case {
+    std::string widths;
+  };
+  const Case cases[] = {
+      {"/FirstChar 48 /LastChar 57 " + kDigitWidths},
+      {"/FirstChar 120 /LastChar 120 /Widths [600] /FontDescriptor << /Flags 32 /MissingWidth 300 >>"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.widths);
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.002 0 0 0.002 0 0] " + row.widths +
+        " /Encoding << /Differences [48 /zero /one /two /three /four /five /six /seven /eight /nine 120 /x] >>"
+        " /CharProcs << /one 6 0 R /three 6 0 R /four 6 0 R /x 6 0 R >> >>";
+    const Redacted result(Sample{{"BT /T 12 Tf 110 101 Td (314) Tj 60 0 Td (xx) Tj ET q 0.6 g 100 99 60 9 re f Q"},
+                                 "/Font << /F 4 0 R /T 5 0 R >>",
+                                 {font, StreamObject("", "556 0 30 0 526 650 d1 30 0 496 650 re f")}}
+                              .Build());
+    ASSERT_TRUE(result.ok());
+    EXPECT_THAT(result.Text(), HasSubstr("x"));
+    for (const std::string& text : {result.Text(), result.DrawnText()}) {
+      for (const char digit : std::string("314"))
+        EXPECT_THAT(text, Not(HasSubstr(std::string(1, digit))));
+    }
+  }
+}
+
 // Widths that are no array: both viewers advance the digits, whose names Times lacks, by nothing, where the layout
 // advances them by their procedures' widths. The rest of the line follows the viewers: poppler shows it unmoved, while
 // mutool, which stacks the whole line at its start, beside the area, shows the digits gone from there.
