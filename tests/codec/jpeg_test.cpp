@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "codec/dib_attribute.h"
 #include "codec/jpeg/block_recoder.h"
 #include "codec/jpeg/jpeg_module.h"
@@ -52,6 +54,35 @@ class Jpeg : public testing::Test {
     return TextOr(jpeg.EncodeToMemory(*ToBitmap(picture), options));
   }
 
+  // Samples of grey rows `width` wide, painted black in rows `top` to `bottom` (not included) and columns `left` to
+  // `right` in the bits that `bits_at` gives for the column; `touched` holds those bits.
+  struct PaintedBox {
+    PaintedBox(const std::string& decoded, int width, int top, int bottom, int left, int right,
+               const std::function<char(int)>& bits_at)
+        : wanted(decoded), touched(decoded.size(), '\0') {
+      for (int y = top; y < bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+          const size_t at = static_cast<size_t>(y) * width + x;
+          touched[at] = bits_at(x);
+          wanted[at] = static_cast<char>(wanted[at] & ~touched[at]);
+        }
+      }
+    }
+
+    // `original` coded again to the painted samples, and that decoded, where every bit not touched is as wanted.
+    void Recode(const std::string& original, std::string& file, std::string& full) const {
+      const std::optional<HeapBytes> recoded = jpeg::RecodeBlocks(AsBytes(original), AsBytes(wanted), AsBytes(touched));
+      ASSERT_TRUE(recoded);
+      file = TextOr(recoded);
+      full = Djpeg(file, {"-grayscale"});
+      ASSERT_EQ(full.size(), wanted.size());
+      for (size_t at = 0; at < full.size(); ++at)
+        ASSERT_EQ(full[at] & ~touched[at], wanted[at] & ~touched[at]) << at;
+    }
+
+    std::string wanted, touched;
+  };
+
   CCodec_JpegModule jpeg;
   const Picture picture = GradientPicture(83, 61, 3);
 };
@@ -63,21 +94,9 @@ TEST_F(Jpeg, RecodedBlocksKeepTheOtherBlocksAtEveryScale) {
   const std::string original = Cjpeg(GradientPicture(kWidth, kHeight, 3), {"-grayscale", "-quality", "40"});
   const std::string decoded = Djpeg(original, {"-grayscale"});
   // Whole samples of a band of rows 20 to 27 and columns 20 to 35 painted black, and the low bits of the next.
-  std::string wanted = decoded, touched(decoded.size(), '\0');
-  for (int y = 20; y < 28; ++y) {
-    for (int x = 20; x < 37; ++x) {
-      const size_t at = static_cast<size_t>(y) * kWidth + x;
-      touched[at] = x < 36 ? '\xFF' : '\x0F';
-      wanted[at] = static_cast<char>(wanted[at] & ~touched[at]);
-    }
-  }
-  const std::optional<HeapBytes> recoded = jpeg::RecodeBlocks(AsBytes(original), AsBytes(wanted), AsBytes(touched));
-  ASSERT_TRUE(recoded);
-  const std::string file = TextOr(recoded);
-  const std::string full = Djpeg(file, {"-grayscale"});
-  ASSERT_EQ(full.size(), wanted.size());
-  for (size_t at = 0; at < full.size(); ++at)
-    ASSERT_EQ(full[at] & ~touched[at], wanted[at] & ~touched[at]) << at;
+  const PaintedBox paint(decoded, kWidth, 20, 28, 20, 36, [](int x) { return x < 36 ? '\xFF' : '\x0F'; });
+  std::string file, full;
+  ASSERT_NO_FATAL_FAILURE(paint.Recode(original, file, full));
   for (const int factor : {2, 4, 8}) {
     SCOPED_TRACE(factor);
     const std::string before = Djpeg(original, {"-grayscale", "-scale", "1/" + std::to_string(factor)});
@@ -110,24 +129,14 @@ TEST_F(Jpeg, RecodedBlocksOfNoisyDataKeepEveryOtherBit) {
   const std::string original = Cjpeg(noise, {"-grayscale", "-quality", "90"});
   const std::string decoded = Djpeg(original, {"-grayscale"});
   // Whole samples of a box painted, and the samples on its left and right edges in part.
-  std::string wanted = decoded, touched(decoded.size(), '\0');
-  for (int y = kTop; y < kBottom; ++y) {
-    for (int x = kLeft; x <= kRight; ++x) {
-      const size_t at = static_cast<size_t>(y) * kWidth + x;
-      touched[at] = x == kLeft ? '\x07' : x == kRight ? '\xE0' : '\xFF';
-      wanted[at] = static_cast<char>(wanted[at] & ~touched[at]);
-    }
-  }
-  const std::optional<HeapBytes> recoded = jpeg::RecodeBlocks(AsBytes(original), AsBytes(wanted), AsBytes(touched));
-  ASSERT_TRUE(recoded);
-  const std::string file = TextOr(recoded);
-  const std::string full = Djpeg(file, {"-grayscale"});
-  ASSERT_EQ(full.size(), wanted.size());
+  const PaintedBox paint(decoded, kWidth, kTop, kBottom, kLeft, kRight, [](int x) {
+    return x == kLeft ? '\x07' : x == kRight ? '\xE0' : '\xFF';
+  });
+  std::string file, full;
+  ASSERT_NO_FATAL_FAILURE(paint.Recode(original, file, full));
   int painted = 0;
-  for (size_t at = 0; at < full.size(); ++at) {
-    ASSERT_EQ(full[at] & ~touched[at], wanted[at] & ~touched[at]) << at;
-    painted += touched[at] == '\xFF' && full[at] == wanted[at];
-  }
+  for (size_t at = 0; at < full.size(); ++at)
+    painted += paint.touched[at] == '\xFF' && full[at] == paint.wanted[at];
   // Most of what lies under the area comes out as the paint.
   EXPECT_GT(painted, (kRight - kLeft - 1) * (kBottom - kTop) / 2);
 }
