@@ -637,9 +637,20 @@ CQX_RectF PaintedShape::Magnified(const CQX_RectF& rect) const {
   return {times(rect.left), times(rect.right), times(rect.bottom), times(rect.top)};
 }
 
-// Whether lines that fill by a rule paint anything in the rectangle: an edge that passes through it has paint on one
-// side, and without one, the whole rectangle lies as its centre does.
-bool FillMeets(const CQX_Path& lines, bool even_odd, const CQX_RectF& rect) {
+// How lines that fill by a rule meet a rectangle.
+enum class FillMeeting {
+  // Nothing of the rectangle is painted.
+  None,
+  // All of it is.
+  Whole,
+  // An edge passes through it. There is mostly paint on one side, but not always: edges that lie on each other cancel,
+  // as a subpath given twice does under the even-odd rule, or once each way under the nonzero rule.
+  Edge,
+};
+
+// How lines that fill by a rule meet the rectangle: without an edge through it, the whole rectangle lies as its centre
+// does.
+FillMeeting FillMeets(const CQX_Path& lines, bool even_odd, const CQX_RectF& rect) {
   const double center_x = (double{rect.left} + rect.right) / 2;
   const double center_y = (double{rect.bottom} + rect.top) / 2;
   // By clipping the line's parameter to each side.
@@ -667,14 +678,14 @@ bool FillMeets(const CQX_Path& lines, bool even_odd, const CQX_RectF& rect) {
       const PointF from = points[i].Position();
       const PointF to = points[i + 1 < end ? i + 1 : start].Position();
       if (crosses(from, to))
-        return true;
+        return FillMeeting::Edge;
       // Crossings of the ray leftwards from the centre, by direction.
       if ((from.y > center_y) != (to.y > center_y) &&
           center_x > from.x + (center_y - from.y) * (double{to.x} - from.x) / (double{to.y} - from.y))
         winding += to.y > from.y ? 1 : -1;
     }
   }
-  return even_odd ? winding % 2 != 0 : winding != 0;
+  return (even_odd ? winding % 2 != 0 : winding != 0) ? FillMeeting::Whole : FillMeeting::None;
 }
 
 bool PaintedShape::Shows(const CQX_RectF& rect, const CQX_AffineMatrix& to_page,
@@ -685,16 +696,23 @@ bool PaintedShape::Shows(const CQX_RectF& rect, const CQX_AffineMatrix& to_page,
   CQX_RectF grown = rect;
   grown.Inflate(static_cast<float>(margin_), static_cast<float>(margin_));
   const CQX_RectF magnified = Magnified(grown);
+  bool edged = false;
   for (const Layer& layer : layers_) {
-    if (!RectsMeet(magnified, layer.box) || !FillMeets(layer.lines, layer.even_odd, magnified))
+    if (!RectsMeet(magnified, layer.box))
       return false;
+    const FillMeeting meeting = FillMeets(layer.lines, layer.even_odd, magnified);
+    if (meeting == FillMeeting::None)
+      return false;
+    edged |= meeting == FillMeeting::Edge;
   }
   std::vector<const CRedactionArea*> near;
   for (const CRedactionArea* area : areas) {
     if (area->Meets(grown, to_page))
       near.push_back(area);
   }
-  if (near.empty())
+  // Where edges pass through the rectangle, the clipper tells whether they leave paint there; when no area is near,
+  // what it leaves is what shows.
+  if (near.empty() && !edged)
     return true;
   if (points_ > kMaxClippedPoints)
     return true;
@@ -702,9 +720,11 @@ bool PaintedShape::Shows(const CQX_RectF& rect, const CQX_AffineMatrix& to_page,
   CQX_Path left = RectPath(magnified);
   for (const Layer& layer : layers_) {
     CQX_Path common;
-    if (!CQX_GraphicsClipperImp().CombinePaths(left, layer.lines, {.intersection = &common}, kWindingMode,
-                                               layer.even_odd ? kEvenOddMode : kWindingMode))
-      return true;
+    (void)CQX_GraphicsClipperImp().CombinePaths(left, layer.lines, {.intersection = &common}, kWindingMode,
+                                                layer.even_odd ? kEvenOddMode : kWindingMode);
+    // Nothing in common: the layer paints nothing in the rectangle, as where edges on each other cancel.
+    if (common.IsEmpty())
+      return false;
     left = std::move(common);
   }
   CQX_AffineMatrix from_page = to_page.Inverse();

@@ -319,6 +319,13 @@ const std::string kRectangleAndStrip = " 105 105 50 20 re 0 63 260 2 re ";
 // A rectangle in the area, and in the same subpath an arm that leaves it and crosses the page 40 above it.
 const std::string kLShape = " 105 105 m 155 105 l 155 163 l 260 163 l 260 165 l 150 165 l 150 125 l 105 125 l h ";
 
+// A rectangle in the area, and in the same path one whose edges cross the copies of the secret at 200 100 and 200 200
+// but which paints nothing: given twice, which cancels under the even-odd rule, or once each way, which cancels under
+// the nonzero rule.
+const std::string kRectangleAndTwiceOver = " 105 105 50 20 re 200 100 20 130 re 200 100 20 130 re ";
+const std::string kRectangleAndEachWayOver =
+    " 105 105 50 20 re 200 100 20 130 re 200 100 m 200 230 l 220 230 l 220 100 l h ";
+
 // A form whose Matrix holds an integer beyond 32 or 64 bits, drawn at its inverse: a viewer reads the integer as a
 // real.
 Sample ScaledByLongInteger(S secret, const std::string& integer, const std::string& inverse) {
@@ -1272,6 +1279,8 @@ const SecretCase kCases[] = {
     PaintsApart("PatternFillingAroundHoles",
                 "/Pattern cs /T scn 0 0 260 230 re 2 5 42 18 re 102 5 42 18 re 202 5 42 18 re 2 105 42 18 re"
                 " 202 105 42 18 re 2 205 42 18 re 102 205 42 18 re 202 205 42 18 re f*"),
+    PaintsApart("PatternFillingAroundACancelledSubpathByEvenOdd", "/Pattern cs /T scn" + kRectangleAndTwiceOver + "f*"),
+    PaintsApart("PatternFillingAroundACancelledSubpath", "/Pattern cs /T scn" + kRectangleAndEachWayOver + "f"),
     PaintsApart("PatternClippedToTwoRectangles",
                 "q 105 105 50 20 re 0 163 260 2 re W n /Pattern cs /T scn 0 0 260 230 re f Q"),
     PaintsApart("PatternStrokingAThinSlantedLine", "/Pattern CS /T SCN .5 w 110 113 m 250 180 l S"),
@@ -1291,6 +1300,10 @@ const SecretCase kCases[] = {
     // The outer cell shows beside the area at several positions, where the inner one passes the secret's copies by.
     PaintsApartWithANestedPattern("NestedPatternFillingApart", "/Pattern cs /T scn" + kRectangleAndStrip + "f"),
     PaintsApartWithANestedPattern("NestedPatternFillingAnLShape", "/Pattern cs /T scn" + kLShape + "f"),
+    PaintsApartWithANestedPattern("NestedPatternFillingAroundACancelledSubpathByEvenOdd",
+                                  "/Pattern cs /T scn" + kRectangleAndTwiceOver + "f*"),
+    PaintsApartWithANestedPattern("NestedPatternFillingAroundACancelledSubpath",
+                                  "/Pattern cs /T scn" + kRectangleAndEachWayOver + "f"),
     // The outer square shows beside the area at two copies, where the inner cell's secret lies beyond what it paints.
     PaintsApartWithANestedPattern("NestedCellKeptWhereNoAreaIsNear",
                                   "/Pattern cs /T scn 105 105 50 20 re f" + kTwoCopiesBeside),
