@@ -125,6 +125,10 @@ class VUZE_Font : public CQX_Object {
     const float width = ExactCharWidth(code);
     return ReaderWidths{width, width};
   }
+  // The width of a code that every reader advances by as the layout does: ExactCharWidth, a whole number of
+  // thousandths that NarrowWidth gives too and that no viewer disputes (MayDisputeWidth is false and PlausibleWidths
+  // holds it alone). None where that is not so, or is not worked out; summing advances asks it of every glyph first.
+  virtual std::optional<float> AgreedWidth(uint32_t /*code*/) const { return std::nullopt; }
   // The width that a reader of single precision advances by, where it is known: a whole number of thousandths.
   virtual std::optional<float> NarrowWidth(uint32_t code) const {
     const float width = ExactCharWidth(code);

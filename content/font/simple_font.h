@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,7 @@ class VUZE_SimpleFont : public VUZE_Font {
   WidthRange PlausibleWidths(uint32_t code) const override;
   std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
   std::optional<float> NarrowWidth(uint32_t code) const override;
+  std::optional<float> AgreedWidth(uint32_t code) const override;
   std::optional<CQX_RectF> SingleReaderGlyphBox(uint32_t code) const override;
   std::optional<CQX_RectF> DoubleReaderGlyphBox(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
@@ -133,4 +135,11 @@ class VUZE_SimpleFont : public VUZE_Font {
   // that it is measured by first.
   std::vector<int> width_sources_;
   mutable std::array<std::optional<CharMetrics>, kSimpleCodeCount> metrics_;
+  // Which of `metrics_` are loaded: once set, a code's metrics stay as they are, and are read without the lock.
+  mutable std::array<std::atomic<bool>, kSimpleCodeCount> metrics_loaded_{};
+  // AgreedWidth of each code as the bits of its float, once worked out; threads that work one out together find the
+  // same.
+  static constexpr uint32_t kWidthNotWorkedOut = 0xFFFFFFFF, kWidthDisputed = 0xFFFFFFFE;  // Both are NaNs.
+  mutable std::array<std::atomic<uint32_t>, kSimpleCodeCount> agreed_widths_;
+  uint32_t WorkOutAgreedWidth(uint32_t code) const;
 };

@@ -239,12 +239,17 @@ template <typename Visit>
 SummedPosition SumItems(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
                         std::span<const TextItem> items, Visit&& visit) {
   const bool vertical = text.IsVertical();
-  const VUZE_CIDFont* cid_font = text.font()->AsCIDFont();
+  VUZE_Font& font = *text.font();
+  const VUZE_CIDFont* cid_font = font.AsCIDFont();
+  const bool simple = !cid_font && !font.AsType3();
   size_t span_from = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const TextItem& item = items[i];
     if (item.IsKerning()) {
       sum = sum.AfterAdjustment(item.position, numbers);
+    } else if (const std::optional<float> agreed = simple ? font.AgreedWidth(item.code) : std::nullopt) {
+      // As AfterGlyphIn sums it, without asking the font again.
+      sum = sum.AfterGlyph(Read(*agreed) * kThousandth, *agreed, text.TakesWordSpacing(item), numbers);
     } else if (!item.IsCutApart() || !cid_font) {
       sum = AfterGlyphIn(text, vertical, numbers, sum, item);
     } else {
@@ -295,8 +300,9 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
       (!vertical && !content::IsWrittenExactly(content::Percentage(state.horizontal_scale))))
     return false;
   // Codes of widths that viewers are known to dispute too, though the layout has one for them.
+  const bool simple = !type3 && !font->AsCIDFont();
   for (const TextItem& item : text.items()) {
-    if (item.IsKerning())
+    if (item.IsKerning() || (simple && font->AgreedWidth(item.code)))
       continue;
     // Each kind of reader by its own whole thousandths, or by the number that Type 3 gives in Widths.
     if (const std::optional<ReaderWidths> widths =
