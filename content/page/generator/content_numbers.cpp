@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace content {
 namespace {
@@ -31,8 +32,53 @@ int FractionDigits(double value, int significant_digits) {
   return std::clamp(significant_digits - 1 - DecimalExponent(value), 0, kMaxDigits);
 }
 
+// The shortest fixed notation of a number below kMaxScaled whose digits after the point are few: its digits as one
+// integer, and how many of them follow the point.
+struct FixedDigits {
+  uint64_t digits = 0;
+  int fraction_digits = 0;
+};
+
+// Found without writing the number out: the nearest decimal of each length, from one digit after the point, is the
+// shortest where it is read back as the number, which dividing it by its power of ten tells exactly. None where the
+// scaled number is too large to round exactly; nor for a power of two, whose shortest decimal may lie on the far side
+// of a nearer one, or where a nearer decimal has a digit more before the point, which the longer notation may beat.
+std::optional<FixedDigits> ShortFixedDigits(double magnitude) {
+  // Below this, the rounding of the product cannot take it to another nearest integer.
+  constexpr double kRoundsExactly = 0x1p51;
+  constexpr double kPowerOfTwo = 0.5;
+  int exponent = 0;
+  if (std::frexp(magnitude, &exponent) == kPowerOfTwo)
+    return std::nullopt;
+  for (int digits = 1; digits <= kMaxDigits; ++digits) {
+    const double scaled = magnitude * kPowersOfTen[digits];
+    if (!(scaled < kRoundsExactly))
+      return std::nullopt;
+    const double nearest = std::nearbyint(scaled);
+    if (nearest / kPowersOfTen[digits] != magnitude)
+      continue;
+    const auto whole = static_cast<uint64_t>(magnitude);
+    const auto found = static_cast<uint64_t>(nearest);
+    if (found / static_cast<uint64_t>(kPowersOfTen[digits]) != whole)
+      return std::nullopt;
+    return FixedDigits{found, digits};
+  }
+  return std::nullopt;
+}
+
 // Reads the digits of the number's fixed notation one by one, as ReadByDigits tells.
 double ReadEachDigit(double value) {
+  if (const std::optional<FixedDigits> fixed = ShortFixedDigits(std::fabs(value))) {
+    const auto scale = static_cast<uint64_t>(kPowersOfTen[fixed->fraction_digits]);
+    uint64_t rest = fixed->digits % scale;
+    double read = static_cast<double>(fixed->digits / scale), weight = 0.1;
+    for (uint64_t place = scale / 10; place > 0; place /= 10) {
+      read += weight * static_cast<double>(rest / place);
+      rest %= place;
+      weight *= 0.1;
+    }
+    return std::signbit(value) ? -read : read;
+  }
   // The fixed notation of any double below kMaxScaled, which is at least 1e-324.
   std::array<char, 360> text;
   const std::to_chars_result written =
