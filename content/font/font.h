@@ -17,6 +17,7 @@
 #include "core/text/wide_string.h"
 
 class VUZE_CIDFont;
+class VUZE_SimpleFont;
 class VUZE_Dictionary;
 class VUZE_Document;
 class VUZE_StreamReader;
@@ -73,6 +74,8 @@ class VUZE_Font : public CQX_Object {
   // Null for a font of another kind.
   const VUZE_Type1Font* AsType1() const;
   const VUZE_CIDFont* AsCIDFont() const;
+  // Of every kind but CID, whose codes are one byte.
+  const VUZE_SimpleFont* AsSimpleFont() const;
   VUZE_Type3Font* AsType3();
 
   VUZE_Document* GetDocument() const { return document_; }
@@ -125,10 +128,6 @@ class VUZE_Font : public CQX_Object {
     const float width = ExactCharWidth(code);
     return ReaderWidths{width, width};
   }
-  // The width of a code that every reader advances by as the layout does: ExactCharWidth, a whole number of
-  // thousandths that NarrowWidth gives too and that no viewer disputes (MayDisputeWidth is false and PlausibleWidths
-  // holds it alone). None where that is not so, or is not worked out; summing advances asks it of every glyph first.
-  virtual std::optional<float> AgreedWidth(uint32_t /*code*/) const { return std::nullopt; }
   // The width that a reader of single precision advances by, where it is known: a whole number of thousandths.
   virtual std::optional<float> NarrowWidth(uint32_t code) const {
     const float width = ExactCharWidth(code);

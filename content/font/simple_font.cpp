@@ -306,28 +306,16 @@ std::optional<float> VUZE_SimpleFont::NarrowWidth(uint32_t code) const {
   return VUZE_Font::NarrowWidth(code);
 }
 
-std::optional<float> VUZE_SimpleFont::AgreedWidth(uint32_t code) const {
-  // Type 3 advances by its own rules, which the callers apply.
-  if (code >= kSimpleCodeCount || GetKind() == FontKind::Type3)
-    return std::nullopt;
-  uint32_t bits = agreed_widths_[code].load(std::memory_order_relaxed);
-  if (bits == kWidthNotWorkedOut) {
-    bits = WorkOutAgreedWidth(code);
-    agreed_widths_[code].store(bits, std::memory_order_relaxed);
-  }
-  return bits == kWidthDisputed ? std::nullopt : std::optional(std::bit_cast<float>(bits));
-}
-
 uint32_t VUZE_SimpleFont::WorkOutAgreedWidth(uint32_t code) const {
-  if (MayDisputeWidth(code))
-    return kWidthDisputed;
   const float width = ExactCharWidth(code);
   const std::optional<float> narrow = NarrowWidth(code);
-  const WidthRange range = PlausibleWidths(code);
-  const bool agreed = std::isfinite(width) && std::trunc(width) == width && narrow &&
+  const WidthRange range = MayDisputeWidth(code) ? WidthRange{} : PlausibleWidths(code);
+  const bool agreed = !MayDisputeWidth(code) && std::isfinite(width) && std::trunc(width) == width && narrow &&
                       std::bit_cast<uint32_t>(*narrow) == std::bit_cast<uint32_t>(width) && range.least == width &&
                       range.most == width;
-  return agreed ? std::bit_cast<uint32_t>(width) : kWidthDisputed;
+  const uint32_t bits = agreed ? std::bit_cast<uint32_t>(width) : kWidthDisputed;
+  agreed_widths_[code].store(bits, std::memory_order_relaxed);
+  return bits;
 }
 
 WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,17 @@ class VUZE_SimpleFont : public VUZE_Font {
   WidthRange PlausibleWidths(uint32_t code) const override;
   std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
   std::optional<float> NarrowWidth(uint32_t code) const override;
-  std::optional<float> AgreedWidth(uint32_t code) const override;
+  // The width of a code that every reader advances by as the layout does: ExactCharWidth, a whole number of
+  // thousandths that NarrowWidth gives too and that no viewer disputes (MayDisputeWidth is false and PlausibleWidths
+  // holds it alone). None where that is not so, and in Type 3; summing advances asks it of every glyph first.
+  std::optional<float> AgreedWidth(uint32_t code) const {
+    if (code >= kSimpleCodeCount || GetKind() == FontKind::Type3)
+      return std::nullopt;
+    uint32_t bits = agreed_widths_[code].load(std::memory_order_relaxed);
+    if (bits == kWidthNotWorkedOut)
+      bits = WorkOutAgreedWidth(code);
+    return bits == kWidthDisputed ? std::nullopt : std::optional(std::bit_cast<float>(bits));
+  }
   std::optional<CQX_RectF> SingleReaderGlyphBox(uint32_t code) const override;
   std::optional<CQX_RectF> DoubleReaderGlyphBox(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
