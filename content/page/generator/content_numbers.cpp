@@ -19,6 +19,15 @@ constexpr auto kPowersOfTen = [] {
     powers[i] = powers[i - 1] * 10;
   return powers;
 }();
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
 // Below this a double holds every integer.
 constexpr double kMaxScaled = 1e15;
 // Whole numbers below this have at most seven digits.
@@ -149,15 +158,29 @@ CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fract
   std::array<char, 2 * kMaxDigits> text;
   char* const end = text.data() + text.size();
   char* begin = end;
+  // Two digits at a time, from the last.
+  const auto write_pair = [&begin](uint64_t pair) {
+    begin -= 2;
+    std::copy_n(&kDigitPairs[2 * pair], 2, begin);
+  };
+  constexpr uint64_t kHundred = 100;
+  constexpr uint64_t kTen = 10;
   // Readers take a whole number for an integer, which must fit in 32 bits.
   if (digits > 0 || scaled > std::numeric_limits<int32_t>::max()) {
-    for (; digits > 0; --digits, scaled /= 10)
-      *--begin = static_cast<char>('0' + scaled % 10);
+    for (; digits >= 2; digits -= 2, scaled /= kHundred)
+      write_pair(scaled % kHundred);
+    if (digits > 0) {
+      *--begin = static_cast<char>('0' + scaled % kTen);
+      scaled /= kTen;
+    }
     *--begin = '.';
   }
-  do {
-    *--begin = static_cast<char>('0' + scaled % 10);
-  } while (scaled /= 10);
+  for (; scaled >= kHundred; scaled /= kHundred)
+    write_pair(scaled % kHundred);
+  if (scaled >= kTen)
+    write_pair(scaled);
+  else
+    *--begin = static_cast<char>('0' + scaled);
   if (value < 0)
     *--begin = '-';
   return out << std::string_view(begin, end - begin);

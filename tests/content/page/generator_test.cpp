@@ -95,6 +95,35 @@ TEST(ContentNumbers, ReadByDigitsAsTheShortestNotationIsSummed) {
   }
 }
 
+// A number of `digits` digits after the point, given as the integer of all its digits, as AppendFixed writes it: no
+// zeros at the end of its fraction, and a point after a whole number too large for 32 bits.
+std::string FixedNotation(uint64_t all_digits, int digits, bool negative) {
+  std::string text = std::to_string(all_digits);
+  if (all_digits == 0)
+    return "0";
+  text.insert(0, std::max(0, digits + 1 - static_cast<int>(text.size())), '0');
+  text.insert(text.size() - digits, ".");
+  while (text.back() == '0')
+    text.pop_back();
+  if (text.back() == '.' && std::stoull(text) <= uint64_t{std::numeric_limits<int32_t>::max()})
+    text.pop_back();
+  return negative && all_digits ? "-" + text : text;
+}
+
+TEST(ContentNumbers, AppendFixedWritesEachDigitOfTheRoundedNumber) {
+  std::mt19937_64 chance(31);
+  for (int i = 0; i < 100000; ++i) {
+    const int digits = static_cast<int>(chance() % 10);
+    const uint64_t all_digits = i < 1000 ? i : chance() % (uint64_t{1} << (chance() % 49 + 1));
+    const bool negative = chance() % 2;
+    const double value = (negative ? -1 : 1) * (static_cast<double>(all_digits) / std::pow(10.0, digits));
+    CQX_ByteTextBuffer out;
+    content::AppendFixed(out, value, digits);
+    ASSERT_EQ(std::string(out.GetByteStringView()), FixedNotation(all_digits, digits, negative))
+        << all_digits << " " << digits;
+  }
+}
+
 TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
   const MovedWords cases[] = {
       {{1, 0, 0, 1, 72.3, 760.15}, {53970, 28320, 65093, 43910, 56008, 57190}, 12700, 3},
