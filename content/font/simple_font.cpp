@@ -309,8 +309,9 @@ std::optional<float> VUZE_SimpleFont::NarrowWidth(uint32_t code) const {
 uint32_t VUZE_SimpleFont::WorkOutAgreedWidth(uint32_t code) const {
   const float width = ExactCharWidth(code);
   const std::optional<float> narrow = NarrowWidth(code);
-  const WidthRange range = MayDisputeWidth(code) ? WidthRange{} : PlausibleWidths(code);
-  const bool agreed = !MayDisputeWidth(code) && std::isfinite(width) && std::trunc(width) == width && narrow &&
+  const bool disputed = MayDisputeWidth(code);
+  const WidthRange range = disputed ? WidthRange{} : PlausibleWidths(code);
+  const bool agreed = !disputed && std::isfinite(width) && std::trunc(width) == width && narrow &&
                       std::bit_cast<uint32_t>(*narrow) == std::bit_cast<uint32_t>(width) && range.least == width &&
                       range.most == width;
   const uint32_t bits = agreed ? std::bit_cast<uint32_t>(width) : kWidthDisputed;
