@@ -10,6 +10,7 @@
 #include "content/font/cmap/to_unicode_map.h"
 #include "content/font/face/freetype.h"
 #include "content/font/font_registry.h"
+#include "content/font/simple_font.h"
 #include "content/font/truetype_font.h"
 #include "content/font/type1_font.h"
 #include "content/font/type3_font.h"
@@ -97,6 +98,10 @@ const VUZE_Type1Font* VUZE_Font::AsType1() const {
 
 const VUZE_CIDFont* VUZE_Font::AsCIDFont() const {
   return kind_ == FontKind::CID ? static_cast<const VUZE_CIDFont*>(this) : nullptr;
+}
+
+const VUZE_SimpleFont* VUZE_Font::AsSimpleFont() const {
+  return kind_ != FontKind::CID ? static_cast<const VUZE_SimpleFont*>(this) : nullptr;
 }
 
 VUZE_Type3Font* VUZE_Font::AsType3() {

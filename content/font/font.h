@@ -17,6 +17,7 @@
 #include "core/text/wide_string.h"
 
 class VUZE_CIDFont;
+class VUZE_SimpleFont;
 class VUZE_Dictionary;
 class VUZE_Document;
 class VUZE_StreamReader;
@@ -73,6 +74,8 @@ class VUZE_Font : public CQX_Object {
   // Null for a font of another kind.
   const VUZE_Type1Font* AsType1() const;
   const VUZE_CIDFont* AsCIDFont() const;
+  // Of every kind but CID, whose codes are one byte.
+  const VUZE_SimpleFont* AsSimpleFont() const;
   VUZE_Type3Font* AsType3();
 
   VUZE_Document* GetDocument() const { return document_; }

@@ -1,6 +1,7 @@
 #include "content/font/simple_font.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "content/font/encoding/glyph_list.h"
@@ -126,6 +127,8 @@ bool IsMeasuredGlyph(int standard_font, CQX_ByteStringView name) {
 VUZE_SimpleFont::VUZE_SimpleFont(FontKind kind, VUZE_Document* document, VUZE_Dictionary& dict)
     : VUZE_Font(kind, document, dict) {
   glyphs_.fill(kUnmapped);
+  for (std::atomic<uint32_t>& width : agreed_widths_)
+    width.store(kWidthNotWorkedOut, std::memory_order_relaxed);
 }
 
 void VUZE_SimpleFont::LoadCommon() {
@@ -301,6 +304,19 @@ std::optional<float> VUZE_SimpleFont::NarrowWidth(uint32_t code) const {
   if (read && read->given == width)
     return read->narrow;
   return VUZE_Font::NarrowWidth(code);
+}
+
+uint32_t VUZE_SimpleFont::WorkOutAgreedWidth(uint32_t code) const {
+  const float width = ExactCharWidth(code);
+  const std::optional<float> narrow = NarrowWidth(code);
+  const bool disputed = MayDisputeWidth(code);
+  const WidthRange range = disputed ? WidthRange{} : PlausibleWidths(code);
+  const bool agreed = !disputed && std::isfinite(width) && std::trunc(width) == width && narrow &&
+                      std::bit_cast<uint32_t>(*narrow) == std::bit_cast<uint32_t>(width) && range.least == width &&
+                      range.most == width;
+  const uint32_t bits = agreed ? std::bit_cast<uint32_t>(width) : kWidthDisputed;
+  agreed_widths_[code].store(bits, std::memory_order_relaxed);
+  return bits;
 }
 
 WidthRange VUZE_SimpleFont::PlausibleWidths(uint32_t code) const {
@@ -685,9 +701,13 @@ uint32_t VUZE_SimpleFont::CodeFromUnicode(char32_t unicode) const {
 const VUZE_SimpleFont::CharMetrics& VUZE_SimpleFont::GetMetrics(uint32_t code) const {
   if (code >= kSimpleCodeCount)
     code = 0;
+  if (metrics_loaded_[code].load(std::memory_order_acquire))
+    return *metrics_[code];
   const CQX_MutexGuard lock(mutex_);
-  if (!metrics_[code])
+  if (!metrics_[code]) {
     metrics_[code] = LoadCharMetrics(code);
+    metrics_loaded_[code].store(true, std::memory_order_release);
+  }
   return *metrics_[code];
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -37,6 +39,17 @@ class VUZE_SimpleFont : public VUZE_Font {
   WidthRange PlausibleWidths(uint32_t code) const override;
   std::optional<ReaderWidths> WidthsByReader(uint32_t code) const override;
   std::optional<float> NarrowWidth(uint32_t code) const override;
+  // The width of a code that every reader advances by as the layout does: ExactCharWidth, a whole number of
+  // thousandths that NarrowWidth gives too and that no viewer disputes (MayDisputeWidth is false and PlausibleWidths
+  // holds it alone). None where that is not so, and in Type 3; summing advances asks it of every glyph first.
+  std::optional<float> AgreedWidth(uint32_t code) const {
+    if (code >= kSimpleCodeCount || GetKind() == FontKind::Type3)
+      return std::nullopt;
+    uint32_t bits = agreed_widths_[code].load(std::memory_order_relaxed);
+    if (bits == kWidthNotWorkedOut)
+      bits = WorkOutAgreedWidth(code);
+    return bits == kWidthDisputed ? std::nullopt : std::optional(std::bit_cast<float>(bits));
+  }
   std::optional<CQX_RectF> SingleReaderGlyphBox(uint32_t code) const override;
   std::optional<CQX_RectF> DoubleReaderGlyphBox(uint32_t code) const override;
   char32_t UnicodeFromCode(uint32_t code, bool strict) const override;
@@ -133,4 +146,11 @@ class VUZE_SimpleFont : public VUZE_Font {
   // that it is measured by first.
   std::vector<int> width_sources_;
   mutable std::array<std::optional<CharMetrics>, kSimpleCodeCount> metrics_;
+  // Which of `metrics_` are loaded: once set, a code's metrics stay as they are, and are read without the lock.
+  mutable std::array<std::atomic<bool>, kSimpleCodeCount> metrics_loaded_{};
+  // AgreedWidth of each code as the bits of its float, once worked out; threads that work one out together find the
+  // same.
+  static constexpr uint32_t kWidthNotWorkedOut = 0xFFFFFFFF, kWidthDisputed = 0xFFFFFFFE;  // Both are NaNs.
+  mutable std::array<std::atomic<uint32_t>, kSimpleCodeCount> agreed_widths_;
+  uint32_t WorkOutAgreedWidth(uint32_t code) const;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace content {
 namespace {
@@ -17,6 +18,15 @@ constexpr auto kPowersOfTen = [] {
   for (size_t i = 1; i < powers.size(); ++i)
     powers[i] = powers[i - 1] * 10;
   return powers;
+}();
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
 }();
 // Below this a double holds every integer.
 constexpr double kMaxScaled = 1e15;
@@ -31,8 +41,53 @@ int FractionDigits(double value, int significant_digits) {
   return std::clamp(significant_digits - 1 - DecimalExponent(value), 0, kMaxDigits);
 }
 
+// The shortest fixed notation of a number below kMaxScaled whose digits after the point are few: its digits as one
+// integer, and how many of them follow the point.
+struct FixedDigits {
+  uint64_t digits = 0;
+  int fraction_digits = 0;
+};
+
+// Found without writing the number out: the nearest decimal of each length, from one digit after the point, is the
+// shortest where it is read back as the number, which dividing it by its power of ten tells exactly. None where the
+// scaled number is too large to round exactly; nor for a power of two, whose shortest decimal may lie on the far side
+// of a nearer one, or where a nearer decimal has a digit more before the point, which the longer notation may beat.
+std::optional<FixedDigits> ShortFixedDigits(double magnitude) {
+  // Below this, the rounding of the product cannot take it to another nearest integer.
+  constexpr double kRoundsExactly = 0x1p51;
+  constexpr double kPowerOfTwo = 0.5;
+  int exponent = 0;
+  if (std::frexp(magnitude, &exponent) == kPowerOfTwo)
+    return std::nullopt;
+  for (int digits = 1; digits <= kMaxDigits; ++digits) {
+    const double scaled = magnitude * kPowersOfTen[digits];
+    if (!(scaled < kRoundsExactly))
+      return std::nullopt;
+    const double nearest = std::nearbyint(scaled);
+    if (nearest / kPowersOfTen[digits] != magnitude)
+      continue;
+    const auto whole = static_cast<uint64_t>(magnitude);
+    const auto found = static_cast<uint64_t>(nearest);
+    if (found / static_cast<uint64_t>(kPowersOfTen[digits]) != whole)
+      return std::nullopt;
+    return FixedDigits{found, digits};
+  }
+  return std::nullopt;
+}
+
 // Reads the digits of the number's fixed notation one by one, as ReadByDigits tells.
 double ReadEachDigit(double value) {
+  if (const std::optional<FixedDigits> fixed = ShortFixedDigits(std::fabs(value))) {
+    const auto scale = static_cast<uint64_t>(kPowersOfTen[fixed->fraction_digits]);
+    uint64_t rest = fixed->digits % scale;
+    double read = static_cast<double>(fixed->digits / scale), weight = 0.1;
+    for (uint64_t place = scale / 10; place > 0; place /= 10) {
+      read += weight * static_cast<double>(rest / place);
+      rest %= place;
+      weight *= 0.1;
+    }
+    return std::signbit(value) ? -read : read;
+  }
   // The fixed notation of any double below kMaxScaled, which is at least 1e-324.
   std::array<char, 360> text;
   const std::to_chars_result written =
@@ -103,15 +158,29 @@ CQX_ByteTextBuffer& AppendFixed(CQX_ByteTextBuffer& out, double value, int fract
   std::array<char, 2 * kMaxDigits> text;
   char* const end = text.data() + text.size();
   char* begin = end;
+  // Two digits at a time, from the last.
+  const auto write_pair = [&begin](uint64_t pair) {
+    begin -= 2;
+    std::copy_n(&kDigitPairs[2 * pair], 2, begin);
+  };
+  constexpr uint64_t kHundred = 100;
+  constexpr uint64_t kTen = 10;
   // Readers take a whole number for an integer, which must fit in 32 bits.
   if (digits > 0 || scaled > std::numeric_limits<int32_t>::max()) {
-    for (; digits > 0; --digits, scaled /= 10)
-      *--begin = static_cast<char>('0' + scaled % 10);
+    for (; digits >= 2; digits -= 2, scaled /= kHundred)
+      write_pair(scaled % kHundred);
+    if (digits > 0) {
+      *--begin = static_cast<char>('0' + scaled % kTen);
+      scaled /= kTen;
+    }
     *--begin = '.';
   }
-  do {
-    *--begin = static_cast<char>('0' + scaled % 10);
-  } while (scaled /= 10);
+  for (; scaled >= kHundred; scaled /= kHundred)
+    write_pair(scaled % kHundred);
+  if (scaled >= kTen)
+    write_pair(scaled);
+  else
+    *--begin = static_cast<char>('0' + scaled);
   if (value < 0)
     *--begin = '-';
   return out << std::string_view(begin, end - begin);

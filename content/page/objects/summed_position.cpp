@@ -8,6 +8,7 @@
 
 #include "content/font/cid_font.h"
 #include "content/font/font.h"
+#include "content/font/simple_font.h"
 #include "content/font/type3_font.h"
 #include "content/page/generator/content_numbers.h"
 #include "content/page/objects/text_object.h"
@@ -24,8 +25,13 @@ constexpr double kFarthest = 1e7;
 // The sizes other than the font's in whose thousandths the way past text cut out is tried, largest first.
 constexpr float kSplitSizes[] = {1, 0.1f, 0.01f};
 
+// Whole floats below this are their own decimals, which readers read as they are.
+constexpr float kOwnDecimals = 1e7;
+
 // As readers of double precision read it from the content.
 double Read(float value) {
+  if (std::fabs(value) < kOwnDecimals && std::trunc(value) == value)
+    return value == 0 ? 0 : value;
   return content::ReadByDigits(content::Decimal(value));
 }
 
@@ -239,12 +245,17 @@ template <typename Visit>
 SummedPosition SumItems(const VUZE_TextObject& text, const AdvanceNumbers& numbers, SummedPosition sum,
                         std::span<const TextItem> items, Visit&& visit) {
   const bool vertical = text.IsVertical();
-  const VUZE_CIDFont* cid_font = text.font()->AsCIDFont();
+  VUZE_Font& font = *text.font();
+  const VUZE_CIDFont* cid_font = font.AsCIDFont();
+  const VUZE_SimpleFont* simple = font.AsType3() ? nullptr : font.AsSimpleFont();
   size_t span_from = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const TextItem& item = items[i];
     if (item.IsKerning()) {
       sum = sum.AfterAdjustment(item.position, numbers);
+    } else if (const std::optional<float> agreed = simple ? simple->AgreedWidth(item.code) : std::nullopt) {
+      // As AfterGlyphIn sums it, without asking the font again.
+      sum = sum.AfterGlyph(Read(*agreed) * kThousandth, *agreed, text.TakesWordSpacing(item), numbers);
     } else if (!item.IsCutApart() || !cid_font) {
       sum = AfterGlyphIn(text, vertical, numbers, sum, item);
     } else {
@@ -295,8 +306,9 @@ bool SumsAdvancesExactly(const VUZE_TextObject& text) {
       (!vertical && !content::IsWrittenExactly(content::Percentage(state.horizontal_scale))))
     return false;
   // Codes of widths that viewers are known to dispute too, though the layout has one for them.
+  const VUZE_SimpleFont* simple = type3 ? nullptr : font->AsSimpleFont();
   for (const TextItem& item : text.items()) {
-    if (item.IsKerning())
+    if (item.IsKerning() || (simple && simple->AgreedWidth(item.code)))
       continue;
     // Each kind of reader by its own whole thousandths, or by the number that Type 3 gives in Widths.
     if (const std::optional<ReaderWidths> widths =

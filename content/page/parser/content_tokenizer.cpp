@@ -40,6 +40,13 @@ NumberRead ParseNumber(const uint8_t* cursor, const uint8_t* end) {
   return {{kind, 0, 0, negative ? -magnitude : magnitude}, cursor};
 }
 
+// Where the word that goes on at `from` ends, read byte by byte in place; content is mostly such words.
+const uint8_t* WordEnd(const uint8_t* from, const uint8_t* end) {
+  while (from < end && IsPdfWordByte(*from))
+    ++from;
+  return from;
+}
+
 // Whether viewers read the word alike: a sign, digits and a point, each at most once and in this order. mutool takes
 // any other word that begins like a number whole, as one number or as an unknown operator, where poppler splits it;
 // and it cuts a longer word than this into several.
@@ -53,6 +60,20 @@ bool IsPlainNumber(std::span<const uint8_t> word) {
   cursor = std::find_if_not(cursor, word.end(), is_digit);
   cursor += cursor != word.end() && *cursor == '.';
   return std::find_if_not(cursor, word.end(), is_digit) == word.end();
+}
+
+// The end of the word at `start` where it is plain, found in one pass as IsPlainNumber and WordEnd would find it;
+// null where it is not.
+const uint8_t* PlainNumberEnd(const uint8_t* start, const uint8_t* end) {
+  const uint8_t* cursor = start + (*start == '-' || *start == '+');
+  while (cursor < end && IsAsciiDigit(*cursor))
+    ++cursor;
+  if (cursor < end && *cursor == '.') {
+    for (++cursor; cursor < end && IsAsciiDigit(*cursor);)
+      ++cursor;
+  }
+  const bool ends = cursor == end || !IsPdfWordByte(*cursor);
+  return ends && static_cast<size_t>(cursor - start) <= kLongestWordReadWhole ? cursor : nullptr;
 }
 
 // How mutool reads a word of signs, digits and points that is not plain, as measured: as an unknown operator where it
@@ -126,7 +147,17 @@ size_t ContentTokenizer::Scan(std::span<const uint8_t> data, bool at_end) {
 }
 
 ContentTokenizer::Cursor ContentTokenizer::ReadNumber(Cursor start) {
-  const Cursor word_end = Complete(std::find_if_not(start + 1, end_, IsPdfWordByte));
+  // Most numbers are plain, which every viewer reads alike and which ParseNumber reads whole.
+  if (start >= poppler_only_end_) {
+    if (const Cursor plain_end = PlainNumberEnd(start, end_)) {
+      if (!Complete(plain_end))
+        return nullptr;
+      operands_.Push(ParseNumber(start, plain_end).number);
+      MirrorLastOperand();
+      return plain_end;
+    }
+  }
+  const Cursor word_end = Complete(WordEnd(start + 1, end_));
   if (!word_end)
     return nullptr;
   const bool is_piece = start < poppler_only_end_;
@@ -211,9 +242,7 @@ void ContentTokenizer::RunOperator(CQX_ByteStringView keyword) {
 }
 
 ContentTokenizer::Cursor ContentTokenizer::ReadKeyword(Cursor start) {
-  Cursor end = start + 1;
-  while (end < end_ && IsPdfWordByte(*end))
-    ++end;
+  Cursor end = WordEnd(start + 1, end_);
   if (!Complete(end))
     return nullptr;
   const CQX_ByteStringView word(start, end - start);
@@ -279,7 +308,7 @@ ContentTokenizer::Cursor ContentTokenizer::ReadDelimited(Cursor start) {
 }
 
 ContentTokenizer::Cursor ContentTokenizer::ReadName(Cursor start) {
-  const Cursor end = Complete(std::find_if_not(start, end_, IsPdfWordByte));
+  const Cursor end = Complete(WordEnd(start, end_));
   if (!end)
     return nullptr;
   // Whole, however long, as poppler reads names both here and in the resources that they name.

@@ -2,6 +2,7 @@
 
 #include "content/font/encoding/glyph_list.h"
 #include "content/font/face/standard_fonts.h"
+#include "content/font/simple_font.h"
 #include "content/font/type1_font.h"
 #include "content/font/type3_font.h"
 #include "content/resources/doc_resource_cache.h"
@@ -233,6 +234,11 @@ TEST_F(SimpleFontTest, WidthsAreTakenAsViewersTakeThem) {
     EXPECT_EQ(font.PlausibleWidths(row.code).least, std::min(row.width, row.other_width));
     EXPECT_EQ(font.PlausibleWidths(row.code).most, std::max(row.width, row.other_width));
     EXPECT_TRUE(font.HasUncertainWidths() || row.width == row.other_width);
+    // Advances are summed by a width that every reader agrees on without asking the font again; Type 3 by its own
+    // rules.
+    const bool agreed = font.GetKind() != FontKind::Type3 && row.width == row.other_width &&
+                        !font.MayDisputeWidth(row.code) && font.NarrowWidth(row.code) == std::optional(row.width);
+    EXPECT_EQ(font.AsSimpleFont()->AgreedWidth(row.code), agreed ? std::optional(row.width) : std::nullopt);
   }
 }
 

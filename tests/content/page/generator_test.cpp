@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <random>
 
 #include "content/font/font.h"
 #include "content/page/generator/content_generator.h"
@@ -50,6 +53,75 @@ TEST(ContentNumbers, ReadEachNumberByItsDigitsHoweverOftenAndAmongOthers) {
   EXPECT_EQ(content::ReadByDigits(-0.3), -(0.1 * 3));
   for (const float whole : {1.f, -3.f, 500.f, 9999999.f, 1e7f, 16777216.f, -2147483648.f})
     EXPECT_EQ(content::Decimal(whole), whole);
+}
+
+// A reader that adds up the digits of the shortest fixed notation one by one, which the library's reading matches for
+// numbers of every length of digits, near powers of ten and two, and of every magnitude it reads so.
+double ReadDigitsOfShortestNotation(double value) {
+  std::array<char, 400> text;
+  const char* end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ptr;
+  double read = 0, weight = 1;
+  for (const char* c = text.data(); c < end; ++c) {
+    if (*c == '.') {
+      weight = 0.1;
+    } else if (*c != '-' && weight == 1) {
+      read = read * 10 + (*c - '0');
+    } else if (*c != '-') {
+      read += weight * (*c - '0');
+      weight *= 0.1;
+    }
+  }
+  return value < 0 ? -read : read;
+}
+
+TEST(ContentNumbers, ReadByDigitsAsTheShortestNotationIsSummed) {
+  std::vector<double> numbers = {
+      0.1,  -0.3, 0.5,        0.25,      0.0009765625,      9.999999999999998, 0.09999999999999999,
+      99.5, 1e-7, 123.456789, 1e14 + .5, 999999999999999.9, 0.3 - 1e-17,       2.675};
+  std::mt19937_64 chance(29);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = static_cast<int>(chance() % 12) + 1;
+    const double scale = std::pow(10.0, static_cast<int>(chance() % 10));
+    const double decimal = static_cast<double>(chance() % 100000000000) / std::pow(10.0, digits);
+    numbers.push_back((i % 2 ? -1 : 1) * decimal * (i % 3 ? 1 : scale));
+    numbers.push_back(std::ldexp(static_cast<double>(chance() >> 11), -static_cast<int>(chance() % 60)));
+    numbers.push_back(content::Decimal(std::bit_cast<float>(static_cast<uint32_t>(chance() % 0x5A000000))));
+    numbers.push_back(std::nextafter(numbers[numbers.size() - 3], HUGE_VAL));
+  }
+  for (const double number : numbers) {
+    if (number == std::trunc(number) || std::fabs(number) >= 1e15)
+      continue;
+    ASSERT_EQ(content::ReadByDigits(number), ReadDigitsOfShortestNotation(number)) << std::hexfloat << number;
+  }
+}
+
+// A number of `digits` digits after the point, given as the integer of all its digits, as AppendFixed writes it: no
+// zeros at the end of its fraction, and a point after a whole number too large for 32 bits.
+std::string FixedNotation(uint64_t all_digits, int digits, bool negative) {
+  std::string text = std::to_string(all_digits);
+  if (all_digits == 0)
+    return "0";
+  text.insert(0, std::max(0, digits + 1 - static_cast<int>(text.size())), '0');
+  text.insert(text.size() - digits, ".");
+  while (text.back() == '0')
+    text.pop_back();
+  if (text.back() == '.' && std::stoull(text) <= uint64_t{std::numeric_limits<int32_t>::max()})
+    text.pop_back();
+  return negative && all_digits ? "-" + text : text;
+}
+
+TEST(ContentNumbers, AppendFixedWritesEachDigitOfTheRoundedNumber) {
+  std::mt19937_64 chance(31);
+  for (int i = 0; i < 100000; ++i) {
+    const int digits = static_cast<int>(chance() % 10);
+    const uint64_t all_digits = i < 1000 ? i : chance() % (uint64_t{1} << (chance() % 49 + 1));
+    const bool negative = chance() % 2;
+    const double value = (negative ? -1 : 1) * (static_cast<double>(all_digits) / std::pow(10.0, digits));
+    CQX_ByteTextBuffer out;
+    content::AppendFixed(out, value, digits);
+    ASSERT_EQ(std::string(out.GetByteStringView()), FixedNotation(all_digits, digits, negative))
+        << all_digits << " " << digits;
+  }
 }
 
 TEST(MovesReachingLine, TakeBothKindsOfReaderWhereTheContentsMovesTookThem) {
