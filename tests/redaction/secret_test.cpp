@@ -1037,6 +1037,16 @@ const SecretCase kCases[] = {
                       Line(s) + kMarker}};
      },
      kAround, kArea, true},
+    // Stroked text, and a form that strokes, in a width of two readings: each viewer strokes them in its own.
+    {"LineStrokedInAWidthOfTwoReadings",
+     [](S s) {
+       return Sample{{"0 0 1 RG 3 0.5 w /X Do" + Text("1 Tr 52 110 Td (before  " + s + "     after) Tj") + kMarker},
+                     "/XObject << /X 5 0 R >>",
+                     {Form(kOwnFont, "20 20 m 240 200 l S" + Text("2 Tr 20 60 Td (stroked) Tj"))}};
+     },
+     {"before", "after", "stroked"},
+     kArea,
+     true},
     // mutool takes the numbers after the last null or boolean in turn, past names, strings and arrays: here those that
     // poppler takes last, a move by nothing at the line's start that poppler skips, and a colour of each reading.
     {"LineAfterOperandsThatViewersReadAlike",

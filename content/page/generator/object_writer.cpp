@@ -335,7 +335,9 @@ void ObjectWriter::WriteShadingObject(const VUZE_ShadingObject& object) {
 void ObjectWriter::WriteFormObject(const VUZE_FormObject& object) {
   if (!object.form)
     return;
-  WritePaintStates(object);
+  states_.WriteColorState(object.color_state);
+  states_.WriteStrokeState(object.stroke_state, object.mutool_line_width);
+  states_.WriteGeneralState(object.ext_state());
   if (object.text_state) {
     states_.WriteTextStateOps(*object.text_state);
     states_.WriteRenderMode(WithoutClipping(object.text_state->mode));
