@@ -1047,6 +1047,18 @@ const SecretCase kCases[] = {
      {"before", "after", "stroked"},
      kArea,
      true},
+    // mutool draws nothing after a clip to a lone move that poppler skips, till the Q; poppler draws the form, cut at the
+    // area, and the image beside it.
+    {"LineBesideAFormAndAnImageThatMutoolClipsAway",
+     [](S s) {
+       return Sample{{"q 0 0 /P m W n 0 0 1 RG 3 w /X Do q 40 0 0 20 20 20 cm BI /W 2 /H 1 /BPC 8 /CS /G ID !~ EI Q Q" +
+                      Line(s) + kMarker},
+                     "/XObject << /X 5 0 R >>",
+                     {Form(kOwnFont, "20 60 m 240 140 l S" + Text("20 180 Td (drawn) Tj"))}};
+     },
+     {"before", "after", "drawn"},
+     kArea,
+     true},
     // mutool takes the numbers after the last null or boolean in turn, past names, strings and arrays: here those that
     // poppler takes last, a move by nothing at the line's start that poppler skips, and a colour of each reading.
     {"LineAfterOperandsThatViewersReadAlike",
