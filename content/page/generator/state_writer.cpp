@@ -68,10 +68,11 @@ void StateWriter::WriteStrokeState(const VUZE_StrokeStateRef& stroke, std::optio
     out_ << static_cast<int32_t>(stroke->line_join) << " j ";
   // mutool takes the first of two widths and poppler the last. Written again where nothing changed, a width would end
   // what mutool shows of a clipping text block.
-  if (mutool_width)
-    AppendNumber(out_, *mutool_width) << ' ';
-  if (differs(&CQX_StrokeState::line_width) || mutool_width != current_.mutool_width)
+  if (differs(&CQX_StrokeState::line_width) || mutool_width != current_.mutool_width) {
+    if (mutool_width)
+      AppendNumber(out_, *mutool_width) << ' ';
     AppendNumber(out_, stroke->line_width) << " w ";
+  }
   if (differs(&CQX_StrokeState::miter_limit))
     AppendNumber(out_, stroke->miter_limit) << " M ";
   current_.stroke = stroke;
