@@ -500,8 +500,8 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"more operands of a text operator", Sample{{"BT /F 10 Tf 10 20 30 60 Td (ab) Tj ET" + kSecretPage}}.Build(),
        kOtherOperands},
       {"two names of a form", Sample{{"q /X /Y Do Q" + kSecretPage}}.Build(), kOtherOperands},
-      {"more operands of a state operator before stroked text",
-       Sample{{"20 2 w BT /F 10 Tf 1 Tr 10 10 Td (ab) Tj ET" + kSecretPage}}.Build(), kOtherOperands},
+      {"more operands of a clipping path", Sample{{"q 0 0 90 90 0 0 260 230 re W n Q" + kSecretPage}}.Build(),
+       kOtherOperands},
       {"more operands in a form under a marker",
        WithXObject(StreamObject("/Subtype /Form /BBox [0 0 1 1]", "0 0 .5 .5 .5 .5 re W n 0 0 1 1 re f")),
        "an operator of a marked page has other operands than it takes, which viewers read otherwise (page 1, object "

@@ -1037,6 +1037,28 @@ const SecretCase kCases[] = {
                       Line(s) + kMarker}};
      },
      kAround, kArea, true},
+    // Stroked text, and a form that strokes, in a width of two readings: each viewer strokes them in its own.
+    {"LineStrokedInAWidthOfTwoReadings",
+     [](S s) {
+       return Sample{{"0 0 1 RG 3 0.5 w /X Do" + Text("1 Tr 52 110 Td (before  " + s + "     after) Tj") + kMarker},
+                     "/XObject << /X 5 0 R >>",
+                     {Form(kOwnFont, "20 20 m 240 200 l S" + Text("2 Tr 20 60 Td (stroked) Tj"))}};
+     },
+     {"before", "after", "stroked"},
+     kArea,
+     true},
+    // mutool draws nothing after a clip to a lone move that poppler skips, till the Q; poppler draws the form, cut at the
+    // area, and the image beside it.
+    {"LineBesideAFormAndAnImageThatMutoolClipsAway",
+     [](S s) {
+       return Sample{{"q 0 0 /P m W n 0 0 1 RG 3 w /X Do q 40 0 0 20 20 20 cm BI /W 2 /H 1 /BPC 8 /CS /G ID !~ EI Q Q" +
+                      Line(s) + kMarker},
+                     "/XObject << /X 5 0 R >>",
+                     {Form(kOwnFont, "20 60 m 240 140 l S" + Text("20 180 Td (drawn) Tj"))}};
+     },
+     {"before", "after", "drawn"},
+     kArea,
+     true},
     // mutool takes the numbers after the last null or boolean in turn, past names, strings and arrays: here those that
     // poppler takes last, a move by nothing at the line's start that poppler skips, and a colour of each reading.
     {"LineAfterOperandsThatViewersReadAlike",

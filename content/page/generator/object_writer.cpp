@@ -247,10 +247,18 @@ void ObjectWriter::OpenMatrix(const CQX_AffineMatrix& matrix) {
   AppendMatrix(out_, matrix) << " cm ";
 }
 
-void ObjectWriter::WritePaintStates(const VUZE_GraphicsObject& object) {
+void ObjectWriter::WritePaintStates(const VUZE_GraphicsObject& object, std::optional<float> mutool_width) {
   states_.WriteColorState(object.color_state);
-  states_.WriteStrokeState(object.stroke_state);
+  states_.WriteStrokeState(object.stroke_state, mutool_width);
   states_.WriteGeneralState(object.ext_state());
+}
+
+// mutool clips to a lone move that poppler skips, and so draws nothing till the Q.
+bool ObjectWriter::OpenPopplerAlone(const VUZE_GraphicsObject& object) {
+  const bool alone = object.drawn_by == VUZE_GraphicsObject::DrawnBy::Poppler;
+  if (alone)
+    out_ << "q 0 0 /P m W n ";
+  return alone;
 }
 
 namespace {
@@ -290,10 +298,7 @@ void ObjectWriter::WritePathObject(const VUZE_PathObject& object) {
     if (mutool->stroke_state->line_width != object.stroke_state->line_width)
       states_.WriteLineWidths(mutool->stroke_state->line_width, object.stroke_state->line_width);
   }
-  // mutool clips to a lone move that poppler skips, and so draws nothing till the Q.
-  const bool poppler_alone = object.drawn_by == VUZE_GraphicsObject::DrawnBy::Poppler && !written_with_previous_;
-  if (poppler_alone)
-    out_ << "q 0 0 /P m W n ";
+  const bool poppler_alone = !written_with_previous_ && OpenPopplerAlone(object);
   const bool has_matrix = !object.matrix->IsIdentity() || to_form_;
   if (has_matrix)
     OpenMatrix(object.matrix);
@@ -312,6 +317,7 @@ void ObjectWriter::WriteImageObject(const VUZE_ImageObject& object) {
     return;
   states_.WriteColorState(object.color_state);
   states_.WriteGeneralState(object.ext_state());
+  const bool poppler_alone = OpenPopplerAlone(object);
   OpenMatrix(matrix);
   VUZE_ImageXObject& image = *object.image;
   if (image.is_inline()) {
@@ -321,32 +327,34 @@ void ObjectWriter::WriteImageObject(const VUZE_ImageObject& object) {
     image.MakeStreamIndirect();
     out_.AppendResource(*image.stream(), ResourceType::XObject) << " Do";
   }
-  out_ << " Q\n";
+  out_ << (poppler_alone ? " Q Q\n" : " Q\n");
 }
 
 void ObjectWriter::WriteShadingObject(const VUZE_ShadingObject& object) {
   if (!object.shading || !object.shading->shading())
     return;
   WritePaintStates(object);
+  const bool poppler_alone = OpenPopplerAlone(object);
   OpenMatrix(object.matrix);
-  out_.AppendResource(*object.shading->shading(), ResourceType::Shading) << " sh Q\n";
+  out_.AppendResource(*object.shading->shading(), ResourceType::Shading) << (poppler_alone ? " sh Q Q\n" : " sh Q\n");
 }
 
 void ObjectWriter::WriteFormObject(const VUZE_FormObject& object) {
   if (!object.form)
     return;
-  WritePaintStates(object);
+  WritePaintStates(object, object.mutool_line_width);
   if (object.text_state) {
     states_.WriteTextStateOps(*object.text_state);
     states_.WriteRenderMode(WithoutClipping(object.text_state->mode));
   }
+  const bool poppler_alone = OpenPopplerAlone(object);
   OpenMatrix(object.matrix);
   if (object.text_state)
     WriteLineParameters(out_, {}, *object.text_state);
   if (object.block_place)
     WriteBlockPlace(object);
   out_.AppendResource(*object.form->form_stream(), ResourceType::XObject)
-      << (object.block_place ? " Do ET Q\n" : " Do Q\n");
+      << (object.block_place ? " Do ET Q" : " Do Q") << (poppler_alone ? " Q\n" : "\n");
 }
 
 CQX_ByteTextBuffer ObjectWriter::MutoolPlace(const VUZE_FormObject& object) {
@@ -393,7 +401,7 @@ void ObjectWriter::WriteBlockPlace(const VUZE_FormObject& object) {
 // poppler as it was shown: the form is drawn in the block that holds that text, with its states but no q level, which
 // would be no part of a text object (ISO 32000-1, 8.2, figure 9), and the block ends after it.
 void ObjectWriter::WriteFormInTextBlock(const VUZE_FormObject& object) {
-  WritePaintStates(object);
+  WritePaintStates(object, object.mutool_line_width);
   // The block's text leaves the leading at 0, and its scale and rise as the writer keeps them.
   const float leading = object.text_state ? object.text_state->leading : 0;
   if (const VUZE_TextStateData* state = object.text_state.Get()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "content/page/generator/nesting_writer.h"
 
 class VUZE_FormObject;
@@ -36,7 +38,9 @@ class ObjectWriter {
   // The Tm and adjustment that take mutool to the place that the form is drawn from.
   static CQX_ByteTextBuffer MutoolPlace(const VUZE_FormObject& object);
   void WriteBlockPlace(const VUZE_FormObject& object);
-  void WritePaintStates(const VUZE_GraphicsObject& object);
+  void WritePaintStates(const VUZE_GraphicsObject& object, std::optional<float> mutool_width = std::nullopt);
+  // For an object that poppler alone draws, a q level in which mutool draws nothing; answers whether it opened one.
+  bool OpenPopplerAlone(const VUZE_GraphicsObject& object);
   // Opens a q level under the object's matrix, in the form's own space where the form is written so.
   void OpenMatrix(const CQX_AffineMatrix& matrix);
 

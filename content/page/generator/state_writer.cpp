@@ -53,8 +53,8 @@ void StateWriter::PopState() {
   saved_.pop_back();
 }
 
-void StateWriter::WriteStrokeState(const VUZE_StrokeStateRef& stroke) {
-  if (!stroke || stroke == current_.stroke)
+void StateWriter::WriteStrokeState(const VUZE_StrokeStateRef& stroke, std::optional<float> mutool_width) {
+  if (!stroke || (stroke == current_.stroke && mutool_width == current_.mutool_width))
     return;
   const auto differs = [&](auto field) { return Differs(current_.stroke.Get(), *stroke, field); };
   if (differs(&CQX_StrokeState::line_cap))
@@ -66,11 +66,17 @@ void StateWriter::WriteStrokeState(const VUZE_StrokeStateRef& stroke) {
   }
   if (differs(&CQX_StrokeState::line_join))
     out_ << static_cast<int32_t>(stroke->line_join) << " j ";
-  if (differs(&CQX_StrokeState::line_width))
+  // mutool takes the first of two widths and poppler the last. Written again where nothing changed, a width would end
+  // what mutool shows of a clipping text block.
+  if (differs(&CQX_StrokeState::line_width) || mutool_width != current_.mutool_width) {
+    if (mutool_width)
+      AppendNumber(out_, *mutool_width) << ' ';
     AppendNumber(out_, stroke->line_width) << " w ";
+  }
   if (differs(&CQX_StrokeState::miter_limit))
     AppendNumber(out_, stroke->miter_limit) << " M ";
   current_.stroke = stroke;
+  current_.mutool_width = mutool_width;
 }
 
 void StateWriter::WriteLineWidths(float mutool, float poppler) {
@@ -79,6 +85,7 @@ void StateWriter::WriteLineWidths(float mutool, float poppler) {
   CQX_StrokeState unknown = current_.stroke ? *current_.stroke : CQX_StrokeState();
   unknown.line_width = std::numeric_limits<float>::quiet_NaN();
   current_.stroke.Emplace(std::move(unknown));
+  current_.mutool_width.reset();
 }
 
 void StateWriter::WriteComponents(std::span<const float> components) {

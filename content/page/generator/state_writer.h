@@ -25,7 +25,8 @@ class StateWriter {
   void PushState();
   void PopState();
 
-  void WriteStrokeState(const VUZE_StrokeStateRef& stroke);
+  // With mutool's width, where viewers read the width in force otherwise: poppler's is the state's.
+  void WriteStrokeState(const VUZE_StrokeStateRef& stroke, std::optional<float> mutool_width = std::nullopt);
   // Widths that mutool and poppler read apart, mutool's first; the next stroke state writes its width again.
   void WriteLineWidths(float mutool, float poppler);
   void WriteColorState(const VUZE_ColorStateRef& colors);
@@ -61,6 +62,8 @@ class StateWriter {
   // What is null or absent is unknown.
   struct KnownState {
     VUZE_StrokeStateRef stroke;
+    // mutool's width beside the stroke state's, where the two were written.
+    std::optional<float> mutool_width;
     VUZE_ColorStateRef colors;
     VUZE_ExtStateRef general;
     std::optional<FontChoice> font;

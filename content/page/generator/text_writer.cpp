@@ -266,7 +266,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
   WriteClipTextsBefore(text.run_in_block);
   // A glyph description can stroke whatever the mode.
   if (ModeStrokes(state.mode) || text.font()->GetKind() == FontKind::Type3)
-    states_.WriteStrokeState(text.stroke_state);
+    states_.WriteStrokeState(text.stroke_state, text.mutool_line_width);
   states_.WriteColorState(text.color_state);
   const size_t before_position = out_.size();
   WriteTextPosition(text);

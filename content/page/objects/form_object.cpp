@@ -12,6 +12,7 @@ void VUZE_FormObject::ComputeBBox() {
 void VUZE_FormObject::CopyKindData(const VUZE_GraphicsObject& source, bool copy_marks) {
   const VUZE_FormObject& other = *source.As<VUZE_FormObject>();
   text_state = other.text_state;
+  mutool_line_width = other.mutool_line_width;
   form = other.form ? other.form->Clone(copy_marks) : nullptr;
   matrix = other.matrix;
   draws_text_of_block = other.draws_text_of_block;

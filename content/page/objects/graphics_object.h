@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "content/page/state/content_marks.h"
@@ -115,6 +116,9 @@ class VUZE_TextStateObject : public VUZE_GraphicsObject {
   }
 
   VUZE_TextStateRef text_state;
+  // mutool's line width where it read the w in force otherwise than poppler, whose width the stroke state holds: text
+  // strokes in it, and a form's content in it where that sets none of its own.
+  std::optional<float> mutool_line_width;
 
  protected:
   using VUZE_GraphicsObject::VUZE_GraphicsObject;

@@ -256,7 +256,8 @@ void VUZE_TextObject::UpdateLayout() {
   bbox = TextMatrix().MapRect(ComputeLayout());
   if (ModeStrokes(text_state->mode) && stroke_state) {
     const float scale = std::max(text_state->ctm.GetXUnit(), text_state->ctm.GetYUnit());
-    bbox.Inflate(stroke_state->line_width * scale / 2, stroke_state->line_width * scale / 2);
+    const float width = std::max(stroke_state->line_width, mutool_line_width.value_or(stroke_state->line_width));
+    bbox.Inflate(width * scale / 2, width * scale / 2);
   }
 }
 
@@ -476,6 +477,7 @@ std::vector<ValueRange> VUZE_TextObject::CharAdvances() const {
 void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   const VUZE_TextObject& other = *source.As<VUZE_TextObject>();
   text_state = other.text_state;
+  mutool_line_width = other.mutool_line_width;
   block_number = other.block_number;
   run_in_block = other.run_in_block;
   has_absolute_position = other.has_absolute_position;

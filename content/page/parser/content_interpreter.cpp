@@ -648,15 +648,17 @@ void VUZE_ContentInterpreter::AppendObject(std::unique_ptr<VUZE_GraphicsObject> 
   has_unused_text_clip_ = false;
   object->after_poppler_stop = poppler_stopped_;
   const PageObjectType type = object->type();
-  // Only paths are drawn by poppler alone, or in mutool's line width beside poppler's.
-  holder_.issues.disputed_operands |= states_.mutool_clips_everything && type != PageObjectType::Path;
-  if (states_.mutool_line_width && (type == PageObjectType::Form || type == PageObjectType::Text)) {
-    const VUZE_TextStateRef& text = static_cast<const VUZE_TextStateObject&>(*object).text_state;
-    const TextRenderMode mode = text ? text->mode : TextRenderMode::Fill;
-    holder_.issues.disputed_operands |= type == PageObjectType::Form || mode == TextRenderMode::Stroke ||
-                                        mode == TextRenderMode::FillStroke || mode == TextRenderMode::StrokeClip ||
-                                        mode == TextRenderMode::FillStrokeClip;
+  // What mutool clips away poppler alone draws, which a writer can give images, shadings and forms outside a text block
+  // (paths are so drawn already). Text and forms carry mutool's line width beside poppler's.
+  if (states_.mutool_clips_everything && type != PageObjectType::Path) {
+    const bool hidden = type == PageObjectType::Image || type == PageObjectType::Shading ||
+                        (type == PageObjectType::Form && !in_text_block_);
+    holder_.issues.disputed_operands |= !hidden;
+    if (hidden)
+      object->drawn_by = VUZE_GraphicsObject::DrawnBy::Poppler;
   }
+  if (type == PageObjectType::Form || type == PageObjectType::Text)
+    static_cast<VUZE_TextStateObject&>(*object).mutool_line_width = states_.mutool_line_width;
   if (in_text_block_ && !pending_clip_texts_.empty() && type != PageObjectType::Text && type != PageObjectType::Empty &&
       !std::exchange(holder_.issues.drawn_in_clipping_block, true))
     holder_.issues.drawn_in_clipping_block_at =

@@ -300,6 +300,8 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace*
   VUZE_ParserStates inherited = states_;
   inherited.clip_path = {};
   inherited.ctm = {};
+  // mutool draws none of such a form, which is written so.
+  inherited.mutool_clips_everything = false;
   MarkChosenOutside(inherited.color_state);
   if (text_place) {
     InheritTextPlace(inherited);

@@ -91,14 +91,12 @@ TEST(ContentParser, NotesOperandsThatViewersReadOtherwise) {
        {"1 0 0 1 20 20 2 0 0 2 0 0 cm", "1 0 0 1 20 /X cm", "BT 10 20 30 60 Td ET",
         "BT 1 0 0 1 10 20 1 0 0 1 30 60 Tm ET", "[10 5] 3 [2 2] 0 d", "BT /F 20 /F 40 Tf ET", "BT 200 100 Tz ET",
         "1 0 J", "BT 20 null 30 Td ET", "BT /F1 /F2 20 Tf ET", "BT /F1 20 Tf (a) Tj 20 150 null Td ET",
-        // A clip of two readings, and what else draws in a width of two readings.
-        "10 10 30 30 60 60 20 20 re W n", "20 2 w BT /F1 10 Tf 1 Tr 20 20 Td (a) Tj ET",
+        // A clip of two readings, and text after a clip to a lone move that poppler skips.
+        "10 10 30 30 60 60 20 20 re W n", "q 0 0 /P m W n BT /F1 10 Tf 20 20 Td (a) Tj ET Q",
         // mutool takes the first name, as of a Tf.
         "/X /Y Do", "/X 5 Do", "/X (s) Do", "/A /B gs", "/DeviceRGB /DeviceGray cs", "/P /Q CS", "/S /T sh"}) {
     EXPECT_TRUE(TestPage(content).page.issues.disputed_operands) << content;
   }
-  EXPECT_TRUE(
-      TestPage("20 2 w /Fm Do", "/XObject <</Fm 5 0 R>>", {Form("0 0 m 5 5 l S")}).page.issues.disputed_operands);
   // Past the stop at "1 0 0 1 20 cm" only mutool's reading counts; device colours carry both readings; neither viewer
   // shows the flatness, or d0 outside a glyph. Where mutool's numbers after names, strings, arrays, a null or a boolean
   // are poppler's last operands, both read them alike, and a move by nothing that poppler skips at its line's start
@@ -180,6 +178,70 @@ TEST(ContentParser, DrawsEachViewersReadingOfAPathWhereTheyReadItsOperandsOtherw
       EXPECT_EQ(path.drawn_by, row.paths[i].drawn_by) << i;
       EXPECT_EQ(path.path.GetBoundingBox(), row.paths[i].box) << i;
       EXPECT_EQ(path.stroke_state->line_width, row.paths[i].width) << i;
+    }
+  }
+}
+
+// Text and forms drawn in a width that viewers read otherwise carry mutool's beside poppler's, which the stroke state
+// holds, and a form's content draws its paths in each; a width that both read alike ends it.
+TEST(ContentParser, KeepsMutoolsLineWidthBesidePopplersForTextAndForms) {
+  const struct {
+    const char* content;
+    std::optional<float> mutool;
+    float poppler;
+  } kCases[] = {
+      {"20 2 w BT /F1 10 Tf 1 Tr 20 20 Td (a) Tj ET", 20, 2},
+      {"3 w 5w BT /F1 10 Tf 2 Tr 20 20 Td (a) Tj ET", 3, 5},
+      {"20 2 w /Fm Do", 20, 2},
+      {"20 2 w 4 w /Fm Do", std::nullopt, 4},
+      {"q 20 2 w Q BT /F1 10 Tf 1 Tr 20 20 Td (a) Tj ET", std::nullopt, 1},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.content);
+    TestPage test(row.content, "/XObject <</Fm 5 0 R>>", {Form("0 0 m 5 5 l S")});
+    EXPECT_FALSE(test.page.issues.disputed_operands);
+    ASSERT_EQ(test.page.ObjectCount(), 1u);
+    const auto& object = static_cast<const VUZE_TextStateObject&>(test.ObjectAt(0));
+    EXPECT_EQ(object.mutool_line_width, row.mutool);
+    EXPECT_EQ(object.stroke_state->line_width, row.poppler);
+    if (const auto* form = object.As<VUZE_FormObject>()) {
+      std::vector<std::pair<VUZE_GraphicsObject::DrawnBy, float>> paths;
+      for (const VUZE_GraphicsObject& inner : form->form->objects())
+        paths.emplace_back(inner.drawn_by, inner.stroke_state->line_width);
+      EXPECT_EQ(paths.size(), row.mutool ? 2u : 1u);
+      EXPECT_EQ(paths.back().second, row.mutool.value_or(row.poppler));
+    }
+  }
+}
+
+// mutool draws nothing after a clip to a lone move that poppler skips, till the Q: poppler alone draws the forms and
+// images there, but for a form in a text block, and the content of such a form is drawn by both within it.
+TEST(ContentParser, DrawsFormsAndImagesThatMutoolClipsAwayAsPopplersAlone) {
+  using DrawnBy = VUZE_GraphicsObject::DrawnBy;
+  const struct {
+    const char* content;
+    std::vector<DrawnBy> drawn_by;
+    bool disputed = false;
+  } kCases[] = {
+      {"q 0 0 /P m W n /Fm Do BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q /Fm Do",
+       {DrawnBy::Poppler, DrawnBy::Poppler, DrawnBy::Both}},
+      {"q 20 (s) m W n /Fm Do Q", {DrawnBy::Poppler}},
+      {"q 0 0 m W n /Fm Do Q", {DrawnBy::Both}},
+      {"q 0 0 /P m W n BT /F1 10 Tf /Fm Do ET Q", {DrawnBy::Both}, true},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.content);
+    TestPage test(row.content, "/XObject <</Fm 5 0 R>>", {Form("0 0 m 5 5 l S")});
+    EXPECT_EQ(test.page.issues.disputed_operands, row.disputed);
+    ASSERT_EQ(test.page.ObjectCount(), row.drawn_by.size());
+    for (size_t i = 0; i < row.drawn_by.size(); ++i) {
+      const VUZE_GraphicsObject& object = test.ObjectAt(i);
+      EXPECT_EQ(object.drawn_by, row.drawn_by[i]) << i;
+      if (const auto* form = object.As<VUZE_FormObject>()) {
+        ASSERT_EQ(form->form->ObjectCount(), 1u);
+        for (const VUZE_GraphicsObject& inner : form->form->objects())
+          EXPECT_EQ(inner.drawn_by, DrawnBy::Both);
+      }
     }
   }
 }

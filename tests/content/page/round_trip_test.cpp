@@ -268,6 +268,13 @@ const Stream kStreams[] = {
      "1 0 0 RG 6 w 1 0 0 1 /X 50 500 m 400 520 l S 0 0 1 rg 50 50 80 80 300 300 90 90 re f 2 (s) 12 w 50 450 m 400 "
      "400 l S 2 3 null w 0 1 0 RG 60 200 m 500 250 l S 5w 60 150 m 500 100 l S 4 w 100 600 m 150 650 200 /X 600 v 300 "
      "600 l s 1 (s) 50 700 60 60 re f 300 700 60 60re f"},
+    // Stroked text, and a form that strokes and shows stroked text, in a width of two readings, with line styles that
+    // change between them; and a form and an image that mutool clips away, which poppler draws.
+    {"StrokedTextAndFormsInAWidthOfTwoReadings",
+     "1 0 0 RG 12 2 w " + kText +
+         "1 Tr (AB) Tj [9 3] 0 d 0 0 1 RG (CD) Tj 2 Tr 4 M 1 j (EF) Tj ET /Fm Do q 0 0 /P m W "
+         "n 1 0 0 1 300 0 cm /Fm Do q 90 0 0 60 40 40 cm BI /W 2 /H 2 /CS /G /BPC 8 ID !~!~ EI Q Q",
+     kText + "5 Tr (GH) Tj ET 20 20 m 500 200 l S"},
     {"QuotesWithoutAString", kText + "45 TL (AB) Tj /N ' (CD) Tj 2 1 /N \" (E F) Tj [(G)] ' (H) Tj ET"},
     {"OtherOperandsPastPopplersStop",
      "1 0 0 rg" + kSquare + "j (x) 50 /N 60 [1] 200 100 re f 1 2 true 300 400 m null 500 600 l 9 w S " + kText +
