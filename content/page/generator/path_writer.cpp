@@ -28,6 +28,15 @@ bool BeginsWithRectangle(Points points) {
          points[4] == CQX_PathPoint{first.x, first.y, kPathLineTo | kPathClose};
 }
 
+// A rectangle that a segment goes on from without a move of its own. mutool compares that segment with the path's last
+// move instead of the rectangle's start, where it draws it from: a line to the move's point is dropped, one level with
+// it is drawn level with the start, a curve that leaves from it leaves from the start. A lone move to the start before
+// the rectangle, which both viewers replace by it, makes the two the same; a move after it would part the segment from
+// the rectangle, where mutool joins them.
+bool ContinuesFromRectangle(Points points) {
+  return points.size() > kRectanglePoints && !points[kRectanglePoints].IsMove();
+}
+
 class PathWriter {
  public:
   PathWriter(CQX_ByteTextBuffer& out, PointF origin, float scale, VUZE_GraphicsObject::DrawnBy drawn_by)
@@ -65,10 +74,15 @@ class PathWriter {
   size_t WriteSegment(Points points) {
     const CQX_PathPoint& point = points.front();
     if (BeginsWithRectangle(points)) {
+      if (ContinuesFromRectangle(points)) {
+        WritePoint(point);
+        WriteOperator("m ");
+      }
       WritePoint(point);
       WriteOffset(Exact(point.Position()), points[2].Position());
       WriteOperator("re ");
-      subpath_start_.reset();
+      // What goes on from it without a move starts there, and closes back there.
+      subpath_start_ = point.Position();
       return kRectanglePoints;
     }
     if (point.IsBezier() && previous_ && points.size() >= kCurvePoints) {
@@ -154,6 +168,11 @@ class TwoReadingsWriter {
     if (rectangle != BeginsWithRectangle(mutool))
       return 0;
     if (rectangle) {
+      if (ContinuesFromRectangle(poppler) && ContinuesFromRectangle(mutool)) {
+        WritePoint(mutool.front());
+        WritePoint(point);
+        out_ << "m ";
+      }
       WriteRectangle(mutool);
       WriteRectangle(poppler);
       out_ << "re ";

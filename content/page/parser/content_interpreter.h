@@ -137,8 +137,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void AddCurve(PointF first_control, PointF second_control, PointF end);
   void AddRectangle(double left, double bottom, double right, double top);
   void MoveTo() { AddPathPoint(PointOperand(0), kPathMoveTo); }
-  void LineTo() { AddPathPoint(PointOperand(0), kPathLineTo); }
-  void CurveTo() { AddCurve(PointOperand(4), PointOperand(2), PointOperand(0)); }
+  void LineTo();
+  void CurveTo();
   void CurveFromCurrentPoint() { AddCurve(current_point_, PointOperand(2), PointOperand(0)); }
   void CurveToSecondControl() { AddCurve(PointOperand(2), PointOperand(0), PointOperand(0)); }
   void Rectangle() { AddRectangle(Number(3), Number(2), Number(3) + Number(1), Number(2) + Number(0)); }
@@ -160,7 +160,7 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void AppendPathObject(FillType fill_type, bool stroke, VUZE_GraphicsObject::DrawnBy drawn_by);
   // The operators that construct a path, which build mutool's reading beside poppler's where the two differ.
   static bool BuildsPath(CQX_ByteStringView keyword);
-  void StartMutoolPath();
+  void StartMutoolPath(std::optional<PointF> named = std::nullopt);
   void RunOnMutoolPath(Handler handler);
   void RunBothReadingsOfPath(const Operator& found, CQX_ByteStringView shape);
   VUZE_PathRef MakePath();
@@ -300,7 +300,14 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
     std::vector<CQX_PathPoint> points;
     PointF subpath_start;
     PointF current_point;
+    PointF mutool_point;
+    PointF mutool_move;
   };
+  // mutool compares each segment with the point that its operands last named, which a rectangle leaves at the path's
+  // last move (the origin before any): a line to that point is dropped, one level with it goes level from the point
+  // drawn, and a curve whose first control is that point leaves from the point drawn. Elsewhere it is the point drawn.
+  PointF mutool_point_;
+  PointF mutool_move_;
   std::optional<OtherPath> mutool_path_;
   bool building_mutool_path_ = false;
 

@@ -8,6 +8,7 @@ void VUZE_ContentInterpreter::AddPathPoint(PointF point, uint32_t flags) {
   current_point_ = point;
   if (flags == kPathMoveTo) {
     subpath_start_ = point;
+    mutool_point_ = mutool_move_ = point;
     if (!points_.empty() && points_.back().IsMove())
       points_.pop_back();
   } else if (points_.empty()) {
@@ -23,24 +24,58 @@ void VUZE_ContentInterpreter::AddPathPoint(PointF point, uint32_t flags) {
   states_.poppler_point_shown_from = false;
 }
 
+void VUZE_ContentInterpreter::LineTo() {
+  const PointF to = PointOperand(0);
+  const PointF named = std::exchange(mutool_point_, to);
+  if (named == current_point_ || points_.empty())
+    return AddPathPoint(to, kPathLineTo);
+  const bool dropped = to == named;
+  const PointF drawn = to.y == named.y   ? PointF{to.x, current_point_.y}
+                       : to.x == named.x ? PointF{current_point_.x, to.y}
+                                         : to;
+  if (building_mutool_path_) {
+    if (!dropped)
+      AddPathPoint(drawn, kPathLineTo);
+    return;
+  }
+  if (dropped || drawn != to)
+    StartMutoolPath(named);
+  AddPathPoint(to, kPathLineTo);
+}
+
+void VUZE_ContentInterpreter::CurveTo() {
+  const PointF first = PointOperand(4);
+  const PointF named = mutool_point_;
+  if (first == named && named != current_point_ && !points_.empty()) {
+    if (building_mutool_path_)
+      return AddCurve(current_point_, PointOperand(2), PointOperand(0));
+    StartMutoolPath(named);
+  }
+  AddCurve(first, PointOperand(2), PointOperand(0));
+}
+
 void VUZE_ContentInterpreter::AddCurve(PointF first_control, PointF second_control, PointF end) {
   for (const PointF point : {first_control, second_control, end})
     AddPathPoint(point, kPathBezierTo);
+  mutool_point_ = end;
 }
 
 void VUZE_ContentInterpreter::AddRectangle(double left, double bottom, double right, double top) {
   const PointF first = PrecisePoint{left, bottom}.Rounded();
   const PointF opposite = PrecisePoint{right, top}.Rounded();
+  const PointF move = mutool_move_;
   AddPathPoint(first, kPathMoveTo);
   AddPathPoint({opposite.x, first.y}, kPathLineTo);
   AddPathPoint(opposite, kPathLineTo);
   AddPathPoint({first.x, opposite.y}, kPathLineTo);
   AddPathPoint(first, kPathLineTo | kPathClose);
+  mutool_point_ = mutool_move_ = move;
 }
 
 void VUZE_ContentInterpreter::ClosePath() {
   if (points_.empty())
     return;
+  mutool_point_ = mutool_move_;
   if (current_point_ == subpath_start_ && !points_.back().IsMove())
     points_.back().flags |= kPathClose;
   else
@@ -91,6 +126,7 @@ void VUZE_ContentInterpreter::PaintPath(FillType fill_type, bool stroke) {
   if (clip_rule != FillType::None && has_path)
     ClipToPath(clip_rule);
   points_.clear();
+  mutool_point_ = mutool_move_ = PointF();
 }
 
 void VUZE_ContentInterpreter::AppendPathObject(FillType fill_type, bool stroke, VUZE_GraphicsObject::DrawnBy drawn_by) {
@@ -123,22 +159,26 @@ bool VUZE_ContentInterpreter::BuildsPath(CQX_ByteStringView keyword) {
          keyword == "h";
 }
 
-// Till then mutool has read the path as poppler has.
-void VUZE_ContentInterpreter::StartMutoolPath() {
+// Till then mutool has read the path as poppler has, up to the point that it last named.
+void VUZE_ContentInterpreter::StartMutoolPath(std::optional<PointF> named) {
   if (!mutool_path_)
-    mutool_path_ = OtherPath{points_, subpath_start_, current_point_};
+    mutool_path_ = OtherPath{points_, subpath_start_, current_point_, named.value_or(mutool_point_), mutool_move_};
 }
 
 void VUZE_ContentInterpreter::RunOnMutoolPath(Handler handler) {
   std::swap(points_, mutool_path_->points);
   std::swap(subpath_start_, mutool_path_->subpath_start);
   std::swap(current_point_, mutool_path_->current_point);
+  std::swap(mutool_point_, mutool_path_->mutool_point);
+  std::swap(mutool_move_, mutool_path_->mutool_move);
   building_mutool_path_ = true;
   (this->*handler)();
   building_mutool_path_ = false;
   std::swap(points_, mutool_path_->points);
   std::swap(subpath_start_, mutool_path_->subpath_start);
   std::swap(current_point_, mutool_path_->current_point);
+  std::swap(mutool_point_, mutool_path_->mutool_point);
+  std::swap(mutool_move_, mutool_path_->mutool_move);
 }
 
 VUZE_PathRef VUZE_ContentInterpreter::MakePath() {

@@ -238,6 +238,23 @@ TEST(ContentGenerator, WritesOnlyWhatChanges) {
     EXPECT_EQ(TestPage(content, resources).Regenerate(), expected) << content;
 }
 
+// mutool compares what goes on from a rectangle without a move with the path's last move, not with the rectangle's
+// start: a lone move to the start before it makes each viewer draw what it read, also where they read it otherwise.
+TEST(ContentGenerator, WritesWhatGoesOnFromARectangleAsEachViewerReadIt) {
+  const struct {
+    const char* content;
+    const char* written;
+  } kCases[] = {
+      {"10 20 m 200 200 50 50 re 300 100 l 40 50 30 60 v b", "200 200 m 200 200 50 50 re 300 100 l 40 50 30 60 v h B "},
+      {"10 20 m 200 200 50 50 re 300 20 l S", "200 200 200 200 m 200 200 50 50 200 200 50 50 re 300 200 300 20 l S "},
+      {"10 20 m 200 200 50 50 re 10 20 30 30 40 40 c f",
+       "200 200 200 200 m 200 200 50 50 200 200 50 50 re 200 200 30 30 40 40 10 20 30 30 40 40 c f "},
+      {"10 20 m 200 200 50 50 re 0 0 10 10 re f", "200 200 50 50 re 0 0 10 10 re f "},
+  };
+  for (const auto& [content, written] : kCases)
+    EXPECT_EQ(TestPage(content).Regenerate(), written) << content;
+}
+
 // Where its colour space gets a new name, an inline image is written again, with each key once and the value that
 // viewers read: the last of a key given twice, and the full name's over the abbreviation's.
 TEST(ContentGenerator, WritesAnInlineImageAgainWhereItsColorSpaceIsRenamed) {

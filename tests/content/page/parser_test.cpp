@@ -167,6 +167,16 @@ TEST(ContentParser, DrawsEachViewersReadingOfAPathWhereTheyReadItsOperandsOtherw
       {"q 20 2 w Q 0 0 10 10 re S", {{DrawnBy::Both, CQX_RectF(0, 10, 0, 10)}}},
       {"20 2 w 0 0 10 10 re f", {{DrawnBy::Both, CQX_RectF(0, 10, 0, 10), 2}}},
       {"20 2 w 4 w 0 0 10 10 re S", {{DrawnBy::Both, CQX_RectF(0, 10, 0, 10), 4}}},
+      // After a rectangle mutool compares the next segment with the path's last move, or the origin: a line level with
+      // it goes level from the rectangle's start, one to it is dropped (and a curve from it leaves from the start).
+      {"10 20 m 200 200 50 50 re 300 20 l f",
+       {{DrawnBy::Poppler, CQX_RectF(200, 300, 20, 250)}, {DrawnBy::Mutool, CQX_RectF(200, 300, 200, 250)}}},
+      {"200 200 50 50 re 0 100 l f",
+       {{DrawnBy::Poppler, CQX_RectF(0, 250, 100, 250)}, {DrawnBy::Mutool, CQX_RectF(200, 250, 100, 250)}}},
+      {"10 20 m 200 200 50 50 re 10 20 l 300 300 l f",
+       {{DrawnBy::Poppler, CQX_RectF(10, 300, 20, 300)}, {DrawnBy::Mutool, CQX_RectF(200, 300, 200, 300)}}},
+      {"10 20 m 200 200 50 50 re 300 30 l 10 20 20 20 30 30 c 0 20 l f", {{DrawnBy::Both, CQX_RectF(0, 300, 20, 250)}}},
+      {"10 20 m 200 200 50 50 re 10 30 m 300 20 l f", {{DrawnBy::Both, CQX_RectF(10, 300, 20, 250)}}},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.content);
