@@ -861,6 +861,8 @@ struct Region {
   size_t source = 0;
   CQX_AffineMatrix to_page = {};
   const ShownCell* through = nullptr;
+  // Laid out as poppler lays out a pattern that a cell paints with, in the page's units.
+  bool in_page_units = false;
 };
 
 // An object that paints with a pattern, with one of its colours, and the shape of what it paints once that is needed.
@@ -960,10 +962,36 @@ std::optional<CQX_AffineMatrix> ToPopplerLayout(const VUZE_Stream& pattern, cons
   return (*holder_back * *back * PreciseMatrix::From(poppler) * PreciseMatrix::From(parent_to_holder)).Rounded();
 }
 
+// Whether a copy of a cell lies where only poppler's layout in the page's units puts it.
+bool InPageUnits(const ShownCell* copy);
+
+// For some fills, poppler lays out a pattern that a cell paints with from the origin of each copy of the cell, turned
+// as the cell is there, but in the page's units: each axis of the cell's space, as `to_page` takes it to the page,
+// keeps its direction and is a unit long. The move after the holder's lattice, at the copy of the cell that `to_page`
+// places, that takes its layout there; that of the page's space where an axis has no length.
+CQX_AffineMatrix PopplerCellLayout(const CQX_AffineMatrix& parent_to_holder, const CQX_AffineMatrix& to_page) {
+  const PreciseMatrix parent = PreciseMatrix::From(parent_to_holder);
+  const PreciseMatrix placed = PreciseMatrix::From(to_page);
+  const std::optional<PreciseMatrix> from_parent = parent.Inverse();
+  const std::optional<PreciseMatrix> from_page = placed.Inverse();
+  if (!from_parent || !from_page)
+    return Product(parent_to_holder.Inverse(), to_page.Inverse());
+  const PreciseMatrix cell = parent * placed;
+  const double x_length = std::hypot(cell.a, cell.b);
+  const double y_length = std::hypot(cell.c, cell.d);
+  if (!(x_length > 0) || !(y_length > 0) || !std::isfinite(x_length) || !std::isfinite(y_length))
+    return (*from_parent * *from_page).Rounded();
+  const PreciseMatrix in_units{
+      cell.a / x_length, cell.b / x_length, cell.c / y_length, cell.d / y_length, cell.e, cell.f};
+  return (*from_parent * in_units * *from_page).Rounded();
+}
+
 // Those of the patterns that `only` lists, if given; with `first_base`, laid out also as mutool lays out a later fill.
+// Without `in_page_units`, every layout but poppler's in the page's units counts, where no reading is given.
 std::vector<Painted> FindPainted(const PatternPainters& painters,
                                  const std::function<bool(const VUZE_Stream*)>& only = {},
-                                 const FirstBase& first_base = {}, std::optional<Reading> reading = std::nullopt) {
+                                 const FirstBase& first_base = {}, std::optional<Reading> reading = std::nullopt,
+                                 bool in_page_units = true) {
   std::vector<Painted> found;
   const CQX_AffineMatrix parent_to_holder = ParentToHolder(painters.holder);
   for (const VUZE_GraphicsObject& object : painters.holder.objects()) {
@@ -1013,7 +1041,8 @@ std::vector<Painted> FindPainted(const PatternPainters& painters,
           layouts = {one};
         }
         // So do the layouts of both readings of a matrix that viewers read otherwise.
-        if (const std::optional<CQX_AffineMatrix> to_poppler = ToPopplerLayout(*stream, parent_to_holder)) {
+        const std::optional<CQX_AffineMatrix> to_poppler = ToPopplerLayout(*stream, parent_to_holder);
+        if (to_poppler) {
           if (reading) {
             if (reading->other_matrix)
               layouts = {Product(*to_poppler, layouts[0])};
@@ -1034,22 +1063,37 @@ std::vector<Painted> FindPainted(const PatternPainters& painters,
           if (box.IsEmpty())
             continue;
           for (const CellView& view : views) {
+            const bool through_page_units = InPageUnits(view.through);
+            if (through_page_units && !in_page_units && !reading)
+              continue;
             const CQX_RectF reach = ToPixelEdges(box, view.to_page);
+            // After the others, so that a copy that they lay out too counts as theirs.
+            const auto lay_out_in_page_units = [&] {
+              const CQX_AffineMatrix in_page = PopplerCellLayout(parent_to_holder, view.to_page);
+              if (!reading || !reading->other_matrix || !to_poppler)
+                painted->regions.push_back({reach, in_page, source, view.to_page, view.through, true});
+              if (to_poppler && (!reading || reading->other_matrix))
+                painted->regions.push_back(
+                    {reach, Product(*to_poppler, in_page), source, view.to_page, view.through, true});
+            };
+            // The reading takes the page's space from its origin.
+            if (painters.placements && reading && reading->in_page_space) {
+              painted->regions.push_back({reach, Product(parent_to_holder.Inverse(), view.to_page.Inverse()), source,
+                                          view.to_page, view.through, true});
+              continue;
+            }
             for (const CQX_AffineMatrix& layout : layouts) {
               // Within a cell that repeats, some viewers lay out a pattern from the cell's first position, and others
               // from the position at hand, as ISO 32000-1 does. Both count.
               const bool moves = painters.placements && view.to_page != painters.to_page;
               const CQX_AffineMatrix from_first = Product(layout, Product(painters.to_page, view.to_page.Inverse()));
-              if (reading && reading->in_page_space && painters.placements) {
-                painted->regions.push_back({reach, Product(parent_to_holder.Inverse(), view.to_page.Inverse()), source,
-                                            view.to_page, view.through});
-                continue;
-              }
               if (!reading || !reading->from_first_copy || !moves)
-                painted->regions.push_back({reach, layout, source, view.to_page, view.through});
+                painted->regions.push_back({reach, layout, source, view.to_page, view.through, through_page_units});
               if (moves && (!reading || reading->from_first_copy))
-                painted->regions.push_back({reach, from_first, source, view.to_page, view.through});
+                painted->regions.push_back({reach, from_first, source, view.to_page, view.through, through_page_units});
             }
+            if (painters.placements && !reading && in_page_units)
+              lay_out_in_page_units();
           }
           painted->beyond_counting |= painted->regions.size() > kMaxRegions;
         }
@@ -1171,11 +1215,17 @@ struct ShownCell {
   CQX_AffineMatrix to_page;
   // The copy of an outer cell through which the region shows, if any.
   const ShownCell* through;
+  // Whether this copy, or one that it shows through, lies where only poppler's layout in the page's units puts it.
+  bool in_page_units;
   // From the cell's space to the page.
   CQX_AffineMatrix placed = Product(to_holder, to_page);
 };
 
 namespace {
+
+bool InPageUnits(const ShownCell* copy) {
+  return copy && copy->in_page_units;
+}
 
 std::array<float, 6> Terms(const CQX_AffineMatrix& m) {
   return {m.a, m.b, m.c, m.d, m.e, m.f};
@@ -1209,7 +1259,7 @@ std::optional<std::vector<ShownCell>> FindShown(const CQX_RectF& cell_box, Paint
                              const ShownCell*>;
   std::set<CopyKey> known;
   std::vector<CQX_AffineMatrix> positions_shown;
-  for (const auto& [region, shift, source, to_page, through] : painted.regions) {
+  for (const auto& [region, shift, source, to_page, through, in_page_units] : painted.regions) {
     if (IsCovered(region, to_page, areas))
       continue;
     const PaintedShape* shape = painted.ShapeOf(source);
@@ -1241,7 +1291,7 @@ std::optional<std::vector<ShownCell>> FindShown(const CQX_RectF& cell_box, Paint
               .insert(CopyKey{
                   Terms(to_holder), {part.left, part.right, part.bottom, part.top}, shape, Terms(to_page), through})
               .second)
-        shown.push_back({to_holder, part, shape, to_page, through});
+        shown.push_back({to_holder, part, shape, to_page, through, in_page_units});
     }
   }
   return shown;
@@ -1343,7 +1393,7 @@ class CellPlacer {
     std::vector<CQX_AffineMatrix> places;
     if (found != placements_.end() && found->second.at)
       places.push_back(*found->second.at);
-    for (const auto& [region, shift, source, to_page, through] : painted_.regions) {
+    for (const auto& [region, shift, source, to_page, through, in_page_units] : painted_.regions) {
       for (const CQX_RectF& box : painted) {
         const std::optional<std::vector<Position>> positions = lattice_.Meeting(box, shift.Inverse().MapRect(region));
         tests_ += (positions ? positions->size() : 0) * areas_.size();
@@ -1461,7 +1511,7 @@ class CellPlacer {
   // Whether a box of the cell meets an area at a copy of the cell, within what paints with the pattern there; also
   // where there are too many copies to tell.
   bool MeetsAnAreaAtACopy(const CQX_RectF& box) {
-    for (const auto& [region, shift, source, to_page, through] : painted_.regions) {
+    for (const auto& [region, shift, source, to_page, through, in_page_units] : painted_.regions) {
       const std::optional<std::vector<Position>> positions = lattice_.Meeting(box, shift.Inverse().MapRect(region));
       tests_ += (positions ? positions->size() : 0) * areas_.size();
       if (!positions || tests_ > kMaxTests)
@@ -1666,12 +1716,45 @@ CutResult LayOutCell(
   return result;
 }
 
+// Whether each object of the cell, by its place in the cell's list, goes whole as placed.
+std::vector<bool> GoingWhole(const VUZE_FormXObject& cell, const CellPlacements& placements) {
+  std::vector<bool> goes;
+  for (const VUZE_GraphicsObject& object : cell.objects())
+    goes.push_back(!placements.empty() && GoesWhole(placements, object));
+  return goes;
+}
+
+// poppler lays out a pattern that a cell paints with in the page's units for some fills and in the cell's for others,
+// as its way of tiling the cell takes it. An object of the pattern's cell that shows beside the areas only in the
+// page's units may show there or nowhere: kept, it would stay in the file, where often no viewer shows it beside the
+// areas; taken out, poppler would lose it beside them. Refuses the cell where an object that goes whole in every
+// other layout stays in that one.
+void RequireGoingAlikeInEitherUnits(const PatternPainters& painters, const Painted& painted,
+                                    std::span<const CRedactionArea> areas, PatternWork& work,
+                                    const std::vector<bool>& goes) {
+  const auto only = [&](const VUZE_Stream* stream) { return stream == painted.stream; };
+  for (Painted& in_cell_units : FindPainted(painters, only, {}, std::nullopt, false)) {
+    static_cast<void>(
+        LayOutCell(painters, in_cell_units, areas, work, false,
+                   [&](VUZE_FormXObject& cell, const CQX_AffineMatrix&, const CellPlacements& placements) {
+                     if (GoingWhole(cell, placements) != goes)
+                       throw Refusal(
+                           "a tiling pattern's cell paints with a pattern whose cell holds what shows beside a marker "
+                           "only where poppler lays the pattern out in the page's units, as it does for some fills",
+                           painted.stream->GetObjNum());
+                     return CutResult::Untouched;
+                   }));
+  }
+}
+
 CutResult RedactPainted(const PatternPainters& painters, Painted& painted, std::span<const CRedactionArea> areas,
                         PatternWork& work, const CellCut& cut) {
   std::set<size_t> goes;
   const CutResult result = LayOutCell(
       painters, painted, areas, work, false,
       [&](VUZE_FormXObject& cell, const CQX_AffineMatrix& to_page, const CellPlacements& placements) {
+        if (painters.placements)
+          RequireGoingAlikeInEitherUnits(painters, painted, areas, work, GoingWhole(cell, placements));
         if (placements.empty())
           return CutResult::Untouched;
         size_t place = 0;

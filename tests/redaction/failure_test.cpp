@@ -271,6 +271,43 @@ std::string FarCellAtScale(const std::string& scale) {
       .Build();
 }
 
+// The page fills the area and a strip along its top with the pattern T, whose cell, at half scale from 7 3, paints with
+// U: U's word lies under the area in both layouts of U that viewers take, in the cell's units and in the page's, but
+// the strip passes through its copies in the page's units only, which poppler takes for some fills and not for others.
+std::string WordInPageUnitsOnly() {
+  return Sample{{"/Pattern cs /T scn 100 100 60 30 re 0 215 260 3 re f" + kMarker},
+                "/Pattern << /T 5 0 R >>",
+                {StreamObject(kTilingType + "/BBox [0 0 400 400] /XStep 400 /YStep 400 /Matrix [.5 0 0 .5 7 3] "
+                                            "/Resources << /Pattern << /U 6 0 R >> >>",
+                              "/Pattern cs /U scn 0 0 400 400 re f"),
+                 StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << /Font << /F 4 0 "
+                                            "R >> >>",
+                              "0 0 1 rg 60 0 6 100 re f 0 g BT /F 10 Tf 5 10 Td (secret) Tj ET")}}
+      .Build();
+}
+
+// The page paints with U, whose word shows only under the marker, and far from it with T, whose steps lay out no cell
+// and whose cell paints with U through forms nested `depth` deep.
+std::string CellPaintingThroughNestedForms(int depth) {
+  const std::string font = "/Font << /F " + std::to_string(7 + depth) + " 0 R >>";
+  std::vector<std::string> objects = OnePageObjects(
+      "/Pattern cs /U scn 105 105 50 20 re f /Pattern cs /T scn 200 180 50 40 re f" + kMarker,
+      "/Resources << /Pattern << /T 5 0 R /U 6 0 R >> >>",
+      {StreamObject(kTilingType + "/BBox [0 0 400 400] /XStep 0 /YStep 400 /Resources << /XObject << /X 7 0 R >> >>",
+                    "/X Do"),
+       StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << " + font + " >>",
+                    "0 0 1 rg 60 0 6 100 re f 0 g BT /F 10 Tf 5 10 Td (secret) Tj ET")});
+  for (int i = 1; i <= depth; ++i) {
+    const std::string next = std::to_string(objects.size() + 2);
+    objects.push_back(StreamObject(
+        "/Subtype /Form /BBox [0 0 400 400] /Resources << " +
+            (i < depth ? "/XObject << /X " + next + " 0 R >>" : std::string("/Pattern << /U 6 0 R >>")) + " >>",
+        i < depth ? "/X Do" : "/Pattern cs /U scn 0 0 400 400 re f"));
+  }
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  return BuildPdf(objects);
+}
+
 TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysWhy) {
   const test::ScratchFolder inputs;
   std::vector<std::string> bad_content = OnePageObjects();
@@ -549,6 +586,14 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"one at a quarter", FarCellAtScale("0.25"),
        "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and may show it "
        "beside (page 1, object 7)"},
+      // Taken out, the word used to leave poppler's strip (141 pixels); kept, it would stay in the file where poppler
+      // lays U out in the cell's units, and no viewer shows it beside the marker.
+      {"a word of a nested pattern that shows beside a marker only in the page's units", WordInPageUnitsOnly(),
+       "a tiling pattern's cell paints with a pattern whose cell holds what shows beside a marker only where poppler "
+       "lays the pattern out in the page's units, as it does for some fills (page 1, object 6)"},
+      // The cell that cannot be read to its end used to keep U, and its word, in the file.
+      {"a cell that paints with a cut pattern and cannot be read to its end", CellPaintingThroughNestedForms(50),
+       "forms or patterns are nested more than 45 deep (page 1, object 51)"},
       // The inner cell paints with a shading pattern whose ExtGState's soft mask holds a word.
       {"a shading's soft mask in a nested cell",
        Sample{
