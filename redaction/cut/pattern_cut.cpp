@@ -1067,15 +1067,6 @@ std::vector<Painted> FindPainted(const PatternPainters& painters,
             if (through_page_units && !in_page_units && !reading)
               continue;
             const CQX_RectF reach = ToPixelEdges(box, view.to_page);
-            // After the others, so that a copy that they lay out too counts as theirs.
-            const auto lay_out_in_page_units = [&] {
-              const CQX_AffineMatrix in_page = PopplerCellLayout(parent_to_holder, view.to_page);
-              if (!reading || !reading->other_matrix || !to_poppler)
-                painted->regions.push_back({reach, in_page, source, view.to_page, view.through, true});
-              if (to_poppler && (!reading || reading->other_matrix))
-                painted->regions.push_back(
-                    {reach, Product(*to_poppler, in_page), source, view.to_page, view.through, true});
-            };
             // The reading takes the page's space from its origin.
             if (painters.placements && reading && reading->in_page_space) {
               painted->regions.push_back({reach, Product(parent_to_holder.Inverse(), view.to_page.Inverse()), source,
@@ -1092,8 +1083,14 @@ std::vector<Painted> FindPainted(const PatternPainters& painters,
               if (moves && (!reading || reading->from_first_copy))
                 painted->regions.push_back({reach, from_first, source, view.to_page, view.through, through_page_units});
             }
-            if (painters.placements && !reading && in_page_units)
-              lay_out_in_page_units();
+            // After the others, so that a copy that they lay out too counts as theirs; by both readings of the matrix.
+            if (painters.placements && !reading && in_page_units) {
+              const CQX_AffineMatrix in_page = PopplerCellLayout(parent_to_holder, view.to_page);
+              painted->regions.push_back({reach, in_page, source, view.to_page, view.through, true});
+              if (to_poppler)
+                painted->regions.push_back(
+                    {reach, Product(*to_poppler, in_page), source, view.to_page, view.through, true});
+            }
           }
           painted->beyond_counting |= painted->regions.size() > kMaxRegions;
         }
