@@ -27,8 +27,24 @@ namespace redaction {
 namespace {
 
 constexpr int kMaxFormDepth = 45;
-// The ways that viewers may lay out a pattern in a cell, one for each choice of a Reading's five.
-constexpr unsigned kReadings = 32;
+// The bit of a number that makes each of a Reading's five choices, so that the numbers below kReadings enumerate the
+// ways that viewers may lay out a pattern in a cell.
+enum ReadingChoice : unsigned {
+  kInForm = 1u << 0,
+  kAsFirstFill = 1u << 1,
+  kOtherMatrix = 1u << 2,
+  kFromFirstCopy = 1u << 3,
+  kInPageSpace = 1u << 4,
+};
+constexpr unsigned kReadings = kInPageSpace << 1;
+
+constexpr Reading ReadingOf(unsigned choices) {
+  return {.in_form = (choices & kInForm) != 0,
+          .as_first_fill = (choices & kAsFirstFill) != 0,
+          .other_matrix = (choices & kOtherMatrix) != 0,
+          .from_first_copy = (choices & kFromFirstCopy) != 0,
+          .in_page_space = (choices & kInPageSpace) != 0};
+}
 // How much cutting a page may take beyond its size, in tests of a glyph's centre against an area: the glyphs and
 // stroked path points of each object times the areas that it meets, the areas near it that it does not meet, and what
 // the cut of a fill visits. About a minute, as measured: a glyph test takes 8 ns, a point of a stroke 240 ns for each
@@ -192,14 +208,9 @@ class HolderCutter {
           if (judged != secret) {
             // What the cell shows beside the areas however viewers lay out the patterns in it is seen there: it stays,
             // in the pattern that the cell keeps. What it may show under some layouts only cannot be told.
-            for (unsigned bits = 0; bits < kReadings; ++bits) {
+            for (unsigned choices = 0; choices < kReadings; ++choices) {
               std::map<VUZE_Stream*, std::set<size_t>, std::less<>> read = secret;
-              inner.JudgeOtherUses(read, first_base, areas,
-                                   Reading{.in_form = (bits & 1) != 0,
-                                           .as_first_fill = (bits & 2) != 0,
-                                           .other_matrix = (bits & 4) != 0,
-                                           .from_first_copy = (bits & 8) != 0,
-                                           .in_page_space = (bits & 16) != 0});
+              inner.JudgeOtherUses(read, first_base, areas, ReadingOf(choices));
               if (read != judged)
                 throw Refusal(
                     "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, "
@@ -272,8 +283,8 @@ class HolderCutter {
   }
 
   // Hands each tiling pattern's cell that the holder's objects fill or stroke with and `seen` does not list yet to
-  // `use`, parsed and placed at its first copy, and lists it. One that cannot be read wholly is left to the refusal
-  // of cells that still paint with a copied pattern.
+  // `use`, parsed and placed at its first copy, and lists it. Refuses one that cannot be read wholly: what it does not
+  // read may paint with a copied pattern, and keep the pattern in the file.
   template <class Use>
   void ForEachCell(std::set<const VUZE_Stream*>& seen, const Use& use) {
     for (const VUZE_GraphicsObject& object : holder_.objects()) {
@@ -286,7 +297,7 @@ class HolderCutter {
         VUZE_FormXObject cell(*holder_.document(), holder_.page_resources(), *stream, holder_.resources());
         cell.ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
         if (!cell.IsComplete())
-          continue;
+          RefuseIncomplete(cell);
         use(*stream, cell, CellToPage(holder_, *stream, to_page_).value_or(to_page_));
       }
     }
@@ -308,7 +319,7 @@ class HolderCutter {
         of_copy.emplace(*holder_.document(), holder_.page_resources(), *copy, holder_.resources());
         of_copy->ParseAll({.level = depth_ + 1, .session = &page_.patterns.session});
         if (!of_copy->IsComplete())
-          return;
+          RefuseIncomplete(*of_copy);
         cell = &*of_copy;
       }
       if (!HolderCutter(page_, *cell, to_page, depth_ + 1).RepaintOtherUses(copies, cells))

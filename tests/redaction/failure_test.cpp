@@ -271,6 +271,28 @@ std::string FarCellAtScale(const std::string& scale) {
       .Build();
 }
 
+// The page paints with U, whose word shows only under the marker, and far from it with T, whose steps lay out no cell
+// and whose cell paints with U through forms nested `depth` deep.
+std::string CellPaintingThroughNestedForms(int depth) {
+  const std::string font = "/Font << /F " + std::to_string(7 + depth) + " 0 R >>";
+  std::vector<std::string> objects = OnePageObjects(
+      "/Pattern cs /U scn 105 105 50 20 re f /Pattern cs /T scn 200 180 50 40 re f" + kMarker,
+      "/Resources << /Pattern << /T 5 0 R /U 6 0 R >> >>",
+      {StreamObject(kTilingType + "/BBox [0 0 400 400] /XStep 0 /YStep 400 /Resources << /XObject << /X 7 0 R >> >>",
+                    "/X Do"),
+       StreamObject(kTilingType + "/BBox [0 0 100 100] /XStep 100 /YStep 100 /Resources << " + font + " >>",
+                    "0 0 1 rg 60 0 6 100 re f 0 g BT /F 10 Tf 5 10 Td (secret) Tj ET")});
+  for (int i = 1; i <= depth; ++i) {
+    const std::string next = std::to_string(objects.size() + 2);
+    objects.push_back(StreamObject(
+        "/Subtype /Form /BBox [0 0 400 400] /Resources << " +
+            (i < depth ? "/XObject << /X " + next + " 0 R >>" : std::string("/Pattern << /U 6 0 R >>")) + " >>",
+        i < depth ? "/X Do" : "/Pattern cs /U scn 0 0 400 400 re f"));
+  }
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  return BuildPdf(objects);
+}
+
 TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysWhy) {
   const test::ScratchFolder inputs;
   std::vector<std::string> bad_content = OnePageObjects();
@@ -549,6 +571,9 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
       {"one at a quarter", FarCellAtScale("0.25"),
        "a tiling pattern's cell paints with a pattern whose cell holds what shows only under a marker, and may show it "
        "beside (page 1, object 7)"},
+      // The cell that cannot be read to its end used to keep U, and its word, in the file.
+      {"a cell that paints with a cut pattern and cannot be read to its end", CellPaintingThroughNestedForms(50),
+       "forms or patterns are nested more than 45 deep (page 1, object 51)"},
       // The inner cell paints with a shading pattern whose ExtGState's soft mask holds a word.
       {"a shading's soft mask in a nested cell",
        Sample{
