@@ -84,7 +84,8 @@ struct ParseIssues {
   // A form, path, image or shading drawn in a text block after text that clips. mutool clips the drawing by the text
   // gathered so far, which it then throws away, and gathers the block's clip anew after it; poppler draws it unclipped
   // and gathers on till the end of the block, or anew after a form that opens a block of its own. The objects hold
-  // poppler's clip, and content written from them changes in mutool. Also set by a form drawn in a text block that
+  // poppler's clip; content written from them changes in mutool but where a writer draws a path or shading in its
+  // block again (VUZE_ObjectContext::clipping_block). Also set by a form drawn in a text block that
   // shows text that clips from the block's place (`clips_from_block_place`): the objects hold mutool's clip.
   bool drawn_in_clipping_block = false;
   // Where the block's text stands at the first such drawing, in the holder's space.

@@ -30,15 +30,20 @@ CQX_ByteStringView PaintOperator(FillType fill_type, bool stroke) {
   return stroke ? "S " : "n ";
 }
 
-// The text clip that the block of `first` made, if `after`, the object after the block, lies in it.
-const VUZE_ClipPathData* ClipMadeBy(const VUZE_TextObject& first, const VUZE_GraphicsObject& after) {
+// The text clip that `block` made, drawn in the clip that `first`, of that block, lies in, if `after`, the object
+// after the block, lies in it.
+const VUZE_ClipPathData* ClipMadeBy(const VUZE_GraphicsObject& first, int32_t block, const VUZE_GraphicsObject& after) {
   const uint32_t depth = first.clip_path() ? first.clip_path().Get()->depth : 0;
   for (const VUZE_ClipPathData* element = after.clip_path().Get(); element && element->depth > depth;
        element = element->outer.Get()) {
     if (element->depth == depth + 1 && element->outer.Get() == first.clip_path().Get())
-      return element->IsText() && element->texts.front()->block_number == first.block_number ? element : nullptr;
+      return element->IsText() && element->texts.front()->block_number == block ? element : nullptr;
   }
   return nullptr;
+}
+
+bool DrawnInClippingBlock(const VUZE_GraphicsObject& object, int32_t block) {
+  return object.in_clipping_block() && object.in_clipping_block()->block == block;
 }
 
 CQX_AffineMatrix SoftMaskMatrix(const VUZE_GraphicsObject& object) {
@@ -170,6 +175,8 @@ void ObjectWriter::WriteObject(const VUZE_GraphicsObject& object) {
     nesting_.Enter(object);
     return WriteFormInTextBlock(*form);
   }
+  if (!opens_level && !level_opener_ && WritesInClippingBlock(object))
+    return;
   if (opens_level || texts_.NeedEndText(object))
     texts_.EndText();
   nesting_.Enter(object);
@@ -189,13 +196,58 @@ void ObjectWriter::BeginClippingBlock(const VUZE_TextObject& first) {
     return;
   std::vector<const VUZE_TextObject*> run = {&first};
   const VUZE_GraphicsObject* after = PageObjectList::Next(&first);
-  for (; after && TextWriter::Joins(*run.back(), *after); after = PageObjectList::Next(after))
-    run.push_back(after->As<VUZE_TextObject>());
-  const VUZE_ClipPathData* made = after ? ClipMadeBy(first, *after) : nullptr;
+  for (; after && (TextWriter::Joins(*run.back(), *after) || DrawnInClippingBlock(*after, first.block_number));
+       after = PageObjectList::Next(after)) {
+    if (const auto* text = after->As<VUZE_TextObject>())
+      run.push_back(text);
+  }
+  const VUZE_ClipPathData* made = after ? ClipMadeBy(first, first.block_number, *after) : nullptr;
   const bool clips =
       made || std::ranges::any_of(run, [](const VUZE_TextObject* text) { return ModeClips(text->text_state->mode); });
   if (clips && texts_.BeginClippingBlock(made ? &made->texts : nullptr, run))
     nesting_.OpenTextClip(made);
+}
+
+// mutool clips a path or shading drawn in a text block by the text that clipped before it there, and gathers the
+// block's clip anew after it; poppler draws it unclipped and gathers on. Drawn in the block after the same runs, with
+// no q level, which would end mutool's clip, it keeps both; else it is drawn before the block, as poppler draws it.
+bool ObjectWriter::WritesInClippingBlock(const VUZE_GraphicsObject& object) {
+  if (!object.in_clipping_block() || (!texts_.IsOpen() && !BeginClippingBlockAt(object)) ||
+      !texts_.TakesDrawing(object))
+    return false;
+  // A CTM that changes nothing has mutool apply the clip of the text before, as the content did before the drawing.
+  out_ << kAppliesClipText;
+  WritePaintStates(object);
+  if (const auto* path = object.As<VUZE_PathObject>()) {
+    const float scale = std::max(path->matrix->GetXUnit(), path->matrix->GetYUnit());
+    WritePath(out_, path->path, PointF(), scale, path->drawn_by);
+    out_ << PaintOperator(path->fill_type, path->stroke);
+  } else if (const auto* shading = object.As<VUZE_ShadingObject>()) {
+    out_.AppendResource(*shading->shading->shading(), ResourceType::Shading) << " sh ";
+  }
+  return true;
+}
+
+// A block that clips whose first run that draws follows a path or shading drawn in it opens there.
+bool ObjectWriter::BeginClippingBlockAt(const VUZE_GraphicsObject& drawing) {
+  const int32_t block = drawing.in_clipping_block()->block;
+  std::vector<const VUZE_TextObject*> run;
+  const VUZE_GraphicsObject* after = PageObjectList::Next(&drawing);
+  for (; after; after = PageObjectList::Next(after)) {
+    const auto* text = after->As<VUZE_TextObject>();
+    if (text && text->block_number == block)
+      run.push_back(text);
+    else if (!DrawnInClippingBlock(*after, block))
+      break;
+  }
+  const VUZE_ClipPathData* made = after ? ClipMadeBy(drawing, block, *after) : nullptr;
+  if (!made || to_form_ || !nesting_.CanOpenTextClip() ||
+      !TextWriter::CanBeginClippingBlockAt(made->texts, drawing, run))
+    return false;
+  nesting_.Enter(drawing);
+  nesting_.OpenTextClip(made);
+  texts_.BeginClippingBlockAt(made->texts, drawing, run);
+  return true;
 }
 
 // Placing a soft mask multiplies the CTM by a matrix and its inverse, which leaves it slightly skewed until a Q.

@@ -35,6 +35,8 @@ class ObjectWriter {
   void WriteShadingObject(const VUZE_ShadingObject& object);
   void WriteFormObject(const VUZE_FormObject& object);
   void WriteFormInTextBlock(const VUZE_FormObject& object);
+  bool WritesInClippingBlock(const VUZE_GraphicsObject& object);
+  bool BeginClippingBlockAt(const VUZE_GraphicsObject& drawing);
   // The Tm and adjustment that take mutool to the place that the form is drawn from.
   static CQX_ByteTextBuffer MutoolPlace(const VUZE_FormObject& object);
   void WriteBlockPlace(const VUZE_FormObject& object);

@@ -11,6 +11,9 @@
 #include "content/page/generator/content_numbers.h"
 #include "content/page/generator/resource_naming.h"
 #include "content/page/objects/object_list.h"
+#include "content/page/objects/path_object.h"
+#include "content/page/objects/shading_object.h"
+#include "content/page/pattern/pattern.h"
 #include "document/objects/array.h"
 #include "document/objects/dictionary.h"
 #include "document/syntax/string_tokens.h"
@@ -222,6 +225,18 @@ bool TextWriter::BeginClippingBlock(const ClipTextGroup* made, std::span<const V
   if (folds_ctm &&
       std::ranges::any_of(run, [](const VUZE_TextObject* text) { return ModeStrokes(text->text_state->mode); }))
     return false;
+  TakeClippingRuns(made, run);
+  is_clipping_block_ = true;
+  folds_ctm_ = folds_ctm;
+  if (keeps_ctm)
+    clip_ctm_ = ctm;
+  NoteClippingBlock(*run.front(), run.front()->clip_path().Get());
+  if (!folds_ctm)
+    clipping_block_ctm_ = keeps_ctm ? run.front()->text_state->ctm : CQX_AffineMatrix();
+  return true;
+}
+
+void TextWriter::TakeClippingRuns(const ClipTextGroup* made, std::span<const VUZE_TextObject* const> run) {
   const std::span<const std::shared_ptr<const VUZE_TextObject>> made_texts =
       made ? std::span(*made) : std::span<const std::shared_ptr<const VUZE_TextObject>>();
   std::vector<int32_t> made_runs;
@@ -242,10 +257,82 @@ bool TextWriter::BeginClippingBlock(const ClipTextGroup* made, std::span<const V
       clip_texts_.push_back(text.get());
   }
   std::ranges::stable_sort(clip_texts_, {}, &VUZE_TextObject::run_in_block);
+}
+
+void TextWriter::NoteClippingBlock(const VUZE_TextObject& text, const VUZE_ClipPathData* clip) {
+  clipping_block_ = text.block_number;
+  clipping_block_clip_ = clip;
+  begun_at_drawing_ = false;
+  clipping_block_first_ = &text;
+  clipping_block_ctm_.reset();
+}
+
+namespace {
+
+// Paths and shadings are drawn in the CTM, the rest under a matrix of their own.
+const CQX_AffineMatrix* DrawingMatrix(const VUZE_GraphicsObject& drawing) {
+  if (const auto* path = drawing.As<VUZE_PathObject>())
+    return path->drawn_by == VUZE_GraphicsObject::DrawnBy::Both && !path->path.IsEmpty() ? &*path->matrix : nullptr;
+  if (const auto* shading = drawing.As<VUZE_ShadingObject>())
+    return shading->shading && shading->shading->shading() ? &shading->matrix : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+bool TextWriter::CanBeginClippingBlockAt(const ClipTextGroup& made, const VUZE_GraphicsObject& drawing,
+                                         std::span<const VUZE_TextObject* const> run) {
+  const CQX_AffineMatrix* matrix = DrawingMatrix(drawing);
+  if (!matrix || made.empty() || !drawing.in_clipping_block() ||
+      made.front()->block_number != drawing.in_clipping_block()->block)
+    return false;
+  const VUZE_TextObject& first = *made.front();
+  const PreciseMatrix& ctm = first.text_state->content_ctm;
+  const bool alike = std::ranges::all_of(made, [&](const auto& text) {
+    return text->text_state->content_ctm == ctm && IsWritable(*text) && text->marks() == first.marks();
+  });
+  // The text objects join the block as they would join its first run; the clip texts hold no clip of their own.
+  const bool joined = std::ranges::all_of(run, [&](const VUZE_TextObject* text) {
+    return IsWritable(*text) && !text->poppler_text_matrix && text->block_number == first.block_number &&
+           text->clip_path() == drawing.clip_path() && text->marks() == first.marks() &&
+           text->text_state->content_ctm == ctm && !NeedsOwnBlock(first.ext_state(), text->ext_state());
+  });
+  const bool keeps_ctm = !ctm.IsIdentity() && ctm.Inverse().has_value();
+  return alike && joined && drawing.marks() == first.marks() && (keeps_ctm || ctm.IsIdentity()) &&
+         *matrix == (keeps_ctm ? first.text_state->ctm : CQX_AffineMatrix());
+}
+
+bool TextWriter::StartsObjectsOfClippingBlock(const VUZE_GraphicsObject& object) const {
+  const auto* text = object.As<VUZE_TextObject>();
+  return text && is_open_ && is_clipping_block_ && begun_at_drawing_ && text->block_number == clipping_block_ &&
+         text->clip_path().Get() == clipping_block_clip_;
+}
+
+void TextWriter::BeginClippingBlockAt(const ClipTextGroup& made, const VUZE_GraphicsObject& drawing,
+                                      std::span<const VUZE_TextObject* const> run) {
+  const VUZE_ClipPathData* drawing_clip = drawing.clip_path().Get();
+  const VUZE_TextObject& first = *made.front();
+  const PreciseMatrix& ctm = first.text_state->content_ctm;
+  TakeClippingRuns(&made, run);
   is_clipping_block_ = true;
-  folds_ctm_ = folds_ctm;
-  if (keeps_ctm)
-    clip_ctm_ = ctm;
+  folds_ctm_ = false;
+  if (!ctm.IsIdentity())
+    WriteClipCTM(ctm);
+  BeginText();
+  first_run_in_block_ = first.run_in_block;
+  NoteClippingBlock(first, drawing_clip);
+  begun_at_drawing_ = true;
+  clipping_block_ctm_ = ctm.IsIdentity() ? CQX_AffineMatrix() : first.text_state->ctm;
+}
+
+bool TextWriter::TakesDrawing(const VUZE_GraphicsObject& drawing) {
+  const CQX_AffineMatrix* matrix = DrawingMatrix(drawing);
+  if (!is_open_ || !is_clipping_block_ || !matrix || !drawing.in_clipping_block() || clip_ctm_ || to_form_ ||
+      !clipping_block_ctm_ || drawing.in_clipping_block()->block != clipping_block_ ||
+      drawing.clip_path().Get() != clipping_block_clip_ || drawing.marks() != clipping_block_first_->marks() ||
+      *matrix != *clipping_block_ctm_)
+    return false;
+  WriteClipTextsBefore(drawing.in_clipping_block()->runs_before);
   return true;
 }
 
@@ -264,6 +351,7 @@ void TextWriter::WriteTextObject(const VUZE_TextObject& text) {
     first_run_in_block_ = text.run_in_block;
   }
   WriteClipTextsBefore(text.run_in_block);
+  WriteClipAppliedBefore(text);
   // A glyph description can stroke whatever the mode.
   if (ModeStrokes(state.mode) || text.font()->GetKind() == FontKind::Type3)
     states_.WriteStrokeState(text.stroke_state, text.mutool_line_width);
@@ -305,6 +393,7 @@ void TextWriter::WriteClipTexts(const ClipTextGroup& texts) {
 }
 
 void TextWriter::WriteClipText(const VUZE_TextObject& text) {
+  WriteClipAppliedBefore(text);
   const size_t before_position = out_.size();
   WriteTextPosition(text);
   WriteSkippedQuote(text);
@@ -314,6 +403,13 @@ void TextWriter::WriteClipText(const VUZE_TextObject& text) {
   states_.WriteRise(WrittenRise(text));
   states_.WriteRenderMode(TextRenderMode::Clip);
   WriteTextCodes(text);
+}
+
+// mutool applied the clip of the text that clipped before the run in its block, and gathers it anew from the run;
+// a CTM that changes nothing has it do so again.
+void TextWriter::WriteClipAppliedBefore(const VUZE_TextObject& text) {
+  if (is_open_ && text.mutool_clips_anew && ModeClips(text.text_state->mode))
+    out_ << kAppliesClipText;
 }
 
 void TextWriter::WriteClipTextsBefore(int32_t run) {
@@ -370,6 +466,7 @@ void TextWriter::EndText() {
   if (is_open_)
     WriteClipTextsBefore(std::numeric_limits<int32_t>::max());
   is_clipping_block_ = false;
+  clipping_block_ = VUZE_TextObject::kNoBlock;
   folds_ctm_ = false;
   clip_ctm_.reset();
   if (!std::exchange(is_open_, false))

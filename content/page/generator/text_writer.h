@@ -20,6 +20,10 @@
 
 namespace content {
 
+// Written in a text block, this has mutool apply the clip of the text that clipped there since it last did, and
+// changes nothing else in any reader.
+inline constexpr const char* kAppliesClipText = "1 0 0 1 0 0 cm ";
+
 // Writes text objects, keeping those of one parsed block in one BT ... ET. The block stays open after each object:
 // call EndText before writing anything that may not stand inside it.
 class TextWriter {
@@ -28,7 +32,7 @@ class TextWriter {
 
   // Whether the object cannot join the open block.
   bool NeedEndText(const VUZE_GraphicsObject& object) const {
-    return !previous_object_ || !Joins(*previous_object_, object);
+    return previous_object_ ? !Joins(*previous_object_, object) : !StartsObjectsOfClippingBlock(object);
   }
   // Whether `next` can follow `previous` in one block.
   static bool Joins(const VUZE_TextObject& previous, const VUZE_GraphicsObject& next);
@@ -43,6 +47,18 @@ class TextWriter {
   // `made` in force, or the clip of the run's own glyphs when `made` is null. False, changing nothing, when the run
   // cannot be written so.
   [[nodiscard]] bool BeginClippingBlock(const ClipTextGroup* made, std::span<const VUZE_TextObject* const> run);
+  // Opens at `drawing`, a path or shading drawn in a parsed block that clips before any of its runs that draw, the
+  // block whose texts `made` clips by: they go in their places in mode 7. The caller has opened the level that holds
+  // the clip. False where the block cannot be written so, or `drawing` not drawn in it.
+  // `run` holds the block's text objects after it.
+  static bool CanBeginClippingBlockAt(const ClipTextGroup& made, const VUZE_GraphicsObject& drawing,
+                                      std::span<const VUZE_TextObject* const> run);
+  void BeginClippingBlockAt(const ClipTextGroup& made, const VUZE_GraphicsObject& drawing,
+                            std::span<const VUZE_TextObject* const> run);
+  // Whether `drawing` was drawn in the parsed block of the open one that clips, in its space, clip and marks, after
+  // the runs written so far or some of those still to come, which are then written: mutool then clips it by the text
+  // before it, and poppler not, as before (VUZE_ObjectContext::clipping_block).
+  bool TakesDrawing(const VUZE_GraphicsObject& drawing);
   void WriteTextObject(const VUZE_TextObject& text);
   // A block of its own that adds the glyphs to the clip.
   void WriteClipTexts(const ClipTextGroup& texts);
@@ -58,6 +74,13 @@ class TextWriter {
   void WriteTextCTM(const PreciseMatrix& ctm);
   PreciseMatrix InFormSpace(const PreciseMatrix& ctm) const;
   void WriteClipCTM(const PreciseMatrix& ctm);
+  void NoteClippingBlock(const VUZE_TextObject& text, const VUZE_ClipPathData* clip);
+  void WriteClipAppliedBefore(const VUZE_TextObject& text);
+  // Whether `object` is the first text object of the open block that clips, begun at a path or shading drawn in it.
+  bool StartsObjectsOfClippingBlock(const VUZE_GraphicsObject& object) const;
+  // Keeps the runs of `run` that clip in `made`, or all where it is null, as those the block writes in their modes,
+  // and the other texts of `made` as those that only clip.
+  void TakeClippingRuns(const ClipTextGroup* made, std::span<const VUZE_TextObject* const> run);
   void BeginText();
   void WriteTextPosition(const VUZE_TextObject& text);
   // With the TJ adjustment, in thousandths of the font size, that the run would be written after.
@@ -216,6 +239,13 @@ class TextWriter {
   // While a clipping block is open: the runs that it writes in their clipping modes, in order, and the texts that
   // only clip, with the next one to write.
   bool is_clipping_block_ = false;
+  // The parsed block of the open one that clips, the clip in force around it, and the CTM of the space it is written
+  // in, where paths and shadings drawn in it may be drawn in it again; none where text matrices fold its CTM.
+  int32_t clipping_block_ = VUZE_TextObject::kNoBlock;
+  const VUZE_ClipPathData* clipping_block_clip_ = nullptr;
+  const VUZE_TextObject* clipping_block_first_ = nullptr;
+  bool begun_at_drawing_ = false;
+  std::optional<CQX_AffineMatrix> clipping_block_ctm_;
   std::vector<int32_t> clipping_runs_;
   std::vector<const VUZE_TextObject*> clip_texts_;
   size_t next_clip_text_ = 0;

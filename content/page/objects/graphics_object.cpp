@@ -87,7 +87,8 @@ void VUZE_GraphicsObject::CopyCommonData(const VUZE_GraphicsObject& source, bool
     context_ = source.context_;
   } else {
     VUZE_ContentMarksRef own_marks = marks();
-    context_.Emplace(VUZE_ObjectContext{source.clip_path(), source.ext_state(), std::move(own_marks)});
+    context_.Emplace(
+        VUZE_ObjectContext{source.clip_path(), source.ext_state(), std::move(own_marks), source.in_clipping_block()});
   }
   bbox = source.bbox;
   after_poppler_stop = source.after_poppler_stop;

@@ -14,10 +14,22 @@ enum class PageObjectType : uint32_t { Text = 1, Path = 2, Image = 3, Shading = 
 
 // Where an object is drawn: within a clip, under a general state and inside marked content. These change seldom from
 // one object to the next, so runs of objects share one; a part that does not apply is null.
+// A path or shading drawn in a text block after mutool applied the clip of text that clipped there, at an operator
+// that sets a colour, a line style or the CTM, with no such text since: mutool clips it by that text, poppler draws it
+// unclipped. The block (VUZE_TextObject::block_number), and how many runs it showed before; a writer that draws it
+// there keeps both.
+struct VUZE_ClippingBlockPlace {
+  int32_t block;
+  int32_t runs_before;
+  bool operator==(const VUZE_ClippingBlockPlace&) const = default;
+};
+
 struct VUZE_ObjectContext {
   VUZE_ClipPathRef clip_path;
   VUZE_ExtStateRef ext_state;
   VUZE_ContentMarksRef marks;
+  // Few objects have one, so it lives here rather than in each.
+  std::optional<VUZE_ClippingBlockPlace> clipping_block;
 };
 using VUZE_ObjectContextRef = CQX_CountRef<VUZE_ObjectContext>;
 
@@ -60,6 +72,7 @@ class VUZE_GraphicsObject : public VUZE_PaintStates {
   const VUZE_ClipPathRef& clip_path() const { return context().clip_path; }
   const VUZE_ExtStateRef& ext_state() const { return context().ext_state; }
   const VUZE_ContentMarksRef& marks() const { return context().marks; }
+  const std::optional<VUZE_ClippingBlockPlace>& in_clipping_block() const { return context().clipping_block; }
   const VUZE_ObjectContextRef& shared_context() const { return context_; }
   void SetContext(VUZE_ObjectContextRef context) { context_ = std::move(context); }
   // The object's own context, copied first where others share it.

@@ -479,6 +479,7 @@ void VUZE_TextObject::CopyKindData(const VUZE_GraphicsObject& source, bool) {
   text_state = other.text_state;
   mutool_line_width = other.mutool_line_width;
   block_number = other.block_number;
+  mutool_clips_anew = other.mutool_clips_anew;
   run_in_block = other.run_in_block;
   has_absolute_position = other.has_absolute_position;
   line_moves = other.line_moves;

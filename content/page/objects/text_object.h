@@ -152,6 +152,10 @@ class VUZE_TextObject final : public VUZE_TextStateObject {
 
   // Objects that follow each other with the same number are written into one text block.
   int32_t block_number = kNoBlock;
+  // The run clips, and mutool applied the clip of the text that clipped before it in its block at an operator between
+  // them that sets a colour, a line style or the CTM, and gathers its clip anew from it; poppler gathers the whole
+  // block's (ISO 32000-1, 9.3.6).
+  bool mutool_clips_anew = false;
   // Where the run stands among those of its block, counted from 0, clipping text included: text that only clips is
   // written back in its place, since readers differ on what a clip made earlier in a block does to later text.
   int32_t run_in_block = 0;

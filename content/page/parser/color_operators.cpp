@@ -30,6 +30,7 @@ bool VUZE_ContentInterpreter::MutoolComponents(size_t count, std::span<float> co
 // Fewer operands stop poppler, and mutool's reading has zeros for them by now. Where there are more or other operands,
 // the colour is poppler's, and it carries mutool's beside it where that is another.
 void VUZE_ContentInterpreter::SetDeviceColor(PaintTarget target, ColorFamily family) {
+  ApplyMutoolClipText();
   ColorSpaceRef space = VUZE_ColorSpace::StockSpace(family);
   const size_t takes = space->component_count();
   const size_t count = operands_.OperandCount();
@@ -67,6 +68,7 @@ void VUZE_ContentInterpreter::SetDeviceColor(PaintTarget target, ColorFamily fam
 }
 
 void VUZE_ContentInterpreter::SetColorSpace(PaintTarget target) {
+  ApplyMutoolClipText();
   const CQX_ByteStringView name = operands_.GetString(0);
   ColorSpaceRef space = FindColorSpace(name);
   if (!space)
@@ -81,6 +83,7 @@ void VUZE_ContentInterpreter::SetColorSpace(PaintTarget target) {
 // reads them as the operands of other operators. The colour stays poppler's and carries mutool's beside it; past
 // poppler's stop, mutool's reading alone counts.
 void VUZE_ContentInterpreter::SetComponents(PaintTarget target) {
+  ApplyMutoolClipText();
   const size_t count = operands_.OperandCount();
   const VUZE_ColorStateRef& colors = states_.color_state;
   const VUZE_ColorSpace* space = colors.Get() ? (*colors)[target].value.space() : nullptr;
@@ -108,6 +111,7 @@ void VUZE_ContentInterpreter::SetComponents(PaintTarget target) {
 }
 
 void VUZE_ContentInterpreter::SetComponentsOrPattern(PaintTarget target) {
+  ApplyMutoolClipText();
   if (operands_.Get(0).kind != Operand::Kind::Name)
     SetComponents(target);
   else if (ResourceRef<VUZE_Pattern> pattern = FindPattern(operands_.GetString(0), false))

@@ -639,7 +639,7 @@ void VUZE_ContentInterpreter::Notify(MissingResource code, ResourceType type, CQ
 void VUZE_ContentInterpreter::SetGraphicStates(VUZE_GraphicsObject& object) {
   if (!context_ || context_->clip_path != states_.clip_path || context_->ext_state != states_.ext_state ||
       context_->marks != marks_)
-    context_.Emplace(VUZE_ObjectContext{states_.clip_path, states_.ext_state, marks_});
+    context_.Emplace(VUZE_ObjectContext{states_.clip_path, states_.ext_state, marks_, std::nullopt});
   object.SetContext(context_);
 }
 
@@ -659,11 +659,23 @@ void VUZE_ContentInterpreter::AppendObject(std::unique_ptr<VUZE_GraphicsObject> 
   }
   if (type == PageObjectType::Form || type == PageObjectType::Text)
     static_cast<VUZE_TextStateObject&>(*object).mutool_line_width = states_.mutool_line_width;
-  if (in_text_block_ && !pending_clip_texts_.empty() && type != PageObjectType::Text && type != PageObjectType::Empty &&
-      !std::exchange(holder_.issues.drawn_in_clipping_block, true))
+  // mutool draws a path, image or shading in a text block unclipped by the text that clips there, as poppler does,
+  // but within the clip of what it applied of it before; a form within a q level of its own, at which it applies it.
+  // A path or shading drawn after it applied that clip, where it gathers none since, keeps where it lies in the block,
+  // where a writer may draw it again; each such drawing is noted, as one written elsewhere would part the block.
+  if (in_text_block_ && !pending_clip_texts_.empty() && type != PageObjectType::Text && type != PageObjectType::Empty) {
+    if ((type == PageObjectType::Path || type == PageObjectType::Shading) && mutool_applied_clip_text_ &&
+        !mutool_gathers_clip_text_)
+      object->WritableContext().clipping_block = VUZE_ClippingBlockPlace{holder_.text_block_number(), runs_in_block_};
+    NoteDrawnInClippingBlock();
+  }
+  holder_.Append(std::move(object));
+}
+
+void VUZE_ContentInterpreter::NoteDrawnInClippingBlock() {
+  if (!std::exchange(holder_.issues.drawn_in_clipping_block, true))
     holder_.issues.drawn_in_clipping_block_at =
         (states_.text_matrix * ToHolder()).Transform(states_.text_position).Rounded();
-  holder_.Append(std::move(object));
 }
 
 void VUZE_ContentInterpreter::AppendEmptyObject() {

@@ -235,6 +235,10 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   void GoOnFromForm(VUZE_TextPlace mutool);
   void GoOnFromFormOfOtherMatrix(VUZE_TextPlace mutool);
   void FlushText();
+  // mutool applies the clip of the text that clipped since it last did, at an operator in a text block that sets a
+  // colour, a line style or the CTM, and gathers it anew from there; at a q, within the new level.
+  void ApplyMutoolClipText();
+  void NoteDrawnInClippingBlock();
   static void InheritTextPlace(VUZE_ParserStates& inherited);
   void DrawShading();
 
@@ -330,6 +334,10 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   // Text was shown in the block since mutool last drew the text that it gathers, at a cm or Q, since when the CTM is
   // the same: mutool draws it under the CTM in force then, which a form drawn in the block changes by its matrix.
   bool shows_unflushed_text_ = false;
+  // In a text block, mutool has gathered text that clips since it last applied such text's clip; it has applied one.
+  bool mutool_gathers_clip_text_ = false;
+  bool mutool_applied_clip_text_ = false;
+  bool mutool_clips_anew_ = false;
   // Where the first of that text starts, in the holder's space.
   PointF unflushed_text_at_;
   // And the block's first run of it; for the form being entered, that of the text that mutool draws within it.

@@ -18,6 +18,10 @@ int32_t Thousandths(double glyph_units) {
 }  // namespace
 
 void VUZE_ContentInterpreter::SaveState() {
+  // mutool applies the clip of the text gathered within the new level, which the Q takes away again.
+  if (in_text_block_ && mutool_gathers_clip_text_)
+    NoteDrawnInClippingBlock();
+  ApplyMutoolClipText();
   if (saved_states_.size() < kMaxSavedStates) {
     saved_states_.push_back(states_);
   } else {
@@ -47,9 +51,11 @@ void VUZE_ContentInterpreter::ConcatMatrix() {
   states_.ctm = MatrixOperands() * states_.ctm;
   // mutool draws the text that it gathered before the CTM changes, as at a Q.
   FlushText();
+  ApplyMutoolClipText();
 }
 
 void VUZE_ContentInterpreter::SetLineWidth() {
+  ApplyMutoolClipText();
   Update(states_.stroke_state, &CQX_StrokeState::line_width, Float(0));
   states_.mutool_line_width.reset();
 }
@@ -61,18 +67,22 @@ void VUZE_ContentInterpreter::KeepMutoolLineWidth(float width) {
 }
 
 void VUZE_ContentInterpreter::SetLineCap() {
+  ApplyMutoolClipText();
   Update(states_.stroke_state, &CQX_StrokeState::line_cap, LineCap(SaturateToInt(Number(0))));
 }
 
 void VUZE_ContentInterpreter::SetLineJoin() {
+  ApplyMutoolClipText();
   Update(states_.stroke_state, &CQX_StrokeState::line_join, LineJoin(SaturateToInt(Number(0))));
 }
 
 void VUZE_ContentInterpreter::SetMiterLimit() {
+  ApplyMutoolClipText();
   Update(states_.stroke_state, &CQX_StrokeState::miter_limit, Float(0));
 }
 
 void VUZE_ContentInterpreter::SetDash() {
+  ApplyMutoolClipText();
   if (operands_.Get(1).kind != Operand::Kind::Array)
     return;
   std::vector<float> dashes;

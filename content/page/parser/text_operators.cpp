@@ -18,6 +18,7 @@ void VUZE_ContentInterpreter::BeginText() {
   states_.poppler_form_matrix.reset();
   holder_.BeginTextBlock();
   runs_in_block_ = 0;
+  mutool_gathers_clip_text_ = mutool_applied_clip_text_ = mutool_clips_anew_ = false;
   states_.text_matrix = {};
   states_.text_position = states_.line_start = {};
   states_.moves_since_matrix = 0;
@@ -52,6 +53,12 @@ void VUZE_ContentInterpreter::NoteUseOfBlockPlace() {
 
 void VUZE_ContentInterpreter::FlushText() {
   shows_unflushed_text_ = false;
+}
+
+void VUZE_ContentInterpreter::ApplyMutoolClipText() {
+  if (!in_text_block_ || !std::exchange(mutool_gathers_clip_text_, false))
+    return;
+  mutool_applied_clip_text_ = mutool_clips_anew_ = true;
 }
 
 // Such text can be searched and copied even when it clips nothing, so it must not vanish with its clip.
@@ -463,6 +470,8 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
   const TextRenderMode mode = object->text_state->mode;
   const size_t item_bytes = object->items().size_bytes();
   if (ModeClips(mode)) {
+    object->mutool_clips_anew = std::exchange(mutool_clips_anew_, false);
+    mutool_gathers_clip_text_ = true;
     std::unique_ptr<VUZE_TextObject> shape = CloneKind(*object);
     shape->WritableContext().clip_path = {};
     pending_clip_texts_.push_back(std::move(shape));

@@ -385,8 +385,10 @@ TEST(ContentParser, NotesTextThatMutoolDrawsUnderTheMatrixOfAFormAfterIt) {
   }
 }
 
-// mutool clips what is drawn in a text block by the text that clips before it, and gathers the block's clip anew after
-// it, and takes no text that clips in a form drawn there into it; poppler gathers the whole block's, and the form's.
+// mutool applies the clip of the text that clipped in a text block at an operator there that sets a colour, a line
+// style or the CTM, or within a q level or a form, clips what it draws after it by it, and takes no text that clips in
+// a form drawn there into it; poppler gathers the whole block's, and the form's. Written elsewhere, any drawing there
+// would part the block.
 TEST(ContentParser, NotesDrawingInsideATextBlockThatClips) {
   const struct {
     const char* content;
@@ -396,6 +398,8 @@ TEST(ContentParser, NotesDrawingInsideATextBlockThatClips) {
       {"BT 7 Tr /F1 10 Tf (a) Tj /Fm Do (b) Tj ET", "0 0 5 5 re f", true},
       {"BT 4 Tr /F1 10 Tf (a) Tj q /Fm Do Q ET", "", true},
       {"BT 6 Tr /F1 10 Tf (a) Tj 0 0 5 5 re f ET", "", true},
+      {"BT 7 Tr /F1 10 Tf (a) Tj q Q (b) Tj ET", "", true},
+      {"BT 7 Tr /F1 10 Tf (a) Tj BI /W 1 /H 1 /CS /G /BPC 8 ID a EI ET", "", true},
       {"BT 7 Tr /F1 10 Tf (a) Tj 0 0 m n (b) Tj ET", "", false},
       {"BT 7 Tr /F1 10 Tf 0 0 5 5 re f (a) Tj ET", "", false},
       {"BT 7 Tr /F1 10 Tf /Fm Do (a) Tj ET", "0 0 5 5 re f BT (x) Tj ET", false},
@@ -406,6 +410,31 @@ TEST(ContentParser, NotesDrawingInsideATextBlockThatClips) {
   for (const auto& [content, form, noted] : cases) {
     TestPage test(content, "/XObject <</Fm 5 0 R>>", {Form(form)});
     EXPECT_EQ(test.page.issues.drawn_in_clipping_block, noted) << content << " " << form;
+  }
+}
+
+// A path drawn in a text block after mutool applied the clip of the text before it there, with none gathered since,
+// keeps its place among the block's runs.
+TEST(ContentParser, PlacesADrawingWhereMutoolAppliedTheClipOfItsBlock) {
+  const struct {
+    const char* content;
+    std::optional<int32_t> runs_before;
+  } cases[] = {
+      {"BT 7 Tr /F1 10 Tf (a) Tj 1 0 0 rg 0 0 5 5 re f ET", 1},
+      {"BT 6 Tr /F1 10 Tf (a) Tj 0 Tr (b) Tj 2 w (c) Tj 0 0 5 5 re S ET", 3},
+      {"BT 7 Tr /F1 10 Tf (a) Tj 1 0 0 1 0 0 cm 0 0 5 5 re f ET", 1},
+      {"BT 7 Tr /F1 10 Tf (a) Tj 0 0 5 5 re f ET", std::nullopt},
+      {"BT 7 Tr /F1 10 Tf (a) Tj 1 0 0 rg (b) Tj 0 0 5 5 re f ET", std::nullopt},
+      {"BT 7 Tr /F1 10 Tf (a) Tj ET 1 0 0 rg 0 0 5 5 re f", std::nullopt},
+  };
+  for (const auto& [content, runs_before] : cases) {
+    TestPage test(content);
+    for (const VUZE_GraphicsObject& object : test.page.objects()) {
+      if (object.type() != PageObjectType::Path)
+        continue;
+      const std::optional<VUZE_ClippingBlockPlace>& place = object.in_clipping_block();
+      EXPECT_EQ(place ? std::optional(place->runs_before) : std::nullopt, runs_before) << content;
+    }
   }
 }
 

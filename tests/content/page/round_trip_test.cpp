@@ -163,6 +163,16 @@ const Stream kStreams[] = {
     // Nor does it move to the next line there or take the spacing of a ".
     {"QuotesOfAMissingFont", kText + "(AB) Tj 45 TL /F9 40 Tf (XY) ' 5 3 (Z W) \" /F1 40 Tf (C D) Tj T* (E F) Tj ET"},
     {"AdjustmentsBeforeAnyFont", "BT 50 300 Td [-3000] TJ [(AB) -2000] TJ /F1 40 Tf (CD) Tj ET"},
+    // mutool applies the clip of the text that clipped in a block at an operator that sets a colour, a line style or
+    // the CTM, clips what it draws after that by it and gathers the clip anew; poppler draws all unclipped and gathers
+    // on.
+    {"DrawnWhereMutoolAppliedTheClipOfItsBlock",
+     kText + "7 Tr (AB) Tj 1 0 0 rg 0 0 600 800 re f 0 -45 Td (CD) Tj 0 1 0 rg 60 200 300 40 re f 5 Tr (EF) Tj ET "
+             "0 0 1 rg 0 0 600 800 re f"},
+    {"ClippingTextAfterAColourInItsBlock",
+     kText + "7 Tr (AB) Tj 1 0 0 rg 0 -45 Td (CD) Tj 3 w (EF) Tj ET 0 0 1 rg 0 0 600 800 re f"},
+    {"DrawnInAClippingBlockInAColourSetBeforeIt",
+     "1 0 0 rg " + kText + "7 Tr (AB) Tj 0 0 600 800 re f 0 -45 Td (CD) Tj ET 0 0 1 rg 0 0 600 800 re f"},
     // poppler takes the current point of a path in a text block as its text position, till the line moves.
     {"ClippingTextAfterAPathInItsBlock",
      "BT 7 Tr /F1 40 Tf 50 300 Td (AB) Tj 100 100 m 300 200 l S (CD) Tj ET 0 0 1 rg 0 0 600 800 re f"},
