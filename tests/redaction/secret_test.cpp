@@ -1538,6 +1538,39 @@ TEST(Redaction, CidTextPastASpanThatPopplerCutsOtherwiseStaysWherePopplerSummedI
   }
 }
 
+// Under an embedded CMap of two bytes whose mappings begin with none of <E000>'s, poppler reads a long line a byte off
+// to its end. Its pieces beside six markers need well over 64 rounds of fixes before each holds: the cut goes on until
+// they do, and what stays of the line stays, where the whole span went before.
+TEST(Redaction, ALongSpanThatPopplerCutsOtherwiseIsRefinedUntilItHolds) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <0000> <FFFF> "
+      "endcodespacerange 2 begincidrange <0020> <007E> 1 <2000> <5AFF> 100 endcidrange endcmap CMapName currentdict "
+      "/CMap defineresource pop end end";
+  std::string line = "E000";
+  uint32_t seed = 7;
+  for (int n = 0; n < 600; ++n) {
+    seed = seed * 1103515245 + 12345;
+    constexpr std::string_view kLetters = "ABCDEFGHIJ XYZ";
+    char code[5];
+    std::snprintf(code, sizeof code, "%04X", kLetters[(seed >> 16) % kLetters.size()]);
+    line += code;
+  }
+  const Redacted result(Sample{
+      {"BT /U 0.25 Tf 5 100 Td <" + line +
+       "> Tj ET q 0.6 0.6 0.6 rg 12 99 3 3 re f 20.5 99 2 3 re f 31 99 4 3 re f 44 99 1.5 3 re f 52 99 3 3 re f 61 99 "
+       "2.5 3 re f Q"},
+      "/Font << /F 4 0 R /U 5 0 R >>",
+      {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding 6 0 R /DescendantFonts [<< /Type /Font /Subtype "
+       "/CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /W [1 "
+       "95 500] /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 /FontBBox [0 -200 1000 900] "
+       "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>] >>",
+       StreamObject("/Type /CMap",
+                    cmap)}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.DrawnText(), testing::ContainsRegex("[A-Z]"));
+  EXPECT_THAT(ChangesOutsideInBothViewers(result, CQX_RectF(12, 63.5F, 99, 102)), Each(0u));
+}
+
 // Under an embedded CMap of two bytes whose mappings are of one, poppler reads each byte as a code and shows a digit
 // for it, where the layout and mutool read half as many codes, which the CMap does not map: the digits that poppler
 // shows under the area go, and those before it stay.
