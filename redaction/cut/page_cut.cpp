@@ -95,8 +95,11 @@ constexpr const char* kAtPathPoint =
 constexpr float kAnywhere = 1e15f;
 
 constexpr const char* kVerticalCut =
-    "a page with markers holds vertical text that poppler cuts into other codes than mutool, whose places are not "
-    "followed";
+    "a page with markers holds vertical text that poppler cuts into other codes than mutool, and places along its line "
+    "by their advances, which are not followed";
+constexpr const char* kAfterVerticalCut =
+    "a page with markers holds vertical text after a string on its line that poppler cuts into other codes than "
+    "mutool, which the two viewers place apart by as much as their advances differ";
 constexpr const char* kDrawnInForm =
     "a marker is near text of a block that one viewer draws under the matrix of a form drawn after it";
 constexpr const char* kAtFormPlace = "a marker is near text of a block in which a form moves later text in one viewer";
@@ -681,7 +684,8 @@ class HolderCutter {
     if (text.IsVertical() && (text.HasCutApartSpans() || text.follows_cut_span) &&
         SelectAreas({-kAnywhere, kAnywhere, -kAnywhere, kAnywhere}, text.items().size())) {
       const PointF start = at_.to_page.Transform(text.TextMatrix().Transform({0, 0}));
-      throw Refusal(kVerticalCut, StreamNumber(holder_)).At(start.x, start.y);
+      throw Refusal(text.HasCutApartSpans() ? kVerticalCut : kAfterVerticalCut, StreamNumber(holder_))
+          .At(start.x, start.y);
     }
     // Along a vertical line, where poppler's spacing is other than mutool's, the glyphs are not placed for each.
     if (near && text.poppler_spacing && text.IsVertical()) {

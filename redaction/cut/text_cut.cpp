@@ -469,12 +469,15 @@ class SpanRefiner {
     });
   }
 
-  // Takes out, besides the characters `gone`, as few more as it must; false where the whole span must go.
+  // Takes out, besides the characters `gone`, as few more as it must; false where the whole span must go. Each fix
+  // lies within the piece judged and sets a flag that was clear, so the rounds end; a piece that held is judged again
+  // only where a fix has changed its bounds, as a piece is judged by its own characters alone.
   bool Refine(std::vector<bool>& gone, std::vector<std::optional<PopplerStart>>& starts) {
-    constexpr size_t kMostRounds = 64;
     std::vector<bool> splits(items_.size());
-    for (size_t round = 0; round < kMostRounds; ++round) {
-      bool holds = true;
+    // The end of the piece that held from each first character, or 0.
+    std::vector<size_t> held(items_.size());
+    for (bool holds = false; !holds;) {
+      holds = true;
       for (size_t first = 0; first < items_.size();) {
         if (gone[first]) {
           ++first;
@@ -483,18 +486,20 @@ class SpanRefiner {
         size_t end = first + 1;
         while (end < items_.size() && !gone[end] && !splits[end])
           ++end;
-        if (const std::optional<Fix> fix = Judge(first, end, starts)) {
-          (fix->split ? splits : gone)[fix->item] = true;
-          holds = false;
+        if (held[first] != end) {
+          if (const std::optional<Fix> fix = Judge(first, end, starts)) {
+            (fix->split ? splits : gone)[fix->item] = true;
+            holds = false;
+          } else {
+            held[first] = end;
+          }
         }
         first = end;
       }
-      if (holds)
-        return true;
-      if (std::ranges::all_of(gone, [](bool is) { return is; }))
+      if (!holds && std::ranges::all_of(gone, [](bool is) { return is; }))
         return false;
     }
-    return false;
+    return true;
   }
 
  private:

@@ -396,8 +396,17 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
                "/Font /Subtype /CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) "
                "/Supplement 2 >> /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 >> >>] >>"}}
            .Build(),
-       "a page with markers holds vertical text that poppler cuts into other codes than mutool, whose places are not "
-       "followed (page 1, at 30 170)"},
+       "a page with markers holds vertical text after a string on its line that poppler cuts into other codes than "
+       "mutool, which the two viewers place apart by as much as their advances differ (page 1, at 30 170)"},
+      {"vertical text that poppler cuts into other codes",
+       Sample{{"BT /V 10 Tf 30 200 Td <00410042E000004300440045> Tj ET" + kMarker},
+              "/Font << /F 4 0 R /V 5 0 R >>",
+              {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /UniJIS-UCS2-V /DescendantFonts [<< /Type "
+               "/Font /Subtype /CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) "
+               "/Supplement 2 >> /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 >> >>] >>"}}
+           .Build(),
+       "a page with markers holds vertical text that poppler cuts into other codes than mutool, and places along its "
+       "line by their advances, which are not followed (page 1, at 30 200)"},
       {"text before such a ' in its block",
        Sample{{"BT /F 10 Tf 60 TL 100 115 Td (secret) Tj /Missing 10 Tf () ' /F 10 Tf (far) Tj ET" + kMarker}}.Build(),
        OtherLinesAt("100 115")},

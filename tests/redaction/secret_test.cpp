@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "content/font/face/standard_fonts.h"
 #include "content/startup/pdf_library.h"
@@ -1558,6 +1560,39 @@ TEST(Redaction, CidTextPastASpanThatPopplerCutsOtherwiseStaysWherePopplerSummedI
   }
 }
 
+// Under an embedded CMap of two bytes whose mappings begin with none of <E000>'s, poppler reads a long line a byte off
+// to its end. Its pieces beside six markers need well over 64 rounds of fixes before each holds: the cut goes on until
+// they do, and what stays of the line stays, where the whole span went before.
+TEST(Redaction, ALongSpanThatPopplerCutsOtherwiseIsRefinedUntilItHolds) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <0000> <FFFF> "
+      "endcodespacerange 2 begincidrange <0020> <007E> 1 <2000> <5AFF> 100 endcidrange endcmap CMapName currentdict "
+      "/CMap defineresource pop end end";
+  std::string line = "E000";
+  uint32_t seed = 7;
+  for (int n = 0; n < 600; ++n) {
+    seed = seed * 1103515245 + 12345;
+    constexpr std::string_view kLetters = "ABCDEFGHIJ XYZ";
+    char code[5];
+    std::snprintf(code, sizeof code, "%04X", kLetters[(seed >> 16) % kLetters.size()]);
+    line += code;
+  }
+  const Redacted result(Sample{
+      {"BT /U 0.25 Tf 5 100 Td <" + line +
+       "> Tj ET q 0.6 0.6 0.6 rg 12 99 3 3 re f 20.5 99 2 3 re f 31 99 4 3 re f 44 99 1.5 3 re f 52 99 3 3 re f 61 99 "
+       "2.5 3 re f Q"},
+      "/Font << /F 4 0 R /U 5 0 R >>",
+      {"<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding 6 0 R /DescendantFonts [<< /Type /Font /Subtype "
+       "/CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /W [1 "
+       "95 500] /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 /FontBBox [0 -200 1000 900] "
+       "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>] >>",
+       StreamObject("/Type /CMap",
+                    cmap)}}.Build());
+  ASSERT_TRUE(result.ok());
+  EXPECT_THAT(result.DrawnText(), testing::ContainsRegex("[A-Z]"));
+  EXPECT_THAT(ChangesOutsideInBothViewers(result, CQX_RectF(12, 63.5F, 99, 102)), Each(0u));
+}
+
 // Under an embedded CMap of two bytes whose mappings are of one, poppler reads each byte as a code and shows a digit
 // for it, where the layout and mutool read half as many codes, which the CMap does not map: the digits that poppler
 // shows under the area go, and those before it stay.
@@ -2163,6 +2198,83 @@ TEST(Redaction, TextPastCodesOfDisputedWidthsStaysOnItsPixelsInPoppler) {
   ASSERT_TRUE(result.ok());
   EXPECT_THAT(result.Text(), AllOf(HasSubstr("hij"), HasSubstr("Tuv"), Not(HasSubstr("ef"))));
   EXPECT_EQ(ChangesOutsideInBothViewers(result, CQX_RectF(42.2F, 57.3F, 98.95F, 108.05F)).at(1), 0u);
+}
+
+// mutool sums the advances of a line in floats, rounding at each, which lands its glyphs a few units of a float's last
+// place from where the decimal sums do. Past a carrier, or where a piece of a span is reached across text cut out, the
+// way on lands mutool's floats where they were to the last bit, and poppler's doubles too: each glyph that mutool's
+// trace shows beyond the marker stands at the same float as before (they stood up to two units off).
+TEST(Redaction, TextPastACarrierStaysOnMutoolsFloats) {
+  const std::string type3 =
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] /Encoding << "
+      "/Differences [65 /A 98 /b /c 68 /D 101 /e /f 71 /G 104 /h /i /j] >> /CharProcs << /A 6 0 R /b 6 0 R /c 6 0 R "
+      "/D 6 0 R /e 6 0 R /f 6 0 R /G 6 0 R /h 6 0 R /i 6 0 R /j 6 0 R >> /FirstChar 32 /Widths [250 250 250 250 250 "
+      "250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 250 "
+      "500 250 250 540 250 250 580] >>";
+  const std::string cid =
+      "<< /Type /Font /Subtype /Type0 /BaseFont /Absent /Encoding /UniJIS-UCS2-H /DescendantFonts [<< /Type /Font "
+      "/Subtype /CIDFontType2 /BaseFont /Absent /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 "
+      ">> /W [1 95 556] /FontDescriptor << /Type /FontDescriptor /FontName /Absent /Flags 4 /FontBBox [0 -200 1000 "
+      "900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >> >>] >>";
+  struct Case {
+    const char* name;
+    std::string font, text;
+    // The marker's left and right, along the line, and its bottom.
+    double left, right, bottom;
+  };
+  std::string lines;
+  for (int n = 0; n < 9; ++n)
+    lines += " 0 -17.38 Td (Abc Def Ghij Klm Nop Qrs Tuv) Tj";
+  const Case cases[] = {
+      {"Type 3 without widths for mutool", type3, "12 Tf 1.13 Tc 15 280 Td (Abc Def Ghij Abc Def) Tj", 47.32, 59.4,
+       278},
+      {"Courier with codes called .notdef, after line moves",
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding << /Differences [68 /.notdef 71 /foo 32 /.notdef "
+       "107 /bar] >> >>",
+       "13.37 Tf 14 280 Td (Abc Def Ghij Klm Nop Qrs Tuv) Tj" + lines, 70.39, 87.43, 121.58},
+      {"CID span that poppler reads a byte off", cid,
+       "9 Tf 0.7 Tc 3 Tw 15.4 280 Td "
+       "<004500590046E0000044005A0020004700470048002000430058002000450041004400410043004200"
+       "20004600480044005800590047> Tj",
+       34.65, 59.63, 278},
+  };
+  // Glyphs whose origins lie this far from the marker along the line are beside it.
+  constexpr double kNear = 12;
+  // The glyphs that mutool fills, by the text's coordinates: an invisible carrier is traced apart.
+  const auto glyphs = [](const std::string& path) {
+    const std::string trace = test::ToolOutput({"mutool", "trace", path});
+    std::vector<std::tuple<double, double, std::string>> found;
+    const std::regex block(R"re(<fill_text[^]*?</fill_text>)re");
+    const std::regex glyph(R"re(<g unicode="([^"]*)" glyph="[^"]*" x="([^"]*)" y="([^"]*)")re");
+    for (auto in = std::sregex_iterator(trace.begin(), trace.end(), block); in != std::sregex_iterator(); ++in) {
+      const std::string text = in->str();
+      for (auto at = std::sregex_iterator(text.begin(), text.end(), glyph); at != std::sregex_iterator(); ++at)
+        found.emplace_back(std::stod((*at)[2]), std::stod((*at)[3]),
+                           (*at)[1].str() + " " + (*at)[2].str() + " " + (*at)[3].str());
+    }
+    return found;
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Redacted result(
+        Sample{{"BT /T " + row.text + " ET q 0.6 0.6 0.6 rg " + std::to_string(row.left) + " " +
+                std::to_string(row.bottom) + " " + std::to_string(row.right - row.left) + " 11 re f Q"},
+               "/Font << /F 4 0 R /T 5 0 R >>",
+               {row.font, StreamObject("", "600 0 0 0 500 700 d1 0 0 500 700 re f")}}
+            .Build());
+    ASSERT_TRUE(result.ok());
+    std::set<std::string> before;
+    for (const auto& glyph : glyphs(result.Input()))
+      before.insert(std::get<2>(glyph));
+    size_t beside = 0;
+    for (const auto& [x, y, glyph] : glyphs(result.Output())) {
+      if (x > row.left - kNear && x < row.right + kNear && y > row.bottom - kNear && y < row.bottom + kNear)
+        continue;
+      ++beside;
+      EXPECT_TRUE(before.contains(glyph)) << glyph;
+    }
+    EXPECT_GT(beside, 5u);
+  }
 }
 
 // The rest of the line lands where each viewer had it, past a space or a control code written invisibly at a size at

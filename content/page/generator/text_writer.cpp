@@ -856,9 +856,22 @@ bool TextWriter::ReachesBySums(const VUZE_TextObject& text) {
   if (!PlacesBySums(text) || !summed_position_ || !start || !OnOneLine(text, *start, line_start_, LineOrigin(text)))
     return false;
   std::optional<SizedSplit> leading = AdjustmentsReaching(text, *summed_position_);
-  if (!leading)
+  if (leading) {
+    TakeLeading(std::move(*leading), text.text_state->font_size);
+    return true;
+  }
+  // A way that is no whole number of thousandths, as past glyphs under spacing, is written with all its digits where
+  // they land both kinds of reader's sums exactly.
+  const AdvanceNumbers numbers = AdvanceNumbers::Of(*text.text_state);
+  const SummedPosition from = text.adjustment_before != 0
+                                  ? summed_position_->AfterAdjustment(text.adjustment_before, numbers)
+                                  : *summed_position_;
+  std::optional<std::vector<double>> exact = AdjustmentsLandingExactly(from, *text.summed_start, numbers);
+  if (!exact)
     return false;
-  TakeLeading(std::move(*leading), text.text_state->font_size);
+  if (text.adjustment_before != 0)
+    leading_adjustments_ = {text.adjustment_before};
+  exact_leading_ = std::move(*exact);
   return true;
 }
 

@@ -382,6 +382,10 @@ constexpr double kFarthestMove = 1e9;
 // The digits after the point tried for the most of an exact way, fewest first.
 constexpr int kFewestAdjustmentDigits = 0;
 constexpr int kMostAdjustmentDigits = 6;
+// The digits after the point, at most, and the steps of the last either way, tried for a first part that lands the
+// float sums exactly.
+constexpr int kMostLandingDigits = 9;
+constexpr int kLandingSteps = 3;
 
 int FractionDigits(double value) {
   return std::clamp(kSignificantDigits - 1 - content::DecimalExponent(value), 0, kMostFractionDigits);
@@ -764,6 +768,73 @@ struct Split {
 
 }  // namespace
 
+// The most of the way as the floats take it, among the written numbers that land them there the one that leaves the
+// doubles nearest their place; then parts each too small for the floats to take, which creep the doubles on, and a
+// last one that lands them. The floats' way differs from the doubles' by how each rounded along the line.
+std::optional<std::vector<double>> AdjustmentsLandingExactly(SummedPosition from, SummedPosition to,
+                                                             const AdvanceNumbers& numbers) {
+  const bool by_x = std::abs(numbers.along_x) >= std::abs(numbers.along_y);
+  const double per_thousandth =
+      -kThousandth * numbers.size * numbers.scale * (by_x ? numbers.along_x : numbers.along_y);
+  const double narrow_per_thousandth = -kThousandth * double(numbers.narrow_size) * numbers.narrow_scale *
+                                       (by_x ? numbers.narrow_along_x : numbers.narrow_along_y);
+  if (per_thousandth == 0 || narrow_per_thousandth == 0 || !std::isfinite(narrow_per_thousandth))
+    return std::nullopt;
+  const auto after = [&](const SummedPosition& sum, double part) {
+    return sum.AfterAdjustment(part, static_cast<float>(part), numbers);
+  };
+  const auto floats_at = [](const SummedPosition& sum, const SummedPosition& at) {
+    return sum.single_x == at.single_x && sum.single_y == at.single_y;
+  };
+  const auto way = [&](const SummedPosition& sum) { return (by_x ? to.x - sum.x : to.y - sum.y) / per_thousandth; };
+  const double narrow_total =
+      (by_x ? double(to.single_x) - from.single_x : double(to.single_y) - from.single_y) / narrow_per_thousandth;
+  if (!(std::fabs(narrow_total) < kFarthest))
+    return std::nullopt;
+  std::optional<double> main;
+  double nearest = HUGE_VAL;
+  for (int digits = kFewestAdjustmentDigits; digits <= kMostLandingDigits; ++digits) {
+    const double unit = std::pow(10.0, -digits);
+    const double rounded = content::RoundToDigits(narrow_total, digits);
+    for (int step = -kLandingSteps; step <= kLandingSteps; ++step) {
+      const double part = WrittenNumber(rounded + step * unit);
+      if (const SummedPosition sum = after(from, part); floats_at(sum, to) && std::abs(way(sum)) < nearest) {
+        main = part;
+        nearest = std::abs(way(sum));
+      }
+    }
+  }
+  if (!main)
+    return std::nullopt;
+  std::vector<double> parts = {*main};
+  SummedPosition reached = after(from, *main);
+  const double target = by_x ? to.x : to.y;
+  const double half_unit =
+      (std::nextafter(std::abs(target), HUGE_VAL) - std::abs(target)) / 2 / std::abs(per_thousandth);
+  for (int creep = 0; creep <= kMostCreeps; ++creep) {
+    if (reached == to)
+      return parts;
+    const double rest = way(reached);
+    for (int i = 0; i <= 2 * kCorrections; ++i) {
+      const int j = i % 2 ? (i + 1) / 2 : -i / 2;
+      const double part = WrittenNumber(rest + j * half_unit);
+      if (part != 0 && after(reached, part) == to) {
+        parts.push_back(part);
+        return parts;
+      }
+    }
+    // The largest part of the rest, halving it, that the floats do not take.
+    double part = WrittenNumber(rest);
+    while (part != 0 && !floats_at(after(reached, part), reached))
+      part = WrittenNumber(part / 2);
+    if (part == 0 || after(reached, part) == reached)
+      return std::nullopt;
+    parts.push_back(part);
+    reached = after(reached, part);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::vector<float>> SplitReachingSum(SummedPosition from, SummedPosition to, double total,
                                                    const AdvanceNumbers& numbers) {
   Split split{to, numbers, {}};
@@ -831,6 +902,8 @@ std::optional<std::vector<double>> AdjustmentsReachingExactly(SummedPosition fro
         {part, std::abs(double(sum.single_x) - to.single_x) + std::abs(double(sum.single_y) - to.single_y)});
   }
   std::ranges::stable_sort(mains, {}, &Main::miss);
+  if (std::optional<std::vector<double>> exact = AdjustmentsLandingExactly(from, to, numbers))
+    return exact;
   const double target = by_x ? to.x : to.y;
   const double half_unit =
       (std::nextafter(std::abs(target), HUGE_VAL) - std::abs(target)) / 2 / std::abs(per_thousandth);

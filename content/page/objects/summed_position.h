@@ -135,5 +135,9 @@ std::optional<SizedSplit> SplitReachingSum(SummedPosition from, SummedPosition t
 // not whole thousandths, as past a carrier. None where no such part lands both double sums.
 std::optional<std::vector<double>> AdjustmentsReachingExactly(SummedPosition from, SummedPosition to,
                                                               const AdvanceNumbers& numbers);
+// TJ adjustments as above that take both kinds of reader's sums from `from` to `to` to the last bit, the float ones
+// too; none where none are found.
+std::optional<std::vector<double>> AdjustmentsLandingExactly(SummedPosition from, SummedPosition to,
+                                                             const AdvanceNumbers& numbers);
 // The digits after the point that an adjustment of AdjustmentsReachingExactly is written with.
 int AdjustmentDigits(double value);
