@@ -471,12 +471,17 @@ class SpanRefiner {
 
   // Takes out, besides the characters `gone`, as few more as it must; false where the whole span must go. Each fix
   // lies within the piece judged and sets a flag that was clear, so the rounds end; a piece that held is judged again
-  // only where a fix has changed its bounds, as a piece is judged by its own characters alone.
+  // only where a fix has changed its bounds, as a piece is judged by its own characters alone. A round walks the whole
+  // span, so a span that would take more than kMostRefiningSteps characters walked in all goes whole instead.
   bool Refine(std::vector<bool>& gone, std::vector<std::optional<PopplerStart>>& starts) {
+    constexpr size_t kMostRefiningSteps = size_t{1} << 27;
     std::vector<bool> splits(items_.size());
     // The end of the piece that held from each first character, or 0.
     std::vector<size_t> held(items_.size());
+    size_t steps = 0;
     for (bool holds = false; !holds;) {
+      if ((steps += items_.size()) > kMostRefiningSteps)
+        return false;
       holds = true;
       for (size_t first = 0; first < items_.size();) {
         if (gone[first]) {
