@@ -1310,6 +1310,62 @@ void KeepSeveralFigures(const VUZE_PathObject& path, const AreasAt& at, PathObje
   }
 }
 
+// Whether poppler adjusts the lines of the stroke to pixels: only where each of its lines, the closing ones too, is
+// upright on the page, and none is a curve.
+bool AdjustedToPixels(const VUZE_PathObject& path, const AreasAt& at) {
+  const CQX_AffineMatrix to_page = *path.matrix * at.to_page;
+  PointF start, previous;
+  const auto upright = [&](PointF from, PointF to) {
+    const PointF a = to_page.Transform(from), b = to_page.Transform(to);
+    return a.x == b.x || a.y == b.y;
+  };
+  for (const CQX_PathPoint& point : path.path.GetPoints()) {
+    if (point.IsBezier())
+      return false;
+    if (point.IsMove()) {
+      start = previous = point.Position();
+      continue;
+    }
+    if (!upright(previous, point.Position()) || (point.Closes() && !upright(point.Position(), start)))
+      return false;
+    previous = point.Closes() ? start : point.Position();
+  }
+  return true;
+}
+
+// How long the speck that keeps a cut stroke from being adjusted to pixels is, in the path's space.
+constexpr float kStrokeSpeckLength = 0.01f;
+
+// poppler adjusts the lines of a stroke to pixels only where all of them are upright, and draws the upright lines of
+// one with a slanted line or a curve up to half a pixel otherwise than those of one without: a piece of such a stroke
+// that an area left with upright lines alone gets a speck of a slanted line in the middle of its first line long
+// enough to hold all that the speck paints, which paints nothing that the line does not. A stroke in a pattern, which
+// poppler lays out by the box of the piece, gets none.
+void KeepUnadjusted(const VUZE_PathObject& path, const AreasAt& at, PathObjects& pieces) {
+  if (!path.stroke || (path.color_state && path.color_state->stroke.value.IsPattern()) || AdjustedToPixels(path, at))
+    return;
+  for (const std::unique_ptr<VUZE_PathObject>& piece : pieces) {
+    if (!piece->stroke || !AdjustedToPixels(*piece, at))
+      continue;
+    const std::span<const CQX_PathPoint> points = piece->path.GetPoints();
+    // A butt of the speck reaches half the width from the middle of the line, at a slant.
+    const double room = std::abs(double{PenOf(*piece).line_width}) * std::numbers::sqrt2 + 4 * kStrokeSpeckLength;
+    for (size_t i = 1; i < points.size(); ++i) {
+      const PointF from = points[i - 1].Position(), to = points[i].Position();
+      if (points[i].IsMove() || !(std::hypot(double{to.x} - from.x, double{to.y} - from.y) > room))
+        continue;
+      const PointF middle = {(from.x + to.x) / 2, (from.y + to.y) / 2};
+      CQX_Path with_speck;
+      if (!with_speck.AppendPoints(points) || !with_speck.AppendPoint(middle.x, middle.y, kPathMoveTo) ||
+          !with_speck.AppendPoint(middle.x + kStrokeSpeckLength, middle.y + kStrokeSpeckLength, kPathLineTo))
+        throw std::bad_alloc();
+      piece->path = std::move(with_speck);
+      piece->ComputeBBox();
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 bool SpendsAsItCuts(const VUZE_PathObject& path) {
@@ -1352,8 +1408,10 @@ Remains<VUZE_PathObject> CutPathAtAreas(const VUZE_PathObject& path, const Areas
 
 Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend) {
   Remains<VUZE_PathObject> remains = CutPathAtAreas(path, at, spend);
-  if (remains)
+  if (remains) {
     KeepSeveralFigures(path, at, *remains);
+    KeepUnadjusted(path, at, *remains);
+  }
   return remains;
 }
 

@@ -224,6 +224,22 @@ TEST(Redaction, TheDashesOfACutStrokeStayWhereTheyWere) {
   }
 }
 
+// poppler adjusts the lines of a stroke to pixels only where all of them are upright: the upright rest of one whose
+// slanted line or curve lay under the area was drawn up to half a pixel otherwise.
+TEST(Redaction, TheUprightRestOfAStrokeIsDrawnAsTheWholeWas) {
+  Sample sample;
+  for (const char* drawing : {"32.63 88.83 m 87.82 88.83 l 87.82 111.75 l 155 111.75 l 132.62 121.26 l S",
+                              "40.5 60.3 m 120.4 60.3 l 120.4 115.6 l 130 125 140 105 150 120 c S"})
+    sample.contents.push_back("0 0 .6 RG 1 w " + std::string(drawing) + kMarker);
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i)
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), kArea, 1, 40), 0u) << sample.contents[i];
+  }
+}
+
 // Each stroke paints beside the area from a line that runs inside it, or in it from a line outside.
 TEST(Redaction, ACutStrokePaintsAsBeforeOutsideTheAreaAndNothingInside) {
   Sample sample;
