@@ -7,6 +7,7 @@
 #include <numbers>
 #include <numeric>
 
+#include "content/page/generator/content_numbers.h"
 #include "graphics/raster/path_conversion.h"
 #include "redaction/cut/page_cut.h"
 #include "redaction/geometry/clipper.h"
@@ -61,12 +62,22 @@ VUZE_PathObject* AddPiece(const VUZE_PathObject& original, PaintTarget paint, st
   return &piece;
 }
 
-// The length after which the dashes repeat; 0 for a solid line. ISO 32000-1, 8.4.3.6.
-double DashPeriod(const VUZE_PathObject& path) {
+// The dashes as readers lay them out. ISO 32000-1, 8.4.3.6.
+DashPattern DashesOf(const VUZE_PathObject& path) {
+  DashPattern pattern;
   if (!path.stroke_state)
-    return 0;
+    return pattern;
   const std::vector<float>& dashes = path.stroke_state->dashes;
-  return std::accumulate(dashes.begin(), dashes.end(), 0.0) * (dashes.size() % 2 ? 2 : 1);
+  for (size_t copies = dashes.size() % 2 ? 2 : 1; copies > 0; --copies)
+    std::ranges::transform(dashes, std::back_inserter(pattern.lengths),
+                           [](float dash) { return content::Decimal(dash); });
+  pattern.phase = content::Decimal(path.stroke_state->dash_phase);
+  return pattern;
+}
+
+// The length after which the dashes repeat; 0 for a solid line.
+double DashPeriod(const VUZE_PathObject& path) {
+  return DashesOf(path).Period();
 }
 
 // Adds the run as an object of its own, with the phase that keeps its dashes in place.
@@ -75,7 +86,8 @@ void AddPhasedPiece(const VUZE_PathObject& original, const StrokeRun& run, PathO
   run.figure.AppendTo(points);
   if (VUZE_PathObject* piece = AddPiece(original, PaintTarget::Stroke, points, pieces)) {
     CQX_StrokeState& stroke = piece->stroke_state.GetWritable();
-    stroke.dash_phase = static_cast<float>(std::fmod(stroke.dash_phase + run.distance, DashPeriod(original)));
+    const DashPattern dashes = DashesOf(original);
+    stroke.dash_phase = static_cast<float>(std::fmod(dashes.phase + run.distance, dashes.Period()));
     // Some viewers take the phase modulo the array's sum, so an odd array is written out twice.
     if (stroke.dashes.size() % 2)
       std::ranges::copy(original.stroke_state->dashes, std::back_inserter(stroke.dashes));
@@ -257,7 +269,7 @@ std::optional<bool> CutStrokeOutline(const VUZE_PathObject& path, const CRedactC
 
 // Parts the line of a path that paints nothing, which leaves no pieces.
 bool CutUnpainted(const VUZE_PathObject& path, const CRedactClipper& clipper, bool inside) {
-  return inside || clipper.CutStrokeOutsideRect(path.path.GetPoints(), false).has_value();
+  return inside || clipper.CutStrokeOutsideRect(path.path.GetPoints()).has_value();
 }
 
 // How far from its line, in the area's frame, the stroke paints at most, joins that reach further aside.
@@ -349,8 +361,8 @@ bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const Ar
   constexpr float kThinnestPainted = 1;
   const float kept = std::max(reach, kThinnestPainted);
   const CQX_RectF near = Grown(area.box, reach);
-  const bool meets = LiesInside(points, to_frame, near) ||
-                     CRedactClipper(near, to_frame).CutStrokeOutsideRect(points, false).has_value();
+  const bool meets =
+      LiesInside(points, to_frame, near) || CRedactClipper(near, to_frame).CutStrokeOutsideRect(points).has_value();
   if (meets && HasMiterOutside(PenOf(path), points, to_frame, area.box, kept)) {
     if (const std::optional<bool> outlined =
             CutStrokeOutline(path, CRedactClipper(area.box, to_frame), to_frame, pieces))
@@ -365,7 +377,7 @@ bool CutStroke(const VUZE_PathObject& path, const CRedactionArea& area, const Ar
   if (deep.Width() > 0 && deep.Height() > 0 && LiesInside(points, to_frame, deep))
     return true;
   const auto runs = deep.Width() > 0 && deep.Height() > 0
-                        ? CRedactClipper(deep, to_frame).CutStrokeOutsideRect(points, DashPeriod(path) > 0)
+                        ? CRedactClipper(deep, to_frame).CutStrokeOutsideRect(points, DashesOf(path))
                         : std::nullopt;
   if (runs)
     AddStrokePieces(path, *runs, pieces);
@@ -567,8 +579,8 @@ class SubpathStroke {
     if (AllInside(close, to_frame, rect))
       return true;
     const CRedactClipper clipper(rect, to_frame);
-    return std::ranges::any_of(
-        close, [&](size_t i) { return clipper.CutStrokeOutsideRect(subpaths_[i].points, false).has_value(); });
+    return std::ranges::any_of(close,
+                               [&](size_t i) { return clipper.CutStrokeOutsideRect(subpaths_[i].points).has_value(); });
   }
 
   // Whether a miter of a join deeper in the area than `kept` shows outside it. A stroke too thin to be outlined keeps
@@ -662,9 +674,9 @@ class SubpathStroke {
                             const CQX_RectF& deep) const {
     std::vector<Cut> cuts;
     const CRedactClipper clipper(deep, to_frame);
-    const bool dashed = DashPeriod(Pen()) > 0;
+    const DashPattern dashes = DashesOf(Pen());
     for (const size_t i : close) {
-      if (auto runs = clipper.CutStrokeOutsideRect(subpaths_[i].points, dashed))
+      if (auto runs = clipper.CutStrokeOutsideRect(subpaths_[i].points, dashes))
         cuts.emplace_back(i, std::move(*runs));
     }
     return cuts;
@@ -1298,6 +1310,62 @@ void KeepSeveralFigures(const VUZE_PathObject& path, const AreasAt& at, PathObje
   }
 }
 
+// Whether poppler adjusts the lines of the stroke to pixels: only where each of its lines, the closing ones too, is
+// upright on the page, and none is a curve.
+bool AdjustedToPixels(const VUZE_PathObject& path, const AreasAt& at) {
+  const CQX_AffineMatrix to_page = *path.matrix * at.to_page;
+  PointF start, previous;
+  const auto upright = [&](PointF from, PointF to) {
+    const PointF a = to_page.Transform(from), b = to_page.Transform(to);
+    return a.x == b.x || a.y == b.y;
+  };
+  for (const CQX_PathPoint& point : path.path.GetPoints()) {
+    if (point.IsBezier())
+      return false;
+    if (point.IsMove()) {
+      start = previous = point.Position();
+      continue;
+    }
+    if (!upright(previous, point.Position()) || (point.Closes() && !upright(point.Position(), start)))
+      return false;
+    previous = point.Closes() ? start : point.Position();
+  }
+  return true;
+}
+
+// How long the speck that keeps a cut stroke from being adjusted to pixels is, in the path's space.
+constexpr float kStrokeSpeckLength = 0.01f;
+
+// poppler adjusts the lines of a stroke to pixels only where all of them are upright, and draws the upright lines of
+// one with a slanted line or a curve up to half a pixel otherwise than those of one without: a piece of such a stroke
+// that an area left with upright lines alone gets a speck of a slanted line in the middle of its first line long
+// enough to hold all that the speck paints, which paints nothing that the line does not. A stroke in a pattern, which
+// poppler lays out by the box of the piece, gets none.
+void KeepUnadjusted(const VUZE_PathObject& path, const AreasAt& at, PathObjects& pieces) {
+  if (!path.stroke || (path.color_state && path.color_state->stroke.value.IsPattern()) || AdjustedToPixels(path, at))
+    return;
+  for (const std::unique_ptr<VUZE_PathObject>& piece : pieces) {
+    if (!piece->stroke || !AdjustedToPixels(*piece, at))
+      continue;
+    const std::span<const CQX_PathPoint> points = piece->path.GetPoints();
+    // A butt of the speck reaches half the width from the middle of the line, at a slant.
+    const double room = std::abs(double{PenOf(*piece).line_width}) * std::numbers::sqrt2 + 4 * kStrokeSpeckLength;
+    for (size_t i = 1; i < points.size(); ++i) {
+      const PointF from = points[i - 1].Position(), to = points[i].Position();
+      if (points[i].IsMove() || !(std::hypot(double{to.x} - from.x, double{to.y} - from.y) > room))
+        continue;
+      const PointF middle = {(from.x + to.x) / 2, (from.y + to.y) / 2};
+      CQX_Path with_speck;
+      if (!with_speck.AppendPoints(points) || !with_speck.AppendPoint(middle.x, middle.y, kPathMoveTo) ||
+          !with_speck.AppendPoint(middle.x + kStrokeSpeckLength, middle.y + kStrokeSpeckLength, kPathLineTo))
+        throw std::bad_alloc();
+      piece->path = std::move(with_speck);
+      piece->ComputeBBox();
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 bool SpendsAsItCuts(const VUZE_PathObject& path) {
@@ -1340,8 +1408,10 @@ Remains<VUZE_PathObject> CutPathAtAreas(const VUZE_PathObject& path, const Areas
 
 Remains<VUZE_PathObject> RedactPathObject(const VUZE_PathObject& path, const AreasAt& at, const SpendWork& spend) {
   Remains<VUZE_PathObject> remains = CutPathAtAreas(path, at, spend);
-  if (remains)
+  if (remains) {
     KeepSeveralFigures(path, at, *remains);
+    KeepUnadjusted(path, at, *remains);
+  }
   return remains;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
+#include "content/page/generator/content_numbers.h"
 #include "graphics/path/bezier.h"
 
 namespace redaction {
@@ -22,6 +24,16 @@ constexpr size_t kShortestRun = 16;
 constexpr int kMaxHalvings = 16;
 // Rounding moves a point mapped into a frame by far less than this share of the numbers that go into it.
 constexpr double kRoundingShare = 1e-9;
+// A point rounded to floats moves along its line by at most this share of its largest coordinate: four units in the
+// last place.
+constexpr double kFloatReach = 0x1p-22;
+
+// The distance between two points as a path of floats holds them and content writes them: the short decimals of
+// their floats.
+double WrittenDistance(PrecisePoint from, PrecisePoint to) {
+  const PointF a = from.Rounded(), b = to.Rounded();
+  return std::hypot(content::Decimal(b.x) - content::Decimal(a.x), content::Decimal(b.y) - content::Decimal(a.y));
+}
 
 size_t PieceCount(const RunFigure& figure) {
   size_t count = 0;
@@ -39,6 +51,10 @@ PieceRun RunOf(const Figure& figure) {
 }
 
 }  // namespace
+
+double DashPattern::Period() const {
+  return std::accumulate(lengths.begin(), lengths.end(), 0.0);
+}
 
 void PreciseBounds::Add(PrecisePoint point) {
   left = std::min(left, point.x);
@@ -186,25 +202,34 @@ std::vector<CRedactClipper::Part> CRedactClipper::SplitPathByRect(const Figure& 
 }
 
 std::optional<std::vector<StrokeRun>> CRedactClipper::CutStrokeOutsideRect(std::span<const CQX_PathPoint> path,
-                                                                           bool dashed) const {
+                                                                           const DashPattern& dashes) const {
+  const bool dashed = dashes.Period() > 0;
   std::vector<StrokeRun> runs;
   bool changed = false;
+  std::vector<Part> parts;
+  std::vector<Along> along;
   for (Figure& figure : ReadFigures(path)) {
-    const std::vector<Part> parts = SplitPathByRect(figure);
+    parts.clear();
+    along.clear();
+    SplitFigureByRect(figure, dashed, parts, along);
     if (std::ranges::none_of(parts, &Part::inside)) {
       runs.push_back({std::move(figure)});
       continue;
     }
     changed = true;
     const size_t first_run = runs.size();
-    double distance = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
-      if (!parts[i].inside) {
-        if (i == 0 || parts[i - 1].inside)
-          runs.push_back({{parts[i].piece.start()}, distance});
-        runs.back().figure.pieces.push_back(parts[i].piece);
+      if (parts[i].inside)
+        continue;
+      if (i == 0 || parts[i - 1].inside) {
+        runs.push_back({{parts[i].piece.start()}});
+        if (dashed)
+          BeginInPhase(dashes, parts, along, i, runs.back());
       }
-      distance += dashed ? parts[i].piece.Length() : 0;
+      Figure& run = runs.back().figure;
+      run.pieces.push_back(run.pieces.empty() && !parts[i].piece.is_curve()
+                               ? CRedactPiece(run.start, parts[i].piece.end())
+                               : parts[i].piece);
     }
     if (figure.closed && !dashed && !parts.front().inside && !parts.back().inside) {
       std::ranges::copy(runs[first_run].figure.pieces, std::back_inserter(runs.back().figure.pieces));
@@ -212,6 +237,76 @@ std::optional<std::vector<StrokeRun>> CRedactClipper::CutStrokeOutsideRect(std::
     }
   }
   return changed ? std::optional(std::move(runs)) : std::nullopt;
+}
+
+void CRedactClipper::SplitFigureByRect(const Figure& figure, bool measured, std::vector<Part>& parts,
+                                       std::vector<Along>& along) const {
+  if (figure.pieces.empty()) {
+    SplitPieceByRect({figure.start, figure.start}, parts);
+    along.resize(parts.size());
+    return;
+  }
+  double before = 0;
+  for (const CRedactPiece& piece : figure.pieces) {
+    const size_t first = parts.size();
+    SplitPieceByRect(piece, parts);
+    if (!measured)
+      continue;
+    // Readers lay dashes out along the line between the decimals written for its points, in double precision: a
+    // length summed from floats misplaces them by enough to move an edge that lies on a quarter of a pixel.
+    double within = 0;
+    for (size_t i = first; i < parts.size(); ++i) {
+      const double distance =
+          before + (piece.is_curve() ? within : WrittenDistance(piece.start(), parts[i].piece.start()));
+      along.push_back({distance, piece.is_curve() ? nullptr : &piece, before});
+      within += piece.is_curve() ? parts[i].piece.Length() : 0;
+    }
+    before += piece.is_curve() ? within : WrittenDistance(piece.start(), piece.end());
+  }
+}
+
+void CRedactClipper::BeginInPhase(const DashPattern& dashes, std::span<const Part> parts, std::span<const Along> along,
+                                  size_t index, StrokeRun& run) const {
+  const double period = dashes.Period();
+  // What the pattern has used up of its period at a start, 0 where it begins the period as the subpath did, as near as
+  // the start's float and the sum of the lengths before it tell.
+  const auto used = [&](double distance, PrecisePoint start) {
+    const double tolerance = std::max(kRoundingShare * (1 + std::abs(distance)),
+                                      kFloatReach * std::max(std::abs(start.x), std::abs(start.y)));
+    const double into = distance - std::floor(distance / period) * period;
+    return into <= tolerance || period - into <= tolerance ? 0 : into;
+  };
+  run.distance = used(along[index].distance, run.figure.start);
+  const CRedactPiece* line = along[index].line;
+  if (run.distance == 0 || index == 0 || !line || along[index - 1].line != line)
+    return;
+  // Readers lay out each dash from the end of the one before, in their own arithmetic, which a run that begins within
+  // a dash or gap lays out otherwise, by a bit that moves an edge on a quarter of a pixel; and poppler adjusts the
+  // lines of a stroke to pixels only where all of them are upright, so a run drawn apart from the rest of its stroke
+  // is drawn otherwise. So where its line under the rectangle reaches as far back, the run begins a period earlier,
+  // where it is in phase with the subpath and stays in its stroke, or else where its dash or gap began.
+  const double step = used(dashes.phase + run.distance, {});
+  double step_start = 0;
+  for (size_t k = 0; k < dashes.lengths.size() && step_start + dashes.lengths[k] <= step; ++k)
+    step_start += dashes.lengths[k];
+  const PointF from = line->start().Rounded(), to = line->end().Rounded();
+  const PrecisePoint written_from = {content::Decimal(from.x), content::Decimal(from.y)};
+  const PrecisePoint written_to = {content::Decimal(to.x), content::Decimal(to.y)};
+  const double length = std::hypot(written_to.x - written_from.x, written_to.y - written_from.y);
+  const double into_line = along[index].distance - along[index].line_start;
+  const double inside = WrittenDistance(parts[index - 1].piece.start(), parts[index].piece.start());
+  for (const double back : {run.distance, step - step_start}) {
+    if (!(back > 0) || !(length > 0) || !(back <= into_line) || !(back <= inside))
+      continue;
+    const double share = (into_line - back) / length;
+    const PrecisePoint start = {written_from.x + (written_to.x - written_from.x) * share,
+                                written_from.y + (written_to.y - written_from.y) * share};
+    if (!PointInRect(to_frame_.Transform(start)))
+      continue;
+    run.figure.start = start;
+    run.distance = used(along[index].line_start + WrittenDistance(line->start(), start), start);
+    return;
+  }
 }
 
 // Leading a stretch around the rectangle in place of through it changes the winding number of no point outside. Inside,

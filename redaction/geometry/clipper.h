@@ -13,8 +13,18 @@ namespace redaction {
 // An unbroken stretch of a stroke.
 struct StrokeRun {
   Figure figure;
-  // How far into its subpath the run begins: what a dash pattern has used up by then.
+  // What a dash pattern has used up of its period where the run begins, along its subpath as written; 0 where it
+  // begins the period as the subpath did.
   double distance = 0;
+};
+
+// The dashes of a stroke as readers lay them out, in the decimals written for them: an array of an odd number of
+// lengths is given twice. None for a solid line. ISO 32000-1, 8.4.3.6.
+struct DashPattern {
+  double Period() const;
+
+  std::vector<double> lengths;
+  double phase = 0;
 };
 
 // A rectangle in double precision; an empty one has its edges the wrong way round.
@@ -86,7 +96,8 @@ class CRedactClipper {
 
   // The stretches of the path's line that lie outside the rectangle. A solid line keeps its join where a closed figure
   // starts; a dashed one is parted there, as its pattern begins anew.
-  std::optional<std::vector<StrokeRun>> CutStrokeOutsideRect(std::span<const CQX_PathPoint> path, bool dashed) const;
+  std::optional<std::vector<StrokeRun>> CutStrokeOutsideRect(std::span<const CQX_PathPoint> path,
+                                                             const DashPattern& dashes = {}) const;
 
   // Leaves in the fill what ClipFillOutsideRect would give for it, when that gives anything; answers whether it does.
   // Only the runs near the rectangle, or near the line from its centre along which the winding is counted, are visited.
@@ -100,6 +111,21 @@ class CRedactClipper {
 
   bool PointInRect(PrecisePoint in_frame) const;
   void SplitPieceByRect(const CRedactPiece& piece, std::vector<Part>& parts) const;
+  // Where a part begins along its figure as written.
+  struct Along {
+    double distance = 0;
+    // The line of the figure that the part lies on, and how far along the figure that begins; none on a curve.
+    const CRedactPiece* line = nullptr;
+    double line_start = 0;
+  };
+
+  // Appends the parts of the figure and, where `measured`, where each begins along it.
+  void SplitFigureByRect(const Figure& figure, bool measured, std::vector<Part>& parts,
+                         std::vector<Along>& along) const;
+  // Gives the run that begins at the part its distance, within a period, and moves its start back along its line inside
+  // the rectangle to where that is none, or else to where its dash or gap began, where either lies there.
+  void BeginInPhase(const DashPattern& dashes, std::span<const Part> parts, std::span<const Along> along, size_t index,
+                    StrokeRun& run) const;
   // A figure without pieces gives one part, for its point.
   std::vector<Part> SplitPathByRect(const Figure& figure) const;
 

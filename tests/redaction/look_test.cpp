@@ -190,6 +190,56 @@ TEST(Redaction, ACutStrokeKeepsItsJoinsAndDashes) {
   }
 }
 
+// Viewers lay each dash out from the end of the one before, in their own arithmetic, and poppler adjusts the lines of
+// a stroke to pixels only where all of them are upright: a cut run that began within a dash, or was drawn apart from
+// the rest of its stroke, moved the edges of its dashes that lie on a quarter of a pixel.
+TEST(Redaction, TheDashesOfACutStrokeStayWhereTheyWere) {
+  struct Case {
+    const char* drawing;
+    float left, bottom, width, height;
+  };
+  const Case kCases[] = {
+      // A side under the marker, from corner to corner, or the first corner and the sides from it.
+      {"1.5 w [3 2] 0 d 106.25 167.5 233 100 re S", 96.16f, 157.41f, 253.17f, 20.17f},
+      {"3 w [5 1] 1.5 d 63 112 128 203 re S", 54.04f, 103.04f, 22.4f, 220.92f},
+      // A slanted line in the same path as upright ones.
+      {"1 w [4.25 1] 1 d 70 60 m 140 60 l 140 115 l 170 150 l h S", 100, 100, 60, 30},
+  };
+  Sample sample;
+  for (const Case& row : kCases) {
+    std::ostringstream marker;
+    marker << " q 0.6 g " << row.left << " " << row.bottom << " " << row.width << " " << row.height << " re f Q";
+    sample.contents.push_back("0 0 .6 RG .9 .8 .7 rg " + std::string(row.drawing) + marker.str());
+  }
+  sample.page_entries = "/MediaBox [0 0 612 792]";
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i) {
+      const Case& row = kCases[i];
+      const CQX_RectF area(row.left, row.left + row.width, row.bottom, row.bottom + row.height);
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), area, 1, 40), 0u) << sample.contents[i];
+    }
+  }
+}
+
+// poppler adjusts the lines of a stroke to pixels only where all of them are upright: the upright rest of one whose
+// slanted line or curve lay under the area was drawn up to half a pixel otherwise.
+TEST(Redaction, TheUprightRestOfAStrokeIsDrawnAsTheWholeWas) {
+  Sample sample;
+  for (const char* drawing : {"32.63 88.83 m 87.82 88.83 l 87.82 111.75 l 155 111.75 l 132.62 121.26 l S",
+                              "40.5 60.3 m 120.4 60.3 l 120.4 115.6 l 130 125 140 105 150 120 c S"})
+    sample.contents.push_back("0 0 .6 RG 1 w " + std::string(drawing) + kMarker);
+  const Redacted result(sample.Build());
+  ASSERT_TRUE(result.ok());
+  for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler}) {
+    const std::vector<test::Picture> before = render(result.Input(), 72), after = render(result.Output(), 72);
+    for (size_t i = 0; i < sample.contents.size(); ++i)
+      EXPECT_EQ(CountChangesOutside(before.at(i), after.at(i), kArea, 1, 40), 0u) << sample.contents[i];
+  }
+}
+
 // Each stroke paints beside the area from a line that runs inside it, or in it from a line outside.
 TEST(Redaction, ACutStrokePaintsAsBeforeOutsideTheAreaAndNothingInside) {
   Sample sample;
