@@ -904,6 +904,58 @@ TEST(ImageRedaction, ACoarseMaskShowsThePaintBesideTheBox) {
   }
 }
 
+// An image of few samples drawn large keeps its size, depth, colour space and request to be smoothed: viewers scale
+// and smooth one of more samples otherwise, even where each sample is repeated (of 11 images of up to 20 by 16 samples
+// repeated 3 or 4 times each way, 7 changed across the image, up to 288 mutool and 2,904 poppler pixels). So beside the
+// area only the samples that it meets change, up to a sample's width from it, and where the image is smoothed, half a
+// sample beyond them.
+TEST(ImageRedaction, ACoarseImageChangesOnlyInTheSamplesThatTheAreaMeets) {
+  std::string gray, rgb, nibbles, bits;
+  for (int i = 0; i < 16 * 16; ++i) {
+    gray += static_cast<char>(i * 37 % 251);
+    rgb += {static_cast<char>(i * 37 % 251), static_cast<char>(i * 53 % 241), static_cast<char>(255 - i % 16 * 9)};
+    if (i % 2)
+      nibbles += static_cast<char>((i - 1) * 7 % 16 << 4 | i * 7 % 16);
+    if (i % 8 == 7)
+      bits += static_cast<char>(i * 29 % 256);
+  }
+  std::string palette;
+  for (int i = 0; i < 16; ++i)
+    palette += {static_cast<char>(128 + i * 8), static_cast<char>(255 - i * 4), static_cast<char>(160 + i * 5)};
+  const std::string coarse = "/Subtype /Image /Width 16 /Height 16 ";
+  const struct {
+    const char* name;
+    std::string entries;
+    std::string data;
+  } kImages[] = {
+      {"grey", kGray, gray},
+      {"RGB", kRgb, rgb},
+      {"a palette without black",
+       "/ColorSpace [/Indexed /DeviceRGB 15 <" + test::ToHex(test::AsBytes(palette)) + ">] /BitsPerComponent 4 ",
+       nibbles},
+      {"one bit", kBilevel, bits},
+      {"a stencil", "/ImageMask true ", bits},
+  };
+  // Samples of 12 points, which the area's edges cross or end on, so that those it meets reach up to 12 points beyond
+  // it; the viewers round their edges to pixels.
+  const char* kDrawings[] = {"q 192 0 0 192 43 22 cm /I Do Q", "q 0 192 -192 0 235 22 cm /I Do Q"};
+  for (const auto& [name, entries, data] : kImages) {
+    for (const char* drawing : kDrawings) {
+      for (const bool smoothed : {false, true}) {
+        SCOPED_TRACE(std::string(name) + " " + drawing + (smoothed ? " smoothed" : ""));
+        const std::string image = StreamObject(coarse + (smoothed ? "/Interpolate true " : "") + entries, data);
+        const Redacted result(WithImage(image, "null", drawing).Build());
+        ASSERT_TRUE(result.ok());
+        const float margin = smoothed ? 19.5f : 13.5f;
+        for (const auto render : {test::RenderWithMutool, test::RenderWithPoppler})
+          EXPECT_EQ(CountChangesOutside(render(result.Input(), 72).at(0), render(result.Output(), 72).at(0), kArea,
+                                        margin, 48),
+                    0u);
+      }
+    }
+  }
+}
+
 // Viewers read a key given twice by its last value, and a key's full name over its abbreviation. Each image is drawn
 // far from the area, where it must be written back as it was, and half under it, where it is read as viewers read it.
 TEST(ImageRedaction, InlineImagesWithKeysGivenTwiceAreReadAsViewersReadThem) {
