@@ -815,6 +815,8 @@ std::optional<std::vector<double>> AdjustmentsLandingExactly(SummedPosition from
     if (reached == to)
       return parts;
     const double rest = way(reached);
+    if (!std::isfinite(rest) || !std::isfinite(half_unit))
+      return std::nullopt;
     for (int i = 0; i <= 2 * kCorrections; ++i) {
       const int j = i % 2 ? (i + 1) / 2 : -i / 2;
       const double part = WrittenNumber(rest + j * half_unit);
@@ -823,10 +825,13 @@ std::optional<std::vector<double>> AdjustmentsLandingExactly(SummedPosition from
         return parts;
       }
     }
-    // The largest part of the rest, halving it, that the floats do not take.
+    // The largest part of the rest, halving it, that the floats do not take; none where half of the least number that
+    // can be written is written as that number again.
     double part = WrittenNumber(rest);
-    while (part != 0 && !floats_at(after(reached, part), reached))
-      part = WrittenNumber(part / 2);
+    while (part != 0 && !floats_at(after(reached, part), reached)) {
+      const double half = WrittenNumber(part / 2);
+      part = half == part ? 0 : half;
+    }
     if (part == 0 || after(reached, part) == reached)
       return std::nullopt;
     parts.push_back(part);
