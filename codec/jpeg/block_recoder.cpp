@@ -48,8 +48,8 @@ constexpr unsigned kJitterSteps = 16;
 constexpr size_t kMostBlockTransforms = size_t{1} << 18;
 // What libjpeg may hold of the coefficients, as when decoding.
 constexpr long kMostMemory = 1 << 30;
-// Of all blocks, the transforms tried, which take a few seconds (a stencil of A4 at 600 dpi of noisy data, 3,918
-// blocks under two markers, takes under one).
+// Of all blocks, the transforms tried, which take some seconds (a stencil of A4 at 600 dpi of noisy data, 3,918
+// blocks under two markers, takes under one at the blocks' own scale, and some seven with the reduced scales).
 constexpr size_t kMostTransforms = size_t{1} << 21;
 // Of those, what the searches that keep the reduced scales too may take, of one block and of all, so that where they
 // find none, the searches at the blocks' own scale still have most of the bound.
