@@ -49,12 +49,17 @@ constexpr size_t kMostBlockTransforms = size_t{1} << 18;
 // What libjpeg may hold of the coefficients, as when decoding.
 constexpr long kMostMemory = 1 << 30;
 // Of all blocks, the transforms tried, which take some seconds (a stencil of A4 at 600 dpi of noisy data, 3,918
-// blocks under two markers, takes under one at the blocks' own scale, and some seven with the reduced scales).
+// blocks under two markers, takes about one at the blocks' own scale, and some three with the reduced scales).
 constexpr size_t kMostTransforms = size_t{1} << 21;
-// Of those, what the searches that keep the reduced scales too may take, of one block and of all, so that where they
-// find none, the searches at the blocks' own scale still have most of the bound.
-constexpr size_t kMostReducedBlockTransforms = size_t{1} << 16;
+// Of those, what the searches that keep the reduced scales too may take: of one block, and of all, on average 2,048
+// for each touched block but at least some 130,000 and at most half the bound. Where they find none, a large image so
+// takes not many times longer than at the blocks' own scale alone (some 1,000 for a block of noisy data), and the
+// searches at the blocks' own scale keep most of the bound. Nine in ten of the blocks that keep their reduced samples
+// do so within the bound of one block.
+constexpr size_t kMostReducedBlockTransforms = size_t{1} << 13;
 constexpr size_t kMostReducedTransforms = kMostTransforms / 2;
+constexpr size_t kReducedTransformsPerBlock = size_t{1} << 11;
+constexpr size_t kLeastReducedTransforms = size_t{1} << 17;
 constexpr int kMissWeight = kCoefficients + 1;
 constexpr double kMostDistance = 256;
 constexpr unsigned kChoiceSeed = 1;
@@ -516,9 +521,14 @@ int Miss(int bits, int wanted, int decoded) {
   const int wanted_bits = wanted & bits;
   if ((decoded & bits) == wanted_bits)
     return 0;
-  int nearest = kAllBits + 1;
-  for (int value = 0; value <= kAllBits; ++value) {
-    if ((value & bits) == wanted_bits && std::abs(value - decoded) < std::abs(nearest))
+  // The samples that have those bits are the wanted bits with any set of the others, so only those sets are walked,
+  // as this is taken for each sample every time a block is tried; of two as near, the lower.
+  const int loose = ~bits & kAllBits;
+  int nearest = wanted_bits - decoded;
+  for (int others = loose; others != 0; others = (others - 1) & loose) {
+    const int value = wanted_bits | others;
+    if (std::abs(value - decoded) < std::abs(nearest) ||
+        (std::abs(value - decoded) == std::abs(nearest) && value - decoded < nearest))
       nearest = value - decoded;
   }
   return nearest;
@@ -646,6 +656,11 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
   std::vector<Block> blocks = reader.Blocks();
   std::minstd_rand choices(kChoiceSeed);
   size_t transforms = 0;
+  // Of those, what the searches that keep the reduced scales took, and what they may take of all.
+  size_t reduced_transforms = 0;
+  const size_t reduced_allowance = std::min(
+      kMostReducedTransforms, std::max(kLeastReducedTransforms, static_cast<size_t>(std::ranges::count(is_touched, 1)) *
+                                                                    kReducedTransformsPerBlock));
   for (size_t index = 0; index < blocks.size(); ++index) {
     if (!is_touched[index])
       continue;
@@ -892,9 +907,16 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
       return count;
     };
     Block& block = blocks[index];
-    const bool may_keep_reduced = bits_wide > 0 && transforms < kMostReducedTransforms;
+    const auto reduced_search = [&](Block& found) {
+      if (bits_wide <= 0 || reduced_transforms >= reduced_allowance)
+        return false;
+      const size_t start = transforms;
+      const bool is_found = search(found);
+      reduced_transforms += transforms - start;
+      return is_found;
+    };
     counts_reduced = ReducedKeep::kEveryBit;
-    if (may_keep_reduced && search(block)) {
+    if (reduced_search(block)) {
       keeps_reduced[index] = ReducedKeep::kEveryBit;
       continue;
     }
@@ -903,8 +925,7 @@ std::optional<HeapBytes> RecodeBlocks(std::span<const uint8_t> source, std::span
       return std::nullopt;
     counts_reduced = ReducedKeep::kWholeSamples;
     Block whole{};
-    if (may_keep_reduced && reduced_misses(block) > 0 && search(whole) &&
-        reduced_misses(whole) < reduced_misses(block)) {
+    if (reduced_misses(block) > 0 && reduced_search(whole) && reduced_misses(whole) < reduced_misses(block)) {
       block = whole;
       keeps_reduced[index] = ReducedKeep::kWholeSamples;
     }
