@@ -1337,7 +1337,7 @@ std::optional<EncodedImage> RecodedJpegStencil(const StoredSamples& bits, const 
     return std::nullopt;
   const uint32_t marked = 1;
   touched.Paint(cover, std::span(&marked, 1));
-  std::optional<HeapBytes> data = jpeg::RecodeBlocks(reader.Span(), bits.Rows(), touched.data.Span());
+  std::optional<HeapBytes> data = jpeg::RecodeBlocks(reader.Span(), bits.Rows(), touched.data.Span(), bits.width);
   if (!data)
     return std::nullopt;
   return EncodedImage{WrittenDictionary(*bits.stream, "DCTDecode"), std::move(*data)};

@@ -70,8 +70,9 @@ class Jpeg : public testing::Test {
     }
 
     // `original` coded again to the painted samples, and that decoded, where every bit not touched is as wanted.
-    void Recode(const std::string& original, std::string& file, std::string& full) const {
-      const std::optional<HeapBytes> recoded = jpeg::RecodeBlocks(AsBytes(original), AsBytes(wanted), AsBytes(touched));
+    void Recode(const std::string& original, std::string& file, std::string& full, int bits_wide = 0) const {
+      const std::optional<HeapBytes> recoded =
+          jpeg::RecodeBlocks(AsBytes(original), AsBytes(wanted), AsBytes(touched), bits_wide);
       ASSERT_TRUE(recoded);
       file = TextOr(recoded);
       full = Djpeg(file, {"-grayscale"});
@@ -139,6 +140,70 @@ TEST_F(Jpeg, RecodedBlocksOfNoisyDataKeepEveryOtherBit) {
     painted += paint.touched[at] == '\xFF' && full[at] == paint.wanted[at];
   // Most of what lies under the area comes out as the paint.
   EXPECT_GT(painted, (kRight - kLeft - 1) * (kBottom - kTop) / 2);
+}
+
+// Of samples read as rows of bits, as a stencil's, a decoder that scales the data down reads those that it gives as the
+// rows of the image scaled down: those of them whose pixels hold no touched bit come out as before at every scale, in
+// the touched blocks too, where the edges of sharp shapes ring beyond the samples' range (the plain recoding changed
+// more than half of them in each case).
+TEST_F(Jpeg, RecodedBlocksOfBitsKeepTheSamplesBesideTheAreaAtEveryScale) {
+  constexpr int kWidth = 48, kHeight = 40;
+  struct Case {
+    int quality, left, right, top, bottom;
+    char left_bits;
+    bool meets_all;
+  };
+  for (const Case& box : {Case{50, 13, 30, 11, 29, '\xFF', false}, Case{75, 20, 27, 3, 36, '\x3F', false},
+                          Case{90, 5, 9, 17, 20, '\x01', true}}) {
+    SCOPED_TRACE(box.quality);
+    // Rectangles of black bits on white, as glyphs are.
+    Picture shapes{kWidth, kHeight, 3, std::vector<uint8_t>(kWidth * kHeight * 3, 0xFF)};
+    uint32_t state = static_cast<uint32_t>(box.quality);
+    for (int shape = 0; shape < 60; ++shape) {
+      state = state * 1103515245 + 12345;
+      const int x = static_cast<int>(state >> 8) % kWidth, y = static_cast<int>(state >> 20) % kHeight;
+      for (int row = y; row < std::min(kHeight, y + 1 + static_cast<int>(state % 5)); ++row) {
+        for (int k = 0; k < 3; ++k)
+          shapes.samples[(row * kWidth + x) * 3 + k] = static_cast<uint8_t>(state >> 12);
+      }
+    }
+    const std::string original = Cjpeg(shapes, {"-grayscale", "-quality", std::to_string(box.quality)});
+    const std::string decoded = Djpeg(original, {"-grayscale"});
+    const PaintedBox paint(decoded, kWidth, box.top, box.bottom, box.left, box.right,
+                           [&](int x) { return x == box.left ? box.left_bits : '\xFF'; });
+    std::string file, full;
+    ASSERT_NO_FATAL_FAILURE(paint.Recode(original, file, full, kWidth * 8));
+    int all_clear = 0, all_changed = 0;
+    for (const int factor : {2, 4, 8}) {
+      SCOPED_TRACE(factor);
+      const std::string before = Djpeg(original, {"-grayscale", "-scale", "1/" + std::to_string(factor)});
+      const std::string after = Djpeg(file, {"-grayscale", "-scale", "1/" + std::to_string(factor)});
+      ASSERT_EQ(before.size(), after.size());
+      const int width = (kWidth + factor - 1) / factor;
+      int clear = 0, changed = 0;
+      for (size_t at = 0; at < after.size(); ++at) {
+        // The samples that a scaled sample's pixels lie in.
+        const int x = static_cast<int>(at % width) * factor, y = static_cast<int>(at / width) * factor;
+        bool is_clear = true;
+        for (int row = y; row < std::min(y + factor, kHeight); ++row) {
+          for (int column = x; column < std::min(x + factor, kWidth); ++column)
+            is_clear = is_clear && paint.touched[static_cast<size_t>(row) * kWidth + column] == 0;
+        }
+        const bool is_in_touched_block =
+            y / 8 >= box.top / 8 && y / 8 <= (box.bottom - 1) / 8 && x / 8 >= box.left / 8 && x / 8 <= box.right / 8;
+        if (!is_clear)
+          continue;
+        ASSERT_TRUE(is_in_touched_block || after[at] == before[at]) << at;
+        clear += is_in_touched_block;
+        changed += is_in_touched_block && after[at] != before[at];
+      }
+      all_clear += clear;
+      all_changed += changed;
+    }
+    // Where a block finds no coefficients that keep them, it keeps its own scale alone, as the plain recoding does,
+    // which changes most of them; where the area holds whole samples, every block finds some.
+    EXPECT_LE(box.meets_all ? all_changed : all_changed * 2, box.meets_all ? 0 : all_clear);
+  }
 }
 
 TEST_F(Jpeg, CorpusMatchesDjpeg) {

@@ -35,7 +35,7 @@ void RecodeABand(std::span<const uint8_t> file, const JpegImageInfo& info) {
   std::vector<uint8_t> samples(size), touched(size);
   for (size_t at = size / 3; at < size / 2; ++at)
     touched[at] = at % 2 ? 0xFF : 0x0F;
-  static_cast<void>(jpeg::RecodeBlocks(file, samples, touched));
+  static_cast<void>(jpeg::RecodeBlocks(file, samples, touched, info.width * 8));
 }
 
 }  // namespace
