@@ -50,6 +50,14 @@ void RefuseIncomplete(const VUZE_ContentHolder& holder, const CQX_AffineMatrix* 
     }
     throw refusal;
   }
+  if (const std::optional<PointF>& at = issues.clipping_text_at_form_matrix_at) {
+    Refusal refusal(
+        "text of a marked page that clips follows a form drawn in its text block that turns or scales the text, so "
+        "viewers gather its clip in different text spaces",
+        0);
+    const PointF on_page = to_page ? to_page->Transform(*at) : *at;
+    throw refusal.At(on_page.x, on_page.y);
+  }
   if (issues.text_at_form_matrix || (issues.text_at_form_place && !issues.text_at_path_point))
     throw Refusal(
         "text of a marked page follows a form drawn in its text block, so viewers show it in different places", 0);

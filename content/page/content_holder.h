@@ -76,6 +76,9 @@ struct ParseIssues {
   // else where poppler shows it.
   bool text_at_form_place = false;
   bool text_at_form_matrix = false;
+  // Where the first text that clips so placed starts, in the holder's space: mutool gathers it in the text space that
+  // the form left, poppler in the block's, and written in a block of its own it would clip by itself alone.
+  std::optional<PointF> clipping_text_at_form_matrix_at;
   // Text shown in a block before a form drawn there, since the last cm or Q, which mutool draws under the form's matrix
   // and the CTM in force at the form, and poppler as it was shown: one differs from the other.
   bool text_under_form_matrix = false;

@@ -25,6 +25,9 @@ struct FormParseArguments {
   // Filled when the parse ends, for a form drawn in a text block: where the form left mutool's text, which goes on
   // from there after it.
   VUZE_TextPlace* text_place = nullptr;
+  // For a form of no matrix drawn in a text block while mutool gathers its text: set where mutool draws that text
+  // within a form of another matrix that this one draws.
+  bool* block_text_under_matrix = nullptr;
   ParseOptions options = {};
   int level = 0;
   // That of the content that draws the form.

@@ -491,7 +491,8 @@ TEST(RedactionFailure, WhatCannotBeRedactedLeavesNoFileThatLooksRedactedAndSaysW
               "/XObject << /X 5 0 R >>",
               {StreamObject("/Subtype /Form /BBox [0 0 1 1]", "BT 2 0 0 2 20 200 Tm ET")}}
            .Build(),
-       "text of a marked page follows a form drawn in its text block, so viewers show it in different places (page 1)"},
+       "text of a marked page that clips follows a form drawn in its text block that turns or scales the text, so "
+       "viewers gather its clip in different text spaces (page 1, at 20 200)"},
       {"text after a form in a pattern cell",
        Sample{{"/Pattern cs /P scn 0 0 260 230 re f" + kMarker},
               "/Pattern << /P 5 0 R >>",

@@ -48,11 +48,13 @@ VUZE_ContentInterpreter::VUZE_ContentInterpreter(VUZE_ContentHolder& holder, Par
       is_glyph_(setup.is_glyph),
       poppler_stopped_(setup.poppler_stopped),
       drawn_in_text_block_(setup.drawn_in_text_block),
+      block_text_under_matrix_(setup.block_text_under_matrix),
       parser_matrix_(setup.parser_matrix),
       bbox_(setup.bbox),
       states_(std::move(setup.states)),
       marks_(std::move(setup.marks)) {
   states_.CreateMissingStates();
+  shows_unflushed_text_ = block_text_under_matrix_ != nullptr;
 }
 
 // ISO 32000-1, table A.1. BX, DP, EI, EX, ID, MP and ri change no object, and the tokenizer sees to BI.

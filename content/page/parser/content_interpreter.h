@@ -46,6 +46,9 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
     bool poppler_stopped = false;
     // A form drawn in a text block, or in such a form: mutool runs it on the block's text matrix.
     bool drawn_in_text_block = false;
+    // A form entered under no matrix of its own while mutool still gathers the block's text: set where the content
+    // draws a form of another matrix before mutool draws that text, which it then draws within that form.
+    bool* block_text_under_matrix = nullptr;
   };
 
   VUZE_ContentInterpreter(VUZE_ContentHolder& holder, ParseSession& session, Setup setup);
@@ -227,14 +230,16 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
                          VUZE_Object* color_space);
   void ProcessForm(VUZE_Stream& stream);
   // Both answer whether the form sets or moves the text matrix.
-  bool AddFormObject(VUZE_Stream& stream, VUZE_TextPlace* text_place);
+  // `block_text_under_matrix` as in `Setup`.
+  bool AddFormObject(VUZE_Stream& stream, VUZE_TextPlace* text_place, bool* block_text_under_matrix);
   // Where the content draws from the place that the text block drawing it left.
   void NoteUseOfBlockPlace();
   VUZE_FormObject::BlockPlace PlaceOfBlock() const;
-  bool InterpretFormInPlace(VUZE_Stream& stream, VUZE_TextPlace* text_place);
+  bool InterpretFormInPlace(VUZE_Stream& stream, VUZE_TextPlace* text_place, bool* block_text_under_matrix);
   void GoOnFromForm(VUZE_TextPlace mutool);
   void GoOnFromFormOfOtherMatrix(VUZE_TextPlace mutool);
   void FlushText();
+  void NoteTextDrawnInForm();
   // mutool applies the clip of the text that clipped since it last did, at an operator in a text block that sets a
   // colour, a line style or the CTM, and gathers it anew from there; at a q, within the new level.
   void ApplyMutoolClipText();
@@ -259,6 +264,8 @@ class VUZE_ContentInterpreter final : public CQX_Object, private ContentTokenize
   // poppler stopped drawing this page or form at an operator with too few operands: only mutool draws what follows.
   bool poppler_stopped_;
   const bool drawn_in_text_block_;
+  // Where the text that mutool gathers is the block's that drew this form (`Setup::block_text_under_matrix`).
+  bool* const block_text_under_matrix_;
   const PreciseMatrix parser_matrix_;
   CQX_RectF bbox_;
 

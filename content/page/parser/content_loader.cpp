@@ -69,6 +69,7 @@ void VUZE_ContentLoader::StartForm(VUZE_FormXObject& form, const FormParseArgume
   setup.level = arguments.level;
   setup.is_glyph = glyph_ != nullptr;
   setup.drawn_in_text_block = text_place_ != nullptr;
+  setup.block_text_under_matrix = arguments.block_text_under_matrix;
   ParseSession& session =
       arguments.session ? *arguments.session : own_session_.emplace(glyph_ ? kGlyphBudget : arguments.options.budget);
   interpreter_ = std::make_unique<VUZE_ContentInterpreter>(form, session, std::move(setup));

@@ -84,6 +84,9 @@ void VUZE_ContentInterpreter::ClosePath() {
 
 void VUZE_ContentInterpreter::PaintPath(FillType fill_type, bool stroke) {
   using DrawnBy = VUZE_GraphicsObject::DrawnBy;
+  // mutool draws the text that it gathered before a path that paints, under the same CTM.
+  if (fill_type != FillType::None || stroke)
+    FlushText();
   const FillType clip_rule = std::exchange(pending_clip_, FillType::None);
   std::optional<OtherPath> mutool = std::exchange(mutool_path_, std::nullopt);
   // Past poppler's stop mutool's reading alone counts.

@@ -457,7 +457,11 @@ void VUZE_ContentInterpreter::AddTextObject(std::span<const TextSegment> segment
     holder_.issues.text_at_form_place = true;
     // Each block of clipping text adds to the clip of both viewers, which a run written in a block of its own would
     // not.
-    holder_.issues.text_at_form_matrix |= ModeClips(object->text_state->mode);
+    if (ModeClips(object->text_state->mode)) {
+      holder_.issues.text_at_form_matrix = true;
+      if (!holder_.issues.clipping_text_at_form_matrix_at)
+        holder_.issues.clipping_text_at_form_matrix_at = (to_content * ToHolder()).Transform(position).Rounded();
+    }
   } else if (const std::optional<PrecisePoint>& offset = states_.poppler_form_offset) {
     const PrecisePoint here = to_content.Transform(position);
     object->poppler_start = PrecisePoint{here.x + offset->x, here.y + offset->y};

@@ -153,21 +153,29 @@ void VUZE_ContentInterpreter::ProcessForm(VUZE_Stream& stream) {
   if (&stream == holder_.form_stream() || !session_.forms_in_progress.insert(&stream).second)
     return;
   session_.Spend(kStreamCost);
-  // mutool draws the text that it gathered in the block within the form, under the form's matrix.
-  if (std::exchange(shows_unflushed_text_, false) && !stream.GetDict()->GetDecimalMatrix("Matrix").IsIdentity()) {
-    holder_.issues.text_under_form_matrix = true;
-    if (!holder_.issues.text_under_form_matrix_at)
-      holder_.issues.text_under_form_matrix_at = unflushed_text_at_;
-    text_drawn_in_form_ = std::pair{holder_.text_block_number(), unflushed_text_run_};
-  }
+  // mutool draws the text that it gathered in the block within the form, under the form's matrix. A form of no matrix
+  // leaves it gathered, and a form of another matrix that it draws before anything draws that text takes it in turn:
+  // mutool draws it within that form, and within this one, which the writer then keeps with that text.
+  const bool unflushed = std::exchange(shows_unflushed_text_, false);
+  const bool of_matrix = !stream.GetDict()->GetDecimalMatrix("Matrix").IsIdentity();
+  bool drawn_within = false;
+  bool* const under_matrix =
+      unflushed && !of_matrix ? (block_text_under_matrix_ ? block_text_under_matrix_ : &drawn_within) : nullptr;
+  if (unflushed && of_matrix && block_text_under_matrix_)
+    *block_text_under_matrix_ = true;
+  else if (unflushed && of_matrix)
+    NoteTextDrawnInForm();
   // mutool runs a form drawn in a text block on the block's text matrix and leaves it as the form did; poppler does
   // not.
   std::optional<VUZE_TextPlace> mutool;
   if (in_text_block_ || drawn_in_text_block_)
     mutool.emplace();
   const bool uses_place_of_block = states_.uses_place_of_block;
-  const bool moves_text = options_.forms_as_objects ? AddFormObject(stream, mutool ? &*mutool : nullptr)
-                                                    : InterpretFormInPlace(stream, mutool ? &*mutool : nullptr);
+  const bool moves_text = options_.forms_as_objects
+                              ? AddFormObject(stream, mutool ? &*mutool : nullptr, under_matrix)
+                              : InterpretFormInPlace(stream, mutool ? &*mutool : nullptr, under_matrix);
+  if (drawn_within && !options_.forms_as_objects)
+    NoteTextDrawnInForm();
   session_.forms_in_progress.erase(&stream);
   text_drawn_in_form_.reset();
   moves_text_ |= moves_text;
@@ -176,6 +184,15 @@ void VUZE_ContentInterpreter::ProcessForm(VUZE_Stream& stream) {
     GoOnFromForm(std::move(*mutool));
   // Drawn from this content's place, the form drew from what this content was given where that is a block's.
   states_.uses_place_of_block = uses_place_of_block || (uses_place && drawn_in_text_block_ && !has_own_text_place_);
+}
+
+// mutool draws the text that the block showed since it last drew its text within the form being entered, under a matrix
+// other than the identity.
+void VUZE_ContentInterpreter::NoteTextDrawnInForm() {
+  holder_.issues.text_under_form_matrix = true;
+  if (!holder_.issues.text_under_form_matrix_at)
+    holder_.issues.text_under_form_matrix_at = unflushed_text_at_;
+  text_drawn_in_form_ = std::pair{holder_.text_block_number(), unflushed_text_run_};
 }
 
 // Where both viewers' text matrices have the same linear part, and poppler is where the block put it, poppler's text
@@ -286,13 +303,12 @@ VUZE_FormObject::BlockPlace VUZE_ContentInterpreter::PlaceOfBlock() const {
       at(states_.text_matrix, start), {states_.text_position.x - start.x, states_.text_position.y - start.y}, poppler};
 }
 
-bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace* text_place) {
+bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace* text_place,
+                                            bool* block_text_under_matrix) {
   Update(states_.text_state, &VUZE_TextStateData::horizontal_scale, static_cast<float>(states_.horizontal_scale));
   Update(states_.text_state, &VUZE_TextStateData::leading, static_cast<float>(states_.leading));
   Update(states_.text_state, &VUZE_TextStateData::rise, static_cast<float>(states_.rise));
   auto object = std::make_unique<VUZE_FormObject>();
-  if (const auto drawn = std::exchange(text_drawn_in_form_, std::nullopt))
-    object->draws_text_of_block = VUZE_FormObject::BlockText{drawn->first, drawn->second};
   object->CopyStates(states_);
   SetGraphicStates(*object);
   object->matrix = Rounded(ToHolder());
@@ -318,9 +334,14 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace*
   VUZE_FormXObject& form = *object->form;
   form.ParseAll({.initial_states = &inherited,
                  .text_place = text_place,
+                 .block_text_under_matrix = block_text_under_matrix,
                  .options = options_,
                  .level = level_ + 1,
                  .session = &session_});
+  if (block_text_under_matrix && *block_text_under_matrix && !block_text_under_matrix_)
+    NoteTextDrawnInForm();
+  if (const auto drawn = std::exchange(text_drawn_in_form_, std::nullopt))
+    object->draws_text_of_block = VUZE_FormObject::BlockText{drawn->first, drawn->second};
 
   if (form.issues.clips_from_block_place && !in_text_block_)
     holder_.issues.clips_from_block_place |= drawn_in_text_block_;
@@ -344,7 +365,8 @@ bool VUZE_ContentInterpreter::AddFormObject(VUZE_Stream& stream, VUZE_TextPlace*
   return form.issues.moves_text;
 }
 
-bool VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream, VUZE_TextPlace* text_place) {
+bool VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream, VUZE_TextPlace* text_place,
+                                                   bool* block_text_under_matrix) {
   VUZE_ParserStates inherited = states_;
   if (text_place)
     InheritTextPlace(inherited);
@@ -358,7 +380,8 @@ bool VUZE_ContentInterpreter::InterpretFormInPlace(VUZE_Stream& stream, VUZE_Tex
             .options = options_,
             .level = level_ + 1,
             .poppler_stopped = poppler_stopped_,
-            .drawn_in_text_block = text_place != nullptr});
+            .drawn_in_text_block = text_place != nullptr,
+            .block_text_under_matrix = block_text_under_matrix});
   nested->EnterForm(*stream.GetDict());
   VUZE_StreamReader content;
   if (!content.LoadAllData(&stream) || !nested->ParseData(content.Span()) || !nested->FinishToken())

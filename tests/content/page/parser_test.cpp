@@ -378,10 +378,52 @@ TEST(ContentParser, NotesTextThatMutoolDrawsUnderTheMatrixOfAFormAfterIt) {
       {"BT /F1 10 Tf q (a) Tj 2 0 0 2 0 0 cm (b) Tj /Fm Do Q ET", "/Matrix [1 0 0 1 0 0]", false},
       {"BT /F1 10 Tf (a) Tj /Fm Do ET", "", false},
       {"BT /F1 10 Tf (a) Tj ET /Fm Do", "/Matrix [1 0 0 1 5 5]", false},
+      // A path that paints draws it first.
+      {"BT /F1 10 Tf (a) Tj 0 0 5 5 re f /Fm Do ET", "/Matrix [1 0 0 1 5 5]", false},
+      {"BT /F1 10 Tf (a) Tj 0 0 5 5 re n /Fm Do ET", "/Matrix [1 0 0 1 5 5]", true},
   };
   for (const auto& [content, entries, noted] : cases) {
     TestPage test(content, "/XObject <</Fm 5 0 R>>", {Form("0 0 5 5 re f", entries)});
     EXPECT_EQ(test.page.issues.text_under_form_matrix, noted) << content << " " << entries;
+  }
+}
+
+// A form of no matrix leaves that text gathered, for a form of a matrix that it draws before anything there draws the
+// text; the form drawn in the block keeps it, and its first run.
+TEST(ContentParser, NotesTextThatMutoolDrawsUnderTheMatrixOfAFormThatAFormAfterItDraws) {
+  const struct {
+    const char* outer;
+    bool noted;
+  } cases[] = {
+      {"/In Do", true},
+      {"q /In Do Q", true},
+      {"/Out Do", true},
+      {"0 0 5 5 re f /In Do", false},
+      {"1 0 0 1 0 0 cm /In Do", false},
+      {"q Q /In Do", false},
+      {"BT /F1 10 Tf (x) Tj ET /In Do", false},
+      {"/Plain Do /In Do", false},
+  };
+  for (const auto& [outer, noted] : cases) {
+    for (const bool as_objects : {true, false}) {
+      SCOPED_TRACE(std::string(outer) + (as_objects ? " as objects" : " in place"));
+      const std::string resources = " /Resources <</XObject <</In 6 0 R /Out 7 0 R /Plain 8 0 R>> >>";
+      TestPage test("BT /F1 10 Tf 20 20 Td (a) Tj (b) Tj /Fm Do ET", "/XObject <</Fm 5 0 R>>",
+                    {Form(outer, resources), Form("0 0 5 5 re f", "/Matrix [2 0 0 2 5 5]"), Form("/In Do", resources),
+                     Form("", resources)},
+                    ParseOptions{.forms_as_objects = as_objects});
+      EXPECT_EQ(test.page.issues.text_under_form_matrix, noted);
+      if (noted) {
+        EXPECT_EQ(test.page.issues.text_under_form_matrix_at, PointF(20, 20));
+      }
+      if (!as_objects)
+        continue;
+      const auto& form = test.At<VUZE_FormObject>(2);
+      ASSERT_EQ(form.draws_text_of_block.has_value(), noted);
+      if (noted) {
+        EXPECT_EQ(form.draws_text_of_block->first_run, 0);
+      }
+    }
   }
 }
 

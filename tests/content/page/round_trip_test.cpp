@@ -317,7 +317,7 @@ std::string FileOf(const Stream& stream) {
       " 8 0 R>> /ExtGState <</Dashed <</CA 0.5 /ca 0.5 /D [[9] 0]>> /Half <</CA 0.5 /ca 0.5>> /Times <</Font [8 0 R "
       "30]>> "
       "/Mask <</SMask <</S /Luminosity /G 6 0 R>> >> >> /ColorSpace <</Pal [/Indexed /DeviceRGB 2 7 0 R]>> "
-      "/XObject <</Fm 5 0 R>> /Properties <</Off 9 0 R /Bad 1>> /Pattern <</P 10 0 R>>";
+      "/XObject <</Fm 5 0 R /Outer 13 0 R>> /Properties <</Off 9 0 R /Bad 1>> /Pattern <</P 10 0 R>>";
   std::vector<std::string> objects = OnePageObjects(
       stream.content, "/Resources <<" + resources + ">>",
       {StreamObject("/Subtype /Form /BBox [-99 -99 999 999] /Matrix [1.25 0 0 1 5 5]", stream.form),
@@ -330,7 +330,8 @@ std::string FileOf(const Stream& stream) {
        StreamObject("", "1200 0 0 0 1000 1000 d1 0 0 m 1000 0 l 500 1000 l f"),
        StreamObject("/Type /CMap",
                     "begincmap 2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange "
-                    "1 begincidrange <00> <80> 0 endcidrange endcmap")});
+                    "1 begincidrange <00> <80> 0 endcidrange endcmap"),
+       StreamObject("/Subtype /Form /BBox [-99 -99 999 999] /Resources <</XObject <</Fm 5 0 R>> >>", "q /Fm Do Q")});
   objects[0] = "<</Type /Catalog /Pages 2 0 R /OCProperties <</OCGs [9 0 R] /D <</OFF [9 0 R]>> >> >>";
   return BuildPdf(objects);
 }
@@ -373,6 +374,26 @@ TEST(PageRoundTrip, TextThatAFormShowsFromItsBlocksPlaceLooksTheSame) {
                "Do (EF) Tj ET",
        "(xy) Tj [-500 (z)] TJ 0 -45 Td (w) Tj"},
       {"", "BT /F1 30 Tf 0 1 -1 0 300 200 Tm (AB) Tj /Fm Do (CD) Tj ET", "3 Ts (xy) Tj"},
+  };
+  const std::string probe = test::ProgramPath("halvane-probe");
+  for (const Stream& stream : streams) {
+    SCOPED_TRACE(stream.content);
+    const test::ScratchFolder folder;
+    const std::string original = folder.Write("original.pdf", FileOf(stream));
+    test::ToolOutput({probe, "regenerate", original, folder.Path("regenerated.pdf")});
+    ExpectSameDocuments(original, {folder.Path("regenerated.pdf")});
+  }
+}
+
+// mutool draws the text of a block since the last cm or Q within a form of a matrix that a form of none drawn there
+// draws, before anything else in it draws that text (a path, a cm or a Q). The forms are kept as they are; the page is
+// written again.
+TEST(PageRoundTrip, TextThatMutoolDrawsWithinAFormThatAFormDrawsLooksTheSame) {
+  const std::string form = "0 0 1 rg 0 0 20 20 re f BT /F1 20 Tf 60 30 Td (x) Tj ET";
+  const Stream streams[] = {
+      {"", kText + "(AB) Tj [-500 (CD)] TJ 150 Tz /Outer Do 100 Tz (EF) Tj 0 -45 Td 2 Tc (GH) Tj q /Outer Do Q ET",
+       form},
+      {"", kText + "(AB) Tj /Outer Do (CD) Tj ET " + kText + "0 -90 Td (EF) Tj /Outer Do ET", form},
   };
   const std::string probe = test::ProgramPath("halvane-probe");
   for (const Stream& stream : streams) {
