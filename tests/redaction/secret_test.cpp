@@ -2244,10 +2244,12 @@ TEST(Redaction, TextPastACarrierStaysOnMutoolsFloats) {
   const auto glyphs = [](const std::string& path) {
     const std::string trace = test::ToolOutput({"mutool", "trace", path});
     std::vector<std::tuple<double, double, std::string>> found;
-    const std::regex block(R"re(<fill_text[^]*?</fill_text>)re");
     const std::regex glyph(R"re(<g unicode="([^"]*)" glyph="[^"]*" x="([^"]*)" y="([^"]*)")re");
-    for (auto in = std::sregex_iterator(trace.begin(), trace.end(), block); in != std::sregex_iterator(); ++in) {
-      const std::string text = in->str();
+    // Found by hand: a regular expression over a whole block recurses once a character, past the stack's end.
+    for (size_t from = trace.find("<fill_text"); from != std::string::npos; from = trace.find("<fill_text", from)) {
+      const size_t end = trace.find("</fill_text>", from);
+      const std::string text = trace.substr(from, end == std::string::npos ? std::string::npos : end - from);
+      from = end;
       for (auto at = std::sregex_iterator(text.begin(), text.end(), glyph); at != std::sregex_iterator(); ++at)
         found.emplace_back(std::stod((*at)[2]), std::stod((*at)[3]),
                            (*at)[1].str() + " " + (*at)[2].str() + " " + (*at)[3].str());
