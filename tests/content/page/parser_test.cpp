@@ -414,7 +414,7 @@ TEST(ContentParser, NotesTextThatMutoolDrawsUnderTheMatrixOfAFormThatAFormAfterI
                     ParseOptions{.forms_as_objects = as_objects});
       EXPECT_EQ(test.page.issues.text_under_form_matrix, noted);
       if (noted) {
-        EXPECT_EQ(test.page.issues.text_under_form_matrix_at, PointF(20, 20));
+        EXPECT_EQ(test.page.issues.text_under_form_matrix_at, (PointF{20, 20}));
       }
       if (!as_objects)
         continue;
