@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -1589,7 +1590,9 @@ TEST(Redaction, ALongSpanThatPopplerCutsOtherwiseIsRefinedUntilItHolds) {
        StreamObject("/Type /CMap",
                     cmap)}}.Build());
   ASSERT_TRUE(result.ok());
-  EXPECT_THAT(result.DrawnText(), testing::ContainsRegex("[A-Z]"));
+  // Some letters stay (the simple expressions of the Windows build have no classes).
+  const std::string drawn = result.DrawnText();
+  EXPECT_TRUE(std::ranges::any_of(drawn, [](char c) { return c >= 'A' && c <= 'Z'; })) << drawn;
   EXPECT_THAT(ChangesOutsideInBothViewers(result, CQX_RectF(12, 63.5F, 99, 102)), Each(0u));
 }
 
